@@ -480,9 +480,9 @@ void AccountWindow::FormActivate() {
     }
     const QString handed = preset_;
     const bool payments = presetPayments_;
-    closeOnWholeReturn_ = presetFromReturn_;
+    wholeReturn_ = std::exchange(presetWholeReturn_, nullptr);
     preset_.clear();
-    presetPayments_ = presetFromReturn_ = false;
+    presetPayments_ = false;
     if (!handed.isEmpty() && !payments) tGhsName->setText(handed);
     QueryWindow::FormActivate();
     // The document windows' payments / receipts entry brings up that partner's money movements.
@@ -616,13 +616,13 @@ void AccountWindow::wholeReturnClick() {
                   QStringLiteral("”开头的单据才能退货！"));
         return;
     }
+    // Opened from the return window: the document goes into its return, which now waits there.
+    if (wholeReturn_) {
+        if (wholeReturn_(number)) close();
+        return;
+    }
     const bool handed = side_.side == Side::Supplier ? open::wholeReceiptReturn(number) : open::wholeSaleReturn(number);
-    if (!handed) return;
-    // Opened from the return window: the return now waits there.
-    if (closeOnWholeReturn_)
-        close();
-    else
-        search();
+    if (handed) search();
 }
 
 void AccountWindow::deleteClick() {
@@ -648,16 +648,18 @@ void AccountWindow::printList() {
                        {QStringLiteral("date2"), period->toText()}});
 }
 
-void AccountWindow::openFor(Side side, const QString& name, bool payments, bool fromReturn) {
-    WindowRegistry::open<AccountWindow>(QLatin1String(windowNames(side).account),
-                                        [&](AccountWindow& w) { w.presetPartner(name, payments, fromReturn); });
+void AccountWindow::openFor(Side side, const QString& name, bool payments, WholeReturn wholeReturn) {
+    WindowRegistry::open<AccountWindow>(QLatin1String(windowNames(side).account), [&](AccountWindow& w) {
+        w.presetPartner(name, payments, std::move(wholeReturn));
+    });
 }
 
 void registerAccountsWindows() {
-    open::install::supplierAccount([](const QString& supplier, bool payments, bool fromReturn) {
-        AccountWindow::openFor(Side::Supplier, supplier.trimmed(), payments, fromReturn);
-        return true;
-    });
+    open::install::supplierAccount(
+        [](const QString& supplier, bool payments, std::function<bool(const QString&)> wholeReturn) {
+            AccountWindow::openFor(Side::Supplier, supplier.trimmed(), payments, std::move(wholeReturn));
+            return true;
+        });
     WindowRegistry::registerClass<SupplierAccountWindow>(QStringLiteral("TF_WlzwGhs"));
     WindowRegistry::registerClass<CustomerAccountWindow>(QStringLiteral("TF_WlzwKh"));
     WindowRegistry::registerClass<SupplierVoucherWindow>(QStringLiteral("TF_WlzwGhs_FuKuan"));

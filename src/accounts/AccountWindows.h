@@ -7,6 +7,8 @@
 #include "engine/accounts/AccountSide.h"
 #include "ui/QueryWindow.h"
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
@@ -90,9 +92,11 @@ public:
     void jumpToPayments();
 
     // Opens the side's window searched for the partner named (the file cards, the documents);
-    // with `payments` the page of payments (receipts) comes up searched for it instead. `fromReturn`:
-    // a whole-document return closes the window, back to the return window that opened it.
-    static void openFor(acct::Side side, const QString& name, bool payments = false, bool fromReturn = false);
+    // with `payments` the page of payments (receipts) comes up searched for it instead.
+    // `wholeReturn`: a whole-document return goes to it (the return window that opened this one)
+    // and the window closes; without it the document goes to a return window of its own.
+    using WholeReturn = std::function<bool(const QString& number)>;
+    static void openFor(acct::Side side, const QString& name, bool payments = false, WholeReturn wholeReturn = {});
 
     void FormActivate() override;
     void runQuery() override;
@@ -133,15 +137,15 @@ protected:
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
-    void presetPartner(const QString& name, bool payments, bool fromReturn) {
+    void presetPartner(const QString& name, bool payments, WholeReturn wholeReturn) {
         preset_ = name;
         presetPayments_ = payments;
-        presetFromReturn_ = fromReturn;
+        presetWholeReturn_ = std::move(wholeReturn);
     }
     const acct::AccountSide& side_;
     QString preset_;
-    bool presetPayments_ = false, presetFromReturn_ = false;
-    bool closeOnWholeReturn_ = false;
+    bool presetPayments_ = false;
+    WholeReturn presetWholeReturn_, wholeReturn_;
     // The first tab's last search, read again in the other order; the list filter over it.
     QString searchKey_, searchFrom_, searchTo_;
     Rows documents_;

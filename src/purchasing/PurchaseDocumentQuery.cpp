@@ -24,6 +24,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,15 +179,23 @@ void PurchaseDocumentQuery::FormActivate() {
     btnSearch2Click();
 }
 
-bool PurchaseDocumentQuery::openFromReturn(const std::optional<QString>& partner) {
-    PurchaseDocumentQuery* query = nullptr;
+bool PurchaseDocumentQuery::openFromReturn(const std::optional<QString>& partner, ReceiptTaker take) {
     WindowRegistry::open<PurchaseDocumentQuery>(QStringLiteral("TF_Cgth_Zdth"), [&](PurchaseDocumentQuery& q) {
         q.presetKey_ = partner;
-        q.handOverToOpenReturn(true);
-        query = &q;
+        q.take_ = std::move(take);
     });
-    query->handOverToOpenReturn(false);
     return true;
+}
+
+bool PurchaseDocumentQuery::isOpen() {
+    return WindowRegistry::exists(QStringLiteral("TF_Cgth_Zdth")) &&
+           WindowRegistry::window(QStringLiteral("TF_Cgth_Zdth"))->isVisible();
+}
+
+void PurchaseDocumentQuery::hideEvent(QHideEvent* event) {
+    // Opened again from elsewhere, it hands over to a return window of its own.
+    if (!event->spontaneous()) take_ = nullptr;
+    QueryWindow::hideEvent(event);
 }
 
 void PurchaseDocumentQuery::btnSearch2Click() {
@@ -273,12 +282,11 @@ bool PurchaseDocumentQuery::showReceipt(bool direct) {
 }
 
 void PurchaseDocumentQuery::handOver(const QString& receipt, qint64 lineId) {
-    if (!WindowRegistry::get<PurchaseReturnWindow>(QStringLiteral("TF_Cgth")).takeOverReceipt(receipt, lineId)) return;
-    if (handOverToOpenReturn_) {
-        close();  // the open return window takes over
+    if (take_) {
+        if (take_(receipt, lineId)) close();  // the return window that opened this one takes over
         return;
     }
-    WindowRegistry::showModal(QStringLiteral("TF_Cgth"));
+    if (!PurchaseReturnWindow::openForReceipt(receipt, lineId)) return;
     btnSearch2Click();
 }
 

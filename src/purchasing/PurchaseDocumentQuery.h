@@ -1,7 +1,8 @@
 #pragma once
 // 采购单据查询: the posted purchase receipts of a period in three views (documents, summary per
 // goods, detail), the receipt print, Excel export, and purchase returns started from a receipt:
-// the whole receipt (整单退货) or one of its lines (退货), handed to the return window.
+// the whole receipt (整单退货) or one of its lines (退货), handed to the return window that opened
+// this one, or else to the return window opened for it.
 // PurchaseDocumentFilterDialog ("查找") collects the criteria of its detailed search and of the return
 // window's advanced search; SupplierChooser picks its supplier.
 
@@ -11,6 +12,7 @@
 #include "ui/ChoiceDialog.h"
 #include "ui/QueryWindow.h"
 
+#include <functional>
 #include <optional>
 
 class QDateEdit;
@@ -68,21 +70,24 @@ public:
     void btnZdthClick();  // whole-document return
     void btnRThClick();   // single-line return
     QString currentReceipt() const;
-    // While on, a receipt or line handed over goes to the return window that opened this one,
-    // which stays open, and this window closes.
-    void handOverToOpenReturn(bool on) { handOverToOpenReturn_ = on; }
-    // Shows the window for the return window that opens it (handing over to it), searching for
-    // the supplier typed there when `partner` is given.
-    static bool openFromReturn(const std::optional<QString>& partner = std::nullopt);
+    // What takes a receipt (lineId 0) or one of its lines into the return being entered.
+    using ReceiptTaker = std::function<bool(const QString& receipt, qint64 lineId)>;
+    // Shows the window for the return window that opens it: while it is shown, a receipt or line
+    // goes to `take`, and this window closes once it is taken. It searches for the supplier typed
+    // there when `partner` is given.
+    static bool openFromReturn(const std::optional<QString>& partner, ReceiptTaker take);
+    // Whether the window is showing now.
+    static bool isOpen();
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     // Hands the receipt (or its line) to the return window; closes or opens it.
     void handOver(const QString& receipt, qint64 lineId);
     bool activating_ = false;
-    bool handOverToOpenReturn_ = false;
+    ReceiptTaker take_;
     std::optional<QString> presetKey_;
 };
 

@@ -3,10 +3,12 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/documents/PickerGoods.h"
 #include "engine/purchasing/PurchaseReturnQueries.h"
 #include "purchasing/PurchaseReturnLines.h"
 #include "ui/MessageService.h"
+#include "ui/WindowRegistry.h"
 
 #include <QPushButton>
 
@@ -31,16 +33,19 @@ PurchaseReturnGoodsPicker::PurchaseReturnGoodsPicker(QWidget* parent)
         {name, GridColumn(QStringLiteral("dw_name"), QStringLiteral("单位")), price, qty, amount, serials});
 }
 
+void PurchaseReturnGoodsPicker::openFor(const DocumentTarget& target, std::function<void()> added) {
+    WindowRegistry::open<PurchaseReturnGoodsPicker>(QStringLiteral("TF_Cgth_Add"), [&](PurchaseReturnGoodsPicker& p) {
+        p.target_ = target;
+        p.added_ = std::move(added);
+    });
+}
+
 void PurchaseReturnGoodsPicker::refineGoodsFilter(PickerGoodsFilter& filter) const {
     // The setting limits a return to goods bought from its supplier.
     const QString ct = login().cs_ct;
     if (ct == QLatin1String("0") || ct == QLatin1String("False")) return;
-    filter.boughtFromSupplierSn = purchaseReturnSupplierSn();
+    filter.boughtFromSupplierSn = target_.partnerSn;
 }
-
-QString PurchaseReturnGoodsPicker::warehouseSn() const { return purchaseReturnWarehouseSn(); }
-
-QString PurchaseReturnGoodsPicker::partnerSn() const { return purchaseReturnSupplierSn(); }
 
 void PurchaseReturnGoodsPicker::pickGoods(const QString& goodsSn) {
     LoginState& s = login();
@@ -51,11 +56,15 @@ void PurchaseReturnGoodsPicker::pickGoods(const QString& goodsSn) {
         msg::info(QStringLiteral("库存为零不能退货！"));
         return;
     }
-    PurchaseReturnLineDialog::open(goodsSn);
+    PurchaseReturnLineDialog::open(target_, goodsSn);
 }
 
-void PurchaseReturnGoodsPicker::modifyChosen(qint64 id) { PurchaseReturnLineEditDialog::openPickedRow(id); }
+void PurchaseReturnGoodsPicker::modifyChosen(qint64 id) { PurchaseReturnLineEditDialog::openPickedRow(target_, id); }
 
-void PurchaseReturnGoodsPicker::commitChosen() { addPickedToReturn(purchaseReturnNumber(), login().operatorName); }
+void PurchaseReturnGoodsPicker::commitChosen() { addPickedToReturn(*target_.draft); }
+
+void PurchaseReturnGoodsPicker::afterCommit() {
+    if (added_) added_();
+}
 
 }  // namespace jxc

@@ -4,11 +4,11 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/purchasing/PurchaseReturnQueries.h"
 #include "engine/purchasing/ReceiptQueries.h"
-#include "purchasing/PurchaseReturnWindow.h"
 #include "purchasing/ReceiptLines.h"
-#include "ui/CodeCombo.h"
+#include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
 
@@ -20,42 +20,17 @@
 
 namespace jxc {
 
-namespace {
-
-PurchaseReturnWindow* returnWindow() {
-    return WindowRegistry::exists(QStringLiteral("TF_Cgth"))
-               ? &WindowRegistry::get<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"))
-               : nullptr;
-}
-
-}  // namespace
-
-QString purchaseReturnNumber() {
-    PurchaseReturnWindow* w = returnWindow();
-    return w ? w->number() : QString();
-}
-
-QString purchaseReturnWarehouseSn() {
-    PurchaseReturnWindow* w = returnWindow();
-    return w ? w->warehouseSn() : QString();
-}
-
-QString purchaseReturnSupplierSn() {
-    PurchaseReturnWindow* w = returnWindow();
-    return w ? w->supplierSn() : QString();
-}
-
-QString PurchaseReturnLineDialog::quotationSupplierSn() const { return purchaseReturnSupplierSn(); }
-
 PurchaseReturnLineDialog::PurchaseReturnLineDialog(QWidget* parent)
     : LineDialog(LineDocument::PurchaseReturn, QStringLiteral("商品信息(采购退货)"), parent) {
     priceCaption->setText(QStringLiteral("退货单价："));
     addQuotationPage();
 }
 
-void PurchaseReturnLineDialog::open(const QString& goodsSn) {
-    WindowRegistry::open<PurchaseReturnLineDialog>(QStringLiteral("TF_Cgth_Sele"),
-                                                   [&](PurchaseReturnLineDialog& d) { d.pickedSn_ = goodsSn; });
+void PurchaseReturnLineDialog::open(const DocumentTarget& target, const QString& goodsSn) {
+    WindowRegistry::open<PurchaseReturnLineDialog>(QStringLiteral("TF_Cgth_Sele"), [&](PurchaseReturnLineDialog& d) {
+        d.target_ = target;
+        d.pickedSn_ = goodsSn;
+    });
 }
 
 void PurchaseReturnLineDialog::FormActivate() {
@@ -75,37 +50,49 @@ PurchaseReturnLineEditDialog::PurchaseReturnLineEditDialog(QWidget* parent)
     priceCaption->setText(QStringLiteral("退货单价："));
 }
 
-void PurchaseReturnLineEditDialog::openReturnLine(qint64 id) {
-    WindowRegistry::open<PurchaseReturnLineEditDialog>(QStringLiteral("TF_Cgth_Modi"),
-                                                       [&](PurchaseReturnLineEditDialog& d) { d.edit(true, id); });
+void PurchaseReturnLineEditDialog::openReturnLine(const DocumentTarget& target, qint64 id) {
+    WindowRegistry::open<PurchaseReturnLineEditDialog>(
+        QStringLiteral("TF_Cgth_Modi"), [&](PurchaseReturnLineEditDialog& d) { d.edit(target, true, id); });
 }
 
-void PurchaseReturnLineEditDialog::openPickedRow(qint64 id) {
-    WindowRegistry::open<PurchaseReturnLineEditDialog>(QStringLiteral("TF_Cgth_Modi"),
-                                                       [&](PurchaseReturnLineEditDialog& d) { d.edit(false, id); });
+void PurchaseReturnLineEditDialog::openPickedRow(const DocumentTarget& target, qint64 id) {
+    WindowRegistry::open<PurchaseReturnLineEditDialog>(
+        QStringLiteral("TF_Cgth_Modi"), [&](PurchaseReturnLineEditDialog& d) { d.edit(target, false, id); });
 }
 
-void PurchaseReturnLineEditDialog::edit(bool returnLine, qint64 id) {
+void PurchaseReturnLineEditDialog::edit(const DocumentTarget& target, bool returnLine, qint64 id) {
+    target_ = target;
     returnLine_ = returnLine;
     id_ = id;
 }
 
 void PurchaseReturnLineEditDialog::FormActivate() {
-    const QString who = login().operatorName;
-    const Rows r = returnLine_ ? returnEntryLine(id_, who) : pickedGoods(id_, who);
-    const QString goods = r.text(0, QStringLiteral("g_sn"));
-    showGoods(goods, getStockQty(purchaseReturnWarehouseSn(), goods));
-    tgpjjj->setValue(r.number(0, QStringLiteral("dj")));
-    tsl->setValue(int(r.number(0, QStringLiteral("sl"))));
-    txlh->setPlainText(r.text(0, QStringLiteral("g_xlh")));
+    DraftLine l;
+    if (returnLine_) {
+        l = target_.draft->line(id_);
+    } else {
+        const Rows r = pickedGoods(id_, login().operatorName);
+        l.goodsSn = r.text(0, QStringLiteral("g_sn"));
+        l.price = r.number(0, QStringLiteral("dj"));
+        l.quantity = r.number(0, QStringLiteral("sl"));
+        l.serials = r.text(0, QStringLiteral("g_xlh"));
+    }
+    showGoods(l.goodsSn, getStockQty(target_.warehouseSn, l.goodsSn));
+    tgpjjj->setValue(l.price);
+    tsl->setValue(int(l.quantity));
+    txlh->setPlainText(l.serials);
 }
 
 bool PurchaseReturnLineEditDialog::storeLine(double price, double quantity, const QString& serials) {
-    if (returnLine_)
-        setReturnEntryLine(id_, price, quantity, serials, login().operatorName);
-    else
+    if (!returnLine_) {
         setPickedReturnGoods(id_, price, quantity, serials, login().operatorName);
-    return true;
+        return true;
+    }
+    DraftLine l = target_.draft->line(id_);
+    l.price = price;
+    l.quantity = quantity;
+    l.serials = serials;
+    return attempt([&] { target_.draft->modify(id_, l); });
 }
 
 }  // namespace jxc

@@ -2,6 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
@@ -14,6 +15,7 @@
 #include "engine/purchasing/PurchaseReturnQueries.h"
 #include "engine/purchasing/ReceiptQueries.h"
 #include "purchasing/PurchaseDocumentQuery.h"
+#include "purchasing/PurchaseReturnGoodsPicker.h"
 #include "purchasing/PurchaseReturnLines.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
@@ -54,11 +56,9 @@ const QString kAddNewStaff = QStringLiteral("新增经办人.....");
 }  // namespace
 
 PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
-    : ReturnWindow({QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("CT"),
-                    QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh")},
+    : ReturnWindow(*docKindByPrefix(QStringLiteral("CT")),
                    {.title = QStringLiteral("采购退货"),
                     .entryCaption = QStringLiteral("采购退货"),
-                    .templateName = QStringLiteral("cgth"),
                     .entry = {.side = PartnerSide::Supplier,
                               .wholeReturn = QStringLiteral("整单退货"),
                               .paidAccount = QStringLiteral("同时选择收款账户：")}},
@@ -73,14 +73,13 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
     urlYfje = entry_.account.due;
     urlSfje = entry_.account.paid;
     urlWfje = entry_.account.owed;
+    // A whole-receipt return made in either window comes into this window's return.
     entry_.detailMenu->addAction(QStringLiteral("供货商往来帐务(&W)"), this, [this] {
-        open::supplierAccount(tghs->text(), false, true);
-        // A whole-receipt return made there put its lines under this window's number.
-        refreshLines();
+        const auto take = receiptTaker();
+        open::supplierAccount(tghs->text(), false, [take](const QString& receipt) { return take(receipt, 0); });
     });
     entry_.detailMenu->addAction(QStringLiteral("进货信息查询(&X)"), this, [this] {
-        if (!PurchaseDocumentQuery::openFromReturn(tghs->text().trimmed())) return;
-        refreshLines();
+        PurchaseDocumentQuery::openFromReturn(tghs->text().trimmed(), receiptTaker());
     });
     entry_.detailMenu->addAction(QStringLiteral("退货信息查询(&Y)"), this, [this] {
         cxPage->setCurrentWidget(cxTab2);
@@ -183,19 +182,12 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
     connect(cxGrid4, &Grid::rowDoubleClicked, this, [this](int) { btnChaKanClick(); });
 }
 
-void PurchaseReturnWindow::FormActivate() {
-    // A return taken over from a receipt stays as its opener left it.
-    if (!skipNextActivation && !sourceReceipt_.isEmpty() && !number().isEmpty()) {
-        queryTabActivation();
-        return;
-    }
-    DocumentWindow::FormActivate();
-}
-
 void PurchaseReturnWindow::startDocument() {
     activating_ = true;
     LoginState& s = login();
     wholeReturn_ = false;
+    sourceReceipt_.clear();
+    chooseAgain_ = lineCount() > 0;
     RzPanelGhs->hide();
     RzPanel_Ghs1->hide();
     entry_.lockPartner(false);
@@ -232,13 +224,14 @@ void PurchaseReturnWindow::queryTabActivation() {
 }
 
 void PurchaseReturnWindow::refreshLines() {
-    cxGrid->setRows(returnEntryLines(number(), login().operatorName));
+    cxGrid->setRows(draft().lines());
     setLineButtons();
     const bool lines = cxGrid->rowCount() > 0;
-    yfje->setText(moneyFixed(returnTotal(number(), login().operatorName)));
+    yfje->setText(moneyFixed(returnTotal(draft())));
     lFlag->setVisible(lines);
+    if (!lines) chooseAgain_ = false;
     // The supplier stays while the return has lines.
-    if (lines) {
+    if (lines && !chooseAgain_) {
         tghs->setEnabled(false);
         btnSeleGhs->hide();
     } else if (sourceReceipt_.isEmpty()) {
@@ -249,13 +242,7 @@ void PurchaseReturnWindow::refreshLines() {
 
 PurchaseReturnForm PurchaseReturnWindow::form() const {
     PurchaseReturnForm f;
-    f.header = {.lineCount = lineCount(),
-                .partnerName = tghs->text(),
-                .staffName = comUser->currentText(),
-                .staffSn = comUser->currentCode(),
-                .warehouseName = comCk->currentText(),
-                .warehouseSn = comCk->currentCode()};
-    f.number = number();
+    f.header = headerValues();
     f.supplierSn = supplierSn_;
     f.date = dateCg->date();
     f.received = tsfje->value();
@@ -266,21 +253,25 @@ PurchaseReturnForm PurchaseReturnWindow::form() const {
     return f;
 }
 
-bool PurchaseReturnWindow::saveDocument() {
-    PurchaseReturn r;
-    if (!runService([&] { r = purchaseReturnInput(form()); })) return false;
-    if (!confirmFinalSave()) return false;
-    if (!runService([&] { postPurchaseReturn(r, login()); })) return false;
+void PurchaseReturnWindow::checkInput() { purchaseReturnInput(form()); }
+
+void PurchaseReturnWindow::post(const SaveAnswer& answer) {
+    Q_UNUSED(answer);
+    postPurchaseReturn(draft(), purchaseReturnInput(form()), login());
+}
+
+void PurchaseReturnWindow::afterSave(const SaveAnswer& answer) {
+    Q_UNUSED(answer);
     sourceReceipt_.clear();
     wholeReturn_ = false;
-    return true;
 }
 
 void PurchaseReturnWindow::btnAddOldClick() {
     if (!attempt([&] { requireReturnSupplier(tghs->text()); })) return;
-    WindowRegistry::showModal(QStringLiteral("TF_Cgth_Add"));
-    linesChanged();
-    if (cxGrid->rowCount() > 0) comUser->setFocus();
+    PurchaseReturnGoodsPicker::openFor(target(), [this] {
+        linesChanged();
+        if (cxGrid->rowCount() > 0) comUser->setFocus();
+    });
 }
 
 void PurchaseReturnWindow::linesChanged() {
@@ -290,7 +281,7 @@ void PurchaseReturnWindow::linesChanged() {
 
 void PurchaseReturnWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    PurchaseReturnLineEditDialog::openReturnLine(cxGrid->currentText(QStringLiteral("id")).toLongLong());
+    PurchaseReturnLineEditDialog::openReturnLine(target(), cxGrid->currentText(QStringLiteral("id")).toLongLong());
     linesChanged();
 }
 
@@ -299,16 +290,12 @@ void PurchaseReturnWindow::btnDelClick() {
 }
 
 void PurchaseReturnWindow::btnZdthClick() {
-    QDialog* browser = WindowRegistry::window(QStringLiteral("TF_Cgth_Zdth"));
-    if (!attempt([&] {
-            checkReturnOfReceiptStart({cxGrid->rowCount(), tghs->text(), comCk->count(), comUser->count()});
-        }))
+    if (!attempt([&] { checkReturnOfReceiptStart({lineCount(), tghs->text(), comCk->count(), comUser->count()}); }))
         return;
-    if (!passes({{browser && browser->isVisible(),
+    if (!passes({{PurchaseDocumentQuery::isOpen(),
                   QStringLiteral("“采购单据查询”已经打开，请先关闭“采购退货”窗口再选择退货单据！")}}))
         return;
-    if (!PurchaseDocumentQuery::openFromReturn()) return;
-    refreshLines();
+    PurchaseDocumentQuery::openFromReturn(std::nullopt, receiptTaker());
 }
 
 void PurchaseReturnWindow::showGhsPanel() { RzPanelGhs->open(); }
@@ -323,20 +310,22 @@ void PurchaseReturnWindow::supplierChosen(const QString& sn, const QString& name
     tghs->setText(name);
     supplierSn_ = sn;
     entry_.account.showPartner(sn != getDefaultGhsSn() ? sn : QString());
+    // A return taken back keeps its supplier from now on.
+    if (std::exchange(chooseAgain_, false)) refreshLines();
 }
-
-QString PurchaseReturnWindow::warehouseSn() const { return comCk->currentCode(); }
 
 void PurchaseReturnWindow::btnGhsModiClick() { RzPanelGhs->modifyPartner(); }
 
 bool PurchaseReturnWindow::takeOverReceipt(const QString& receipt, qint64 lineId) {
-    // Opened from elsewhere: a return of its own, with its number, lists and account list.
-    if (!isVisible()) {
-        sourceReceipt_.clear();
-        DocumentWindow::FormActivate();
-    }
+    // Opened from elsewhere: its return starts now, with its number, lists and account list, and
+    // the showing keeps it.
+    if (!isVisible()) FormActivate();
+    if (!draft().isOpen()) return false;
     ReturnSource src;
-    if (!runService([&] { src = prepareReturnFromReceipt(number(), receipt, lineId, login()); })) return false;
+    if (!runService([&] { src = prepareReturnFromReceipt(draft(), receipt, lineId); })) {
+        giveBackUnshown();
+        return false;
+    }
     activating_ = true;
     fillCxComboBoxWhere(comUser, lists::staff(), QStringLiteral("u_name"), kAddNewStaff, QStringLiteral("u_sn"));
     comUser->selectCode(src.staffSn);
@@ -353,24 +342,31 @@ bool PurchaseReturnWindow::takeOverReceipt(const QString& receipt, qint64 lineId
     activating_ = false;
     sourceReceipt_ = receipt;
     wholeReturn_ = lineId <= 0;
+    chooseAgain_ = false;
     refreshLines();
     tsfje->setValue(src.received);
     return true;
 }
 
-void PurchaseReturnWindow::reject() {
-    DocumentWindow::reject();
-    // Kept while the window stays open: the return taken over is still being entered.
-    if (!isVisible()) sourceReceipt_.clear();
+std::function<bool(const QString&, qint64)> PurchaseReturnWindow::receiptTaker() {
+    return [this](const QString& receipt, qint64 lineId) { return takeOverReceipt(receipt, lineId); };
 }
 
-void PurchaseReturnWindow::fillReport(Report& report, const QString& number, const QString& supplierSn, bool entered) {
-    if (entered) {
+bool PurchaseReturnWindow::openForReceipt(const QString& receipt, qint64 lineId) {
+    auto& w = WindowRegistry::get<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"));
+    if (!w.takeOverReceipt(receipt, lineId)) return false;
+    // Open already (under the window that handed over): it holds the return as it is.
+    if (!w.isVisible()) WindowRegistry::showModal(QStringLiteral("TF_Cgth"));
+    return true;
+}
+
+void PurchaseReturnWindow::fillReport(Report& report, const QString& number, const QString& supplierSn) {
+    if (number.isEmpty()) {
         fillDocumentReport(report,
                            {PartnerSide::Supplier, supplierSn, comCk->currentText(),
                             dateCg->date().toString(QStringLiteral("yyyy-MM-dd")), tnote->text(),
                             comUser->currentText(), toNumber(yfje->text()), tsfje->value()},
-                           supplierRecord(supplierSn), returnEntryPrintLines(number, login().operatorName));
+                           supplierRecord(supplierSn), draft().lines());
         return;
     }
     // A saved return: its stored amounts are negated, the print shows them positive.
@@ -383,9 +379,7 @@ void PurchaseReturnWindow::fillReport(Report& report, const QString& number, con
         supplierRecord(supplierSn), returnPrintLines(number));
 }
 
-void PurchaseReturnWindow::fillEntryReport(Report& report) {
-    fillReport(report, number(), supplierSn_, true);
-}
+void PurchaseReturnWindow::fillEntryReport(Report& report) { fillReport(report, QString(), supplierSn_); }
 
 // ---- query tab
 
@@ -414,7 +408,7 @@ bool PurchaseReturnWindow::btnChaKanClick() {
     if (!g) return false;
     Report report;
     if (!report.load(QStringLiteral("cgth"))) return false;
-    fillReport(report, g->currentText(QStringLiteral("gl_djh")), g->currentText(QStringLiteral("ghs_sn")), false);
+    fillReport(report, g->currentText(QStringLiteral("gl_djh")), g->currentText(QStringLiteral("ghs_sn")));
     return report.preview();
 }
 

@@ -1,13 +1,15 @@
 #pragma once
-// 采购退货: the purchase return window. Tab 1 enters a return (supplier, warehouse, date, staff,
-// lines from the goods picker or taken over from a receipt, amount refunded and its account) and
-// posts it through the return service; tab 2 lists the saved returns of a period in three views
-// and previews or prints them with the cgth template.
+// 采购退货: the purchase return window. Tab 1 enters a return, a CT draft (supplier, warehouse,
+// date, staff, lines from the goods picker or taken over from a receipt, amount refunded and its
+// account) and posts it through the return service; tab 2 lists the saved returns of a period in
+// three views and previews or prints them with the cgth template.
 
 #include "datalayer/Db.h"
 #include "engine/purchasing/PurchaseReturnPosting.h"
 #include "engine/purchasing/PurchaseReturnQueries.h"
 #include "ui/ReturnWindow.h"
+
+#include <functional>
 
 class QDateEdit;
 class QDoubleSpinBox;
@@ -65,8 +67,6 @@ public:
     Grid* cxGrid1 = nullptr;  // ledger rows of the current goods
     Grid* cxGrid5 = nullptr;  // detail
 
-    void FormActivate() override;
-
     // The lines were added, changed or deleted: list them again, the refund follows the total.
     void linesChanged();
     void refreshLines() override;
@@ -81,13 +81,19 @@ public:
     // The supplier of the return being entered, and the receipt it was taken over from (empty
     // for a return of its own).
     QString supplierSn() const { return supplierSn_; }
+    QString partnerSn() const override { return supplierSn_; }
     QString sourceReceipt() const { return sourceReceipt_; }
-    // The warehouse the goods are returned from.
-    QString warehouseSn() const;
     void btnGhsModiClick();
-    // Takes over the receipt's lines (all, or the receipt line `lineId`) as the return being
-    // entered. False (with the message shown) when the receipt cannot be returned.
+    // Takes over the receipt's lines (all, or the receipt line `lineId`) into the return being
+    // entered, which must have no lines yet; a window not shown starts its return first. False
+    // (with the message shown) when the receipt cannot be returned.
     bool takeOverReceipt(const QString& receipt, qint64 lineId);
+    // What hands a receipt (or its line) to this window's return: the purchase document query and
+    // the supplier account window opened from here.
+    std::function<bool(const QString& receipt, qint64 lineId)> receiptTaker();
+    // The return window holding the receipt (or its line) as its return, shown unless it is open
+    // already; false (with the message shown) when the receipt cannot be returned.
+    static bool openForReceipt(const QString& receipt, qint64 lineId);
     void btnSearch2Click();  // the query tab's search, by the selected view
     void btnSearchClick();   // 高级查询
     bool btnChaKanClick();   // preview of the chosen saved return
@@ -101,8 +107,10 @@ protected:
     void startDocument() override;
     // What the window shows, as purchaseReturnInput() takes it.
     PurchaseReturnForm form() const;
-    bool saveDocument() override;
-    void reject() override;
+    void checkInput() override;
+    void post(const SaveAnswer& answer) override;
+    // The receipt returned is the saved return's: the next one starts free.
+    void afterSave(const SaveAnswer& answer) override;
     bool chooserKey(int key) override;
     void choosePartner() override;
     void fillEntryReport(Report& report) override;
@@ -113,10 +121,14 @@ protected:
     Rows goodsRowsOf(const QString& goodsSn) override;
 
 private:
-    void fillReport(Report& report, const QString& number, const QString& supplierSn, bool entered);
+    // The saved return `number`'s print, or (number "") the return being entered.
+    void fillReport(Report& report, const QString& number, const QString& supplierSn);
     void queryTabActivation();
     ReturnSearch search() const;
     bool wholeReturn_ = false;
+    // A return taken back after a program ended keeps its lines but not its supplier: the supplier
+    // stays free until one is chosen.
+    bool chooseAgain_ = false;
     QString supplierSn_;
     QString sourceReceipt_;
 };

@@ -60,13 +60,8 @@ void registerPurchasingWindows() {
                                  partnerSn, htSn, std::move(saved));
             return true;
         });
-    open::install::wholeReceiptReturn([](const QString& receipt) {
-        auto& w = WindowRegistry::get<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"));
-        if (!w.takeOverReceipt(receipt, 0)) return false;
-        // The return window that opened the account window holds the return as it is.
-        if (!w.isVisible()) WindowRegistry::showModal(QStringLiteral("TF_Cgth"));
-        return true;
-    });
+    open::install::wholeReceiptReturn(
+        [](const QString& receipt) { return PurchaseReturnWindow::openForReceipt(receipt, 0); });
 }
 
 }  // namespace jxc

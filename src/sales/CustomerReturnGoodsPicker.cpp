@@ -2,10 +2,9 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/sales/CustomerReturnQueries.h"
 #include "sales/CustomerReturnLines.h"
-#include "sales/CustomerReturnWindow.h"
-#include "ui/CodeCombo.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -34,14 +33,11 @@ CustomerReturnGoodsPicker::CustomerReturnGoodsPicker(QWidget* parent)
     btnSele->setToolTip(QStringLiteral("把左侧选中的的商品添加到当前的退货单据上!\n快捷键 F8"));
 }
 
-QString CustomerReturnGoodsPicker::warehouseSn() const {
-    CustomerReturnWindow* w = returnWindow();
-    return w ? w->comCk->currentCode() : QString();
-}
-
-QString CustomerReturnGoodsPicker::partnerSn() const {
-    CustomerReturnWindow* w = returnWindow();
-    return w ? w->customerSn() : QString();
+void CustomerReturnGoodsPicker::openFor(const DocumentTarget& target, std::function<void()> added) {
+    WindowRegistry::open<CustomerReturnGoodsPicker>(QStringLiteral("TF_Xsth_Add"), [&](CustomerReturnGoodsPicker& p) {
+        p.target_ = target;
+        p.added_ = std::move(added);
+    });
 }
 
 bool CustomerReturnGoodsPicker::goodsListRows(int page, const QString& classSn, Rows* rows) const {
@@ -51,22 +47,15 @@ bool CustomerReturnGoodsPicker::goodsListRows(int page, const QString& classSn, 
 
 void CustomerReturnGoodsPicker::pickGoods(const QString& goodsSn) {
     Grid* g = currentList();
-    CustomerReturnAddLineDialog::open(goodsSn, g ? g->currentText(QStringLiteral("kc_sl")) : QString());
+    CustomerReturnAddLineDialog::open(target_, goodsSn, g ? g->currentText(QStringLiteral("kc_sl")) : QString());
 }
 
-void CustomerReturnGoodsPicker::modifyChosen(qint64 id) { CustomerReturnEditLineDialog::open(true, id); }
+void CustomerReturnGoodsPicker::modifyChosen(qint64 id) { CustomerReturnEditLineDialog::open(target_, true, id); }
 
-void CustomerReturnGoodsPicker::commitChosen() {
-    CustomerReturnWindow* w = returnWindow();
-    if (!w) return;
-    returnquery::addChosenLines(w->number(), login().operatorName);
-}
+void CustomerReturnGoodsPicker::commitChosen() { returnquery::addChosenLines(*target_.draft); }
 
 void CustomerReturnGoodsPicker::afterCommit() {
-    if (CustomerReturnWindow* w = returnWindow()) {
-        w->refreshLines();
-        w->comUser->setFocus();
-    }
+    if (added_) added_();
 }
 
 }  // namespace jxc

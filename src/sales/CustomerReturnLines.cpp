@@ -5,9 +5,9 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/sales/CustomerReturnQueries.h"
-#include "sales/CustomerReturnWindow.h"
-#include "ui/CodeCombo.h"
+#include "ui/Attempt.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDoubleSpinBox>
@@ -16,15 +16,6 @@
 #include <QSpinBox>
 
 namespace jxc {
-
-namespace {
-
-QString returnWarehouseSn() {
-    CustomerReturnWindow* w = returnWindow();
-    return w ? w->comCk->currentCode() : QString();
-}
-
-}  // namespace
 
 double defaultReturnPrice(const QString& goodsSn) {
     if (login().cs_xsdj == QLatin1String("1")) {
@@ -39,9 +30,10 @@ CustomerReturnAddLineDialog::CustomerReturnAddLineDialog(QWidget* parent)
     priceCaption->setText(QStringLiteral("退货单价："));
 }
 
-void CustomerReturnAddLineDialog::open(const QString& goodsSn, const QString& stockText) {
+void CustomerReturnAddLineDialog::open(const DocumentTarget& target, const QString& goodsSn, const QString& stockText) {
     WindowRegistry::open<CustomerReturnAddLineDialog>(QStringLiteral("TF_Xsth_Sele"),
                                                       [&](CustomerReturnAddLineDialog& d) {
+                                                          d.target_ = target;
                                                           d.goodsSn_ = goodsSn;
                                                           d.stockText_ = stockText;
                                                       });
@@ -51,7 +43,7 @@ void CustomerReturnAddLineDialog::FormActivate() {
     const LoginState& s = login();
     const QString goods = goodsSn_;
     // The picker hands over the stock of the return's warehouse.
-    showGoods(goods, stockText_.isEmpty() ? getStockQty(returnWarehouseSn(), goods) : stockText_);
+    showGoods(goods, stockText_.isEmpty() ? getStockQty(target_.warehouseSn, goods) : stockText_);
     tgpjjj->setValue(defaultReturnPrice(goods));
     tgpjjj->setEnabled(isOn(s.cs_xgdj));
     tsl->setValue(1);
@@ -68,9 +60,10 @@ CustomerReturnEditLineDialog::CustomerReturnEditLineDialog(QWidget* parent)
     priceCaption->setText(QStringLiteral("退货单价："));
 }
 
-void CustomerReturnEditLineDialog::open(bool scratchRow, qint64 rowId) {
+void CustomerReturnEditLineDialog::open(const DocumentTarget& target, bool scratchRow, qint64 rowId) {
     WindowRegistry::open<CustomerReturnEditLineDialog>(QStringLiteral("TF_Xsth_Modi"),
                                                        [&](CustomerReturnEditLineDialog& d) {
+                                                           d.target_ = target;
                                                            d.scratchRow_ = scratchRow;
                                                            d.rowId_ = rowId;
                                                        });
@@ -78,22 +71,34 @@ void CustomerReturnEditLineDialog::open(bool scratchRow, qint64 rowId) {
 
 void CustomerReturnEditLineDialog::FormActivate() {
     const LoginState& s = login();
-    const Rows r = returnquery::lineForEdit(scratchRow_, rowId_, s.operatorName);
-    const QString goods = r.text(0, QStringLiteral("g_sn"));
-    showGoods(goods, getStockQty(returnWarehouseSn(), goods));
-    tgpjjj->setValue(r.number(0, QStringLiteral("dj")));
+    DraftLine l;
+    if (scratchRow_) {
+        const Rows r = returnquery::chosenRow(rowId_, s.operatorName);
+        l.goodsSn = r.text(0, QStringLiteral("g_sn"));
+        l.price = r.number(0, QStringLiteral("dj"));
+        l.quantity = r.number(0, QStringLiteral("sl"));
+        l.serials = r.text(0, QStringLiteral("g_xlh"));
+    } else {
+        l = target_.draft->line(rowId_);
+    }
+    showGoods(l.goodsSn, getStockQty(target_.warehouseSn, l.goodsSn));
+    tgpjjj->setValue(l.price);
     tgpjjj->setEnabled(isOn(s.cs_xgdj));
-    tsl->setValue(int(r.number(0, QStringLiteral("sl"))));
-    txlh->setPlainText(r.text(0, QStringLiteral("g_xlh")));
+    tsl->setValue(int(l.quantity));
+    txlh->setPlainText(l.serials);
 }
 
 bool CustomerReturnEditLineDialog::storeLine(double price, double quantity, const QString& serials) {
-    const QString operatorName = login().operatorName;
-    if (scratchRow_)
-        returnquery::updateChosenRow(rowId_, price, quantity, serials, operatorName);
-    else
-        returnquery::updateReturnLine(rowId_, price, quantity, serials, operatorName);
-    return true;
+    if (scratchRow_) {
+        returnquery::updateChosenRow(rowId_, price, quantity, serials, login().operatorName);
+        return true;
+    }
+    // A line of a discounted sale keeps its rate: amount = price x rate x quantity.
+    DraftLine l = target_.draft->line(rowId_);
+    l.price = price;
+    l.quantity = quantity;
+    l.serials = serials;
+    return attempt([&] { target_.draft->modify(rowId_, l); });
 }
 
 }  // namespace jxc

@@ -2,8 +2,10 @@
 // The return's line dialogs on the shared line-dialog base: CustomerReturnAddLineDialog stages a picked goods as
 // a return line (the operator's scratch row, discount rate 1) and CustomerReturnEditLineDialog changes a line of
 // the return being entered or a staged one. A return line has
-// no discount and asks no price or stock question: goods come back whatever the stock.
+// no discount and asks no price or stock question: goods come back whatever the stock. Both are told
+// the return they work for by their opener (its draft, warehouse and customer).
 
+#include "ui/DocumentTarget.h"
 #include "ui/LineDialog.h"
 
 namespace jxc {
@@ -13,13 +15,15 @@ class CustomerReturnAddLineDialog : public LineDialog {
 public:
     explicit CustomerReturnAddLineDialog(QWidget* parent = nullptr);
     void FormActivate() override;
-    // Opens the dialog on a picked goods with the stock the picker showed (empty: read it).
-    static void open(const QString& goodsSn, const QString& stockText);
+    // Opens the dialog on a goods picked for the return `target` with the stock the picker showed
+    // (empty: read it in the return's warehouse).
+    static void open(const DocumentTarget& target, const QString& goodsSn, const QString& stockText);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
 
 private:
+    DocumentTarget target_;
     QString goodsSn_, stockText_;
 };
 
@@ -28,13 +32,14 @@ class CustomerReturnEditLineDialog : public LineDialog {
 public:
     explicit CustomerReturnEditLineDialog(QWidget* parent = nullptr);
     void FormActivate() override;
-    // Opens the dialog on a staged row (`scratchRow`) or a line of the return being entered.
-    static void open(bool scratchRow, qint64 rowId);
+    // Opens the dialog on a staged row (`scratchRow`) or a line of the return `target` (its draft's).
+    static void open(const DocumentTarget& target, bool scratchRow, qint64 rowId);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
 
 private:
+    DocumentTarget target_;
     bool scratchRow_ = false;
     qlonglong rowId_ = 0;
 };

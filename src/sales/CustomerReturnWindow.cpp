@@ -2,6 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
@@ -13,8 +14,8 @@
 #include "engine/sales/CustomerReturnQueries.h"
 #include "engine/sales/SalesQueries.h"
 #include "ui/PartnerPanel.h"
+#include "sales/CustomerReturnGoodsPicker.h"
 #include "sales/CustomerReturnLines.h"
-#include "sales/SalesQueryWindow.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -46,16 +47,10 @@
 
 namespace jxc {
 
-CustomerReturnWindow* returnWindow() {
-    return WindowRegistry::windowAs<CustomerReturnWindow>(QStringLiteral("TF_Xsth"));
-}
-
 CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
-    : ReturnWindow({QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"),
-                    QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh")},
+    : ReturnWindow(*docKindByPrefix(QStringLiteral("XT")),
                    {.title = QStringLiteral("顾客退货"),
                     .entryCaption = QStringLiteral("销售退货"),
-                    .templateName = QStringLiteral("xsth"),
                     .entry = {.side = PartnerSide::Customer,
                               .wholeReturn = QStringLiteral("整单退货(F7)"),
                               .detailAtEnd = true,
@@ -78,10 +73,8 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
         open::customerAccount(tkh->text().trimmed(), false);
         refreshLines();
     });
-    detail->addAction(QStringLiteral("销售信息查询(&X)"), this, [this] {
-        SalesQueryWindow::showFor(tkh->text().trimmed(), true);
-        refreshLines();
-    });
+    detail->addAction(QStringLiteral("销售信息查询(&X)"), this,
+                      [this] { SalesQueryWindow::showFor(tkh->text().trimmed(), saleTaker()); });
     detail->addAction(QStringLiteral("退货信息查询(&Y)"), this, [this] { showQueryFor(tkh->text().trimmed()); });
     detail->addAction(QStringLiteral("客户回款明细(&Z)"), this,
                       [this] { open::customerAccount(tkh->text().trimmed(), true); });
@@ -193,6 +186,7 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
 void CustomerReturnWindow::startDocument() {
     activating_ = true;
     sourceSale_.clear();
+    chooseAgain_ = lineCount() > 0;
     cxPage->setCurrentWidget(cxTab1);
     RzPanelKh->hide();
     RzPanel_Kh1->hide();
@@ -217,6 +211,11 @@ void CustomerReturnWindow::startDocument() {
     views->setCurrentIndex(0);
     activating_ = false;
     searchQuery();
+}
+
+void CustomerReturnWindow::FormActivate() {
+    DocumentWindow::FormActivate();
+    // Opened for a customer's returns (showQueryOf), also over a return it holds already.
     if (const std::optional<QString> preset = std::exchange(queryPreset_, std::nullopt)) showQueryFor(*preset);
 }
 
@@ -227,37 +226,44 @@ bool CustomerReturnWindow::showQueryOf(const QString& customerText) {
 }
 
 bool CustomerReturnWindow::openForWholeSale(const QString& saleNumber) {
-    if (!WindowRegistry::get<CustomerReturnWindow>(QStringLiteral("TF_Xsth")).takeWholeSale(saleNumber)) return false;
-    WindowRegistry::showModal(QStringLiteral("TF_Xsth"));
+    auto& w = WindowRegistry::get<CustomerReturnWindow>(QStringLiteral("TF_Xsth"));
+    if (!w.takeWholeSale(saleNumber)) return false;
+    if (!w.isVisible()) WindowRegistry::showModal(QStringLiteral("TF_Xsth"));
     return true;
 }
 
+bool CustomerReturnWindow::openForSaleLine(qint64 saleLineId, const std::function<void()>& taken) {
+    auto& w = WindowRegistry::get<CustomerReturnWindow>(QStringLiteral("TF_Xsth"));
+    if (!w.takeSaleLine(saleLineId)) return false;
+    if (taken) taken();
+    if (!w.isVisible()) WindowRegistry::showModal(QStringLiteral("TF_Xsth"));
+    return true;
+}
+
+SalesQueryWindow::ReturnTaker CustomerReturnWindow::saleTaker() {
+    return {[this](const QString& saleNumber) { return takeWholeSale(saleNumber); },
+            [this](qint64 saleLineId) { return takeSaleLine(saleLineId); }};
+}
+
 void CustomerReturnWindow::refreshLines() {
-    cxGrid->setRows(returnquery::returnLines(number(), login().operatorName));
+    cxGrid->setRows(draft().lines());
     setLineButtons();
     // The customer and warehouse stay while the return has lines or comes from a whole sale.
     const bool lines = cxGrid->rowCount() > 0;
-    if (lines || sourceSale_.isEmpty()) entry_.lockPartner(lines);
+    if (!lines) chooseAgain_ = false;
+    if (lines || sourceSale_.isEmpty()) entry_.lockPartner(lines && !chooseAgain_);
     updateTotals();
 }
 
 void CustomerReturnWindow::updateTotals() {
-    entry_.pay.showDue(returnRefund(number(), login().operatorName), cxGrid->rowCount() > 0);
+    entry_.pay.showDue(returnRefund(draft()), cxGrid->rowCount() > 0);
     // A whole sale refunds what the customer paid for it, not what it charged.
-    tssje->setValue(proposedRefund(number(), login().operatorName, sourceSale_));
+    tssje->setValue(proposedRefund(draft(), sourceSale_));
 }
-
-Rows CustomerReturnWindow::entryLines() const { return returnquery::returnLines(number(), login().operatorName); }
 
 CustomerReturnForm CustomerReturnWindow::form() const {
     CustomerReturnForm f;
-    f.header = {.lineCount = lineCount(),
-                .partnerName = tkh->text(),
-                .staffName = comUser->currentText(),
-                .staffSn = comUser->currentCode(),
-                .warehouseName = comCk->currentText(),
-                .warehouseSn = comCk->currentCode()};
-    f.number = number();
+    f.header = headerValues();
     f.customerSn = customerSn_;
     f.date = dateCg->date();
     f.paid = tssje->value();
@@ -267,47 +273,52 @@ CustomerReturnForm CustomerReturnWindow::form() const {
     return f;
 }
 
-bool CustomerReturnWindow::saveDocument() {
-    CustomerReturn r;
-    if (!attempt([&] { r = customerReturnInput(form()); })) return false;
-    // Too much back is refused before the question, the posting checks it again.
-    if (!attempt([&] { checkReturnQuantities(r, login()); })) return false;
-    if (!confirmFinalSave()) return false;
-    if (!attempt([&] { postCustomerReturn(r, login()); })) return false;
-    sourceSale_.clear();
-    if (isOn(login().cs_djzddy)) {
-        // The window still shows the saved return: print it from the stored lines.
+void CustomerReturnWindow::checkInput() { checkReturnQuantities(draft(), customerReturnInput(form())); }
+
+void CustomerReturnWindow::post(const SaveAnswer& answer) {
+    Q_UNUSED(answer);
+    postCustomerReturn(draft(), customerReturnInput(form()), login());
+}
+
+DocumentWindow::SavedPrint CustomerReturnWindow::savedPrint(const SaveAnswer& answer) {
+    Q_UNUSED(answer);
+    const QString number = this->number();
+    // Printed after the posting, while the window still shows the saved return: its stored lines.
+    return [this, number](int copies) {
         Report report;
-        if (report.load(QStringLiteral("xsth"))) {
-            fillReport(report, returnquery::returnLines(r.number));
-            report.print(qMax(1, login().cs_djzddysl.toInt()));
-        }
-    }
-    return true;
+        if (!report.load(QStringLiteral("xsth"))) return;
+        fillReport(report, returnquery::returnLines(number));
+        report.print(copies);
+    };
+}
+
+void CustomerReturnWindow::afterSave(const SaveAnswer& answer) {
+    Q_UNUSED(answer);
+    sourceSale_.clear();
 }
 
 void CustomerReturnWindow::btnAddOldClick() {
     if (!passes({{comCk->count() == 0, QStringLiteral("请添加仓库信息！")}})) return;
     if (!attempt([&] { checkReturnCustomer(tkh->text()); })) return;
-    WindowRegistry::showModal(QStringLiteral("TF_Xsth_Add"));
-    refreshLines();
+    CustomerReturnGoodsPicker::openFor(target(), [this] {
+        refreshLines();
+        comUser->setFocus();
+    });
 }
 
 void CustomerReturnWindow::btnZdthClick() {
-    const bool queryOpen = WindowRegistry::exists(QStringLiteral("TF_Xsdjcx")) &&
-                           WindowRegistry::window(QStringLiteral("TF_Xsdjcx"))->isVisible();
     if (!passes({{comCk->count() == 0, QStringLiteral("请添加仓库信息！")}})) return;
     if (!attempt([&] { checkNoUnsavedReturnLines(lineCount()); })) return;
     if (!attempt([&] { checkReturnCustomer(tkh->text()); })) return;
-    if (!passes({{queryOpen, QStringLiteral("“销售单据查询”已经打开，请先关闭“顾客退货”窗口再选择退货单据！")}}))
+    if (!passes({{SalesQueryWindow::isOpen(),
+                  QStringLiteral("“销售单据查询”已经打开，请先关闭“顾客退货”窗口再选择退货单据！")}}))
         return;
-    SalesQueryWindow::showFor(QString(), true);
-    refreshLines();
+    SalesQueryWindow::showFor(QString(), saleTaker());
 }
 
 void CustomerReturnWindow::btnModiClick() {
     if (cxGrid->rowCount() == 0 || cxGrid->currentRow() < 0) return;
-    CustomerReturnEditLineDialog::open(false, cxGrid->currentText(QStringLiteral("id")).toLongLong());
+    CustomerReturnEditLineDialog::open(target(), false, cxGrid->currentText(QStringLiteral("id")).toLongLong());
     refreshLines();
 }
 
@@ -330,6 +341,8 @@ void CustomerReturnWindow::customerChosen(const QString& sn, const QString& name
     tkh->setText(name);
     customerSn_ = sn;
     showBalance();
+    // A return taken back keeps its customer from now on.
+    if (std::exchange(chooseAgain_, false)) refreshLines();
 }
 
 void CustomerReturnWindow::showBalance() {
@@ -346,7 +359,7 @@ void CustomerReturnWindow::fillReport(Report& report, const Rows& lines) {
                        salesquery::customerContact(customerSn_), lines);
 }
 
-void CustomerReturnWindow::fillEntryReport(Report& report) { fillReport(report, entryLines()); }
+void CustomerReturnWindow::fillEntryReport(Report& report) { fillReport(report, draft().lines()); }
 
 // ---- query tab ------------------------------------------------------------------------------
 
@@ -413,14 +426,10 @@ void CustomerReturnWindow::showQueryFor(const QString& customerText) {
 // ---- hand-over from the sales document query ------------------------------------------------
 
 bool CustomerReturnWindow::prepareHandOver(const QString& customerSn) {
-    if (!isVisible()) {
-        // Not shown yet: a new return starts now and the showing keeps it.
-        skipNextActivation = false;
-        FormActivate();
-        skipNextActivation = true;
-        return true;
-    }
-    if (customerSn.isEmpty() || customerSn != customerSn_ || !sourceSale_.isEmpty())
+    // Not shown yet: its return starts now (or the one it holds stays) and the showing keeps it.
+    if (!isVisible()) FormActivate();
+    if (!draft().isOpen()) return false;
+    if (customerSn.isEmpty() || customerSn != customerSn_ || !sourceSale_.isEmpty() || chooseAgain_)
         if (!attempt([&] { checkNoUnsavedReturnLines(lineCount()); })) return false;
     return true;
 }
@@ -429,10 +438,12 @@ bool CustomerReturnWindow::takeWholeSale(const QString& saleNumber) {
     const Rows h = returnquery::saleForReturn(saleNumber);
     if (h.isEmpty()) return false;
     if (!attempt([&] { checkSaleNotReturnedWhole(saleNumber); })) return false;
-    if (!prepareHandOver(QString())) return false;
-    if (isVisible() && !attempt([&] { checkNoUnsavedReturnLines(lineCount()); })) return false;
+    // Each line keeps its sale line, so that no sale line goes back twice.
+    if (!prepareHandOver(QString()) || !attempt([&] { returnquery::addWholeSaleLines(draft(), saleNumber); })) {
+        giveBackUnshown();
+        return false;
+    }
     activating_ = true;
-    LoginState& s = login();
     fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Sales), QStringLiteral("u_name"), QString(),
                         QStringLiteral("u_sn"));
     comUser->setCurrentIndex(comUser->findText(h.text(0, QStringLiteral("u_name"))));
@@ -441,9 +452,8 @@ bool CustomerReturnWindow::takeWholeSale(const QString& saleNumber) {
     tkh->setText(h.text(0, QStringLiteral("kh_name")));
     customerSn_ = h.text(0, QStringLiteral("kh_sn"));
     tnote->setText(h.text(0, QStringLiteral("ls_note")));
-    // Each line keeps its sale line, so that no sale line goes back twice.
-    returnquery::addWholeSaleLines(number(), s.operatorName, saleNumber);
     sourceSale_ = saleNumber;
+    chooseAgain_ = false;
     activating_ = false;
     refreshLines();
     showBalance();
@@ -455,28 +465,29 @@ bool CustomerReturnWindow::takeSaleLine(qint64 saleLineId) {
     const Rows l = returnquery::saleLineForReturn(saleLineId);
     if (l.isEmpty()) return false;
     const QString customer = l.text(0, QStringLiteral("kh_sn"));
-    if (!prepareHandOver(customer)) return false;
-    LoginState& s = login();
-    if (lineCount() == 0) {
+    if (!prepareHandOver(customer)) {
+        giveBackUnshown();
+        return false;
+    }
+    const bool first = lineCount() == 0;
+    if (!attempt([&] { returnquery::addSaleLine(draft(), saleLineId); })) {
+        giveBackUnshown();
+        return false;
+    }
+    if (first) {
         // The line goes back for the customer who bought it, into the warehouse it left.
         activating_ = true;
         tkh->setText(l.text(0, QStringLiteral("kh_name")));
         customerSn_ = customer;
         const int ck = comCk->indexOfCode(l.text(0, QStringLiteral("ck_sn")));
         if (ck >= 0) comCk->setCurrentIndex(ck);
+        chooseAgain_ = false;
         activating_ = false;
         showBalance();
     }
-    returnquery::addSaleLine(number(), s.operatorName, saleLineId);
     refreshLines();
     cxPage->setCurrentWidget(cxTab1);
     return true;
-}
-
-void CustomerReturnWindow::reject() {
-    DocumentWindow::reject();
-    // Closed: a whole-sale hand-over that was not saved is forgotten.
-    if (!isVisible()) sourceSale_.clear();
 }
 
 }  // namespace jxc

@@ -1,13 +1,16 @@
 #pragma once
-// 顾客退货: the customer return window. Tab 1 enters a return (customer, warehouse, date, staff,
-// lines from the return goods picker, a whole sale or single sale lines handed over by the sales
-// document query, the refund paid and its account) and posts it through the return service;
-// tab 2 queries saved returns as documents, a goods summary or ledger rows.
+// 顾客退货: the customer return window. Tab 1 enters a return, an XT draft (customer, warehouse,
+// date, staff, lines from the return goods picker, a whole sale or single sale lines handed over by
+// the sales document query, the refund paid and its account) and posts it through the return
+// service; tab 2 queries saved returns as documents, a goods summary or ledger rows.
 
 #include "datalayer/Db.h"
 #include "engine/sales/CustomerReturnPosting.h"
+#include "sales/SalesQueryWindow.h"
 #include "sales/SalesSearchDialog.h"
 #include "ui/ReturnWindow.h"
+
+#include <functional>
 
 #include <optional>
 
@@ -64,6 +67,7 @@ public:
 
     // The return's own customer: opening this window never changes another window's customer.
     QString customerSn() const { return customerSn_; }
+    QString partnerSn() const override { return customerSn_; }
     // The sale a whole-sale return comes from (marked when the return is saved); "" otherwise.
     QString sourceSale() const { return sourceSale_; }
 
@@ -86,23 +90,35 @@ public:
     void showQueryFor(const QString& customerText);  // 退货信息查询
     // Opens the window on its query tab searching for the customer (a document window's 退货信息查询).
     static bool showQueryOf(const QString& customerText);
-    // Opens the window on a return of the whole sale; false (nothing shown) when it cannot take it.
+    // The window holding the whole sale, or the sale line, in its return (a window not shown starts
+    // one and is shown; one open already keeps it); false (nothing shown) when it cannot take it.
+    // `taken` runs once the line is in, before the window shows.
     static bool openForWholeSale(const QString& saleNumber);
+    static bool openForSaleLine(qint64 saleLineId, const std::function<void()>& taken = {});
 
-    // Hand-over from the sales document query. Both refuse (false, message shown) while the
-    // return being entered holds lines it cannot mix with them.
+    // Hand-over from the sales document query into this window's return. Both refuse (false,
+    // message shown) while the return holds lines it cannot mix with them.
     // The whole sale `saleNumber` becomes the return: customer, warehouse, staff, amounts, lines.
     bool takeWholeSale(const QString& saleNumber);
     // One sale line (jxc_lsxssp id) is added to the return, for the sale's customer.
     bool takeSaleLine(qint64 saleLineId);
+    // The two hand-overs, for the sales document query opened from here.
+    SalesQueryWindow::ReturnTaker saleTaker();
 
     void refreshLines() override;
+    void FormActivate() override;
 
 protected:
     void startDocument() override;
     // What the window shows, as customerReturnInput() takes it.
     CustomerReturnForm form() const;
-    bool saveDocument() override;
+    // The input function and the quantities: too much back is refused before the question.
+    void checkInput() override;
+    void post(const SaveAnswer& answer) override;
+    // With automatic printing on, the saved return prints from its stored lines.
+    SavedPrint savedPrint(const SaveAnswer& answer) override;
+    // The sale returned whole is the saved return's: the next one starts free.
+    void afterSave(const SaveAnswer& answer) override;
     bool chooserKey(int key) override;
     void choosePartner() override;
     void fillEntryReport(Report& report) override;
@@ -111,22 +127,21 @@ protected:
     Rows ledgerFound() override;
     Rows linesOf(const QString& number) override;
     Rows goodsRowsOf(const QString& goodsSn) override;
-    void reject() override;
 
 private:
     void showBalance();
-    // Makes sure a return is started (the window may not have been shown yet) before a hand-over.
+    // Makes sure a return is started (the window may not have been shown yet) before a hand-over,
+    // and that it may take lines for `customerSn`.
     bool prepareHandOver(const QString& customerSn);
     void fillReport(Report& report, const Rows& lines);
-    Rows entryLines() const;
     DocFilter currentFilter() const;
     std::optional<DocFilter> advanced_;
     QString sourceSale_;
     QString customerSn_;
     std::optional<QString> queryPreset_;
+    // A return taken back after a program ended keeps its lines but not its customer: the customer
+    // and warehouse stay free until a customer is chosen.
+    bool chooseAgain_ = false;
 };
-
-// The return window, created on first use.
-CustomerReturnWindow* returnWindow();
 
 }  // namespace jxc

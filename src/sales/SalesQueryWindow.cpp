@@ -255,12 +255,17 @@ SalesQueryWindow::SalesQueryWindow(QWidget* parent)
     connect(btnKhExit, &QPushButton::clicked, RzPanel_Goods, &QWidget::hide);
 }
 
-bool SalesQueryWindow::showFor(const QString& customerName, bool forReturn) {
+bool SalesQueryWindow::showFor(const QString& customerName, ReturnTaker forReturn) {
     WindowRegistry::open<SalesQueryWindow>(QStringLiteral("TF_Xsdjcx"), [&](SalesQueryWindow& w) {
         w.presetKey_ = customerName;
-        w.forReturn_ = forReturn;
+        w.forReturn_ = std::move(forReturn);
     });
     return true;
+}
+
+bool SalesQueryWindow::isOpen() {
+    return WindowRegistry::exists(QStringLiteral("TF_Xsdjcx")) &&
+           WindowRegistry::window(QStringLiteral("TF_Xsdjcx"))->isVisible();
 }
 
 void SalesQueryWindow::FormActivate() {
@@ -432,31 +437,27 @@ bool SalesQueryWindow::printDocument() {
     return viewDocument();
 }
 
-void SalesQueryWindow::handToReturnWindow(bool whole) {
-    if (forReturn_) {
-        // The return window is open under this one: back to it.
-        close();
-        return;
-    }
-    WindowRegistry::showModal(QStringLiteral("TF_Xsth"));
-    if (whole && !WindowRegistry::testMode()) close();
-}
-
 bool SalesQueryWindow::returnLine() {
     if (cxGrid3->rowCount() == 0 || cxGrid3->currentRow() < 0) return false;
-    CustomerReturnWindow* w = returnWindow();
-    if (!w || !w->takeSaleLine(cxGrid3->currentText(QStringLiteral("id")).toLongLong())) return false;
-    showTip(QStringLiteral("该商品信息已成功添加到\n\n当前退货单中。"));
-    handToReturnWindow(false);
+    const qint64 id = cxGrid3->currentText(QStringLiteral("id")).toLongLong();
+    const auto taken = [this] { showTip(QStringLiteral("该商品信息已成功添加到\n\n当前退货单中。")); };
+    if (!forReturn_.saleLine) return CustomerReturnWindow::openForSaleLine(id, taken);
+    if (!forReturn_.saleLine(id)) return false;
+    taken();
+    close();  // back to the return window under this one
     return true;
 }
 
 bool SalesQueryWindow::returnWholeSale() {
     QString n, customer;
     if (!sourceRow(&n, &customer)) return false;
-    CustomerReturnWindow* w = returnWindow();
-    if (!w || !w->takeWholeSale(n)) return false;
-    handToReturnWindow(true);
+    if (forReturn_.wholeSale) {
+        if (!forReturn_.wholeSale(n)) return false;
+        close();  // back to the return window under this one
+        return true;
+    }
+    if (!CustomerReturnWindow::openForWholeSale(n)) return false;
+    if (!WindowRegistry::testMode()) close();
     return true;
 }
 
@@ -527,17 +528,8 @@ bool SalesQueryWindow::FormKeyDown(QKeyEvent* event) {
 }
 
 void SalesQueryWindow::hideEvent(QHideEvent* event) {
-    forReturn_ = false;
+    forReturn_ = {};
     QueryWindow::hideEvent(event);
-}
-
-void SalesQueryWindow::reject() {
-    QueryWindow::reject();
-    // Lines handed to the return window show there.
-    if (WindowRegistry::exists(QStringLiteral("TF_Xsth"))) {
-        CustomerReturnWindow* w = returnWindow();
-        if (w && w->isVisible()) w->refreshLines();
-    }
 }
 
 }  // namespace jxc

@@ -2,11 +2,14 @@
 // 销售单据查询: sales documents and sales ledger rows over a period and a customer / number text,
 // as documents with their lines, totals per goods with their ledger rows, ledger rows with profit,
 // or a daily chart of amount, quantity or profit (of everything or of one goods). From a document
-// it shows or prints the sale and hands a line or the whole sale to the customer return window.
+// it shows or prints the sale and hands a line or the whole sale to the customer return window
+// that opened it, or else to the return window opened for it.
 
 #include "datalayer/Db.h"
 #include "sales/SalesSearchDialog.h"
 #include "ui/QueryWindow.h"
+
+#include <functional>
 
 class QComboBox;
 class QFrame;
@@ -53,9 +56,17 @@ public:
     QPushButton* btnKhOK = nullptr;
     QPushButton* btnKhExit = nullptr;
 
-    // Shows the window searching for the customer's documents (a document window's 销售信息查询);
-    // `forReturn` when the return window opened it: a return hands back to that window.
-    static bool showFor(const QString& customerName, bool forReturn = false);
+    // What takes a whole sale or one sale line (jxc_lsxssp id) into the return being entered.
+    struct ReturnTaker {
+        std::function<bool(const QString& saleNumber)> wholeSale;
+        std::function<bool(qint64 saleLineId)> saleLine;
+    };
+    // Shows the window searching for the customer's documents (a document window's 销售信息查询).
+    // `forReturn`, from the return window that opens it: while shown, a sale or line handed over
+    // goes to it and this window closes back to it.
+    static bool showFor(const QString& customerName, ReturnTaker forReturn = {});
+    // Whether the window is showing now.
+    static bool isOpen();
     void FormActivate() override;
     void runQuery() override;
     void runSearch(const DocFilter& filter);  // also the advanced search
@@ -82,20 +93,17 @@ public:
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
-    void reject() override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void showView(int index);
     // Number and customer of the source row of the view; false on the chart or an empty list.
     bool sourceRow(QString* number, QString* customerSn) const;
-    // Opens the return window filled by `fill` (a new one) or goes back to the open one.
-    void handToReturnWindow(bool filled);
     Rows chartRows_;
     bool printDirect_ = false;
     bool activating_ = false;
     QString presetKey_;
-    bool forReturn_ = false;
+    ReturnTaker forReturn_;
 };
 
 // The sales document query, created on first use.

@@ -28,7 +28,7 @@ struct Installed {
     std::function<bool(const QString&)> staffSalesStatistics;
     std::function<bool(const QString&)> wholeReceiptReturn;
     std::function<bool(const QString&)> wholeSaleReturn;
-    std::function<bool(const QString&, bool, bool)> supplierAccount;
+    std::function<bool(const QString&, bool, std::function<bool(const QString&)>)> supplierAccount;
     std::function<bool()> transferQuery;
     std::function<bool()> lossOverflowQuery;
     std::function<bool()> stockMovements;
@@ -49,9 +49,9 @@ bool wholeReceiptReturn(const QString& receipt) {
     return f && f(receipt);
 }
 
-bool supplierAccount(const QString& supplier, bool payments, bool fromReturn) {
+bool supplierAccount(const QString& supplier, bool payments, std::function<bool(const QString&)> wholeReturn) {
     const auto& f = installed().supplierAccount;
-    return f && f(supplier, payments, fromReturn);
+    return f && f(supplier, payments, std::move(wholeReturn));
 }
 
 bool wholeSaleReturn(const QString& sale) {
@@ -195,7 +195,9 @@ void documentReprint(std::function<bool(const QString&)> f) { installed().docume
 void changePassword(std::function<bool()> f) { installed().changePassword = std::move(f); }
 void wholeReceiptReturn(std::function<bool(const QString&)> f) { installed().wholeReceiptReturn = std::move(f); }
 void wholeSaleReturn(std::function<bool(const QString&)> f) { installed().wholeSaleReturn = std::move(f); }
-void supplierAccount(std::function<bool(const QString&, bool, bool)> f) { installed().supplierAccount = std::move(f); }
+void supplierAccount(std::function<bool(const QString&, bool, std::function<bool(const QString&)>)> f) {
+    installed().supplierAccount = std::move(f);
+}
 void customerAccount(std::function<bool(const QString&, bool)> f) { installed().customerAccount = std::move(f); }
 void partnerEditor(std::function<bool(PartnerKind, const QString&, std::function<void(const QString&)>)> f) {
     installed().partnerEditor = std::move(f);

@@ -95,9 +95,11 @@ bool staffSalesStatistics(const QString& staffName);
 
 // ---- partner accounts ----------------------------------------------------------------------
 // The supplier account window searched for the supplier as typed: its first tab, or with `payments`
-// the page 我方付款明细. `fromReturn`: the purchase return window opens it, so a whole-receipt
-// return made there closes it and leaves the return in that window.
-bool supplierAccount(const QString& supplier, bool payments, bool fromReturn = false);
+// the page 我方付款明细. `wholeReturn`: the purchase return window that opens it takes a receipt
+// returned whole there into its return (the account window then closes); without it such a receipt
+// goes to a return window of its own (wholeReceiptReturn).
+bool supplierAccount(const QString& supplier, bool payments,
+                     std::function<bool(const QString& receipt)> wholeReturn = {});
 // The customer account window searched for the customer as typed: its first tab, or with
 // `payments` the page of the customer's receipts (回款明细).
 bool customerAccount(const QString& customer, bool payments);
@@ -138,7 +140,7 @@ void addToReference(std::function<bool(const QString&, bool, const QString&)> f)
 void staffPurchaseStatistics(std::function<bool(const QString&)> f);
 void staffSalesStatistics(std::function<bool(const QString&)> f);
 void wholeReceiptReturn(std::function<bool(const QString&)> f);
-void supplierAccount(std::function<bool(const QString&, bool, bool)> f);
+void supplierAccount(std::function<bool(const QString&, bool, std::function<bool(const QString&)>)> f);
 void wholeSaleReturn(std::function<bool(const QString&)> f);
 void customerAccount(std::function<bool(const QString&, bool)> f);
 }  // namespace install

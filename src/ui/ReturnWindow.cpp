@@ -2,7 +2,6 @@
 
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
-#include "ui/MessageService.h"
 #include "ui/Report.h"
 
 #include <QDateEdit>
@@ -19,8 +18,7 @@
 
 namespace jxc {
 
-ReturnWindow::ReturnWindow(const Numbering& numbering, const Parts& layout, QWidget* parent)
-    : DocumentWindow(numbering, parent), templateName_(layout.templateName) {
+ReturnWindow::ReturnWindow(const DocKind& kind, const Parts& layout, QWidget* parent) : DocumentWindow(kind, parent) {
     setWindowTitle(layout.title);
     resize(1000, 660);
     auto* outer = new QVBoxLayout(this);
@@ -29,6 +27,11 @@ ReturnWindow::ReturnWindow(const Numbering& numbering, const Parts& layout, QWid
     cxTab1 = new QWidget(cxPage);
     entryLayout_ = new QVBoxLayout(cxTab1);
     entry_ = returnEntry(cxTab1, entryLayout_, layout.entry);
+    // The document window's parts: its number, header values, target and payment read them.
+    tools = entry_.tools;
+    header = entry_.head;
+    pay = entry_.pay;
+    account = entry_.account;
     btnAddOld = entry_.tools.add;
     btnZdth = entry_.wholeReturn;
     btnModi = entry_.tools.modify;
@@ -62,7 +65,7 @@ ReturnWindow::ReturnWindow(const Numbering& numbering, const Parts& layout, QWid
     connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
     connect(cxGrid, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     connect(dateCg, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (!activating_ && !number().isEmpty()) changeDate(d);
+        if (!activating_ && !filling() && !number().isEmpty()) changeDate(d);
     });
 }
 
@@ -73,14 +76,14 @@ void ReturnWindow::setChooser(QWidget* chooser) {
 
 void ReturnWindow::onKey(int key, const std::function<void()>& action) { keys_.insert(key, action); }
 
-void ReturnWindow::showNumber(const QString& number) { entry_.tools.number->setText(number); }
-
 void ReturnWindow::setLineButtons() { entry_.tools.showForLines(cxGrid->rowCount() > 0); }
 
-bool ReturnWindow::confirmFinalSave() {
-    return msg::ask(
-        QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),
-        msg::Answer::Yes);
+void ReturnWindow::giveBackUnshown() {
+    if (!isVisible() && draft().isOpen() && lineCount() == 0) runService([&] { draft().discard(); });
+}
+
+QString ReturnWindow::saveQuestion() const {
+    return QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！");
 }
 
 void ReturnWindow::btnOKClick() {
@@ -92,16 +95,10 @@ void ReturnWindow::btnOKClick() {
 }
 
 bool ReturnWindow::printDj(int copies) {
-    const bool printed = printLines(
-        templateName_, [this](Report& r) { fillEntryReport(r); }, copies);
-    refreshLines();
-    return printed;
+    return printDraft([this](Report& r) { fillEntryReport(r); }, copies);
 }
 
-bool ReturnWindow::previewDj() {
-    return printLines(
-        templateName_, [this](Report& r) { fillEntryReport(r); }, 0);
-}
+bool ReturnWindow::previewDj() { return printDj(0); }
 
 namespace {
 

@@ -1,11 +1,12 @@
 #pragma once
-// Base of the two return windows (to the supplier, from the customer). It builds the entry tab
-// from the return entry page (ui/DocumentForm.h) and wires its tools to the window's hooks, places
-// the partner chooser the window made above the lines, prints the return being entered through the
-// window's template, and takes the keys: the open chooser first, then F5 saves, F9 does nothing
-// outside the chooser, Esc closes; a window adds its own keys with onKey(). The window fills the
-// second tab ("退货查询") with its criteria around the three views the base builds (its queries
-// fill them), places staff, note and payment row, and posts.
+// Base of the two return windows (to the supplier, from the customer), on drafts of their kind. It
+// builds the entry tab from the return entry page (ui/DocumentForm.h) into the document window's
+// parts and wires its tools to the window's hooks, places the partner chooser the window made
+// above the lines, asks the save question, prints the return being entered through the kind's
+// template, and takes the keys: the open chooser first, then F5 saves, F9 does nothing outside the
+// chooser, Esc closes; a window adds its own keys with onKey(). The window fills the second tab
+// ("退货查询") with its criteria around the three views the base builds (its queries fill them),
+// places staff, note and payment row, and supplies the save's steps (checkInput, post, afterSave).
 
 #include "ui/DocumentForm.h"
 #include "ui/DocumentWindow.h"
@@ -30,10 +31,9 @@ public:
     struct Parts {
         QString title;          // "采购退货"
         QString entryCaption;   // the entry tab's caption
-        QString templateName;   // the print template: "cgth"
         ReturnEntrySpec entry;  // its chooser is placed later, by setChooser()
     };
-    ReturnWindow(const Numbering& numbering, const Parts& layout, QWidget* parent = nullptr);
+    ReturnWindow(const DocKind& kind, const Parts& layout, QWidget* parent = nullptr);
 
     QTabWidget* cxPage = nullptr;
     QWidget* cxTab1 = nullptr;
@@ -68,8 +68,8 @@ public:
     virtual void btnZdthClick() = 0;
     virtual void btnModiClick() = 0;
     virtual void btnDelClick() = 0;
-    // Print (n copies after one print dialog) and preview of the return being entered; printing
-    // keeps the return as it is.
+    // Print (n copies after one print dialog) and preview of the return being entered, through the
+    // kind's template; printing keeps the return as it is.
     bool printDj(int copies = 1);
     bool previewDj();
 
@@ -115,13 +115,15 @@ protected:
     // null when there is none.
     Grid* chosenReturnRow() const;
 
-    // "单据保存后不能再修改，是否确认保存？" (Enter saves).
-    static bool confirmFinalSave();
+    // "单据保存后不能再修改，是否确认保存？…" (Enter saves).
+    QString saveQuestion() const override;
 
-    void showNumber(const QString& number) override;
     bool FormKeyDown(QKeyEvent* event) override;
     // 修改, 删除 and 打印 while the return has lines.
     void setLineButtons();
+    // After a hand-over that took nothing into a window not shown: its empty return gives its
+    // number back (the next showing starts anew).
+    void giveBackUnshown();
 
     ReturnEntry entry_;
     QVBoxLayout* entryLayout_ = nullptr;
@@ -133,7 +135,6 @@ protected:
 
 private:
     QWidget* chooser_ = nullptr;
-    QString templateName_;
     QHash<int, std::function<void()>> keys_;
 };
 

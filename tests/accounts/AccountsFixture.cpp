@@ -103,7 +103,6 @@ void AccountsTest::purchaseReturn(const QString& number, const QList<Line>& line
         execSQL("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,?,?,?,?,'admin')",
                 {number, l.goods, l.price, l.quantity, l.price * l.quantity});
     PurchaseReturn r;
-    r.number = number;
     r.supplierSn = shop.supplier;
     r.warehouseSn = shop.mainWarehouse;
     r.staffSn = shop.staff;
@@ -111,7 +110,8 @@ void AccountsTest::purchaseReturn(const QString& number, const QList<Line>& line
     r.received = received;
     r.account = "现金";
     r.sourceReceipt = sourceReceipt;
-    postPurchaseReturn(r, login());
+    DocumentDraft draft = draftNumbered(number);
+    postPurchaseReturn(draft, r, login());
 }
 
 void AccountsTest::customerReturn(const QString& number, const QList<Line>& lines, double paid,
@@ -120,7 +120,6 @@ void AccountsTest::customerReturn(const QString& number, const QList<Line>& line
         execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,?,?,?,?,'admin')",
                 {number, l.goods, l.price, l.quantity, l.price * l.quantity});
     CustomerReturn r;
-    r.number = number;
     r.customerSn = shop.customer;
     r.warehouseSn = shop.mainWarehouse;
     r.staffSn = shop.staff;
@@ -128,7 +127,8 @@ void AccountsTest::customerReturn(const QString& number, const QList<Line>& line
     r.paid = paid;
     r.account = "现金";
     r.sourceSale = sourceSale;
-    postCustomerReturn(r, login());
+    DocumentDraft draft = draftNumbered(number);
+    postCustomerReturn(draft, r, login());
 }
 
 void AccountsTest::transferSale(const QString& number, double received) {

@@ -58,14 +58,14 @@ public:
         execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,?,50,1,50,'admin')",
                 {number, shop.goodsMouse});
         CustomerReturn r;
-        r.number = number;
         r.customerSn = customer;
         r.warehouseSn = shop.mainWarehouse;
         r.staffSn = shop.staff;
         r.date = date;
         r.paid = 50;
         r.account = "现金";
-        postCustomerReturn(r, login());
+        DocumentDraft draft = test::draftNumbered(number);
+        postCustomerReturn(draft, r, login());
     }
     void tillDocument(const char* header, const char* date, const char* flag, const QString& number,
                       const QString& customer, const QString& day, const QString& posted) {

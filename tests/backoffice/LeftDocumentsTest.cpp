@@ -127,7 +127,9 @@ LeftCase conversionPage(const char* name, bool bundle) {
 const QList<LeftCase>& cases() {
     static const QList<LeftCase> all{
         documentWindow("Receipt", "TF_Cgjh"),
+        documentWindow("PurchaseReturn", "TF_Cgth"),
         documentWindow("Sale", "TF_Spxs"),
+        documentWindow("CustomerReturn", "TF_Xsth"),
         documentWindow("RepairOrder", "TF_Wxgl_Add"),
         documentWindow("TransferSale", "TF_Thxs"),
         documentWindow("Lending", "TF_Khjhgl_Jh"),

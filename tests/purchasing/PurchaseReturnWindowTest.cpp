@@ -3,6 +3,7 @@
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/ExcelReader.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/TextHelpers.h"
@@ -32,6 +33,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QUuid>
 
 using namespace jxc;
 using jxc::test::saveScreenshot;
@@ -121,11 +123,11 @@ TEST_F(PurchaseReturnWindowTest, AReturnPickedFromTheSuppliersGoodsIsPostedAndTh
     postSampleReceipt();
     execSQL(
         "insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values ('CT260520010001','10000001',1,1,1,"
-        "'admin')");  // left by a return that was never saved
+        "'admin')");  // a line under a number no document holds: neither listed nor deleted, nor joined
     PurchaseReturnWindow* w = open();
-    EXPECT_EQ(w->jsn->text(), "CT260520010001");
+    EXPECT_EQ(w->jsn->text(), "CT260520010002");
     EXPECT_EQ(w->cxGrid->rowCount(), 0);
-    EXPECT_EQ(rowCount("jxc_thsp"), 0);
+    EXPECT_EQ(rowCount("jxc_thsp", "gl_djh='CT260520010001'"), 1);
     EXPECT_EQ(w->tghs->text(), "普通供货商");
     EXPECT_EQ(w->comCk->currentText(), "主仓库");
     EXPECT_EQ(w->comUser->currentText(), "张三");  // the first purchasing staff member
@@ -186,12 +188,12 @@ TEST_F(PurchaseReturnWindowTest, AReturnPickedFromTheSuppliersGoodsIsPostedAndTh
     messages->yes();
     EXPECT_TRUE(w->save());
     EXPECT_EQ(
-        value("select th_yfje||'/'||th_sfje||'/'||coalesce(th_jhdh,'') from jxc_thd where gl_djh='CT260520010001'"),
+        value("select th_yfje||'/'||th_sfje||'/'||coalesce(th_jhdh,'') from jxc_thd where gl_djh='CT260520010002'"),
         "-190/-100/");
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'"), "8");
     EXPECT_EQ(value("select g_xlh from jxc_goodslist where gl_flag='ct'"), "SN-1");
     EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "400");  // 1000 - 700 + 100
-    EXPECT_EQ(w->jsn->text(), "CT260520010002");
+    EXPECT_EQ(w->jsn->text(), "CT260520010003");
     EXPECT_EQ(w->cxGrid->rowCount(), 0);
     EXPECT_TRUE(w->tghs->isEnabled());
 }
@@ -316,12 +318,10 @@ TEST_F(PurchaseReturnWindowTest, ASingleLineReturnFromTheBrowserBooksThatLineOnl
     w->btnZdthClick();
     auto* browser = dialog<PurchaseDocumentQuery>("TF_Cgth_Zdth");
     ASSERT_TRUE(browser->isVisible());
-    browser->handOverToOpenReturn(true);  // as while the browser runs modally over the return window
     const QString number = w->number();
     selectRow(browser->cxGrid3, "g_sn", "10000002");
     browser->btnRThClick();
     EXPECT_FALSE(browser->isVisible());  // the open return window takes over
-    browser->handOverToOpenReturn(false);
     EXPECT_EQ(w->number(), number);
     EXPECT_EQ(w->cxGrid->rowCount(), 1);
     EXPECT_EQ(w->yfje->text(), "50.00");
@@ -343,10 +343,8 @@ TEST_F(PurchaseReturnWindowTest, ASingleLineReturnFromTheBrowserBooksThatLineOnl
 
     // What is left of the line can still go back; more than that is refused.
     w->btnZdthClick();
-    browser->handOverToOpenReturn(true);
     selectRow(browser->cxGrid3, "g_sn", "10000002");
     browser->btnRThClick();
-    browser->handOverToOpenReturn(false);
     EXPECT_EQ(value("select th_sl from jxc_thsp where gl_djh=?", {w->number()}), "1");
     execSQL("update jxc_thsp set th_sl=2,th_zje=25 where gl_djh=?", {w->number()});
     w->linesChanged();
@@ -354,6 +352,70 @@ TEST_F(PurchaseReturnWindowTest, ASingleLineReturnFromTheBrowserBooksThatLineOnl
     EXPECT_FALSE(w->save());
     EXPECT_EQ(messages->lastText(), "商品“罗技鼠标”最多还能退1，退货数量不能超过进货数量减去已退数量！");
     EXPECT_EQ(rowCount("jxc_thd"), 1);
+}
+
+// A program of admin died yesterday with a return of two lines open. It is offered back to admin
+// only: 否 keeps it for the next opening, 是 restores both lines with their number and date; its
+// supplier was not kept, so the supplier box stays free until one is chosen.
+TEST_F(PurchaseReturnWindowTest, AReturnLeftByAProgramThatEndedIsOfferedBackToItsOperatorAndNoAnswerLosesIt) {
+    postSampleReceipt();
+    const QString left = "CT260519010004";
+    execSQL(
+        "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
+        "('CT',?,'admin',?,'2026-05-19 17:00:00','CT')",
+        {left, QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    execSQL(
+        "insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,g_xlh) values "
+        "(?,'10000001',95,2,190,'admin','SN-7'),(?,'10000002',12.5,1,12.5,'admin',null)",
+        {left, left});
+    const QString question =
+        "上次程序意外退出时，单据CT260519010004还有2条商品未保存，是否恢复该单据？\n"
+        "选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+
+    // Another operator is not asked: a new return under a new number.
+    login().operatorName = "李四";
+    PurchaseReturnWindow* w = open();
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(w->number(), "CT260520010001");
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    w->close();
+    login().operatorName = "admin";
+
+    // 否 keeps it for the next opening; the window starts a new return.
+    messages->no();
+    w = open();
+    EXPECT_TRUE(messages->contains(question)) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(w->number(), "CT260520010001");
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    EXPECT_EQ(rowCount("jxc_thsp", "gl_djh=? and a_name='admin'", {left}), 2);
+    w->close();
+
+    // Asked again at the next opening: 是 restores both lines, the number and its day.
+    messages->clear();
+    messages->yes();
+    w = open();
+    EXPECT_TRUE(messages->contains(question));
+    EXPECT_EQ(w->number(), left);
+    EXPECT_EQ(w->jsn->text(), left);
+    EXPECT_EQ(w->dateCg->date(), QDate(2026, 5, 19));
+    ASSERT_EQ(w->cxGrid->rowCount(), 2);
+    EXPECT_EQ(w->yfje->text(), "202.50");
+    EXPECT_TRUE(DocumentDraft::leftBehind(*docKindByPrefix("CT"), "admin").isEmpty());
+    saveScreenshot(w, "cgth_restored");
+
+    // The supplier is chosen again; from then on the return keeps it.
+    EXPECT_TRUE(w->tghs->isEnabled());
+    pickSupplier(w, "华强电子");
+    EXPECT_FALSE(w->tghs->isEnabled());
+    w->tsfje->setValue(0);
+    messages->yes();
+    ASSERT_TRUE(w->save()) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(value("select ghs_sn||'/'||th_thrq||'/'||th_yfje from jxc_thd where gl_djh=?", {left}),
+              "100002/2026-05-19/-202.5");
+    EXPECT_EQ(value("select group_concat(g_sn||':'||gl_sl||':'||coalesce(g_xlh,''),' ') from jxc_goodslist where "
+                    "gl_flag='ct'"),
+              "10000001:-2:SN-7 10000002:-1:");
+    EXPECT_EQ(rowCount("jxc_draft", "dr_djh=?", {left}), 0);
 }
 
 // The 明细表 is paged by ledger row id: it opens on the narrow index and reads the rest a page at a

@@ -188,6 +188,23 @@ const test::QuestionCase kCases[] = {
      [] { window<ReceiptNewGoodsDialog>("TF_Cgjh_Goods_Add")->btnOKClick(); }},
     {"Cgth_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { returnWithALine(); },
      [] { window<PurchaseReturnWindow>("TF_Cgth")->btnDelClick(); }},
+    {"Cgth_OpenWithADocumentLeftByAProgramThatEnded",
+     QStringLiteral("上次程序意外退出时，单据CT260519010004还有1条商品未保存，是否恢复该单据？\n"
+                    "选“否”时该单据仍为您保留，下次打开本窗口时再提示。"),
+     Answer::No,
+     [] {
+         execSQL(
+             "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
+             "('CT','CT260519010004','admin','0000dead-0000-0000-0000-000000000000','2026-05-19 17:00:00','CT')");
+         execSQL(
+             "insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values "
+             "('CT260519010004','10000001',150,1,150,'admin')");
+     },
+     [] { test::openWindow<PurchaseReturnWindow>("TF_Cgth"); },
+     Answer::No,
+     {},
+     // the new return's number is reserved
+     {"jxc_draft"}},
     {"Cgth_CloseWithLines", QStringLiteral("当前单据还未保存，是否保存？"), Answer::Yes, [] { returnWithALine(); },
      [] { window<PurchaseReturnWindow>("TF_Cgth")->close(); }, Answer::Cancel},
     {"Cgth_Save", QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),

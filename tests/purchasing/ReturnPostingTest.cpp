@@ -9,8 +9,10 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/purchasing/ReceiptPosting.h"
 #include "engine/purchasing/PurchaseReturnPosting.h"
+#include "engine/purchasing/PurchaseReturnQueries.h"
 
 #include <functional>
+#include <map>
 
 using namespace jxc;
 
@@ -30,6 +32,7 @@ class ReturnPosting : public test::DbTest {
 public:
     void SetUp() override {
         DbTest::SetUp();
+        drafts.clear();
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
         execSQL("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,"
                 "g_xspl,g_jy,ghs_sn) values ('G1','金士顿内存','JSDNC','条','4G','绿',90,5,80,80,0,0,0,'100001')");
@@ -61,10 +64,21 @@ public:
         r.differenceMode = mode;
         postReceipt(draft, r, login());
     }
-    PurchaseReturn ret(double received, const QString& source = QString(), bool whole = false,
-                       const QString& number = kReturn) {
+    // The return window's draft holding `number` (a new one once the last was posted).
+    DocumentDraft& draft(const QString& number = kReturn) {
+        auto it = drafts.find(number);
+        if (it == drafts.end() || !it->second.isOpen())
+            it = drafts.insert_or_assign(number, test::draftNumbered(number)).first;
+        return it->second;
+    }
+    PurchaseReturnResult post(const PurchaseReturn& r, const QString& number = kReturn) {
+        return postPurchaseReturn(draft(number), r, login());
+    }
+    ReturnSource prepare(qint64 lineId, const QString& number = kReturn) {
+        return prepareReturnFromReceipt(draft(number), kReceipt, lineId);
+    }
+    PurchaseReturn ret(double received, const QString& source = QString(), bool whole = false) {
         PurchaseReturn r;
-        r.number = number;
         r.supplierSn = "100002";
         r.warehouseSn = "100001";
         r.staffSn = "100002";
@@ -96,6 +110,7 @@ public:
         return value("select " + col + " from jxc_kcjs where js_rq='2026-05' and ck_sn='100001'");
     }
     QString refusal(const std::function<void()>& call) { return test::refusalText(call); }
+    std::map<QString, DocumentDraft> drafts;
 
     // After any mix of receipts and returns: each goods' total equals its warehouses' stock, the
     // account equals its opening plus the journal, and the supplier's balance equals what was paid
@@ -127,7 +142,7 @@ TEST_F(ReturnPosting, AReturnBooksTheMirrorOfAReceipt) {
         TearDown();
         SetUp();
         line("G1", 50, 2);
-        const PurchaseReturnResult res = postPurchaseReturn(ret(c.received), login());
+        const PurchaseReturnResult res = post(ret(c.received));
         EXPECT_EQ(res.total, 100);
         EXPECT_EQ(res.lineCount, 1);
 
@@ -180,7 +195,7 @@ TEST_F(ReturnPosting, LinesWithoutAStockRowStartOneAtThePriceAndRepeatedGoodsCou
     line("G2", 12.5, 3);            // no stock row in 100001
     line("G1", 60, 1);
     line("G1", 55, 1);
-    postPurchaseReturn(ret(0), login());
+    post(ret(0));
     EXPECT_EQ(stock("kc_sl", "G2"), "-3");
     EXPECT_EQ(stock("kc_cbj", "G2"), "12.5");
     EXPECT_EQ(stock("kc_xssl", "G2"), "0");
@@ -273,16 +288,15 @@ TEST_F(ReturnPosting, ReturnsThatCannotBeBookedAreRefusedAndWriteNothing) {
         PurchaseReturn r = ret(10);
         c.prepare(*this, r);
         const std::string before = purchaseReturnSnapshot();
-        EXPECT_EQ(refusal([&] { postPurchaseReturn(r, login()); }), c.message);
+        EXPECT_EQ(refusal([&] { post(r); }), c.message);
         EXPECT_EQ(purchaseReturnSnapshot(), before);
     }
 }
 
 TEST_F(ReturnPosting, AFailureAtAnyStatementLeavesEveryTableAsItWas) {
     receive(700);
-    prepareReturnFromReceipt(kReturn, kReceipt, 0, login());
-    const int statements =
-        test::expectWholeOrNothing(kPurchaseReturnTables, [&] { postPurchaseReturn(ret(700, kReceipt, true), login()); });
+    prepare(0);
+    const int statements = test::expectWholeOrNothing(kPurchaseReturnTables, [&] { post(ret(700, kReceipt, true)); });
     EXPECT_GT(statements, 10);
     EXPECT_EQ(value("select j_th from jxc_jhd where j_sn=?", {kReceipt}), "1");
     EXPECT_EQ(stock("kc_sl"), "5");
@@ -293,7 +307,7 @@ TEST_F(ReturnPosting, AFailureAtAnyStatementLeavesEveryTableAsItWas) {
 
 TEST_F(ReturnPosting, AWholeReceiptIsReturnedOnceAndItsLinesComeOverWithTheirAmounts) {
     receive(700);
-    const ReturnSource src = prepareReturnFromReceipt(kReturn, kReceipt, 0, login());
+    const ReturnSource src = prepare(0);
     EXPECT_EQ(src.supplierSn, "100002");
     EXPECT_EQ(src.supplierName, "华强电子");
     EXPECT_EQ(src.warehouseName, "主仓库");
@@ -305,7 +319,7 @@ TEST_F(ReturnPosting, AWholeReceiptIsReturnedOnceAndItsLinesComeOverWithTheirAmo
     EXPECT_EQ(value("select group_concat(g_sn||':'||th_dj||'x'||th_sl||'='||th_zje,' ') from jxc_thsp"),
               "G1:100x10=1000 G2:12.5x4=50");
 
-    postPurchaseReturn(ret(700, kReceipt, true), login());
+    post(ret(700, kReceipt, true));
     EXPECT_EQ(value("select j_th from jxc_jhd where j_sn=?", {kReceipt}), "1");
     EXPECT_EQ(header("th_jhdh"), kReceipt);
     EXPECT_EQ(supplier("ghs_lwje"), "0");  // -350 owed, 1050 returned of which 700 refunded
@@ -320,30 +334,30 @@ TEST_F(ReturnPosting, AWholeReceiptIsReturnedOnceAndItsLinesComeOverWithTheirAmo
 
     const QString twice = "该单据已经进行过整单退货，不能重复退货！";
     const std::string before = purchaseReturnSnapshot();
-    EXPECT_EQ(refusal([&] { prepareReturnFromReceipt("CT260520010002", kReceipt, 0, login()); }), twice);
+    EXPECT_EQ(refusal([&] { prepare(0, "CT260520010002"); }), twice);
     EXPECT_EQ(purchaseReturnSnapshot(), before);
     expectInvariants();
 }
 
 TEST_F(ReturnPosting, TwoWholeReturnsPreparedAtOnceBookOnlyTheFirst) {
     receive(0);
-    prepareReturnFromReceipt(kReturn, kReceipt, 0, login());
-    prepareReturnFromReceipt("CT260520010002", kReceipt, 0, login());  // the other window, same time
-    postPurchaseReturn(ret(0, kReceipt, true), login());
+    prepare(0);
+    prepare(0, "CT260520010002");  // the other window, same time
+    post(ret(0, kReceipt, true));
     const std::string before = purchaseReturnSnapshot();
-    EXPECT_EQ(refusal([&] { postPurchaseReturn(ret(0, kReceipt, true, "CT260520010002"), login()); }),
+    EXPECT_EQ(refusal([&] { post(ret(0, kReceipt, true), "CT260520010002"); }),
               "该单据已经进行过整单退货，不能重复退货！");
     EXPECT_EQ(purchaseReturnSnapshot(), before);
 }
 
 TEST_F(ReturnPosting, ASingleLineReturnBooksThatLineAndLeavesTheRestReturnable) {
     receive(700);
-    const ReturnSource src = prepareReturnFromReceipt(kReturn, kReceipt, receiptLineId("G2"), login());
+    const ReturnSource src = prepare(receiptLineId("G2"));
     EXPECT_EQ(src.total, 50);     // the line's amount, not the receipt's 1050
     EXPECT_EQ(src.received, 50);  // at most what was paid on the receipt
     EXPECT_EQ(src.lineCount, 1);
     execSQL("update jxc_thsp set th_sl=3,th_zje=37.5 where gl_djh=?", {kReturn});  // 3 of the 4 go back
-    postPurchaseReturn(ret(37.5, kReceipt), login());
+    post(ret(37.5, kReceipt));
     EXPECT_EQ(header("th_yfje"), "-37.5");
     EXPECT_EQ(goods("g_kc", "G2"), "1");
     EXPECT_EQ(value("select j_th from jxc_jhd where j_sn=?", {kReceipt}), "1");
@@ -352,10 +366,10 @@ TEST_F(ReturnPosting, ASingleLineReturnBooksThatLineAndLeavesTheRestReturnable) 
 
     // The same line again: only what is left comes over; once nothing is left it is refused.
     const QString second = "CT260520010002";
-    EXPECT_EQ(prepareReturnFromReceipt(second, kReceipt, receiptLineId("G2"), login()).total, 12.5);
+    EXPECT_EQ(prepare(receiptLineId("G2"), second).total, 12.5);
     EXPECT_EQ(value("select th_sl from jxc_thsp where gl_djh=?", {second}), "1");
-    postPurchaseReturn(ret(0, kReceipt, false, second), login());
-    EXPECT_EQ(refusal([&] { prepareReturnFromReceipt("CT260520010003", kReceipt, receiptLineId("G2"), login()); }),
+    post(ret(0, kReceipt), second);
+    EXPECT_EQ(refusal([&] { prepare(receiptLineId("G2"), "CT260520010003"); }),
               "该单据的商品已经全部退货，不能再退货！");
     EXPECT_EQ(rowCount("jxc_thsp", "gl_djh='CT260520010003'"), 0);
     expectInvariants();
@@ -365,13 +379,13 @@ TEST_F(ReturnPosting, InvariantsHoldOverAMixOfReceiptsAndReturns) {
     receive(1050);
     receive(0, "CJ260520010002");
     line("G1", 100, 4);
-    postPurchaseReturn(ret(400, kReceipt), login());
+    post(ret(400, kReceipt));
     line("G2", 12.5, 4, "CT260520010002");
-    postPurchaseReturn(ret(0, "CJ260520010002", false, "CT260520010002"), login());
+    post(ret(0, "CJ260520010002"), "CT260520010002");
     line("G1", 70, 1, "CT260520010003");  // a free return, at another price
-    PurchaseReturn parts = ret(70, QString(), false, "CT260520010003");
+    PurchaseReturn parts = ret(70);
     parts.warehouseSn = "100002";
-    postPurchaseReturn(parts, login());
+    post(parts, "CT260520010003");
     EXPECT_EQ(stock("kc_sl"), "21");  // 5 + 10 + 10 - 4
     EXPECT_EQ(stock("kc_sl", "G1", "100002"), "-1");
     EXPECT_EQ(stock("kc_cbj", "G1", "100002"), "70");
@@ -388,16 +402,16 @@ TEST_F(ReturnPosting, ADiscountedReceiptReturnedWholeGivesBackWhatWasPayable) {
     receive(1000, kReceipt, kDifferenceDiscount);
     ASSERT_EQ(value("select j_yfje||'/'||j_sfje||'/'||j_yhje from jxc_jhd"), "1000/1000/50");
     ASSERT_EQ(supplier("ghs_lwje"), "0");
-    const ReturnSource src = prepareReturnFromReceipt(kReturn, kReceipt, 0, login());
+    const ReturnSource src = prepare(0);
     EXPECT_EQ(src.total, 1000);
     EXPECT_EQ(src.received, 1000);
     EXPECT_EQ(src.lineCount, 2);
     EXPECT_EQ(value("select group_concat(g_sn||':'||th_dj||'x'||th_sl||'='||th_zje,' ') from jxc_thsp"),
               "G1:100x10=1000 G2:12.5x4=50 00000000:-50x0=-50");
-    EXPECT_EQ(returnTotal(kReturn, "admin"), 1000);
+    EXPECT_EQ(returnTotal(draft()), 1000);
 
     PurchaseReturnResult res;
-    test::expectWholeOrNothing(kPurchaseReturnTables, [&] { res = postPurchaseReturn(ret(src.received, kReceipt, true), login()); });
+    test::expectWholeOrNothing(kPurchaseReturnTables, [&] { res = post(ret(src.received, kReceipt, true)); });
     EXPECT_EQ(res.total, 1000);
     EXPECT_EQ(res.lineCount, 2);
     EXPECT_EQ(header("th_yfje") + "/" + header("th_sfje"), "-1000/-1000");
@@ -436,12 +450,39 @@ TEST_F(ReturnPosting, TheDiscountLineOfAWholeReturnCannotBeMadeIntoGoodsNorOutwe
         TearDown();
         SetUp();
         receive(1000, kReceipt, kDifferenceDiscount);
-        prepareReturnFromReceipt(kReturn, kReceipt, 0, login());
+        prepare(0);
         for (const QString& statement : QString::fromUtf8(c.change).split("; ")) execSQL(statement);
         const std::string before = purchaseReturnSnapshot();
-        EXPECT_EQ(refusal([&] { postPurchaseReturn(ret(0, kReceipt, true), login()); }), c.message);
+        EXPECT_EQ(refusal([&] { post(ret(0, kReceipt, true)); }), c.message);
         EXPECT_EQ(purchaseReturnSnapshot(), before);
     }
+}
+
+// What writes the return's lines and its posting take its draft: a receipt comes only into a draft
+// without lines, and a draft that lost its number (a data clearing) takes nothing and posts nothing.
+TEST_F(ReturnPosting, LinesComeOnlyIntoAReturnThatHoldsItsNumberAndAReceiptOnlyIntoAnEmptyOne) {
+    receive(700);
+    line("G2", 12.5, 1);
+    std::string before = purchaseReturnSnapshot();
+    EXPECT_EQ(refusal([&] { prepare(0); }), "请先保存本次的退货单据！");
+    EXPECT_EQ(purchaseReturnSnapshot(), before);
+
+    execSQL("delete from jxc_draft");
+    execSQL("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name) values ('G1',90,1,90,1,'admin')");
+    const QString lost = "单据号" + kReturn + "已经被其他单据使用，不能保存！请关闭窗口后重新开单。";
+    before = purchaseReturnSnapshot();
+    EXPECT_EQ(refusal([&] { addPickedToReturn(draft()); }), lost);
+    EXPECT_EQ(refusal([&] { post(ret(0)); }), lost);
+    execSQL("delete from jxc_thsp");
+    EXPECT_EQ(refusal([&] { prepare(0); }), lost);
+    EXPECT_EQ(rowCount("jxc_thsp"), 0);
+    EXPECT_EQ(rowCount("jxc_thd"), 0);
+
+    // A draft that holds its number takes the picked goods under it.
+    DocumentDraft fresh = test::draftNumbered("CT260520010002");
+    addPickedToReturn(fresh);
+    EXPECT_EQ(value("select gl_djh||'/'||g_sn||'/'||th_sl||'/'||a_name from jxc_thsp"), "CT260520010002/G1/1/admin");
+    EXPECT_EQ(returnTotal(fresh), 90);
 }
 
 // ---- the input the window builds
@@ -457,7 +498,6 @@ PurchaseReturnForm goodReturnForm() {
                 .staffSn = "U01",
                 .warehouseName = "总仓",
                 .warehouseSn = "CK01"};
-    f.number = "CT260520010001";
     f.supplierSn = "100002";
     f.date = QDate(2026, 5, 20);
     f.received = 30;
@@ -493,7 +533,6 @@ TEST_F(PurchaseReturnInput, RefusesTheFirstMissingHeaderField) {
 
 TEST_F(PurchaseReturnInput, BuildsTheReturnOfAGoodForm) {
     const PurchaseReturn r = purchaseReturnInput(goodReturnForm());
-    EXPECT_EQ(r.number, "CT260520010001");
     EXPECT_EQ(r.supplierSn, "100002");
     EXPECT_EQ(r.warehouseSn, "CK01");
     EXPECT_EQ(r.staffSn, "U01");

@@ -132,14 +132,14 @@ TEST_F(BooksAgree, AfterReceiptsSalesAndReturns) {
              execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values "
                      "('XT260520010001','10000001',200,1,200,'admin')");
              CustomerReturn ret;
-             ret.number = "XT260520010001";
              ret.customerSn = shop.customer;
              ret.warehouseSn = shop.mainWarehouse;
              ret.staffSn = shop.staff;
              ret.date = "2026-05-20";
              ret.paid = 150;
              ret.account = "现金";
-             postCustomerReturn(ret, login());
+             DocumentDraft draft = test::draftNumbered("XT260520010001");
+             postCustomerReturn(draft, ret, login());
          },
          -50},
     };

@@ -3,6 +3,7 @@
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/ExcelReader.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
@@ -35,6 +36,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QUuid>
 
 using namespace jxc;
 
@@ -83,6 +85,7 @@ protected:
         s.differenceMode = mode;
         postSale(draft, s, login());
     }
+    CustomerReturnWindow* returnWindow() { return WindowRegistry::windowAs<CustomerReturnWindow>("TF_Xsth"); }
     CustomerReturnWindow* openReturn() {
         WindowRegistry::showModal("TF_Xsth");
         return returnWindow();
@@ -609,6 +612,92 @@ TEST_F(ReturnWindows, ThePickerListsWhatTheCustomerBoughtAndItsLinesAreSavedAsAT
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {shop.goodsMouse}), "18");
     EXPECT_EQ(value("select gl_sl||'/'||gl_zje from jxc_goodslist where gl_flag='xt'"), "-3/-150");
     expectInvariants();
+}
+
+// A program of admin died yesterday with a return of two lines open. It is offered back to admin
+// only: 否 keeps it for the next opening, 是 restores both lines with their number and date; its
+// customer was not kept, so customer and warehouse stay free until a customer is chosen.
+TEST_F(ReturnWindows, AReturnLeftByAProgramThatEndedIsOfferedBackToItsOperatorAndNoAnswerLosesIt) {
+    const QString left = "XT260519010004";
+    execSQL(
+        "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
+        "('XT',?,'admin',?,'2026-05-19 17:00:00','XT')",
+        {left, QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    execSQL(
+        "insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name) values "
+        "(?,?,200,1,200,1,200,'admin'),(?,?,50,2,100,1,100,'admin')",
+        {left, shop.goodsMemory, left, shop.goodsMouse});
+    const QString question =
+        "上次程序意外退出时，单据XT260519010004还有2条商品未保存，是否恢复该单据？\n"
+        "选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+
+    // Another operator is not asked: a new return under a new number.
+    login().operatorName = "李四";
+    CustomerReturnWindow* w = openReturn();
+    EXPECT_TRUE(messages->messages().isEmpty()) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(w->number(), "XT260520010001");
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    w->close();
+    login().operatorName = "admin";
+
+    // 否 keeps it for the next opening; the window starts a new return.
+    messages->no();
+    w = openReturn();
+    EXPECT_TRUE(messages->contains(question)) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(w->number(), "XT260520010001");
+    EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    EXPECT_EQ(rowCount("jxc_xsthsp", "gl_djh=? and a_name='admin'", {left}), 2);
+    w->close();
+
+    // Asked again at the next opening: 是 restores both lines, the number and its day.
+    messages->clear();
+    messages->yes();
+    w = openReturn();
+    EXPECT_TRUE(messages->contains(question));
+    EXPECT_EQ(w->number(), left);
+    EXPECT_EQ(w->gldjh->text(), left);
+    EXPECT_EQ(w->dateCg->date(), QDate(2026, 5, 19));
+    ASSERT_EQ(w->cxGrid->rowCount(), 2);
+    EXPECT_EQ(w->lysje->text(), "300.00");
+    EXPECT_TRUE(DocumentDraft::leftBehind(*docKindByPrefix("XT"), "admin").isEmpty());
+
+    // The customer is chosen again; from then on the return keeps it and its warehouse.
+    EXPECT_TRUE(w->btnSeleGhs->isVisibleTo(w));
+    EXPECT_TRUE(w->comCk->isEnabled());
+    w->showKhPanel();
+    selectRow(w->gridKh, "kh_sn", shop.customer);
+    w->chooseCustomer();
+    EXPECT_FALSE(w->btnSeleGhs->isVisibleTo(w));
+    EXPECT_FALSE(w->comCk->isEnabled());
+    w->tssje->setValue(300);
+    messages->yes();
+    ASSERT_TRUE(w->save()) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(value("select kh_sn||'/'||th_xsrq||'/'||th_yfje||'/'||th_sfje from jxc_xsthd where gl_djh=?", {left}),
+              shop.customer + "/2026-05-19/-300/-300");
+    EXPECT_EQ(rowCount("jxc_draft", "dr_djh=?", {left}), 0);
+    expectInvariants();
+}
+
+// With automatic printing on, the saved return prints from its stored lines, in the copies set.
+TEST_F(ReturnWindows, ASavedReturnIsPrintedAutomaticallyWhenSoSet) {
+    login().cs_djzddy = "1";
+    login().cs_djzddysl = "2";
+    SalesQueryWindow* q = openQuery();
+    selectRow(q->cxGrid2, "gl_djh", kSale2);
+    ASSERT_TRUE(q->returnWholeSale());
+    CustomerReturnWindow* w = returnWindow();
+    const QString number = w->number();
+    Report::shownLog().clear();
+    messages->yes();
+    ASSERT_TRUE(w->save());
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_EQ(Report::shownLog().first().name, "xsth");
+    EXPECT_EQ(Report::shownLog().first().how, "print");
+    EXPECT_EQ(Report::shownLog().first().copies, 2);
+    EXPECT_EQ(Report::shownLog().first().variables.value("khName"), "远航网吧");
+    EXPECT_TRUE(Report::shownLog().first().text.contains("罗技鼠标"));
+    EXPECT_EQ(rowCount("jxc_xsthd", "gl_djh=?", {number}), 1);
+    EXPECT_NE(w->number(), number);  // the next return has started
 }
 
 TEST_F(ReturnWindows, QueryPeriodsStartOnTheFirstDayOfLastMonthAlsoAtAMonthsEnd) {

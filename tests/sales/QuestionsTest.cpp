@@ -275,6 +275,23 @@ const test::QuestionCase kCases[] = {
      Answer::Yes, [] { transferWithALine(); }, [] { window<TransferSaleWindow>("TF_Thxs")->save(); }},
     {"Xsth_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { returnWithALine(); },
      [] { window<CustomerReturnWindow>("TF_Xsth")->btnDelClick(); }},
+    {"Xsth_OpenWithADocumentLeftByAProgramThatEnded",
+     QStringLiteral("上次程序意外退出时，单据XT260519010004还有1条商品未保存，是否恢复该单据？\n"
+                    "选“否”时该单据仍为您保留，下次打开本窗口时再提示。"),
+     Answer::No,
+     [] {
+         execSQL(
+             "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
+             "('XT','XT260519010004','admin','0000dead-0000-0000-0000-000000000000','2026-05-19 17:00:00','XT')");
+         execSQL(
+             "insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name) values "
+             "('XT260519010004','10000001',200,1,200,1,200,'admin')");
+     },
+     [] { test::openWindow<CustomerReturnWindow>("TF_Xsth"); },
+     Answer::No,
+     {},
+     // the new return's number is reserved
+     {"jxc_draft"}},
     {"Xsth_Save", QStringLiteral("单据保存后不能再修改，是否确认保存？\n\n管理员可以在往来账目中整单删除错误的单据！"),
      Answer::Yes, [] { returnWithALine(); }, [] { window<CustomerReturnWindow>("TF_Xsth")->save(); }},
     {"WxglAdd_DeletePart", QStringLiteral("您确定要删除当前选中的配件吗！"), Answer::No, [] { repairOrderWithAPart(); },

@@ -1,3 +1,4 @@
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -7,8 +8,10 @@
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/sales/CustomerReturnPosting.h"
+#include "engine/sales/CustomerReturnQueries.h"
 
 #include <functional>
+#include <map>
 
 using namespace jxc;
 
@@ -30,6 +33,7 @@ public:
 
     void SetUp() override {
         DbTest::SetUp();
+        drafts.clear();
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
         shop = test::buildSampleShop();
         execSQL("update jxc_yhzh set yh_zje=5000 where yh_name='现金'");
@@ -79,9 +83,19 @@ public:
                 "ls_sl,ls_zje,ls_dzl,ls_zhje,'admin' from jxc_lsxssp where gl_djh=? order by id",
                 {kReturnNumber, kSale});
     }
+    // The return window's draft holding `number` (a new one once the last was posted).
+    DocumentDraft& draft(const QString& number = kReturnNumber) {
+        auto it = drafts.find(number);
+        if (it == drafts.end() || !it->second.isOpen())
+            it = drafts.insert_or_assign(number, test::draftNumbered(number)).first;
+        return it->second;
+    }
+    std::map<QString, DocumentDraft> drafts;
+    CustomerReturnResult post(const CustomerReturn& r, const QString& number = kReturnNumber) {
+        return postCustomerReturn(draft(number), r, login());
+    }
     CustomerReturn ret(double paid) {
         CustomerReturn r;
-        r.number = kReturnNumber;
         r.customerSn = shop.customer;
         r.warehouseSn = shop.mainWarehouse;
         r.staffSn = shop.staff;
@@ -131,7 +145,7 @@ TEST_F(ReturnPosting, RefundPaidInPartInFullOrNotAtAllMovesCashAndCustomerBalanc
         TearDown();
         SetUp();
         line(shop.goodsMemory, 200, 2, kReturnNumber, "admin", "SN1 SN2");
-        const CustomerReturnResult r = postCustomerReturn(ret(c.paid), login());
+        const CustomerReturnResult r = post(ret(c.paid));
         EXPECT_EQ(r.refund, 400);
         EXPECT_EQ(r.lineCount, 1);
 
@@ -186,7 +200,7 @@ TEST_F(ReturnPosting, AGoodsWithoutStockInTheWarehouseStartsARowAtItsReferencePr
     line(shop.goodsMouse, 50, 3);
     CustomerReturn r = ret(150);
     r.warehouseSn = shop.partsWarehouse;
-    postCustomerReturn(r, login());
+    post(r);
     EXPECT_EQ(stock("kc_sl", shop.goodsMouse, "100002"), "3");
     EXPECT_EQ(stock("kc_cbj", shop.goodsMouse, "100002"), "30");
     EXPECT_EQ(stock("kc_xssl", shop.goodsMouse, "100002"), "-3");
@@ -198,14 +212,14 @@ TEST_F(ReturnPosting, AGoodsWithoutStockInTheWarehouseStartsARowAtItsReferencePr
 
 TEST_F(ReturnPosting, AWholeSaleRefundsWhatItChargedMarksTheSaleAndNeverStocksTheDiscountGoods) {
     copySale();
-    EXPECT_EQ(returnRefund(kReturnNumber, "admin"), 580);  // 400 + 200 - 20, as the sale's payable
+    EXPECT_EQ(returnRefund(draft()), 580);  // 400 + 200 - 20, as the sale's payable
     // The refund proposed is what the customer paid for the sale; a typed return proposes it all.
-    EXPECT_EQ(proposedRefund(kReturnNumber, "admin", kSale), 500);
-    EXPECT_EQ(proposedRefund(kReturnNumber, "admin", QString()), 580);
+    EXPECT_EQ(proposedRefund(draft(), kSale), 500);
+    EXPECT_EQ(proposedRefund(draft(), QString()), 580);
     CustomerReturn r = ret(500);
     r.sourceSale = kSale;
     EXPECT_EQ(test::refusalText([&] { checkSaleNotReturnedWhole(kSale); }), "");
-    const int statements = test::expectWholeOrNothing(kReturnTables, [&] { postCustomerReturn(r, login()); });
+    const int statements = test::expectWholeOrNothing(kReturnTables, [&] { post(r); });
     EXPECT_GT(statements, 15);
 
     EXPECT_EQ(header("th_yfje"), "-580");
@@ -227,11 +241,10 @@ TEST_F(ReturnPosting, AWholeSaleRefundsWhatItChargedMarksTheSaleAndNeverStocksTh
     EXPECT_TRUE(saleReturnedWhole(kSale));
     // The window refuses to take it again with the posting's text.
     EXPECT_EQ(test::refusalText([&] { checkSaleNotReturnedWhole(kSale); }), "该单据已经进行过整单退货，不能重复退货！");
-    r.number = "XT260520010002";
     execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,?,50,1,50,'admin')",
-            {r.number, shop.goodsMouse});
+            {"XT260520010002", shop.goodsMouse});
     const std::string before = returnSnapshot();
-    EXPECT_EQ(test::refusalText([&] { postCustomerReturn(r, login()); }), "该单据已经进行过整单退货，不能重复退货！");
+    EXPECT_EQ(test::refusalText([&] { post(r, "XT260520010002"); }), "该单据已经进行过整单退货，不能重复退货！");
     EXPECT_EQ(returnSnapshot(), before);
 }
 
@@ -315,7 +328,7 @@ TEST_F(ReturnPosting, ReturnsThatCannotBeBookedAreRefusedAndWriteNothing) {
         CustomerReturn r = ret(100);
         c.prepare(*this, r);
         const std::string before = returnSnapshot();
-        EXPECT_EQ(test::refusalText([&] { postCustomerReturn(r, login()); }), c.message);
+        EXPECT_EQ(test::refusalText([&] { post(r); }), c.message);
         EXPECT_EQ(returnSnapshot(), before);
     }
 }
@@ -323,8 +336,8 @@ TEST_F(ReturnPosting, ReturnsThatCannotBeBookedAreRefusedAndWriteNothing) {
 TEST_F(ReturnPosting, OnlyTheOperatorsOwnLinesArePostedAndAnyFailureLeavesAllAsItWas) {
     line(shop.goodsMemory, 200, 1);
     line(shop.goodsMouse, 50, 2, kReturnNumber, "李四");  // another window drew the same number
-    EXPECT_EQ(returnRefund(kReturnNumber, "admin"), 200);
-    const int statements = test::expectWholeOrNothing(kReturnTables, [&] { postCustomerReturn(ret(120), login()); });
+    EXPECT_EQ(returnRefund(draft()), 200);
+    const int statements = test::expectWholeOrNothing(kReturnTables, [&] { post(ret(120)); });
     EXPECT_GT(statements, 10);
     EXPECT_EQ(rowCount("jxc_goodslist"), 1);
     EXPECT_EQ(rowCount("jxc_kcsp", "g_sn=?", {shop.goodsMouse}), 0);
@@ -341,7 +354,7 @@ TEST_F(ReturnPosting, ASaleLineGoesBackAtMostWhatItSoldOverAllItsReturns) {
     const qint64 first = saleLineId(kSale, shop.goodsMouse);
     EXPECT_EQ(saleLineReturnable(first), 4);
     lineFrom(first, 3);
-    postCustomerReturn(ret(150), login());
+    post(ret(150));
     EXPECT_EQ(saleLineReturnable(first), 1);
     EXPECT_EQ(saleLineReturnable(saleLineId(second, shop.goodsMouse)), 4);
     EXPECT_EQ(returnableQuantity(shop.customer, shop.goodsMouse), 5);
@@ -372,25 +385,46 @@ TEST_F(ReturnPosting, ASaleLineGoesBackAtMostWhatItSoldOverAllItsReturns) {
         SCOPED_TRACE(c.what);
         c.prepare(*this);
         CustomerReturn r = ret(0);
-        r.number = "XT260520010002";
         const std::string before = returnSnapshot();
-        EXPECT_EQ(test::refusalText([&] { checkReturnQuantities(r, login()); }), c.message);
-        EXPECT_EQ(test::refusalText([&] { postCustomerReturn(r, login()); }), c.message);
+        EXPECT_EQ(test::refusalText([&] { checkReturnQuantities(draft("XT260520010002"), r); }), c.message);
+        EXPECT_EQ(test::refusalText([&] { post(r, "XT260520010002"); }), c.message);
         EXPECT_EQ(returnSnapshot(), before);
-        execSQL("delete from jxc_xsthsp where gl_djh=?", {r.number});
+        execSQL("delete from jxc_xsthsp where gl_djh='XT260520010002'");
     }
 
     // What is left of the line goes back, and the other sale's line as well.
     lineFrom(first, 1, "XT260520010002");
     lineFrom(saleLineId(second, shop.goodsMouse), 4, "XT260520010002");
     CustomerReturn r = ret(0);
-    r.number = "XT260520010002";
-    EXPECT_EQ(test::refusalText([&] { checkReturnQuantities(r, login()); }), QString());
-    test::expectWholeOrNothing(kReturnTables, [&] { postCustomerReturn(r, login()); });
+    EXPECT_EQ(test::refusalText([&] { checkReturnQuantities(draft("XT260520010002"), r); }), QString());
+    test::expectWholeOrNothing(kReturnTables, [&] { post(r, "XT260520010002"); });
     EXPECT_EQ(saleLineReturnable(first), 0);
     EXPECT_EQ(returnableQuantity(shop.customer, shop.goodsMouse), 0);
     EXPECT_EQ(customer("kh_lwje"), "-150");  // 100 less the 250 of the second return not paid out
     expectInvariants();
+}
+
+// What writes the return's lines takes its draft: a whole sale and a sale line come under its
+// number keeping their sale lines, and a draft that lost its number (a data clearing) takes nothing
+// and posts nothing.
+TEST_F(ReturnPosting, SaleLinesAndChosenGoodsComeOnlyIntoAReturnThatHoldsItsNumber) {
+    returnquery::addWholeSaleLines(draft(), kSale);
+    returnquery::addSaleLine(draft(), saleLineId(kSale, shop.goodsMouse));
+    EXPECT_EQ(value("select group_concat(gl_djh||'/'||g_sn||'/'||th_sl||'/'||a_name,' ') from jxc_xsthsp"),
+              kReturnNumber + "/" + shop.goodsMemory + "/2/admin " + kReturnNumber + "/" + shop.goodsMouse + "/4/admin " +
+                  kReturnNumber + "/00000000/0/admin " + kReturnNumber + "/" + shop.goodsMouse + "/4/admin");
+    EXPECT_EQ(rowCount("jxc_xsthsp", "th_lsid in (select id from jxc_lsxssp)"), 4);
+    EXPECT_EQ(returnRefund(draft()), 780);
+
+    execSQL("delete from jxc_draft");
+    returnquery::addChosenRow(shop.goodsMouse, 50, 1, QString(), "admin");
+    const QString lost = "单据号" + kReturnNumber + "已经被其他单据使用，不能保存！请关闭窗口后重新开单。";
+    const std::string before = returnSnapshot();
+    EXPECT_EQ(test::refusalText([&] { returnquery::addWholeSaleLines(draft(), kSale); }), lost);
+    EXPECT_EQ(test::refusalText([&] { returnquery::addSaleLine(draft(), saleLineId(kSale, shop.goodsMouse)); }), lost);
+    EXPECT_EQ(test::refusalText([&] { returnquery::addChosenLines(draft()); }), lost);
+    EXPECT_EQ(test::refusalText([&] { post(ret(0)); }), lost);
+    EXPECT_EQ(returnSnapshot(), before);
 }
 
 // ---- the input the window builds
@@ -406,7 +440,6 @@ CustomerReturnForm goodCustomerReturnForm() {
                 .staffSn = "U01",
                 .warehouseName = "总仓",
                 .warehouseSn = "CK01"};
-    f.number = "XT260520010001";
     f.customerSn = "200003";
     f.date = QDate(2026, 5, 20);
     f.paid = 30;
@@ -441,7 +474,6 @@ TEST_F(CustomerReturnInput, RefusesTheFirstMissingField) {
 
 TEST_F(CustomerReturnInput, BuildsTheReturnOfAGoodForm) {
     const CustomerReturn r = customerReturnInput(goodCustomerReturnForm());
-    EXPECT_EQ(r.number, "XT260520010001");
     EXPECT_EQ(r.customerSn, "200003");
     EXPECT_EQ(r.warehouseSn, "CK01");
     EXPECT_EQ(r.staffSn, "U01");

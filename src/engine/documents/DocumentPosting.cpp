@@ -105,20 +105,19 @@ void requireAccount(double amount, const QString& account, const QString& refusa
     refuseIf(!isZero(amount) && !anyRow(QStringLiteral("select 1 from jxc_yhzh where yh_name=?"), {account}), refusal);
 }
 
-DocumentBooking enteredBooking(const char* prefix, const EnteredHeader& header, const QString& operatorName,
-                               const QString& noLines) {
+DocumentBooking enteredBooking(const DocumentDraft& draft, const EnteredHeader& header, const QString& noLines) {
     DocumentBooking b;
-    b.number = header.number.trimmed();
     b.date = header.date;
     b.partnerSn = header.partnerSn;
     b.warehouseSn = header.warehouseSn;
     b.staffSn = header.staffSn;
     b.account = header.account;
     b.remark = header.remark;
-    b.headerOperator = operatorName;
-    b.operatorName = operatorName;
+    b.headerOperator = draft.operatorName();
+    b.operatorName = draft.operatorName();
     requireDate(b.date);
-    b.lines = postedLinesOf(operatorLines(*docKindByPrefix(QLatin1String(prefix)), b.number, operatorName));
+    b.lines = postedLinesOf(draft.postingLines());
+    b.number = draft.number();
     refuseIf(b.lines.isEmpty(), noLines);
     return b;
 }

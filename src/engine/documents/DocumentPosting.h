@@ -109,15 +109,14 @@ struct DocumentBooking {
     QHash<QString, posting::GoodsFacts> goods;
 };
 
-// The header of a document posted straight from the operator's lines (the returns), as entered.
+// The header of a document posted at once from its draft (the returns), as entered.
 struct EnteredHeader {
-    QString number, date, partnerSn, warehouseSn, staffSn, account, remark;
+    QString date, partnerSn, warehouseSn, staffSn, account, remark;
 };
-// The booking of such a document before its first write: the header (number trimmed, date
-// checked) and the operator's lines of the kind `prefix` under the number, their goods not read;
-// refused with `noLines` when there are none.
-DocumentBooking enteredBooking(const char* prefix, const EnteredHeader& header, const QString& operatorName,
-                               const QString& noLines);
+// The booking of such a document before its first write, inside the posting's transaction: the
+// draft's number and operator, the header (date checked) and the draft's lines (refused unless the
+// draft still holds its number), their goods not read; refused with `noLines` when there are none.
+DocumentBooking enteredBooking(const DocumentDraft& draft, const EnteredHeader& header, const QString& noLines);
 
 // Names of the partner, warehouse and staff member; a row that is gone is refused.
 void readParties(DocumentBooking& b, posting::Party partner);

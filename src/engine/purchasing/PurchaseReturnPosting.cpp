@@ -7,6 +7,7 @@
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
 
 #include <QHash>
@@ -37,10 +38,12 @@ double purchaseReturnableQuantity(const QString& receipt, const QString& goodsSn
     return round4(receivedOn(receipt, goodsSn) - returnedAgainst(receipt, goodsSn));
 }
 
-double returnTotal(const QString& number, const QString& operatorName) {
+double returnTotal(const DocumentDraft& draft) {
+    if (!draft.isOpen()) return 0;
+    draft.sync();
     return toNumber(getFieldValue(QStringLiteral("select round(coalesce(sum(th_zje),0),4) from jxc_thsp where gl_djh=? "
                                                  "and a_name=?"),
-                                  {number, operatorName}));
+                                  {draft.number(), draft.operatorName()}));
 }
 
 void requireReturnSupplier(const QString& supplierName) {
@@ -57,7 +60,6 @@ void checkReturnOfReceiptStart(const ReturnOfReceiptStart& start) {
 PurchaseReturn purchaseReturnInput(const PurchaseReturnForm& form) {
     checkDocumentHeader(form.header, QStringLiteral("请选择供货商！"), QStringLiteral("没有可保存的商品！"));
     PurchaseReturn r;
-    r.number = form.number;
     r.supplierSn = form.supplierSn;
     r.warehouseSn = form.header.warehouseSn;
     r.staffSn = form.header.staffSn;
@@ -70,11 +72,11 @@ PurchaseReturn purchaseReturnInput(const PurchaseReturnForm& form) {
     return r;
 }
 
-PurchaseReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginState& who) {
+PurchaseReturnResult postPurchaseReturn(DocumentDraft& draft, const PurchaseReturn& in, const LoginState& who) {
     Transaction tx;
     DocumentBooking b =
-        enteredBooking("CT", {in.number, in.date, in.supplierSn, in.warehouseSn, in.staffSn, in.account, in.remark},
-                       who.operatorName, QStringLiteral("没有可保存的商品！"));
+        enteredBooking(draft, {in.date, in.supplierSn, in.warehouseSn, in.staffSn, in.account, in.remark},
+                       QStringLiteral("没有可保存的商品！"));
     const DocKind& kind = *docKindByPrefix(QStringLiteral("CT"));
     QHash<QString, double> perGoods;
     QStringList order;
@@ -171,13 +173,17 @@ PurchaseReturnResult postPurchaseReturn(const PurchaseReturn& in, const LoginSta
     addMovementRows(b, posting::Movement::PurchaseReturn);
     const int goodsLines = goodsLineCount(b.lines);
     writeLog(QStringLiteral("增加采购退货单%1，共%2种商品").arg(b.number).arg(goodsLines));
-    tx.commit();
+    commitDraft(tx, draft);
     return PurchaseReturnResult{b.number, total, b.paid, goodsLines};
 }
 
-ReturnSource prepareReturnFromReceipt(const QString& returnNumber, const QString& receipt, qint64 lineId,
-                                      const LoginState& who) {
+ReturnSource prepareReturnFromReceipt(DocumentDraft& draft, const QString& receipt, qint64 lineId) {
     Transaction tx;
+    draft.requireReservation();
+    // A receipt's lines never join lines entered otherwise: the return would be checked against it.
+    checkNoUnsavedReturnLines(draft.lineCount());
+    const QString returnNumber = draft.number();
+    const QString operatorName = draft.operatorName();
     const Rows h = openSelect(QStringLiteral("select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_jhd a "
                                              "left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn "
                                              "left join jxc_ckxx c on a.ck_sn=c.ck_sn "
@@ -213,7 +219,7 @@ ReturnSource prepareReturnFromReceipt(const QString& returnNumber, const QString
         if (g == kDiscountGoods) {
             const double amount = lines.number(i, QStringLiteral("jh_zje"));
             execSQL(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,?,?,0,?,?)"),
-                    {returnNumber, g, lines.number(i, QStringLiteral("jh_dj")), amount, who.operatorName});
+                    {returnNumber, g, lines.number(i, QStringLiteral("jh_dj")), amount, operatorName});
             total += amount;
             continue;
         }
@@ -224,7 +230,7 @@ ReturnSource prepareReturnFromReceipt(const QString& returnNumber, const QString
         const double price = lines.number(i, QStringLiteral("jh_dj"));
         const double amount = round4(q * price);
         execSQL(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values (?,?,?,?,?,?)"),
-                {returnNumber, g, price, q, amount, who.operatorName});
+                {returnNumber, g, price, q, amount, operatorName});
         total += amount;
         ++src.lineCount;
     }

@@ -6,6 +6,8 @@
 // A return made against a receipt (the whole receipt or one of its lines, prepared by the
 // purchase document browser) may return of each goods at most what that receipt brought in less
 // what earlier returns against it took back.
+// The return being entered is a CT draft (engine/documents/DocumentDraft.h): what writes its lines
+// and its posting take the draft, and refuse one that lost its number.
 // Each service runs in one Transaction and refuses with jxc::Refusal, writing nothing.
 
 #include "datalayer/LoginState.h"
@@ -16,9 +18,10 @@
 
 namespace jxc {
 
-// What the return window gathers. The lines are the operator's jxc_thsp rows under `number`.
+class DocumentDraft;
+
+// What the return window gathers; the lines are its draft's.
 struct PurchaseReturn {
-    QString number;       // CT number
     QString supplierSn;
     QString warehouseSn;
     QString staffSn;
@@ -33,7 +36,6 @@ struct PurchaseReturn {
 // What the purchase return window shows when it saves, as plain values.
 struct PurchaseReturnForm {
     DocumentHeaderValues header;  // the supplier's name is the partner
-    QString number;
     QString supplierSn;
     QDate date;
     double received = 0;
@@ -69,16 +71,17 @@ struct PurchaseReturnResult {
     int lineCount = 0;  // goods lines
 };
 
-// Total of the operator's lines under the number.
-double returnTotal(const QString& number, const QString& operatorName);
+// Total of the draft's lines, the discount line of a whole receipt included.
+double returnTotal(const DocumentDraft& draft);
 
-// Posts the return: staff counter, header (amounts negated), cash journal and account, supplier
+// Posts the draft's lines as the return: staff counter, header (amounts negated), cash journal and account, supplier
 // balance, day and month rows, then per line stock (cost kept), goods, ledger and movement rows,
 // the source receipt's mark and the log. The discount line a whole receipt brings (goods
 // 00000000, quantity 0, a negative amount) lowers the total and gets its ledger row, no stock; the
 // month's stock value falls by the goods lines alone, as the receipt raised it. Refused besides:
-// no goods line, a discount line with a quantity, a total below 0.
-PurchaseReturnResult postPurchaseReturn(const PurchaseReturn& r, const LoginState& who);
+// no goods line, a discount line with a quantity, a total below 0, a draft that lost its number.
+// The draft is closed once posted.
+PurchaseReturnResult postPurchaseReturn(DocumentDraft& draft, const PurchaseReturn& r, const LoginState& who);
 
 // A receipt to return against, as the return window shows it.
 struct ReturnSource {
@@ -93,12 +96,11 @@ struct ReturnSource {
 };
 
 // Copies the receipt's lines (all of them with the discount line, so that the return's total is
-// what was payable, or only the jxc_jhsp row `lineId`) under the return number as the operator's
-// lines, each with what is still left to return of it. A whole receipt
-// that was returned before is refused "该单据已经进行过整单退货，不能重复退货！"; a receipt or
-// line with nothing left to return is refused too.
-ReturnSource prepareReturnFromReceipt(const QString& returnNumber, const QString& receipt, qint64 lineId,
-                                      const LoginState& who);
+// what was payable, or only the jxc_jhsp row `lineId`) into the return's draft, each with what is
+// still left to return of it. Refused: a draft that has lines already ("请先保存本次的退货单据！") or
+// lost its number, a whole receipt that was returned before ("该单据已经进行过整单退货，不能重复退货！"),
+// a receipt or line with nothing left to return.
+ReturnSource prepareReturnFromReceipt(DocumentDraft& draft, const QString& receipt, qint64 lineId);
 
 // What is left to return of a goods against a receipt: received there less returned against it.
 double purchaseReturnableQuantity(const QString& receipt, const QString& goodsSn);

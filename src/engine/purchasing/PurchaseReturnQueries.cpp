@@ -1,6 +1,7 @@
 #include "engine/purchasing/PurchaseReturnQueries.h"
 
 #include "datalayer/Money.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/masterdata/PartnerService.h"
 
 namespace jxc {
@@ -26,36 +27,14 @@ QString filters(const ReturnSearch& s, const QString& prefix, QVariantList& para
 
 }  // namespace
 
-Rows returnEntryLines(const QString& number, const QString& operatorName) {
-    return openSelect(
-        QStringLiteral("select b.id,a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,"
-                       "a.g_bz,b.th_sl,b.th_dj,b.th_zje,b.gl_djh,b.g_xlh from jxc_goods a,jxc_thsp b "
-                       "where a.g_sn=b.g_sn and b.gl_djh=? and b.a_name=? order by b.id"),
-        {number, operatorName});
-}
-
-Rows returnEntryPrintLines(const QString& number, const QString& operatorName) {
-    return openSelect(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm from "
-                                     "jxc_thsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=? and "
-                                     "a.a_name=? order by a.id"),
-                      {number, operatorName});
-}
-
-Rows returnEntryLine(qint64 id, const QString& operatorName) {
-    return openSelect(QStringLiteral("select g_sn,th_dj as dj,th_sl as sl,g_xlh from jxc_thsp where id=? and a_name=?"),
-                      {id, operatorName});
-}
-
-void setReturnEntryLine(qint64 id, double price, double quantity, const QString& serials, const QString& operatorName) {
-    execSQL(QStringLiteral("update jxc_thsp set th_dj=?,th_sl=?,th_zje=?,g_xlh=? where id=? and a_name=?"),
-            {round4(price), round4(quantity), round4(price * quantity), serials, id, operatorName});
-}
-
-void addPickedToReturn(const QString& number, const QString& operatorName) {
+void addPickedToReturn(DocumentDraft& draft) {
+    Transaction tx;
+    draft.requireReservation();
     execSQL(
         QStringLiteral("insert into jxc_thsp (gl_djh,th_dj,th_sl,th_zje,g_sn,a_name,g_xlh) "
                        "select ?,ts_dj,ts_sl,ts_zje,g_sn,a_name,g_xlh from jxc_tempspxf where a_name=? order by id"),
-        {number, operatorName});
+        {draft.number(), draft.operatorName()});
+    tx.commit();
 }
 
 void addPickedReturnGoods(const QString& goodsSn, double price, double quantity, const QString& serials,

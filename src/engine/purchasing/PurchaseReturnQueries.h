@@ -10,6 +10,8 @@
 
 namespace jxc {
 
+class DocumentDraft;
+
 struct ReturnSearch {
     QDate from, to;
     QString key;           // number or supplier (name, short code; receipts also the code)
@@ -17,16 +19,10 @@ struct ReturnSearch {
     QString operatorName;  // "" = every operator
 };
 
-// ---- the return being entered -------------------------------------------------------------
-// The operator's lines of the return with the goods' names and stock.
-Rows returnEntryLines(const QString& number, const QString& operatorName);
-// The same as the return print reads them.
-Rows returnEntryPrintLines(const QString& number, const QString& operatorName);
-// One line of the operator: g_sn, dj, sl, g_xlh.
-Rows returnEntryLine(qint64 id, const QString& operatorName);
-void setReturnEntryLine(qint64 id, double price, double quantity, const QString& serials, const QString& operatorName);
-// Copies the operator's picked goods as lines of the return under `number`.
-void addPickedToReturn(const QString& number, const QString& operatorName);
+// ---- the return being entered (its lines are its draft's) ------------------------------------
+// Adds the operator's picked goods to the return's draft as its lines (a draft that lost its
+// number is refused).
+void addPickedToReturn(DocumentDraft& draft);
 // Picked goods of a return are stored rounded to four decimals.
 void addPickedReturnGoods(const QString& goodsSn, double price, double quantity, const QString& serials,
                           const QString& operatorName);

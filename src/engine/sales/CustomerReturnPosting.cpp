@@ -7,6 +7,7 @@
 #include "datalayer/TextHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
 
 #include <QHash>
@@ -27,14 +28,16 @@ QString firstValue(const QString& sql, const QString& code) {
 
 }  // namespace
 
-double returnRefund(const QString& number, const QString& operatorName) {
+double returnRefund(const DocumentDraft& draft) {
+    if (!draft.isOpen()) return 0;
+    draft.sync();
     return toNumber(
         getFieldValue(QStringLiteral("select round(sum(th_zje),4) from jxc_xsthsp where gl_djh=? and a_name=?"),
-                      {number, operatorName}));
+                      {draft.number(), draft.operatorName()}));
 }
 
-double proposedRefund(const QString& number, const QString& operatorName, const QString& sourceSale) {
-    const double refund = returnRefund(number, operatorName);
+double proposedRefund(const DocumentDraft& draft, const QString& sourceSale) {
+    const double refund = returnRefund(draft);
     if (sourceSale.isEmpty()) return refund;
     const double paid =
         toNumber(firstValue(QStringLiteral("select ls_sfje from jxc_lsxsd where gl_djh=?"), sourceSale));
@@ -51,10 +54,11 @@ double saleLineReturnable(qint64 saleLineId) {
     return round4(sold - returned);
 }
 
-void checkReturnQuantities(const CustomerReturn& ret, const LoginState& who) {
+void checkReturnQuantities(const DocumentDraft& draft, const CustomerReturn& ret) {
+    draft.sync();
     const Rows rows = openSelect(QStringLiteral("select g_sn,th_sl,th_lsid from jxc_xsthsp where gl_djh=? and a_name=? "
                                                 "order by id"),
-                                 {ret.number.trimmed(), who.operatorName});
+                                 {draft.number(), draft.operatorName()});
     QStringList codes;
     for (int i = 0; i < rows.count(); ++i) codes << rows.text(i, QStringLiteral("g_sn"));
     const QHash<QString, posting::GoodsFacts> goods = posting::readGoodsFacts(codes);
@@ -124,7 +128,6 @@ CustomerReturn customerReturnInput(const CustomerReturnForm& form) {
                         QString());
     refuseIf(h.lineCount == 0, QStringLiteral("单据中没有发生业务，不能保存！"));
     CustomerReturn r;
-    r.number = form.number;
     r.customerSn = form.customerSn;
     r.warehouseSn = h.warehouseSn;
     r.staffSn = h.staffSn;
@@ -136,12 +139,12 @@ CustomerReturn customerReturnInput(const CustomerReturnForm& form) {
     return r;
 }
 
-CustomerReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who) {
+CustomerReturnResult postCustomerReturn(DocumentDraft& draft, const CustomerReturn& ret, const LoginState& who) {
     Transaction tx;
     // The lines and their goods, read and checked before the first write.
-    DocumentBooking b = enteredBooking(
-        "XT", {ret.number, ret.date, ret.customerSn, ret.warehouseSn, ret.staffSn, ret.account, ret.remark},
-        who.operatorName, QStringLiteral("单据中没有发生业务，不能保存！"));
+    DocumentBooking b =
+        enteredBooking(draft, {ret.date, ret.customerSn, ret.warehouseSn, ret.staffSn, ret.account, ret.remark},
+                       QStringLiteral("单据中没有发生业务，不能保存！"));
     const DocKind& kind = *docKindByPrefix(QStringLiteral("XT"));
     QStringList codes;
     for (const PostedLine& l : b.lines) codes << l.goodsSn;
@@ -159,7 +162,7 @@ CustomerReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginSt
 
     // g_jj is the cost basis of a return.
     b.goods = posting::readGoodsFacts(codes);
-    checkReturnQuantities(ret, who);
+    checkReturnQuantities(draft, ret);
 
     const double refund = round4([&] {
         double a = 0;
@@ -223,7 +226,7 @@ CustomerReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginSt
     }
     const int goodsLines = goodsLineCount(b.lines);
     writeLog(QStringLiteral("增加销售退货单%1，共%2种商品").arg(b.number).arg(goodsLines));
-    tx.commit();
+    commitDraft(tx, draft);
     return CustomerReturnResult{b.number, refund, b.paid, goodsLines};
 }
 

@@ -2,7 +2,9 @@
 // Customer returns: posting a return the customer brings back, typed goods by goods, picked from
 // past sales or handed over as a whole sale. One Transaction; a refusal (jxc::Refusal) writes
 // nothing. Signs: header refund and paid amount, profit and the journal amount are stored
-// negative, lines keep positive quantities and amounts, ledger rows carry them negated.
+// negative, lines keep positive quantities and amounts, ledger rows carry them negated. The return
+// being entered is an XT draft (engine/documents/DocumentDraft.h): what reads or writes its lines
+// and its posting take the draft.
 
 #include "datalayer/LoginState.h"
 #include "engine/documents/DocumentPosting.h"
@@ -12,9 +14,10 @@
 
 namespace jxc {
 
-// What the return window gathers. The lines are the operator's jxc_xsthsp rows under `number`.
+class DocumentDraft;
+
+// What the return window gathers; the lines are its draft's.
 struct CustomerReturn {
-    QString number;       // XT number
     QString customerSn;
     QString warehouseSn;  // where the goods go back into stock
     QString staffSn;
@@ -28,7 +31,6 @@ struct CustomerReturn {
 // What the customer return window shows when it saves, as plain values.
 struct CustomerReturnForm {
     DocumentHeaderValues header;  // the customer's name is the partner
-    QString number;
     QString customerSn;
     QDate date;
     double paid = 0;
@@ -49,13 +51,13 @@ struct CustomerReturnResult {
     int lineCount = 0;  // goods lines posted (the discount line not counted)
 };
 
-// Refund of the operator's lines under the number: every line amount, a discount-balancing line
-// (negative) included, so a whole-sale return refunds what the sale charged.
-double returnRefund(const QString& number, const QString& operatorName);
+// Refund of the draft's lines: every line amount, a discount-balancing line (negative) included,
+// so a whole-sale return refunds what the sale charged.
+double returnRefund(const DocumentDraft& draft);
 
 // The refund the return window proposes: the refund of the lines, and for a whole sale at most
 // what the customer paid for it (the rest is taken off what the customer owes instead).
-double proposedRefund(const QString& number, const QString& operatorName, const QString& sourceSale);
+double proposedRefund(const DocumentDraft& draft, const QString& sourceSale);
 
 // Quantity of the goods the customer may still return: sold to the customer less returned by
 // the customer on saved returns. Lines of the unsaved return are not subtracted.
@@ -65,11 +67,11 @@ double returnableQuantity(const QString& customerSn, const QString& goodsSn);
 // took back of it (return lines keep their sale line in th_lsid).
 double saleLineReturnable(qint64 saleLineId);
 
-// The quantities of the return, checked before the save question and again by the posting: every
-// goods line above 0, no sale line back more than it sold less earlier returns of it (over all the
-// lines of this return), no goods back more than the customer bought and has not returned yet.
-// Refuses with their texts; writes nothing.
-void checkReturnQuantities(const CustomerReturn& ret, const LoginState& who);
+// The quantities of the draft's lines, checked before the save question and again by the posting:
+// every goods line above 0, no sale line back more than it sold less earlier returns of it (over
+// all the lines of this return), no goods back more than the customer bought and has not returned
+// yet. Refuses with their texts; writes nothing.
+void checkReturnQuantities(const DocumentDraft& draft, const CustomerReturn& ret);
 
 // True when the sale was returned as a whole already (ls_th = 1).
 bool saleReturnedWhole(const QString& saleNumber);
@@ -80,11 +82,12 @@ void checkSaleNotReturnedWhole(const QString& saleNumber);
 // customerReturnInput() refuses a return without one.
 void checkReturnCustomer(const QString& customerName);
 
-// Posts the return: header, refund in the journal and the account, customer balance, day and
+// Posts the draft's lines as the return: header, refund in the journal and the account, customer balance, day and
 // month rows, ledger and movement rows, stock back into the warehouse (its cost kept; a new row
 // starts at the goods' reference price), goods totals, staff counter and log; a whole-sale return
 // marks its sale. Refused: no lines, what checkReturnQuantities refuses, a party, goods or account
-// that no longer exists, a number already saved, a sale returned whole before.
-CustomerReturnResult postCustomerReturn(const CustomerReturn& ret, const LoginState& who);
+// that no longer exists, a number already saved, a sale returned whole before, a draft that lost
+// its number. The draft is closed once posted.
+CustomerReturnResult postCustomerReturn(DocumentDraft& draft, const CustomerReturn& ret, const LoginState& who);
 
 }  // namespace jxc

@@ -1,23 +1,15 @@
 #include "engine/sales/CustomerReturnQueries.h"
 
 #include "datalayer/Money.h"
+#include "engine/documents/DocumentDraft.h"
 
 namespace jxc::returnquery {
 
-Rows returnLines(const QString& number, const QString& operatorName) {
-    QString sql = QStringLiteral(
-        "select a.*,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz,"
-        "b.g_sptm from jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=?");
-    QVariantList params{number};
-    if (!operatorName.isEmpty()) {
-        sql += QStringLiteral(" and a.a_name=?");
-        params << operatorName;
-    }
-    return openSelect(sql + QStringLiteral(" order by a.id"), params);
-}
-
-void deleteReturnLine(qint64 id, const QString& number, const QString& operatorName) {
-    execSQL(QStringLiteral("delete from jxc_xsthsp where id=? and gl_djh=? and a_name=?"), {id, number, operatorName});
+Rows returnLines(const QString& number) {
+    return openSelect(QStringLiteral("select a.*,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,"
+                                     "b.g_bz,b.g_sptm from jxc_xsthsp a left join jxc_goods b on a.g_sn=b.g_sn "
+                                     "where a.gl_djh=? order by a.id"),
+                      {number});
 }
 
 Rows returnHeaders(const salesquery::DocFilter& f) {
@@ -80,18 +72,24 @@ Rows saleLineForReturn(qint64 saleLineId) {
                       {saleLineId});
 }
 
-void addWholeSaleLines(const QString& number, const QString& operatorName, const QString& saleNumber) {
+void addWholeSaleLines(DocumentDraft& draft, const QString& saleNumber) {
+    Transaction tx;
+    draft.requireReservation();
     execSQL(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name,g_xlh,"
                            "th_lsid) select ?,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,?,g_xlh,id from jxc_lsxssp "
                            "where gl_djh=? order by id"),
-            {number, operatorName, saleNumber});
+            {draft.number(), draft.operatorName(), saleNumber});
+    tx.commit();
 }
 
-void addSaleLine(const QString& number, const QString& operatorName, qint64 saleLineId) {
+void addSaleLine(DocumentDraft& draft, qint64 saleLineId) {
+    Transaction tx;
+    draft.requireReservation();
     execSQL(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name,g_xlh,"
                            "th_lsid) select ?,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,?,g_xlh,id from jxc_lsxssp "
                            "where id=?"),
-            {number, operatorName, saleLineId});
+            {draft.number(), draft.operatorName(), saleLineId});
+    tx.commit();
 }
 
 Rows soldGoodsList(int page, const QString& classSn, const QString& warehouseSn, bool ownCustomer,
@@ -119,12 +117,15 @@ Rows soldGoodsList(int page, const QString& classSn, const QString& warehouseSn,
     return openSelect(text, values);
 }
 
-void addChosenLines(const QString& number, const QString& operatorName) {
+void addChosenLines(DocumentDraft& draft) {
+    Transaction tx;
+    draft.requireReservation();
     execSQL(
         QStringLiteral("insert into jxc_xsthsp (gl_djh,th_dj,th_sl,th_zje,th_dzl,th_zhje,g_sn,a_name,g_xlh) "
                        "select ?,ts_dj,ts_sl,ts_zje,ts_dzl,ts_zje,g_sn,a_name,g_xlh from jxc_tempspxf where a_name=? "
                        "order by id"),
-        {number, operatorName});
+        {draft.number(), draft.operatorName()});
+    tx.commit();
 }
 
 void addChosenRow(const QString& goodsSn, double price, double quantity, const QString& serials,
@@ -134,28 +135,15 @@ void addChosenRow(const QString& goodsSn, double price, double quantity, const Q
         {goodsSn, price, quantity, round4(price * quantity), operatorName, serials});
 }
 
-Rows lineForEdit(bool scratch, qint64 id, const QString& operatorName) {
-    return scratch ? openSelect(QStringLiteral("select g_sn,ts_dj as dj,ts_sl as sl,g_xlh from jxc_tempspxf "
-                                               "where id=? and a_name=?"),
-                                {id, operatorName})
-                   : openSelect(QStringLiteral("select g_sn,th_dj as dj,th_sl as sl,g_xlh from jxc_xsthsp "
-                                               "where id=? and a_name=?"),
-                                {id, operatorName});
+Rows chosenRow(qint64 id, const QString& operatorName) {
+    return openSelect(
+        QStringLiteral("select g_sn,ts_dj as dj,ts_sl as sl,g_xlh from jxc_tempspxf where id=? and a_name=?"),
+        {id, operatorName});
 }
 
 void updateChosenRow(qint64 id, double price, double quantity, const QString& serials, const QString& operatorName) {
     execSQL(QStringLiteral("update jxc_tempspxf set ts_dj=?,ts_sl=?,ts_zje=?,g_xlh=? where id=? and a_name=?"),
             {price, quantity, round4(price * quantity), serials, id, operatorName});
-}
-
-void updateReturnLine(qint64 id, double price, double quantity, const QString& serials, const QString& operatorName) {
-    const Rows r =
-        openSelect(QStringLiteral("select th_dzl from jxc_xsthsp where id=? and a_name=?"), {id, operatorName});
-    if (r.isEmpty()) return;
-    const QVariant rate = r.value(0, QStringLiteral("th_dzl"));
-    const double amount = round4(price * (rate.isNull() ? 1.0 : rate.toDouble()) * quantity);
-    execSQL(QStringLiteral("update jxc_xsthsp set th_dj=?,th_sl=?,th_zje=?,th_zhje=?,g_xlh=? where id=? and a_name=?"),
-            {price, quantity, amount, amount, serials, id, operatorName});
 }
 
 }  // namespace jxc::returnquery
