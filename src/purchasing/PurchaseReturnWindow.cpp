@@ -206,6 +206,13 @@ void PurchaseReturnWindow::startDocument() {
     tnote->clear();
     activating_ = false;
     queryTabActivation();
+    // A return taken back after a crash goes on against the receipt it was taken from.
+    bool whole = false;
+    std::optional<ReturnSource> src;
+    if (chooseAgain_ && runService([&] { src = returnSourceOf(draft(), &whole); }) && src) {
+        showSource(*src, whole);
+        tsfje->setValue(toNumber(yfje->text()));
+    }
 }
 
 void PurchaseReturnWindow::queryTabActivation() {
@@ -326,6 +333,12 @@ bool PurchaseReturnWindow::takeOverReceipt(const QString& receipt, qint64 lineId
         giveBackUnshown();
         return false;
     }
+    showSource(src, lineId <= 0);
+    tsfje->setValue(src.received);
+    return true;
+}
+
+void PurchaseReturnWindow::showSource(const ReturnSource& src, bool whole) {
     activating_ = true;
     fillCxComboBoxWhere(comUser, lists::staff(), QStringLiteral("u_name"), kAddNewStaff, QStringLiteral("u_sn"));
     comUser->selectCode(src.staffSn);
@@ -340,12 +353,10 @@ bool PurchaseReturnWindow::takeOverReceipt(const QString& receipt, qint64 lineId
     tnote->setText(src.remark);
     entry_.lockPartner(true);
     activating_ = false;
-    sourceReceipt_ = receipt;
-    wholeReturn_ = lineId <= 0;
+    sourceReceipt_ = src.receipt;
+    wholeReturn_ = whole;
     chooseAgain_ = false;
     refreshLines();
-    tsfje->setValue(src.received);
-    return true;
 }
 
 std::function<bool(const QString&, qint64)> PurchaseReturnWindow::receiptTaker() {

@@ -121,6 +121,8 @@ protected:
     Rows goodsRowsOf(const QString& goodsSn) override;
 
 private:
+    // The receipt the return is taken from: its supplier (locked), warehouse, staff member and note.
+    void showSource(const ReturnSource& src, bool whole);
     // The saved return `number`'s print, or (number "") the return being entered.
     void fillReport(Report& report, const QString& number, const QString& supplierSn);
     void queryTabActivation();

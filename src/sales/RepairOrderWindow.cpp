@@ -224,8 +224,6 @@ void RepairOrderWindow::post(const SaveAnswer& answer) {
 void RepairOrderWindow::afterSave(const SaveAnswer& answer) {
     Q_UNUSED(answer);
     saved_ = true;
-    // No next order while the dialog closes: its next showing starts one.
-    skipNextActivation = true;
     accept();
 }
 

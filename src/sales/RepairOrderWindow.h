@@ -66,6 +66,8 @@ protected:
     void post(const SaveAnswer& answer) override;
     // The dialog closes after the save: the next showing starts the next order, for its customer.
     void afterSave(const SaveAnswer& answer) override;
+    // The dialog closes once it saved: its next showing starts the next order, for its customer.
+    bool nextDocumentAfterSave() const override { return false; }
     bool hasUnsavedWork() const override { return !saved_; }
 
 private:

@@ -64,25 +64,26 @@ QString SalesSearchDialog::save() {
     return QString();
 }
 
-void SalesSearchDialog::btnGhsClick() { WindowRegistry::showModal(QStringLiteral("TF_Xsth_Search_KhSele")); }
+void SalesSearchDialog::btnGhsClick() { SalesSearchCustomerList::chooseFor(this, tkh); }
 
 SalesSearchCustomerList::SalesSearchCustomerList(QWidget* parent)
     : PartnerChooserDialog(PartnerKind::Customer, parent) {
     setWindowTitle(QStringLiteral("选择客户"));
     resize(620, 320);
     clearWithoutChoice = true;
-    target = [] {
-        auto* search = WindowRegistry::windowAs<SalesSearchDialog>(QStringLiteral("TF_Xsth_Search"));
-        return search ? search->tkh : nullptr;
-    };
+}
+
+void SalesSearchCustomerList::chooseFor(QWidget* search, QLineEdit* box) {
+    WindowRegistry::open<SalesSearchCustomerList>(QStringLiteral("TF_Xsth_Search_KhSele"),
+                                                  [&](SalesSearchCustomerList& l) {
+                                                      l.target = [box] { return box; };
+                                                      l.under_ = search;
+                                                  });
 }
 
 void SalesSearchCustomerList::FormActivate() {
     PartnerChooserDialog::FormActivate();
-    if (QWidget* search = WindowRegistry::exists(QStringLiteral("TF_Xsth_Search"))
-                              ? WindowRegistry::window(QStringLiteral("TF_Xsth_Search"))
-                              : nullptr)
-        move(search->mapToGlobal(QPoint(-80, 45)));
+    if (under_) move(under_->mapToGlobal(QPoint(-80, 45)));
 }
 
 }  // namespace jxc

@@ -56,7 +56,12 @@ class SalesSearchCustomerList : public PartnerChooserDialog {
     Q_OBJECT
 public:
     explicit SalesSearchCustomerList(QWidget* parent = nullptr);
+    // Opens the list under `search`; the chosen customer's name goes into its customer box.
+    static void chooseFor(QWidget* search, QLineEdit* box);
     void FormActivate() override;
+
+private:
+    QWidget* under_ = nullptr;
 };
 
 }  // namespace jxc

@@ -5,7 +5,6 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Refusal.h"
-#include "engine/documents/OperatorLines.h"
 #include "engine/masterdata/GoodsService.h"
 #include "ui/Attempt.h"
 #include "ui/CodeCombo.h"
@@ -25,14 +24,7 @@
 
 namespace jxc {
 
-DocumentWindow::DocumentWindow(const Numbering& numbering, QWidget* parent)
-    : JxcDialog(parent), numbering_(numbering) {}
-
-DocumentWindow::DocumentWindow(const DocKind& kind, QWidget* parent)
-    : JxcDialog(parent),
-      numbering_{QLatin1String(kind.header), QLatin1String(kind.number), QLatin1String(kind.prefix),
-                 QLatin1String(kind.lines), QLatin1String(kind.lineNumber)},
-      kind_(&kind) {}
+DocumentWindow::DocumentWindow(const DocKind& kind, QWidget* parent) : JxcDialog(parent), kind_(&kind) {}
 
 void DocumentWindow::startDraft() {
     restored_ = false;
@@ -81,54 +73,36 @@ void DocumentWindow::handOverDraft(const QString& number) {
 }
 
 void DocumentWindow::FormActivate() {
-    if (skipNextActivation) {
-        skipNextActivation = false;
-        return;
-    }
-    if (kind_) {
-        // An open document stays as it is; a new one starts when there is none.
-        if (!draft_.isOpen()) {
-            if (!runService([&] { startDraft(); })) return;
-            showNumber(number_);
-            startDocument();
-            // A document taken back keeps its number, so its date is the number's day.
-            if (restored_ && header.date) {
-                Filling filling(this);
-                header.date->setDate(draft_.date());
-            }
+    // An open document stays as it is; a new one starts when there is none.
+    if (!draft_.isOpen()) {
+        if (!runService([&] { startDraft(); })) return;
+        showNumber(number_);
+        startDocument();
+        // A document taken back keeps its number, so its date is the number's day.
+        if (restored_ && header.date) {
+            Filling filling(this);
+            header.date->setDate(draft_.date());
         }
-        refreshLines();
-        return;
     }
-    number_ = getDjh(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix);
-    // Lines this operator left under the number by a window that ended without saving.
-    if (!keepLinesOnNextActivation) deleteLines();
-    keepLinesOnNextActivation = false;
-    showNumber(number_);
-    startDocument();
     refreshLines();
 }
 
 bool DocumentWindow::switchKind(const DocKind& kind) {
     if (kind_ == &kind) return true;
     if (lineCount() > 0) return false;
-    if (kind_ && !draft_.isOpen()) {
+    if (!draft_.isOpen()) {
         // No document is open: the next activation starts one of `kind`.
         kind_ = &kind;
-        numbering_ = {QLatin1String(kind.header), QLatin1String(kind.number), QLatin1String(kind.prefix),
-                      QLatin1String(kind.lines), QLatin1String(kind.lineNumber)};
         return true;
     }
     if (!runService([&] {
             const DocumentDraft next = DocumentDraft::create(kind, header.date ? header.date->date() : Clock::today(),
                                                              login().operatorName);
-            if (draft_.isOpen()) draft_.discard();
+            draft_.discard();
             draft_ = next;
         }))
         return false;
     kind_ = &kind;
-    numbering_ = {QLatin1String(kind.header), QLatin1String(kind.number), QLatin1String(kind.prefix),
-                  QLatin1String(kind.lines), QLatin1String(kind.lineNumber)};
     number_ = draft_.number();
     showNumber(number_);
     refreshLines();
@@ -165,14 +139,6 @@ bool DocumentWindow::saveDocument() {
     return true;
 }
 
-void DocumentWindow::switchNumbering(const Numbering& numbering) {
-    numbering_ = numbering;
-    number_ = getDjh(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix);
-    deleteLines();
-    showNumber(number_);
-    refreshLines();
-}
-
 void DocumentWindow::activatedAgain() {
     // The document being entered stays until it is saved or discarded.
     if (!number_.isEmpty() && hasUnsavedWork()) {
@@ -182,74 +148,33 @@ void DocumentWindow::activatedAgain() {
     FormActivate();
 }
 
-namespace {
-
-LineTable lineTableOf(const DocumentWindow::Numbering& numbering) {
-    return {numbering.lineTable, numbering.lineNumberColumn};
-}
-
-}  // namespace
-
-void DocumentWindow::moveLinesTo(const QString& next) {
-    moveOperatorLines(lineTableOf(numbering_), number_, next, login().operatorName);
-    number_ = next;
-}
-
 void DocumentWindow::changeDate(const QDate& date) {
     // What fails is shown; the document keeps its number and lines as they were.
-    if (kind_) {
-        if (!attempt([&] { draft_.moveToDate(date); })) return;
-        number_ = draft_.number();
-        showNumber(number_);
-        refreshLines();
-        return;
-    }
-    bool moved = false;
-    attempt([&] {
-        const QString next = getDjhByDate(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix,
-                                          date.toString(QStringLiteral("yyyy-MM-dd")));
-        if (next == number_) return;
-        moveLinesTo(next);
-        moved = true;
-    });
-    if (!moved) return;
+    if (!attempt([&] { draft_.moveToDate(date); })) return;
+    number_ = draft_.number();
     showNumber(number_);
     refreshLines();
 }
 
 bool DocumentWindow::leaveNumberInUse() {
-    if (kind_) {
-        if (!draft_.isOpen()) return false;
-        bool moved = false;
-        const bool done = attempt([&] {
-            // A posting that took the number moved the draft on with its lines already, or the
-            // draft moves to the next free number now.
-            moved = draft_.sync();
-            // Where the lines are the document's own rows (loans) the draft's lines are what uses
-            // the number; no other document takes a reserved number.
-            if (numbering_.lineTable != numbering_.headerTable &&
-                documentNumberInUse(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix,
-                                    draft_.number())) {
-                draft_.renumber();
-                moved = true;
-            }
-        });
-        if (!done || !moved) return false;
-        number_ = draft_.number();
-        showNumber(number_);
-        refreshLines();
-        return true;
-    }
-    // Where the lines are the document's own rows (loans) a number in use cannot be told from
-    // this window's lines; that posting refuses a taken number itself.
-    if (number_.isEmpty() || numbering_.lineTable == numbering_.headerTable) return false;
+    if (!draft_.isOpen()) return false;
+    const DocKind& k = *kind_;
     bool moved = false;
     const bool done = attempt([&] {
-        if (!documentNumberInUse(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix, number_)) return;
-        moveLinesTo(nextDocumentNumber(numbering_.headerTable, numbering_.numberColumn, numbering_.prefix, number_));
-        moved = true;
+        // A posting that took the number moved the draft on with its lines already, or the draft
+        // moves to the next free number now.
+        moved = draft_.sync();
+        // Where the lines are the document's own rows (the lending) they are what uses the number;
+        // no other document takes a reserved number.
+        if (QLatin1String(k.lines) != QLatin1String(k.header) &&
+            documentNumberInUse(QLatin1String(k.header), QLatin1String(k.number), QLatin1String(k.prefix),
+                                draft_.number())) {
+            draft_.renumber();
+            moved = true;
+        }
     });
     if (!done || !moved) return false;
+    number_ = draft_.number();
     showNumber(number_);
     refreshLines();
     return true;
@@ -265,31 +190,21 @@ bool DocumentWindow::save() {
         if (leaveNumberInUse()) msg::info(QStringLiteral("本单据已改用新单号%1，请重新保存！").arg(number_));
         return false;
     }
-    FormActivate();
+    if (nextDocumentAfterSave()) FormActivate();
     return true;
 }
 
-int DocumentWindow::lineCount() const {
-    if (kind_) return draft_.lineCount();
-    return operatorLineCount(lineTableOf(numbering_), number_, login().operatorName);
-}
+int DocumentWindow::lineCount() const { return draft_.lineCount(); }
 
 void DocumentWindow::deleteLines() {
-    if (kind_) {
-        runService([&] { draft_.discard(); });
-        return;
-    }
-    deleteOperatorLines(lineTableOf(numbering_), number_, login().operatorName);
+    runService([&] { draft_.discard(); });
 }
 
 bool DocumentWindow::deleteLine(qint64 id) {
     if (!msg::ask(QStringLiteral("您确定要删除当前选中的商品吗！"), msg::Answer::No)) return false;
-    if (kind_) {
-        bool removed = false;
-        runService([&] { removed = draft_.remove(id); });
-        return removed;
-    }
-    return deleteOperatorLine(lineTableOf(numbering_), id, number_, login().operatorName);
+    bool removed = false;
+    runService([&] { removed = draft_.remove(id); });
+    return removed;
 }
 
 QString DocumentWindow::scannedGoods(QLineEdit* box) {
@@ -308,10 +223,7 @@ bool DocumentWindow::runService(const std::function<void()>& call) { return atte
 void DocumentWindow::reject() {
     // Lines a posting moved off a number it took come back to this window first.
     leaveNumberInUse();
-    if (kind_ && draft_.isOpen() && !hasUnsavedWork()) {
-        // Nothing to keep: the number is given back.
-        runService([&] { draft_.discard(); });
-    } else if (!number_.isEmpty() && hasUnsavedWork()) {
+    if (draft_.isOpen() && hasUnsavedWork()) {
         switch (msg::askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), msg::Answer::Yes)) {
             case msg::Answer::Yes:
                 // A save that did not happen (refused, cancelled) keeps the window open with its lines.
@@ -324,6 +236,9 @@ void DocumentWindow::reject() {
                 return;
         }
     }
+    // Nothing to keep (a save has started the next document already): the number is given back,
+    // and the next opening starts afresh.
+    if (draft_.isOpen() && !hasUnsavedWork()) runService([&] { draft_.discard(); });
     JxcDialog::reject();
 }
 
@@ -353,7 +268,7 @@ bool DocumentWindow::deleteCurrentLine(Grid* grid) {
 }
 
 bool DocumentWindow::printDraft(const std::function<void(Report&)>& fill, int copies) {
-    if (lineCount() == 0 || !kind_ || !*kind_->templateName) return false;
+    if (lineCount() == 0 || !*kind_->templateName) return false;
     Report report;
     if (!report.load(QLatin1String(kind_->templateName))) return false;
     fill(report);
@@ -420,15 +335,6 @@ DocumentHeaderValues DocumentWindow::headerValues() const {
     return h;
 }
 
-QString DocumentWindow::checkHeader(const QString& noPartner) const {
-    try {
-        checkDocumentHeader(headerValues(), noPartner);
-    } catch (const Refusal& r) {
-        return r.text();
-    }
-    return QString();
-}
-
 void DocumentWindow::setDocumentVariables(Report& report, const QString& date) const {
     const LoginState& s = login();
     report.setVariable(QStringLiteral("comName"), s.companyName);
@@ -438,18 +344,6 @@ void DocumentWindow::setDocumentVariables(Report& report, const QString& date) c
     report.setVariable(QStringLiteral("jhDate"), date);
     report.setVariable(QStringLiteral("Note"), header.note->text());
     report.setVariable(QStringLiteral("uName"), header.staff->currentText());
-}
-
-bool DocumentWindow::printLines(const QString& templateName, const std::function<void(Report&)>& fill, int copies) {
-    if (lineCount() == 0) return false;
-    Report report;
-    if (!report.load(templateName)) return false;
-    fill(report);
-    if (copies <= 0) return report.preview();
-    skipNextActivation = true;
-    const bool printed = report.print(copies);
-    skipNextActivation = false;
-    return printed;
 }
 
 }  // namespace jxc

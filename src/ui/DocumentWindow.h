@@ -1,23 +1,24 @@
 #pragma once
-// Base of every document window (purchase receipt, return, sale, stock documents, till, desk):
-//  - showing the window starts a new document: draws its number, drops lines the operator left
-//    under that number, fills the header defaults (unless the opener asked to keep the document);
-//    a window on drafts first offers back a document of its kind that the operator left in a
-//    program that ended ("…是否恢复该单据？", Enter keeps it for the next opening; 是 restores);
-//    the focus coming back from another window does the same only when nothing is being entered:
-//    a document with lines is kept until it is saved or discarded;
-//  - lines live in the line table under the number from the moment they are entered, and belong
-//    to the operator who entered them (a_name): nobody else's lines are listed, moved or saved;
-//  - a date change moves the operator's lines to a number of the new day;
-//  - a number another document took meanwhile (another operator saved first) is left before
-//    saving and closing and after a refused save: the lines move to the next free number of the
-//    day, where a posting that took the number has put any lines of this window it found (not
-//    for a kind whose lines are its own rows, the loans);
-//  - save: the window's checks, then its save (dialogs and posting service), then the next document;
+// Base of every document window (the purchase receipt and return, the sale, the transfer sale, the
+// customer return, the lending, the repair order, the stock documents). Its document is a draft
+// of its kind (engine/documents/DocumentDraft.h): one way to start, keep and end a document.
+//  - showing the window starts a document when none is open: it first offers back, once an
+//    opening, a document of its kind that the operator left in a program that ended
+//    ("…是否恢复该单据？", default 否, which keeps it for the next opening; 是 restores lines, number
+//    and date), else draws and reserves a number and fills the header defaults; an open document
+//    stays through every activation until it is saved or discarded;
+//  - lines live in the kind's line table under the number and belong to the operator; pickers,
+//    line dialogs and imports add to the document their opener hands them (target());
+//  - a date change moves the draft and its lines to a number of the new day;
+//  - a number another document took meanwhile is left before saving and closing and after a
+//    refused save: the draft and its lines move to the next free number of the day;
+//  - save runs the window's steps once, in one order (checkInput, askSave, post, savedTip,
+//    savedPrint, afterSave), then starts the next document;
 //  - closing with lines (or whatever hasUnsavedWork() says) asks "当前单据还未保存，是否保存？": yes
-//    saves and stays open when the save did not happen, no deletes the lines, cancel stays;
+//    saves and stays open when the save did not happen, no discards the document, cancel stays;
+//    a document without lines gives its number back;
 //  - a barcode box keeps the scanned code selected, so that the next scan replaces it.
-// A feature window creates its own controls and implements the hooks.
+// A feature window creates its own controls and implements the steps.
 
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
@@ -44,24 +45,13 @@ namespace jxc {
 class DocumentWindow : public JxcDialog {
     Q_OBJECT
 public:
-    struct Numbering {
-        QString headerTable;       // table whose numbers the series continues: "jxc_jhd"
-        QString numberColumn;      // "j_sn"
-        QString prefix;            // "CJ"
-        QString lineTable;         // "jxc_jhsp"
-        QString lineNumberColumn;  // "j_sn"
-    };
-    explicit DocumentWindow(const Numbering& numbering, QWidget* parent = nullptr);
-    // A window whose documents are engine drafts of `kind`: the draft reserves its number, holds
-    // the lines and moves with the date; an activation while a draft is open keeps it, so the
-    // document stays until it is saved or the user says to discard it.
+    // A window whose documents are drafts of `kind`.
     explicit DocumentWindow(const DocKind& kind, QWidget* parent = nullptr);
 
     QString number() const { return number_; }
-    // The document being entered (windows on drafts).
+    // The document being entered.
     DocumentDraft& draft() { return draft_; }
     const DocumentDraft& draft() const { return draft_; }
-    bool onDrafts() const { return kind_ != nullptr; }
     // The kind the window enters now.
     const DocKind& kind() const { return *kind_; }
     // The document as its pickers, line dialogs and imports add to it: the draft, the header's
@@ -81,26 +71,18 @@ public:
     // it instead of starting a new one (an open draft without lines is given up for it).
     void handOverDraft(const QString& number);
 
-    // Set before the window is shown again (printing from the window, an opener that filled it):
-    // the next activation keeps the document as it is.
-    bool skipNextActivation = false;
-    // Set by an opener that stored lines under the next number: the next activation keeps them.
-    bool keepLinesOnNextActivation = false;
-
     void FormActivate() override;
     // The document date changed: the operator's lines move to a number of that day.
     void changeDate(const QDate& date);
-    // Checks, then saveDocument(), then the next document. False when nothing was saved.
+    // The save's steps, then the next document. False when nothing was saved.
     bool save();
-    // The operator's lines under the number.
+    // The draft's lines.
     int lineCount() const;
+    // Discards the document: its lines and its number's reservation go.
     void deleteLines();
     // 删除 of one line: asks "您确定要删除当前选中的商品吗！" (Enter keeps it) and deletes the
     // operator's line `id` under the number. False when nothing was deleted.
     bool deleteLine(qint64 id);
-    // A window with two kinds of document (loss / overflow) switches its series: draws a number of
-    // the new series and shows the operator's lines under it.
-    void switchNumbering(const Numbering& numbering);
     // Shows the operator's lines under the number anew (also after another window added lines).
     virtual void refreshLines() {}
     // The parts of the entry page (ui/DocumentForm.h) the window builds; a window names the
@@ -157,8 +139,9 @@ protected:
         return {};
     }
     virtual void afterSave(const SaveAnswer& answer) { Q_UNUSED(answer); }
-    // Runs the steps above; false when cancelled or refused.
-    virtual bool saveDocument();
+    // Whether the next document starts after a save; a dialog that closes once it saved (the repair
+    // order) says no, and its next showing starts one.
+    virtual bool nextDocumentAfterSave() const { return true; }
 
     // attempt() (ui/Attempt.h): a refusal shows its message, a database error the error box; false then.
     static bool runService(const std::function<void()>& call);
@@ -210,8 +193,6 @@ protected:
         f.externalNumber = v.externalNumber;
         return f;
     }
-    // checkDocumentHeader's refusal of headerValues(), as the message to show; "" when it passes.
-    QString checkHeader(const QString& noPartner) const;
     // The variables every printed document has: the company, the warehouse, the date, the note,
     // the staff member.
     void setDocumentVariables(Report& report, const QString& date) const;
@@ -226,9 +207,6 @@ protected:
     // and runs `search` on the other tabs. False for any other key.
     static bool entryTabKey(const QKeyEvent* event, bool onEntry, const std::function<void()>& save,
                             const std::function<void()>& add, const std::function<void()>& search);
-    // As printDraft for a window whose lines are not a draft, through the template `templateName`;
-    // the activation that follows a print is skipped, so the document stays as it is.
-    bool printLines(const QString& templateName, const std::function<void(Report&)>& fill, int copies);
 
     // Whether closing must ask the unsaved question; by default when the document has lines.
     virtual bool hasUnsavedWork() const { return lineCount() > 0; }
@@ -241,6 +219,8 @@ protected:
     void activatedAgain() override;
 
 private:
+    // Runs the steps of the save; false when cancelled or refused.
+    bool saveDocument();
     void startDraft();
     // Asks whether to restore the oldest draft of this kind that the operator left in a program
     // that ended; true when this window took it back.
@@ -248,9 +228,7 @@ private:
     // When another document holds the number: the operator's lines move to the next free number
     // of the day, which is shown. True when the number changed.
     bool leaveNumberInUse();
-    void moveLinesTo(const QString& next);
 
-    Numbering numbering_;
     QString number_;
     const DocKind* kind_ = nullptr;
     DocumentDraft draft_;

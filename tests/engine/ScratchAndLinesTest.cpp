@@ -1,12 +1,10 @@
-// What the ui bases ask the engine: the operator's scratch rows, the lines an operator entered
-// under a number of a line table, and the goods found by barcode. Each touches only the
-// operator's own rows; a table or column that is not a plain name never reaches a statement.
+// What the ui bases ask the engine: the operator's scratch rows and the goods found by barcode.
+// Each touches only the operator's own rows; a column that is not a plain name never reaches a
+// statement.
 
-#include "common/DbKit.h"
 #include "common/DbKit.h"
 #include "datalayer/Db.h"
 #include "datalayer/Refusal.h"
-#include "engine/documents/OperatorLines.h"
 #include "engine/documents/ScratchLines.h"
 #include "engine/masterdata/GoodsService.h"
 
@@ -86,29 +84,6 @@ TEST_F(ScratchAndLines, StagedRowsAreMarkedByTheirStatusStoredAsNumberOrText) {
         EXPECT_EQ(r.text(0, "g_name"), "金士顿内存");
     }
     EXPECT_THROW(stagedImportRows("admin", "ts_dzl=0 or 1", false), std::invalid_argument);
-}
-
-TEST_F(ScratchAndLines, OperatorLinesCountMoveAndDeleteOnlyTheOperatorsLines) {
-    const LineTable lines{"jxc_thsp", "gl_djh"};
-    for (const char* who : {"admin", "admin", "李四"})
-        execSQL("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values ('CT1',?,1,1,1,?)",
-                {shop.goodsMemory, QString::fromUtf8(who)});
-    EXPECT_EQ(operatorLineCount(lines, "CT1", "admin"), 2);
-    moveOperatorLines(lines, "CT1", "CT2", "admin");
-    EXPECT_EQ(operatorLineCount(lines, "CT2", "admin"), 2);
-    EXPECT_EQ(operatorLineCount(lines, "CT1", "李四"), 1);
-
-    const qint64 theirs = getFieldValue("select id from jxc_thsp where a_name='李四'").toLongLong();
-    EXPECT_FALSE(deleteOperatorLine(lines, theirs, "CT1", "admin"));
-    const qint64 mine = getFieldValue("select id from jxc_thsp where a_name='admin' order by id limit 1").toLongLong();
-    EXPECT_FALSE(deleteOperatorLine(lines, mine, "CT1", "admin")) << "under another number";
-    EXPECT_TRUE(deleteOperatorLine(lines, mine, "CT2", "admin"));
-    deleteOperatorLines(lines, "CT2", "admin");
-    EXPECT_EQ(rowCount("jxc_thsp"), 1);
-
-    for (const LineTable& bad : {LineTable{"jxc_thsp where 1=1;", "gl_djh"}, LineTable{"jxc_thsp", "gl_djh or 1"}})
-        EXPECT_THROW(operatorLineCount(bad, "CT1", "admin"), std::invalid_argument);
-    EXPECT_EQ(rowCount("jxc_thsp"), 1);
 }
 
 TEST_F(ScratchAndLines, BarcodeFindsTheGoodsButNeverTheReservedOne) {

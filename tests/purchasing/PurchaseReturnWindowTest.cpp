@@ -354,6 +354,40 @@ TEST_F(PurchaseReturnWindowTest, ASingleLineReturnFromTheBrowserBooksThatLineOnl
     EXPECT_EQ(rowCount("jxc_thd"), 1);
 }
 
+// A return taken from a receipt in a program that died goes on against that receipt when it is
+// taken back: its supplier, the receipt's mark and what is left to return of it.
+TEST_F(PurchaseReturnWindowTest, AReturnAgainstAReceiptTakenBackAfterACrashIsStillAgainstThatReceipt) {
+    postSampleReceipt();
+    PurchaseReturnWindow* w = open();
+    w->btnZdthClick();
+    auto* browser = dialog<PurchaseDocumentQuery>("TF_Cgth_Zdth");
+    selectRow(browser->cxGrid3, "g_sn", "10000002");
+    browser->btnRThClick();
+    const QString left = w->number();
+    ASSERT_EQ(w->cxGrid->rowCount(), 1);
+    // The program dies: its session is gone, the window with it.
+    execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    WindowRegistry::destroyAll();
+
+    messages->clear();
+    messages->yes();
+    w = open();
+    ASSERT_EQ(w->number(), left);
+    EXPECT_EQ(w->tghs->text(), "华强电子");
+    EXPECT_FALSE(w->tghs->isEnabled());
+    // More than is left of the receipt is refused as it was before the crash.
+    execSQL("update jxc_thsp set th_sl=5,th_zje=62.5 where gl_djh=?", {left});
+    w->linesChanged();
+    messages->yes();
+    EXPECT_FALSE(w->save());
+    EXPECT_EQ(messages->lastText(), "商品“罗技鼠标”最多还能退4，退货数量不能超过进货数量减去已退数量！");
+    execSQL("update jxc_thsp set th_sl=1,th_zje=12.5 where gl_djh=?", {left});
+    w->linesChanged();
+    messages->yes();
+    ASSERT_TRUE(w->save()) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(value("select th_jhdh||'/'||ghs_sn from jxc_thd where gl_djh=?", {left}), kReceipt + "/100002");
+}
+
 // A program of admin died yesterday with a return of two lines open. It is offered back to admin
 // only: 否 keeps it for the next opening, 是 restores both lines with their number and date; its
 // supplier was not kept, so the supplier box stays free until one is chosen.

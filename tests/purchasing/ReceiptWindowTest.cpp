@@ -319,6 +319,24 @@ TEST_F(ReceiptWindowTest, ClosingAsksAndARefusedSaveKeepsTheWindowOpen) {
     EXPECT_EQ(rowCount("jxc_jhsp"), 0);
 }
 
+// 是 to the closing question saves, and nothing of the window's stays reserved while it is closed:
+// the next opening, a day later, starts a document of that day.
+TEST_F(ReceiptWindowTest, ClosingWithASaveLeavesNothingReservedAndTheNextOpeningStartsAfresh) {
+    scan("6901234567890");
+    const QString saved = w->number();
+    messages->yes();
+    answerSave(true);
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(rowCount("jxc_jhd", "j_sn=?", {saved}), 1);
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
+    Clock::setFixed(QDateTime(QDate(2026, 5, 21), QTime(8, 0, 0)));
+    WindowRegistry::showModal("TF_Cgjh");
+    EXPECT_EQ(w->number(), "CJ260521010001");
+    EXPECT_EQ(w->dateCg->date(), QDate(2026, 5, 21));
+    EXPECT_EQ(w->lineCount(), 0);
+}
+
 TEST_F(ReceiptWindowTest, AReceiptLeftByAProgramThatEndedIsOfferedBackToItsOperatorAndNoAnswerLosesIt) {
     w->close();  // nothing entered: its number goes back
     // A program of admin died yesterday with a receipt open.

@@ -316,6 +316,23 @@ void DocumentDraft::renumber() {
     number_ = next;
 }
 
+void DocumentDraft::setSource(const QString& number, bool whole) {
+    Transaction tx;
+    requireReservation();
+    execSQL(QStringLiteral("update jxc_draft set dr_source=?,dr_whole=? where id=?"),
+            {number.isEmpty() ? QVariant() : QVariant(number), whole ? 1 : 0, id_});
+    tx.commit();
+}
+
+QString DocumentDraft::source(bool* whole) const {
+    if (whole) *whole = false;
+    if (!isOpen()) return QString();
+    const Rows r = openSelect(QStringLiteral("select dr_source,dr_whole from jxc_draft where id=? and dr_session=?"),
+                              {id_, session_});
+    if (whole) *whole = r.value(0, QStringLiteral("dr_whole")).toInt() != 0;
+    return r.text(0, QStringLiteral("dr_source"));
+}
+
 void DocumentDraft::handOver(const QString& operatorName) {
     if (!isOpen() || operatorName == operator_) return;
     Transaction tx;

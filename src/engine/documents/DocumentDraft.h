@@ -105,6 +105,12 @@ public:
     // A document took the draft's number (a program that numbers outside the drafts): the draft
     // takes the next free number of its day, with its lines.
     void renumber();
+    // The document the lines were taken from (a receipt a return is made against) and whether all
+    // of it came over, kept with the reservation so that a draft taken back after a crash keeps
+    // them. Set inside the transaction that takes the lines.
+    void setSource(const QString& number, bool whole);
+    // The source as stored ("" for none); `whole` receives its flag.
+    QString source(bool* whole = nullptr) const;
     // A shift change: the reservation and the lines become `operatorName`'s, under the same number.
     void handOver(const QString& operatorName);
     // Deletes the lines and the reservation; the draft is closed afterwards.

@@ -177,6 +177,40 @@ PurchaseReturnResult postPurchaseReturn(DocumentDraft& draft, const PurchaseRetu
     return PurchaseReturnResult{b.number, total, b.paid, goodsLines};
 }
 
+namespace {
+
+// The receipt's header as a return's source; `h` receives the row.
+ReturnSource sourceOf(const QString& receipt, Rows* h) {
+    *h = openSelect(QStringLiteral("select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_jhd a "
+                                   "left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn "
+                                   "left join jxc_ckxx c on a.ck_sn=c.ck_sn "
+                                   "left join jxc_user d on a.u_sn=d.u_sn where a.j_sn=? limit 1"),
+                    {receipt});
+    refuseIf(h->isEmpty(), QStringLiteral("进货单%1已不存在，不能退货！").arg(receipt));
+    ReturnSource src;
+    src.receipt = receipt;
+    src.supplierSn = h->text(0, QStringLiteral("ghs_sn"));
+    src.supplierName = h->text(0, QStringLiteral("ghs_name"));
+    src.warehouseSn = h->text(0, QStringLiteral("ck_sn"));
+    src.warehouseName = h->text(0, QStringLiteral("ck_name"));
+    src.staffSn = h->text(0, QStringLiteral("u_sn"));
+    src.staffName = h->text(0, QStringLiteral("u_name"));
+    src.remark = h->text(0, QStringLiteral("j_note"));
+    return src;
+}
+
+}  // namespace
+
+std::optional<ReturnSource> returnSourceOf(const DocumentDraft& draft, bool* whole) {
+    const QString receipt = draft.source(whole);
+    if (receipt.isEmpty()) return std::nullopt;
+    Rows h;
+    ReturnSource src = sourceOf(receipt, &h);
+    src.total = draft.totals().amount;
+    src.lineCount = draft.lineCount();
+    return src;
+}
+
 ReturnSource prepareReturnFromReceipt(DocumentDraft& draft, const QString& receipt, qint64 lineId) {
     Transaction tx;
     draft.requireReservation();
@@ -184,24 +218,12 @@ ReturnSource prepareReturnFromReceipt(DocumentDraft& draft, const QString& recei
     checkNoUnsavedReturnLines(draft.lineCount());
     const QString returnNumber = draft.number();
     const QString operatorName = draft.operatorName();
-    const Rows h = openSelect(QStringLiteral("select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_jhd a "
-                                             "left join jxc_ghsxx b on a.ghs_sn=b.ghs_sn "
-                                             "left join jxc_ckxx c on a.ck_sn=c.ck_sn "
-                                             "left join jxc_user d on a.u_sn=d.u_sn where a.j_sn=? limit 1"),
-                              {receipt});
-    refuseIf(h.isEmpty(), QStringLiteral("进货单%1已不存在，不能退货！").arg(receipt));
+    Rows h;
+    ReturnSource src = sourceOf(receipt, &h);
     const bool whole = lineId <= 0;
     refuseIf(whole && h.number(0, QStringLiteral("j_th")) == 1, QString::fromUtf8(kRefusedTwice));
-
-    ReturnSource src;
-    src.receipt = receipt;
-    src.supplierSn = h.text(0, QStringLiteral("ghs_sn"));
-    src.supplierName = h.text(0, QStringLiteral("ghs_name"));
-    src.warehouseSn = h.text(0, QStringLiteral("ck_sn"));
-    src.warehouseName = h.text(0, QStringLiteral("ck_name"));
-    src.staffSn = h.text(0, QStringLiteral("u_sn"));
-    src.staffName = h.text(0, QStringLiteral("u_name"));
-    src.remark = h.text(0, QStringLiteral("j_note"));
+    // Kept with the draft: a return taken back after a crash is still checked against its receipt.
+    draft.setSource(receipt, whole);
 
     // A whole receipt comes over with its discount line, so that the return gives back what was
     // payable; a single line comes without it.

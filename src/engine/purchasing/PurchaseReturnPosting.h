@@ -16,6 +16,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace jxc {
 
 class DocumentDraft;
@@ -101,6 +103,11 @@ struct ReturnSource {
 // lost its number, a whole receipt that was returned before ("该单据已经进行过整单退货，不能重复退货！"),
 // a receipt or line with nothing left to return.
 ReturnSource prepareReturnFromReceipt(DocumentDraft& draft, const QString& receipt, qint64 lineId);
+
+// The receipt a return's draft was taken from, as its source (the header's supplier, warehouse,
+// staff member and note), when it has one; `whole` receives whether all of it came over. A return
+// taken back after a crash goes on against its receipt.
+std::optional<ReturnSource> returnSourceOf(const DocumentDraft& draft, bool* whole);
 
 // What is left to return of a goods against a receipt: received there less returned against it.
 double purchaseReturnableQuantity(const QString& receipt, const QString& goodsSn);
