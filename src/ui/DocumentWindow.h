@@ -125,11 +125,11 @@ protected:
     //  4. savedTip(answer) shows as a toast; with automatic printing on (cs_djzddy) the print
     //     savedPrint(answer) made before step 3 prints cs_djzddysl copies; afterSave(answer);
     //  then the next document starts.
-    virtual void checkInput() {}
+    virtual void checkInput() = 0;
     // By default asks saveQuestion() (Enter saves); no question when it is "".
     virtual SaveAnswer askSave();
     virtual QString saveQuestion() const { return QString(); }
-    virtual void post(const SaveAnswer& answer) { Q_UNUSED(answer); }
+    virtual void post(const SaveAnswer& answer) = 0;
     virtual QString savedTip(const SaveAnswer& answer) const {
         Q_UNUSED(answer);
         return QString();
