@@ -152,7 +152,8 @@ void SheetWindow::buildHeader() {
     grid->setColumnStretch(5, 2);
     static_cast<QVBoxLayout*>(layout())->addLayout(grid);
 
-    RzPanelKh = new PartnerPanel(PartnerKind::Customer, {}, this);
+    RzPanelKh = new PartnerPanel(PartnerKind::Customer, {}, this,
+                                 PartnerPanel::Modify | PartnerPanel::Add | PartnerPanel::Search);
     RzPanelKh->keepEveryCharacter();  // O'Brien电脑 and 100% are found as typed
     btnKhDel = plainButton(QStringLiteral("删除"), RzPanelKh);
     if (auto* row = RzPanelKh->findChild<QHBoxLayout*>()) row->insertWidget(row->count() - 1, btnKhDel);

@@ -38,6 +38,11 @@ PartnerPanel::PartnerPanel(PartnerKind kind, std::function<Rows()> recent, QWidg
     tkey = new QLineEdit(this);
     KeyFilter::install(tkey);
     top->addWidget(tkey, 1);
+    if (buttons & Search) {
+        btnCx = plainButton(QStringLiteral("查询"), this);
+        top->addWidget(btnCx);
+        connect(btnCx, &QPushButton::clicked, this, [this] { filter(tkey->text()); });
+    }
     btnOK = plainButton(QStringLiteral("确定(F5)"), this);
     btnModi = plainButton(QStringLiteral("修改(F9)"), this);
     btnAdd = plainButton(customer ? QStringLiteral("添加客户(F8)") : QStringLiteral("添加供货商(F8)"), this);

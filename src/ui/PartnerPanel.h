@@ -21,8 +21,8 @@ class Grid;
 class PartnerPanel : public QFrame {
     Q_OBJECT
 public:
-    // The panel's own buttons besides 确定 and 退出.
-    enum Button { Modify = 1, Add = 2 };
+    // The panel's own buttons besides 确定 and 退出 (查询 filters as typing does).
+    enum Button { Modify = 1, Add = 2, Search = 4 };
     // `recent`: the engine query of the page of partners dealt with lately; empty for none.
     PartnerPanel(PartnerKind kind, std::function<Rows()> recent, QWidget* parent = nullptr, int buttons = Modify | Add);
 
@@ -30,6 +30,7 @@ public:
     QTabWidget* page = nullptr;
     Grid* grid = nullptr;        // every active partner
     Grid* gridRecent = nullptr;  // null without a recent page
+    QPushButton* btnCx = nullptr;  // 查询, null without it
     QPushButton* btnOK = nullptr;
     QPushButton* btnModi = nullptr;
     QPushButton* btnAdd = nullptr;

@@ -4,6 +4,7 @@
 #include "ui/PartnerPanel.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace jxc;
@@ -50,6 +51,27 @@ TEST_F(PartnerPanelTest, TypingFiltersByWhatIsTyped) {
         EXPECT_EQ(names, c.found);
         EXPECT_TRUE(panel.isVisible());  // nothing taken
     }
+}
+
+// The desk's panel has 查询 beside its search box: it filters by the box's text as typing does; the
+// other panels have none.
+TEST_F(PartnerPanelTest, SearchFiltersAsTypingDoes) {
+    execSQL(
+        "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address,kh_lwje,kh_default,kh_pl,kh_forbid) "
+        "values ('200001','远航网吧','','','','',0,0,0,0),('200002','星光电脑','','','','',0,0,0,0)");
+    EXPECT_EQ(PartnerPanel(PartnerKind::Customer, {}).btnCx, nullptr);
+    PartnerPanel panel(PartnerKind::Customer, {}, nullptr,
+                       PartnerPanel::Modify | PartnerPanel::Add | PartnerPanel::Search);
+    ASSERT_NE(panel.btnCx, nullptr);
+    EXPECT_EQ(panel.btnCx->text(), "查询");
+    panel.open();
+    const int all = panel.grid->rowCount();
+    panel.tkey->setText("星光");
+    panel.filter(QString());
+    EXPECT_EQ(panel.grid->rowCount(), all);
+    QTest::mouseClick(panel.btnCx, Qt::LeftButton);
+    ASSERT_EQ(panel.grid->rowCount(), 1);
+    EXPECT_EQ(panel.grid->text(0, "kh_name"), "星光电脑");
 }
 
 }  // namespace
