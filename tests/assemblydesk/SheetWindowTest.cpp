@@ -3,6 +3,7 @@
 #include "assemblydesk/HeldSheetQuery.h"
 #include "assemblydesk/SheetWindow.h"
 #include "assemblydesk/TemplateWindows.h"
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -636,8 +637,7 @@ TEST_F(DeskWindows, ADateChangeRenumbersTheSheetWithItsLines) {
 TEST_F(DeskWindows, ASheetLeftByADeskThatEndedIsOfferedBackToItsOperatorAtStart) {
     ASSERT_EQ(w->gldjh->text(), "XS260520010001");
     const QString question =
-        "上次程序意外退出时，单据XS260520010001还有1条商品未保存，是否恢复该单据？\n"
-        "选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+        test::leftDocumentQuestion("XS260520010001", 1);
     auto endDeskAndStart = [&](const QString& who, std::function<void()> answers) {
         execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
         WindowRegistry::destroyAll();

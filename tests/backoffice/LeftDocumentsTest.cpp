@@ -227,9 +227,7 @@ TEST_P(LeftDocuments, AreOfferedBackToTheirOperatorOnlyWithTheirNumber) {
     const LeftCase& c = GetParam();
     const QString number = typeTwoLinesAndKill(c);
     ASSERT_FALSE(number.isEmpty());
-    const QString question = QStringLiteral("上次程序意外退出时，单据%1还有2条商品未保存，是否恢复该单据？\n"
-                                            "选“否”时该单据仍为您保留，下次打开本窗口时再提示。")
-                                 .arg(number);
+    const QString question = test::leftDocumentQuestion(number, 2);
 
     // Another operator: not asked, a number of their own.
     login().operatorName = QStringLiteral("李四");

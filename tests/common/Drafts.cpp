@@ -5,6 +5,8 @@
 #include "datalayer/LoginState.h"
 #include "engine/documents/ProgramSession.h"
 
+#include <QUuid>
+
 namespace jxc::test {
 
 DocumentDraft draftNumbered(const QString& number) {
@@ -14,6 +16,19 @@ DocumentDraft draftNumbered(const QString& number) {
             {QString::fromLatin1(kind->prefix), number, login().operatorName, session::current(),
              Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), draftKindName(*kind)});
     return DocumentDraft::resume(*kind, number, login().operatorName);
+}
+
+void leaveDraft(const DocKind& kind, const QString& number, const QString& operatorName) {
+    execSQL("insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values (?,?,?,?,?,?)",
+            {QString::fromLatin1(kind.prefix), number, operatorName, QUuid::createUuid().toString(QUuid::WithoutBraces),
+             QStringLiteral("2026-05-19 17:00:00"), draftKindName(kind)});
+}
+
+QString leftDocumentQuestion(const QString& number, int lines) {
+    return QStringLiteral("上次程序意外退出时，单据%1还有%2条商品未保存，是否恢复该单据？\n"
+                          "选“否”时该单据仍为您保留，下次打开本窗口时再提示。")
+        .arg(number)
+        .arg(lines);
 }
 
 DraftLine draftLine(const QString& goodsSn, double price, double quantity, double rate, const QString& serials) {

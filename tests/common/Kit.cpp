@@ -94,4 +94,10 @@ void expectQuestion(const QuestionCase& c, msg::Script& messages) {
                                    << changed.join(QLatin1Char('\n')).toStdString();
 }
 
+bool askedWithDefault(const msg::Script& messages, const QString& text, msg::Answer defaultAnswer) {
+    for (const msg::Recorded& m : messages.messages())
+        if (m.text == text && m.defaultAnswer == defaultAnswer) return true;
+    return false;
+}
+
 }  // namespace jxc::test

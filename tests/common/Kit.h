@@ -31,6 +31,9 @@ void saveScreenshot(QWidget* widget, const QString& name);
 // <name>.png in the default skin and <name>_dark.png in the dark skin Black.
 void saveScreenshotsLightAndDark(QWidget* widget, const QString& name);
 
+// Whether `messages` recorded the question `text` asked with `defaultAnswer` as its default.
+bool askedWithDefault(const msg::Script& messages, const QString& text, msg::Answer defaultAnswer);
+
 // One question a window asks, for a table of the questions of a folder's windows: `prepare` brings
 // the data and the window to where `ask` (one user action) asks `text` (a '*' stands for a part
 // that varies, such as an error). The default is the button Enter presses.

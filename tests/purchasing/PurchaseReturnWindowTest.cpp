@@ -394,17 +394,13 @@ TEST_F(PurchaseReturnWindowTest, AReturnAgainstAReceiptTakenBackAfterACrashIsSti
 TEST_F(PurchaseReturnWindowTest, AReturnLeftByAProgramThatEndedIsOfferedBackToItsOperatorAndNoAnswerLosesIt) {
     postSampleReceipt();
     const QString left = "CT260519010004";
-    execSQL(
-        "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
-        "('CT',?,'admin',?,'2026-05-19 17:00:00','CT')",
-        {left, QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    test::leaveDraft(*docKindByPrefix("CT"), left);
     execSQL(
         "insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,g_xlh) values "
         "(?,'10000001',95,2,190,'admin','SN-7'),(?,'10000002',12.5,1,12.5,'admin',null)",
         {left, left});
     const QString question =
-        "上次程序意外退出时，单据CT260519010004还有2条商品未保存，是否恢复该单据？\n"
-        "选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+        test::leftDocumentQuestion("CT260519010004", 2);
 
     // Another operator is not asked: a new return under a new number.
     login().operatorName = "李四";

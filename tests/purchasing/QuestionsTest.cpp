@@ -1,5 +1,6 @@
 // Every question the purchasing windows ask, with the button Enter presses: 否 wherever 是
 // deletes, 是 where it saves.
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -130,8 +131,7 @@ const test::QuestionCase kCases[] = {
     {"Cgjh_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { receiptWithALine(); },
      [] { window<ReceiptWindow>("TF_Cgjh")->btnDelClick(); }},
     {"Cgjh_OpenWithADocumentLeftByAProgramThatEnded",
-     QStringLiteral("上次程序意外退出时，单据CJ260519010004还有1条商品未保存，是否恢复该单据？\n"
-                    "选“否”时该单据仍为您保留，下次打开本窗口时再提示。"),
+     test::leftDocumentQuestion("CJ260519010004", 1),
      Answer::No,
      [] {
          execSQL(
@@ -189,8 +189,7 @@ const test::QuestionCase kCases[] = {
     {"Cgth_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { returnWithALine(); },
      [] { window<PurchaseReturnWindow>("TF_Cgth")->btnDelClick(); }},
     {"Cgth_OpenWithADocumentLeftByAProgramThatEnded",
-     QStringLiteral("上次程序意外退出时，单据CT260519010004还有1条商品未保存，是否恢复该单据？\n"
-                    "选“否”时该单据仍为您保留，下次打开本窗口时再提示。"),
+     test::leftDocumentQuestion("CT260519010004", 1),
      Answer::No,
      [] {
          execSQL(

@@ -1,3 +1,4 @@
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -348,8 +349,7 @@ TEST_F(ReceiptWindowTest, AReceiptLeftByAProgramThatEndedIsOfferedBackToItsOpera
         "insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values "
         "('CJ260519010004','10000001',150,2,300,'admin')");
     const QString question =
-        "上次程序意外退出时，单据CJ260519010004还有1条商品未保存，是否恢复该单据？\n"
-        "选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+        test::leftDocumentQuestion("CJ260519010004", 1);
     // Another operator is not asked.
     login().operatorName = "李四";
     WindowRegistry::showModal("TF_Cgjh");

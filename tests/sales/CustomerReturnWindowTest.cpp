@@ -619,17 +619,13 @@ TEST_F(ReturnWindows, ThePickerListsWhatTheCustomerBoughtAndItsLinesAreSavedAsAT
 // customer was not kept, so customer and warehouse stay free until a customer is chosen.
 TEST_F(ReturnWindows, AReturnLeftByAProgramThatEndedIsOfferedBackToItsOperatorAndNoAnswerLosesIt) {
     const QString left = "XT260519010004";
-    execSQL(
-        "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
-        "('XT',?,'admin',?,'2026-05-19 17:00:00','XT')",
-        {left, QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    test::leaveDraft(*docKindByPrefix("XT"), left);
     execSQL(
         "insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name) values "
         "(?,?,200,1,200,1,200,'admin'),(?,?,50,2,100,1,100,'admin')",
         {left, shop.goodsMemory, left, shop.goodsMouse});
     const QString question =
-        "上次程序意外退出时，单据XT260519010004还有2条商品未保存，是否恢复该单据？\n"
-        "选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+        test::leftDocumentQuestion("XT260519010004", 2);
 
     // Another operator is not asked: a new return under a new number.
     login().operatorName = "李四";

@@ -1,3 +1,4 @@
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -385,21 +386,13 @@ TEST_F(LoanWindows, LendingWindowCloseDateAndMissingStockRow) {
 // under that number.
 TEST_F(LoanWindows, ALendingLeftByAProgramThatEndedIsOfferedBackToItsOperator) {
     const QString left = "JH260519010003";
-    execSQL(
-        "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
-        "('JH',?,'admin',?,'2026-05-19 17:00:00','JH')",
-        {left, QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    test::leaveDraft(entryKind(EntryKind::Lending), left);
     for (const auto& [goods, qty] : {std::pair{shop.goodsMemory, 3}, std::pair{shop.goodsMouse, 1}})
         execSQL("insert into jxc_jhgl (gl_djh,g_sn,jh_sl,jh_rq,jh_flag,a_name) values (?,?,?,'2026-05-19','j','admin')",
                 {left, goods, qty});
     const QString question =
-        "上次程序意外退出时，单据JH260519010003还有2条商品未保存，是否恢复该单据？\n"
-        "选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
-    auto asked = [&] {
-        for (const msg::Recorded& m : messages->messages())
-            if (m.text == question) return m.defaultAnswer == msg::Answer::No;
-        return false;
-    };
+        test::leftDocumentQuestion("JH260519010003", 2);
+    auto asked = [&] { return test::askedWithDefault(*messages, question, msg::Answer::No); };
 
     // Another operator is not asked and gets a new number.
     login().operatorName = "李四";

@@ -1,5 +1,6 @@
 // Every question the sales windows ask, with the button Enter presses: 否 wherever 是 deletes or
 // overwrites, 是 where it saves or goes on with a line.
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -276,8 +277,7 @@ const test::QuestionCase kCases[] = {
     {"Xsth_DeleteLine", QStringLiteral("您确定要删除当前选中的商品吗！"), Answer::No, [] { returnWithALine(); },
      [] { window<CustomerReturnWindow>("TF_Xsth")->btnDelClick(); }},
     {"Xsth_OpenWithADocumentLeftByAProgramThatEnded",
-     QStringLiteral("上次程序意外退出时，单据XT260519010004还有1条商品未保存，是否恢复该单据？\n"
-                    "选“否”时该单据仍为您保留，下次打开本窗口时再提示。"),
+     test::leftDocumentQuestion("XT260519010004", 1),
      Answer::No,
      [] {
          execSQL(

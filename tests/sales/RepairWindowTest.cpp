@@ -500,8 +500,7 @@ TEST_F(RepairWindows, AnOrderLeftByAProgramThatEndedIsOfferedBackToItsOperatorAn
     left.add(test::draftLine(shop.goodsMemory, 200, 1));
     const QString number = left.number();
     execSQL("update jxc_draft set dr_session=? where dr_djh=?", {QUuid::createUuid().toString(), number});
-    const QString question = "上次程序意外退出时，单据" + number +
-                             "还有1条商品未保存，是否恢复该单据？\n选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+    const QString question = test::leftDocumentQuestion(number, 1);
 
     login().operatorName = "李四";
     RepairOrderWindow* order = newOrder();

@@ -753,8 +753,7 @@ TEST_F(SaleWindowTest, ASaleLeftByAProgramThatEndedIsOfferedBackToItsOperatorAnd
     const QString number = left.number();
     for (const QString& n : {number, transfer.number()})
         execSQL("update jxc_draft set dr_session=? where dr_djh=?", {QUuid::createUuid().toString(), n});
-    const QString question = "上次程序意外退出时，单据" + number +
-                             "还有2条商品未保存，是否恢复该单据？\n选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+    const QString question = test::leftDocumentQuestion(number, 2);
 
     login().operatorName = "李四";
     WindowRegistry::showModal("TF_Spxs");

@@ -1,3 +1,4 @@
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -479,10 +480,7 @@ TEST_F(TransferSaleWindowTest, EachScanOfACodeIsALineOfOne) {
 TEST_F(TransferSaleWindowTest, ATransferSaleLeftByAProgramThatEndedIsOfferedBackToItsOperator) {
     w->close();  // nothing entered: its number goes back
     const QString left = "XS260519010004";
-    execSQL(
-        "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
-        "('XS',?,'admin',?,'2026-05-19 17:00:00','THXS')",
-        {left, QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    test::leaveDraft(entryKind(EntryKind::TransferSale), left);
     for (const auto& [goods, price, transfer] :
          {std::tuple{shop.goodsMemory, 200, 160}, std::tuple{shop.goodsMouse, 50, 35}})
         execSQL(
@@ -490,13 +488,8 @@ TEST_F(TransferSaleWindowTest, ATransferSaleLeftByAProgramThatEndedIsOfferedBack
             "values (?,?,?,1,2,?,?,'admin',?,1,?)",
             {left, goods, price, price * 2, price * 2, transfer, shop.supplier});
     const QString question =
-        "上次程序意外退出时，单据XS260519010004还有2条商品未保存，是否恢复该单据？\n"
-        "选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
-    auto asked = [&] {
-        for (const msg::Recorded& m : messages->messages())
-            if (m.text == question) return m.defaultAnswer == msg::Answer::No;
-        return false;
-    };
+        test::leftDocumentQuestion("XS260519010004", 2);
+    auto asked = [&] { return test::askedWithDefault(*messages, question, msg::Answer::No); };
 
     // Another operator is not asked and gets a new number.
     login().operatorName = "李四";

@@ -1,5 +1,6 @@
 // Every question the stock windows ask, with the button Enter presses: 否 wherever 是 deletes or
 // overwrites the stock, 是 where it saves or only opens an editor.
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -107,20 +108,12 @@ LossOverflowWindow* lossWithALine() {
 // A program of admin that ended while it entered `number` (its kind by its prefix), with one line of
 // memory in `lineTable` (whose columns start with `p`).
 void documentLeft(const QString& number, const QString& lineTable, const QString& p) {
-    execSQL(
-        "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
-        "(?,?,'admin','0000dead-0000-0000-0000-000000000000','2026-05-19 17:00:00',?)",
-        {number.left(2), number, number.left(2)});
+    test::leaveDraft(*docKindByPrefix(number.left(2)), number);
     execSQL(QString("insert into %1 (gl_djh,g_sn,%2_sl,a_name) values (?,'10000001',1,'admin')").arg(lineTable, p),
             {number});
 }
 
-QString leftQuestion(const QString& number) {
-    return QStringLiteral(
-               "上次程序意外退出时，单据%1还有1条商品未保存，是否恢复该单据？\n"
-               "选“否”时该单据仍为您保留，下次打开本窗口时再提示。")
-        .arg(number);
-}
+QString leftQuestion(const QString& number) { return test::leftDocumentQuestion(number, 1); }
 
 const test::QuestionCase kCases[] = {
     {"Kcpd_DeleteSheet", QStringLiteral("是否要删除该盘点单据？"), Answer::No, deskOnTheSheet,

@@ -1,3 +1,4 @@
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -207,18 +208,13 @@ TEST_F(SplitBundleWindowTest, ADocumentLeftByAProgramThatEndedIsOfferedBackOnIts
         const QString number = bundle ? "KB260519010004" : "CF260519010004";
         const QString p = bundle ? "kb" : "cf";
         const QString table = "jxc_" + p + "sp";
-        execSQL(
-            "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
-            "(?,?,'admin',?,'2026-05-19 17:00:00',?)",
-            {number.left(2), number, QUuid::createUuid().toString(QUuid::WithoutBraces), number.left(2)});
+        test::leaveDraft(*docKindByPrefix(number.left(2)), number);
         for (const auto& [goods, qty, cost] : {std::tuple{kMouse, 2, 30}, std::tuple{kMemory, 1, 140}})
             execSQL(QString("insert into %1 (gl_djh,g_sn,%2_dj,%2_sl,%2_zje,ck_sn,a_name) values "
                             "(?,?,?,?,?,'100001','admin')")
                         .arg(table, p),
                     {number, goods, cost, qty, cost * qty});
-        const QString question =
-            "上次程序意外退出时，单据" + number +
-            "还有2条商品未保存，是否恢复该单据？\n选“否”时该单据仍为您保留，下次打开本窗口时再提示。";
+        const QString question = test::leftDocumentQuestion(number, 2);
 
         login().operatorName = "李四";
         messages->clear();

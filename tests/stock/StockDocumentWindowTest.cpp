@@ -1,3 +1,4 @@
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -79,10 +80,7 @@ protected:
     // with lines of memory and mouse (quantities 1 and 2).
     void leaveDocument(const QString& number, const QString& who = "admin") {
         const QString prefix = number.left(2);
-        execSQL(
-            "insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
-            "(?,?,?,?,'2026-05-19 17:00:00',?)",
-            {prefix, number, who, QUuid::createUuid().toString(QUuid::WithoutBraces), prefix});
+        test::leaveDraft(*docKindByPrefix(prefix), number, who);
         for (const auto& [goods, qty] : {std::pair{kMemory, 1}, std::pair{kMouse, 2}}) {
             if (prefix == "DB")
                 execSQL("insert into jxc_dbsp (gl_djh,g_sn,db_sl,a_name) values (?,?,?,?)", {number, goods, qty, who});
@@ -94,11 +92,7 @@ protected:
         }
     }
     static QString leftQuestion(const QString& number, int lines = 2) {
-        return QString(
-                   "上次程序意外退出时，单据%1还有%2条商品未保存，是否恢复该单据？\n"
-                   "选“否”时该单据仍为您保留，下次打开本窗口时再提示。")
-            .arg(number)
-            .arg(lines);
+        return test::leftDocumentQuestion(number, lines);
     }
 };
 
