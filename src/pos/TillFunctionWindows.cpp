@@ -4,6 +4,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "engine/admin/LoginService.h"
+#include "datalayer/Refusal.h"
 #include "engine/pos/Members.h"
 #include "engine/pos/TillQueries.h"
 #include "engine/pos/TillSettings.h"
@@ -34,6 +35,9 @@
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
 
+#include <memory>
+#include <utility>
+
 namespace jxc {
 
 namespace {
@@ -62,23 +66,19 @@ QLabel* shownLabel(QWidget* parent) {
 
 // ---- 柜长授权 ----
 
-SupervisorDialog::SupervisorDialog(QWidget* parent) : JxcDialog(parent) {
-    auto* root = new QVBoxLayout(this);
-    look::windowMargins(root);
+SupervisorDialog::SupervisorDialog(QWidget* parent) : EditDialog(parent) {
     auto* form = new QFormLayout;
     comAdmin = new QComboBox(this);
     tpwd = new QLineEdit(this);
     tpwd->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("柜长："), comAdmin);
     form->addRow(QStringLiteral("密码："), tpwd);
-    root->addLayout(form);
-    auto* ok = plainButton(QStringLiteral("确定(F5)"), this);
-    auto* cancel = plainButton(QStringLiteral("取消(Esc)"), this);
-    root->addLayout(buttonRow({ok, cancel}));
-    connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(tpwd, &QLineEdit::returnPressed, this, [this] { confirm(); });
-    bindKey(Qt::Key_F5, [this] { confirm(); });
+    body->addLayout(form);
+    connect(tpwd, &QLineEdit::returnPressed, this, [this] { btnOKClick(); });
+    // The follow-up opens its own window once this one has closed.
+    connect(this, &QDialog::accepted, this, [this] {
+        if (auto authorised = std::exchange(authorised_, {})) authorised(supervisor_);
+    });
 }
 
 void SupervisorDialog::authorise(const QString& caption, std::function<void(const till::Supervisor&)> authorised) {
@@ -95,25 +95,23 @@ void SupervisorDialog::FormActivate() {
     tpwd->setFocus();
 }
 
-void SupervisorDialog::confirm() {
-    till::Supervisor s;
-    if (!attempt([&] { s = till::authoriseSupervisor(comAdmin->currentText(), tpwd->text(), login().operatorName); })) {
+QString SupervisorDialog::save() {
+    try {
+        supervisor_ = till::authoriseSupervisor(comAdmin->currentText(), tpwd->text(), login().operatorName);
+    } catch (const Refusal&) {
         tpwd->clear();
         tpwd->setFocus();
-        return;
+        throw;
     }
-    accept();
-    if (authorised_) authorised_(s);
+    return supervisor_.name;
 }
 
 // ---- 入款 / 出款 ----
 
 TillCashDialog::TillCashDialog(till::CashDirection direction, QWidget* parent)
-    : JxcDialog(parent), direction_(direction) {
+    : EditDialog(parent), direction_(direction) {
     const bool in = direction == till::CashDirection::In;
     setWindowTitle(in ? QStringLiteral("入款") : QStringLiteral("出款"));
-    auto* root = new QVBoxLayout(this);
-    look::windowMargins(root);
     auto* form = new QFormLayout;
     a_name = shownLabel(this);
     gldjh = shownLabel(this);
@@ -121,14 +119,8 @@ TillCashDialog::TillCashDialog(till::CashDirection direction, QWidget* parent)
     form->addRow(QStringLiteral("收银员："), a_name);
     form->addRow(in ? QStringLiteral("入款单号：") : QStringLiteral("出款单号："), gldjh);
     form->addRow(in ? QStringLiteral("入款金额：") : QStringLiteral("出款金额："), tje);
-    root->addLayout(form);
-    auto* ok = plainButton(QStringLiteral("确定(F5)"), this);
-    auto* cancel = plainButton(QStringLiteral("取消(Esc)"), this);
-    root->addLayout(buttonRow({ok, cancel}));
-    connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(tje, &QLineEdit::returnPressed, this, [this] { confirm(); });
-    bindKey(Qt::Key_F5, [this] { confirm(); });
+    body->addLayout(form);
+    connect(tje, &QLineEdit::returnPressed, this, [this] { btnOKClick(); });
 }
 
 void TillCashDialog::open(till::CashDirection direction, const QString& supervisor) {
@@ -145,11 +137,10 @@ void TillCashDialog::FormActivate() {
     tje->selectAll();
 }
 
-void TillCashDialog::confirm() {
-    const double amount = toNumber(tje->text());
-    if (!attempt([&] { till::postCashMovement({direction_, amount, supervisor_}, login()); })) return;
+QString TillCashDialog::save() {
+    till::postCashMovement({direction_, toNumber(tje->text()), supervisor_}, login());
     supervisor_.clear();
-    accept();
+    return gldjh->text();
 }
 
 // ---- 退货 ----
@@ -269,14 +260,14 @@ void TillReturnWindow::changeQuantity(double quantity) {
 void TillReturnWindow::post() {
     if (ret_.isEmpty()) return;
     const int decimals = qMax(0, login().cs_posfkws.toInt());
-    RefundDialog::open(ret_.total(), till::proposedRefund(ret_, decimals), [this](double amount) { refund(amount); });
-}
-
-void TillReturnWindow::refund(double amount) {
-    till::TillReturnResult r;
-    if (!attempt([&] { r = till::postTillReturn(ret_, amount, login()); })) return;
-    msg::info(QStringLiteral("退货成功！退货单号：%1").arg(r.number));
-    FormActivate();
+    auto posted = std::make_shared<QString>();
+    RefundDialog::open(
+        ret_.total(), till::proposedRefund(ret_, decimals),
+        [this, posted](double amount) { *posted = till::postTillReturn(ret_, amount, login()).number; },
+        [this, posted] {
+            msg::info(QStringLiteral("退货成功！退货单号：%1").arg(*posted));
+            FormActivate();
+        });
 }
 
 bool TillReturnWindow::FormKeyDown(QKeyEvent* event) {
@@ -314,40 +305,34 @@ void TillReturnWindow::reject() {
     JxcDialog::reject();
 }
 
-RefundDialog::RefundDialog(QWidget* parent) : JxcDialog(parent) {
+RefundDialog::RefundDialog(QWidget* parent)
+    : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("退货金额"));
-    auto* root = new QVBoxLayout(this);
-    look::windowMargins(root);
     auto* form = new QFormLayout;
     pos_zje = shownLabel(this);
     tthje = amountBox(this, 10, 4);
     form->addRow(QStringLiteral("商品总额："), pos_zje);
     form->addRow(QStringLiteral("退货金额："), tthje);
-    root->addLayout(form);
-    auto* ok = plainButton(QStringLiteral("确定(F5)"), this);
-    auto* exit = plainButton(QStringLiteral("退出(Esc)"), this);
-    root->addLayout(buttonRow({ok, exit}));
-    connect(ok, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(exit, &QPushButton::clicked, this, [this] { reject(); });
-    connect(tthje, &QLineEdit::returnPressed, this, [this] { confirm(); });
-    bindKey(Qt::Key_F5, [this] { confirm(); });
+    body->addLayout(form);
+    connect(tthje, &QLineEdit::returnPressed, this, [this] { btnOKClick(); });
+    connect(this, &QDialog::accepted, this, [this] {
+        if (auto posted = std::exchange(posted_, {})) posted();
+    });
 }
 
-void RefundDialog::open(double total, double proposed, std::function<void(double)> confirmed) {
-    WindowRegistry::open<RefundDialog>(QStringLiteral("TF_Posxs_Thje"),
-                                       [&](RefundDialog& d) { d.prepare(total, proposed, std::move(confirmed)); });
+void RefundDialog::open(double total, double proposed, std::function<void(double)> post, std::function<void()> posted) {
+    WindowRegistry::open<RefundDialog>(QStringLiteral("TF_Posxs_Thje"), [&](RefundDialog& d) {
+        d.post_ = std::move(post);
+        d.posted_ = std::move(posted);
+        d.pos_zje->setText(moneyText(total));
+        d.tthje->setText(moneyText(proposed));
+        d.tthje->selectAll();
+    });
 }
 
-void RefundDialog::prepare(double total, double proposed, std::function<void(double)> confirmed) {
-    confirmed_ = std::move(confirmed);
-    pos_zje->setText(moneyText(total));
-    tthje->setText(moneyText(proposed));
-    tthje->selectAll();
-}
-
-void RefundDialog::confirm() {
-    accept();
-    if (confirmed_) confirmed_(toNumber(tthje->text()));
+QString RefundDialog::save() {
+    if (post_) post_(toNumber(tthje->text()));
+    return QString();
 }
 
 // ---- 兑换赠品 ----

@@ -28,31 +28,39 @@ namespace jxc {
 class CodeCombo;
 class Grid;
 
-class SupervisorDialog : public JxcDialog {
+class SupervisorDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit SupervisorDialog(QWidget* parent = nullptr);
-    // Asks a supervisor's name and password under `caption`; `authorised` gets the supervisor.
+    // Asks a supervisor's name and password under `caption`; `authorised` gets the supervisor once
+    // the dialog has closed.
     static void authorise(const QString& caption, std::function<void(const till::Supervisor&)> authorised);
     void FormActivate() override;
-    void confirm();
     QComboBox* comAdmin = nullptr;
     QLineEdit* tpwd = nullptr;
 
+protected:
+    // A refused name or password clears the password for the next try.
+    QString save() override;
+
 private:
     std::function<void(const till::Supervisor&)> authorised_;
+    till::Supervisor supervisor_;
 };
 
-class TillCashDialog : public JxcDialog {
+// 入款 / 出款: the amount a supervisor authorised the cashier to put in or take out.
+class TillCashDialog : public EditDialog {
     Q_OBJECT
 public:
     TillCashDialog(till::CashDirection direction, QWidget* parent = nullptr);
     static void open(till::CashDirection direction, const QString& supervisor);
     void FormActivate() override;
-    void confirm();
     QLabel* a_name = nullptr;
     QLabel* gldjh = nullptr;
     QLineEdit* tje = nullptr;
+
+protected:
+    QString save() override;
 
 private:
     till::CashDirection direction_;
@@ -79,8 +87,6 @@ public:
     void deleteLine();
     void changeQuantity(double quantity);
     void post();
-    // The refund the cashier confirms (退货金额); posts the return.
-    void refund(double amount);
     const till::TillReturn& current() const { return ret_; }
     QLabel* gldjh = nullptr;
     QLineEdit* txsdh = nullptr;
@@ -101,18 +107,22 @@ private:
     till::TillReturn ret_;
 };
 
-class RefundDialog : public JxcDialog {
+// 退货金额: the refund of a till return. `post` posts the return with the amount (a refusal keeps
+// the dialog open with its input); `posted` follows once the dialog has closed.
+class RefundDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit RefundDialog(QWidget* parent = nullptr);
-    static void open(double total, double proposed, std::function<void(double)> confirmed);
-    void confirm();
+    static void open(double total, double proposed, std::function<void(double)> post, std::function<void()> posted);
     QLabel* pos_zje = nullptr;
     QLineEdit* tthje = nullptr;
 
+protected:
+    QString save() override;
+
 private:
-    void prepare(double total, double proposed, std::function<void(double)> confirmed);
-    std::function<void(double)> confirmed_;
+    std::function<void(double)> post_;
+    std::function<void()> posted_;
 };
 
 class GiftExchangeWindow : public JxcDialog {

@@ -307,14 +307,11 @@ void ConversionPage::startDocument() {
     const QString op = login().operatorName;
     bool restored = false;
     attempt([&] {
-        if (!offeredLeft_ && !DocumentDraft::leftBehind(docKind(), op).isEmpty()) {
-            offeredLeft_ = true;
-            if (std::optional<DocumentDraft> back = offerLeftDocument(docKind(), op)) {
-                if (draft_.isOpen()) draft_.discard();
-                draft_ = *back;
-                restored = true;
-                return;
-            }
+        if (std::optional<DocumentDraft> back = leftOffer_.offer(docKind(), op)) {
+            if (draft_.isOpen()) draft_.discard();
+            draft_ = *back;
+            restored = true;
+            return;
         }
         if (draft_.isOpen())
             draft_.moveToDate(Clock::today());
@@ -542,15 +539,11 @@ bool ConversionPage::closeDocument() {
         attempt([&] { draft_.discard(); });
         return true;
     }
-    switch (msg::askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), msg::Answer::Yes)) {
-        case msg::Answer::Yes:
-            // A post that did not happen keeps the window open with the lines.
-            return postDocument();
-        case msg::Answer::No:
-            return attempt([&] { draft_.discard(); });
-        default:
-            return false;
-    }
+    // A post that did not happen keeps the window open with the lines.
+    bool discarded = true;
+    return askToCloseDocument([this] { return postDocument(); },
+                              [&] { discarded = attempt([&] { draft_.discard(); }); }) &&
+           discarded;
 }
 
 void ConversionPage::changeDate() {

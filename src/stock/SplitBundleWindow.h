@@ -17,6 +17,7 @@
 #include "engine/stock/StockPosting.h"
 #include "stock/SplitBundleQuery.h"
 #include "ui/JxcDialog.h"
+#include "ui/LeftDocument.h"
 
 #include <QWidget>
 
@@ -128,7 +129,7 @@ public:
     // (取消, or a post that was refused).
     bool closeDocument();
     // The window was closed: its next opening asks again about a document left.
-    void windowClosed() { offeredLeft_ = false; }
+    void windowClosed() { leftOffer_.windowClosed(); }
 
 signals:
     void closeRequested();
@@ -144,7 +145,7 @@ private:
     bool initialising_ = false;
     bool pickerForLines_ = false;
     bool editorAdd_ = true;
-    bool offeredLeft_ = false;  // asked about a document left since the window was opened
+    LeftDocumentOffer leftOffer_;  // asks about a document left once an opening
     DocumentDraft draft_;
     QString headerGoods_;  // taken at step 1 -> 2
 };

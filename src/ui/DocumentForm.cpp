@@ -187,45 +187,45 @@ QDateEdit* documentDateEdit(QWidget* parent) {
     return date;
 }
 
-HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& layout) {
+HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& captions) {
     HeaderFields h;
     h.grid = new QGridLayout;
-    if (!layout.partner.isEmpty()) {
+    if (!captions.partner.isEmpty()) {
         h.partner = textBox(page, 32);
         h.choosePartner = look::chooserButton(page);
-        h.grid->addWidget(new QLabel(layout.partner, page), 0, 0);
+        h.grid->addWidget(new QLabel(captions.partner, page), 0, 0);
         h.grid->addLayout(withChooser(h.partner, h.choosePartner), 0, 1);
-    } else if (layout.firstField) {
-        h.grid->addWidget(new QLabel(layout.first, page), 0, 0);
-        h.grid->addWidget(layout.firstField, 0, 1);
+    } else if (captions.firstField) {
+        h.grid->addWidget(new QLabel(captions.first, page), 0, 0);
+        h.grid->addWidget(captions.firstField, 0, 1);
     }
     h.warehouse = new CodeCombo(page);
-    h.grid->addWidget(new QLabel(layout.warehouse, page), 0, 2);
+    h.grid->addWidget(new QLabel(captions.warehouse, page), 0, 2);
     h.grid->addWidget(h.warehouse, 0, 3);
-    h.dateLabel = new QLabel(layout.date, page);
+    h.dateLabel = new QLabel(captions.date, page);
     h.date = documentDateEdit(page);
     h.grid->addWidget(h.dateLabel, 0, 4);
     h.grid->addWidget(h.date, 0, 5);
 
     h.staff = new CodeCombo(page);
     h.note = textBox(page, 32);
-    if (layout.externalNumber) {
+    if (captions.externalNumber) {
         h.externalLabel = new QLabel(QStringLiteral("原始单号："), page);
         h.external = textBox(page, 16);
     }
-    if (layout.staffAndNote) {
+    if (captions.staffAndNote) {
         h.grid->addWidget(new QLabel(QStringLiteral("经办人："), page), 1, 0);
         h.grid->addWidget(h.staff, 1, 1);
         h.grid->addWidget(new QLabel(QStringLiteral("备注："), page), 1, 2);
-        const int noteSpan = layout.externalNumber ? 1 : 3;
-        if (layout.noteChooser) {
+        const int noteSpan = captions.externalNumber ? 1 : 3;
+        if (captions.noteChooser) {
             h.chooseNote = look::chooserButton(page);
             h.chooseNote->setToolTip(QStringLiteral("常用备注"));
             h.grid->addLayout(withChooser(h.note, h.chooseNote), 1, 3, 1, noteSpan);
         } else {
             h.grid->addWidget(h.note, 1, 3, 1, noteSpan);
         }
-        if (layout.externalNumber) {
+        if (captions.externalNumber) {
             h.grid->addWidget(h.externalLabel, 1, 4);
             h.grid->addWidget(h.external, 1, 5);
         }

@@ -119,7 +119,7 @@ struct HeaderFields {
     QLabel* externalLabel = nullptr;
     QLineEdit* external = nullptr;
 };
-HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& layout);
+HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& captions);
 // The date box of a document: yyyy-MM-dd with a calendar.
 QDateEdit* documentDateEdit(QWidget* parent);
 

@@ -42,10 +42,7 @@ void DocumentWindow::startDraft() {
 }
 
 bool DocumentWindow::takeBackLeftDraft() {
-    // Asked once an opening: 否 keeps the document for the next one.
-    if (offeredLeftDraft_ || DocumentDraft::leftBehind(*kind_, login().operatorName).isEmpty()) return false;
-    offeredLeftDraft_ = true;
-    std::optional<DocumentDraft> back = offerLeftDocument(*kind_, login().operatorName);
+    std::optional<DocumentDraft> back = leftOffer_.offer(*kind_, login().operatorName);
     if (!back) return false;
     draft_ = *back;
     restored_ = true;
@@ -114,7 +111,7 @@ DocumentTarget DocumentWindow::target() {
 }
 
 void DocumentWindow::hideEvent(QHideEvent* event) {
-    if (!event->spontaneous()) offeredLeftDraft_ = false;
+    if (!event->spontaneous()) leftOffer_.windowClosed();
     JxcDialog::hideEvent(event);
 }
 
@@ -223,19 +220,9 @@ bool DocumentWindow::runService(const std::function<void()>& call) { return atte
 void DocumentWindow::reject() {
     // Lines a posting moved off a number it took come back to this window first.
     leaveNumberInUse();
-    if (draft_.isOpen() && hasUnsavedWork()) {
-        switch (msg::askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"), msg::Answer::Yes)) {
-            case msg::Answer::Yes:
-                // A save that did not happen (refused, cancelled) keeps the window open with its lines.
-                if (!save()) return;
-                break;
-            case msg::Answer::No:
-                deleteLines();
-                break;
-            default:
-                return;
-        }
-    }
+    // A save that did not happen (refused, cancelled) keeps the window open with its lines.
+    if (draft_.isOpen() && hasUnsavedWork() && !askToCloseDocument([this] { return save(); }, [this] { deleteLines(); }))
+        return;
     // Nothing to keep (a save has started the next document already): the number is given back,
     // and the next opening starts afresh.
     if (draft_.isOpen() && !hasUnsavedWork()) runService([&] { draft_.discard(); });
@@ -290,9 +277,9 @@ void DocumentWindow::buildPaymentRows(QWidget* page, QBoxLayout* into, const QSt
     into->addWidget(account.panel);
 }
 
-void DocumentWindow::buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& spec, StaffDuty duty) {
+void DocumentWindow::buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& captions, StaffDuty duty) {
     duty_ = duty;
-    header = headerFields(page, into, spec);
+    header = headerFields(page, into, captions);
     connect(header.date, &QDateEdit::dateChanged, this, [this](const QDate& date) {
         if (!filling_ && !number_.isEmpty()) changeDate(date);
     });

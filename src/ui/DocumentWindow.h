@@ -25,6 +25,7 @@
 #include "ui/DocumentForm.h"
 #include "ui/DocumentTarget.h"
 #include "ui/JxcDialog.h"
+#include "ui/LeftDocument.h"
 
 #include <QDate>
 #include <QString>
@@ -154,7 +155,7 @@ protected:
     // Builds the header fields into `header`: a date change moves the document to a number of the
     // new day (not while the window fills its fields), "新增经办人....." opens the handler picker of
     // `duty`.
-    void buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& spec, StaffDuty duty);
+    void buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& captions, StaffDuty duty);
     // A new document's header: today, the staff of the duty with the first chosen, the warehouses
     // with the default chosen, the accounts when the page has them, note and original number
     // empty, 原始单号 shown only when cs_ysdh is on.
@@ -222,8 +223,8 @@ private:
     // Runs the steps of the save; false when cancelled or refused.
     bool saveDocument();
     void startDraft();
-    // Asks whether to restore the oldest draft of this kind that the operator left in a program
-    // that ended; true when this window took it back.
+    // Asks (once an opening) whether to restore the oldest draft of this kind that the operator left
+    // in a program that ended; true when this window took it back.
     bool takeBackLeftDraft();
     // When another document holds the number: the operator's lines move to the next free number
     // of the day, which is shown. True when the number changed.
@@ -235,7 +236,7 @@ private:
     QList<DraftLine> handedLines_;
     QString handedDraft_;
     bool restored_ = false;
-    bool offeredLeftDraft_ = false;  // asked about a left document since the window was opened
+    LeftDocumentOffer leftOffer_;
     StaffDuty duty_{};
     bool filling_ = false;
 };

@@ -120,8 +120,15 @@ TEST_F(TillFunctions, TheTillReturnTakesBackGoodsOfAFinishedSale) {
     QTest::keyClick(refund->tthje, Qt::Key_F5);
     EXPECT_EQ(messages->lastText(), "退货金额不能大于该销售单可退的金额200元！");
     EXPECT_EQ(r->grid->rowCount(), 1);
+    // The refused refund stays in its dialog to be corrected.
+    EXPECT_TRUE(refund->isVisible());
+    EXPECT_EQ(refund->tthje->text(), "201");
+    QTest::keyClick(refund->tthje, Qt::Key_Escape);
+    EXPECT_FALSE(refund->isVisible());
     QTest::keyClick(r->tspbh, Qt::Key_F5);
+    EXPECT_EQ(refund->tthje->text(), "100");
     QTest::keyClick(refund->tthje, Qt::Key_F5);
+    EXPECT_FALSE(refund->isVisible());
     EXPECT_TRUE(messages->lastText().startsWith("退货成功！"));
     EXPECT_EQ(value("select pos_yfje||'|'||gl_djh2 from jxc_posthd"), "-100|" + sold);
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}),
