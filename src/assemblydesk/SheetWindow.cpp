@@ -243,7 +243,7 @@ void SheetWindow::FormActivate() {
                    QStringLiteral("] 2012V1"));
     // A sheet the operator left with parts on it in a desk that ended comes back first, if they say so.
     operator_ = login().operatorName;
-    if (std::optional<DocumentDraft> left = offerLeftDocument(entryKind(EntryKind::DeskSheet), operator_)) {
+    if (std::optional<DocumentDraft> left = offerLeftDocument(entryKind(EntryKind::DeskSheet), operator_, OfferedAgain::NextStart)) {
         draft_ = *left;
         resetHeader();
         showSheetDate();
@@ -364,7 +364,7 @@ void SheetWindow::btn_ZhtjClick() {
     if (!attempt([&] { desk::sheetInput(f); })) return;
     // A number stored meanwhile by a program that does not reserve its numbers is left first.
     bool moved = false;
-    if (!attempt([&] { moved = desk::leaveTakenNumber(draft_); })) return;
+    if (!attempt([&] { moved = draft_.leaveTakenNumber(); })) return;
     if (moved) reloadSheet();
     const double due = desk::sheetDue(sheet());
     if (!SettlementDialog::settle(due, &f.settled)) return;

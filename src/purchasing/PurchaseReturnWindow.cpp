@@ -215,6 +215,23 @@ void PurchaseReturnWindow::startDocument() {
     }
 }
 
+DraftHeader PurchaseReturnWindow::draftHeader() const {
+    DraftHeader h = ReturnWindow::draftHeader();
+    h.source = sourceReceipt_;
+    h.whole = wholeReturn_;
+    return h;
+}
+
+void PurchaseReturnWindow::showDraftHeader(const DraftHeader& kept) {
+    ReturnWindow::showDraftHeader(kept);
+    if (kept.partnerSn.isEmpty()) return;
+    tghs->setText(kept.partnerName);
+    supplierSn_ = kept.partnerSn;
+    entry_.account.showPartner(kept.partnerSn != getDefaultGhsSn() ? kept.partnerSn : QString());
+    chooseAgain_ = false;
+    refreshLines();
+}
+
 void PurchaseReturnWindow::queryTabActivation() {
     activating_ = true;
     warehouseFilter.clear();

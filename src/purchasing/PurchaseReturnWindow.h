@@ -105,6 +105,10 @@ public:
 
 protected:
     void startDocument() override;
+    // The header with the receipt the return is taken from.
+    DraftHeader draftHeader() const override;
+    // A return taken back shows its supplier (locked with its lines), refund and account as typed.
+    void showDraftHeader(const DraftHeader& kept) override;
     // What the window shows, as purchaseReturnInput() takes it.
     PurchaseReturnForm form() const;
     void checkInput() override;
@@ -128,8 +132,8 @@ private:
     void queryTabActivation();
     ReturnSearch search() const;
     bool wholeReturn_ = false;
-    // A return taken back after a program ended keeps its lines but not its supplier: the supplier
-    // stays free until one is chosen.
+    // A return taken back that kept no header (left by an older version) has its lines but not its
+    // supplier: the supplier stays free until one is chosen.
     bool chooseAgain_ = false;
     QString supplierSn_;
     QString sourceReceipt_;

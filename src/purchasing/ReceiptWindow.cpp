@@ -171,6 +171,11 @@ void ReceiptWindow::startDocument() {
 }
 
 
+void ReceiptWindow::showDraftHeader(const DraftHeader& kept) {
+    DocumentWindow::showDraftHeader(kept);
+    if (!kept.partnerSn.isEmpty()) supplierChosen(kept.partnerSn, kept.partnerName);
+}
+
 void ReceiptWindow::refreshLines() {
     cxGrid->setRows(receiptEntryLines(number(), login().operatorName));
     setLineButtons();

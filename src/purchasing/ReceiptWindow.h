@@ -116,6 +116,8 @@ public:
 
 protected:
     void startDocument() override;
+    // A receipt taken back shows its supplier as it was chosen.
+    void showDraftHeader(const DraftHeader& kept) override;
     void checkInput() override;
     SaveAnswer askSave() override;
     void post(const SaveAnswer& answer) override;

@@ -152,6 +152,8 @@ public:
 
 protected:
     void startDocument() override;
+    // A sale taken back shows its customer as it was chosen.
+    void showDraftHeader(const DraftHeader& kept) override;
     void checkInput() override;
     SaveAnswer askSave() override;
     void post(const SaveAnswer& answer) override;

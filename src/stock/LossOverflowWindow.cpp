@@ -12,7 +12,6 @@
 #include "ui/CodeCombo.h"
 #include "ui/DocumentForm.h"
 #include "ui/Grid.h"
-#include "ui/LeftDocument.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
@@ -22,7 +21,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -62,11 +60,9 @@ LossOverflowWindow::LossOverflowWindow(QWidget* parent)
 LossKind LossOverflowWindow::lossKind() const { return lossKindOf(kind()); }
 
 void LossOverflowWindow::FormActivate() {
-    const bool starting = !draft().isOpen();
     // Every new document starts as a loss (with none open, this only sets what the base starts).
-    if (starting) switchKind(lossDocKind(LossKind::Loss));
+    if (!draft().isOpen()) switchKind(lossDocKind(LossKind::Loss));
     StockDocumentWindow::FormActivate();
-    if (starting && draft().isOpen() && lineCount() == 0) offerLeftOverflow();
 }
 
 void LossOverflowWindow::startHeader() {
@@ -83,46 +79,18 @@ void LossOverflowWindow::showKind() {
 
 void LossOverflowWindow::chooseKind(int index) {
     const LossKind wanted = index == 1 ? LossKind::Overflow : LossKind::Loss;
-    if (wanted != lossKind() && !(wanted == LossKind::Overflow && offerLeftOverflow())) {
+    if (wanted != lossKind()) {
         {
             Filling filling(this);
             dateCg->setDate(Clock::today());
         }
-        // Refused while the document has lines (the box is locked then) or by the database.
+        // Refused while the document has lines (the box is locked then) or by the database; a
+        // document of the kind the operator left is offered back first.
         switchKind(lossDocKind(wanted));
     }
     Filling filling(this);
     comDjlx->setCurrentIndex(lossKind() == LossKind::Overflow ? 1 : 0);
     showKind();
-}
-
-bool LossOverflowWindow::offerLeftOverflow() {
-    if (offeredOverflow_ || lineCount() > 0) return false;
-    const DocKind& overflow = lossDocKind(LossKind::Overflow);
-    std::optional<DocumentDraft> back;
-    if (!runService([&] {
-            if (DocumentDraft::leftBehind(overflow, login().operatorName).isEmpty()) return;
-            offeredOverflow_ = true;
-            back = offerLeftDocument(overflow, login().operatorName);
-        }))
-        return false;
-    if (!back) return false;
-    // The window enters the overflow taken back, with its number, lines and date: an overflow's
-    // empty draft gives way to it.
-    const QString number = back->number();
-    const QDate date = back->date();
-    if (!switchKind(lossDocKind(LossKind::Overflow))) return false;
-    handOverDraft(number);
-    Filling filling(this);
-    comDjlx->setCurrentIndex(1);
-    dateCg->setDate(date);
-    showKind();
-    return true;
-}
-
-void LossOverflowWindow::hideEvent(QHideEvent* event) {
-    if (!event->spontaneous()) offeredOverflow_ = false;
-    StockDocumentWindow::hideEvent(event);
 }
 
 Rows LossOverflowWindow::documentLines() const { return stocklines::lossLines(draft()); }

@@ -23,11 +23,11 @@ public:
 
     // The kind of the document being entered (its draft's: BS a loss, BY an overflow).
     LossKind lossKind() const;
-    // 单据类型 changed: 0 a loss, 1 an overflow. Switching to an overflow first offers one the
-    // operator left in a program that ended (once an opening).
+    // 单据类型 changed: 0 a loss, 1 an overflow. Switching to a kind first offers a document of it
+    // that the operator left in a program that ended (at every switch, so that 否 never hides it).
     void chooseKind(int index);
-    // A new document is a loss; after the loss left by a program that ended (the base offers it)
-    // an overflow left is offered too.
+    // A new document is a loss (the base offers a loss left; an overflow left is offered when the
+    // user switches to 商品报溢).
     void FormActivate() override;
 
 protected:
@@ -41,14 +41,10 @@ protected:
     void post(const SaveAnswer& answer) override;
     QString savedTip(const SaveAnswer& answer) const override;
     void fillReport(Report& report) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     // The title and the date's caption of the kind.
     void showKind();
-    // Offers the overflow the operator left; true when the window now enters it.
-    bool offerLeftOverflow();
-    bool offeredOverflow_ = false;  // asked about a left overflow since the window was opened
 };
 
 // 报损确认 / 报溢确认: the movements the document will post, from the operator's preview rows.

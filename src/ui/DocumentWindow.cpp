@@ -19,6 +19,10 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -73,15 +77,104 @@ void DocumentWindow::FormActivate() {
     // An open document stays as it is; a new one starts when there is none.
     if (!draft_.isOpen()) {
         if (!runService([&] { startDraft(); })) return;
-        showNumber(number_);
-        startDocument();
-        // A document taken back keeps its number, so its date is the number's day.
-        if (restored_ && header.date) {
-            Filling filling(this);
-            header.date->setDate(draft_.date());
-        }
+        showDocument();
+        return;
     }
     refreshLines();
+}
+
+void DocumentWindow::showDocument() {
+    number_ = draft_.number();
+    showNumber(number_);
+    if (!watching_) {
+        watching_ = true;
+        keepHeaderOn({header.partner, header.staff, header.warehouse, header.note, header.external, pay.paid,
+                      pay.account});
+    }
+    keptHeader_.reset();
+    startDocument();
+    if (!restored_) {
+        refreshLines();
+        keepHeader();
+        return;
+    }
+    // A document taken back keeps its number, so its date is the number's day; its header is the
+    // one it kept, shown over what its lines propose.
+    std::optional<DraftHeader> kept;
+    runService([&] { kept = draft_.header(); });
+    Filling filling(this);
+    if (header.date) header.date->setDate(draft_.date());
+    refreshLines();
+    if (kept) showDraftHeader(*kept);
+    keptHeader_ = kept;
+    keepHeader();
+}
+
+void DocumentWindow::keepHeaderOn(std::initializer_list<QWidget*> controls) {
+    for (QWidget* c : controls) {
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            connect(e, &QLineEdit::textChanged, this, &DocumentWindow::keepHeader);
+        else if (auto* b = qobject_cast<QComboBox*>(c))
+            connect(b, &QComboBox::currentIndexChanged, this, &DocumentWindow::keepHeader);
+        else if (auto* d = qobject_cast<QDoubleSpinBox*>(c))
+            connect(d, &QDoubleSpinBox::valueChanged, this, &DocumentWindow::keepHeader);
+        else if (auto* i = qobject_cast<QSpinBox*>(c))
+            connect(i, &QSpinBox::valueChanged, this, &DocumentWindow::keepHeader);
+        else if (auto* t = qobject_cast<QAbstractButton*>(c))
+            connect(t, &QAbstractButton::toggled, this, &DocumentWindow::keepHeader);
+    }
+}
+
+void DocumentWindow::keepHeader() {
+    if (filling_ || !draft_.isOpen()) return;
+    // Once the handler that changed it is done, so that a partner's code and name go together.
+    if (!headerTimer_) {
+        headerTimer_ = new QTimer(this);
+        headerTimer_->setSingleShot(true);
+        headerTimer_->setInterval(0);
+        connect(headerTimer_, &QTimer::timeout, this, &DocumentWindow::keepHeaderNow);
+    }
+    headerTimer_->start();
+}
+
+void DocumentWindow::keepHeaderNow() {
+    if (headerTimer_) headerTimer_->stop();
+    if (!draft_.isOpen()) return;
+    const DraftHeader h = draftHeader();
+    if (keptHeader_ && *keptHeader_ == h) return;
+    try {
+        draft_.setHeader(h);
+        keptHeader_ = h;
+    } catch (const std::exception&) {
+        // A draft that lost its number says so at its next line or save; a busy database keeps
+        // the change for the next one.
+    }
+}
+
+DraftHeader DocumentWindow::draftHeader() const {
+    DraftHeader h;
+    // The chosen partner's name, not the box's text: typing there only looks for one.
+    h.partnerSn = partnerSn();
+    h.partnerName = draftPartnerName(*kind_, h.partnerSn);
+    if (header.staff) h.staffSn = header.staff->currentCode();
+    if (header.warehouse) h.warehouseSn = header.warehouse->currentCode();
+    if (header.note) h.note = header.note->text();
+    if (header.external) h.externalNumber = header.external->text();
+    if (pay.paid) h.paid = pay.paid->value();
+    if (pay.account) h.account = pay.account->currentText();
+    return h;
+}
+
+void DocumentWindow::showDraftHeader(const DraftHeader& kept) {
+    if (header.staff && !kept.staffSn.isEmpty()) header.staff->selectCode(kept.staffSn);
+    if (header.warehouse && !kept.warehouseSn.isEmpty()) header.warehouse->selectCode(kept.warehouseSn);
+    if (header.note) header.note->setText(kept.note);
+    if (header.external) header.external->setText(kept.externalNumber);
+    if (pay.paid) pay.paid->setValue(kept.paid);
+    if (pay.account && !kept.account.isEmpty()) {
+        const int i = pay.account->findText(kept.account);
+        if (i >= 0) pay.account->setCurrentIndex(i);
+    }
 }
 
 bool DocumentWindow::switchKind(const DocKind& kind) {
@@ -90,6 +183,17 @@ bool DocumentWindow::switchKind(const DocKind& kind) {
     if (!draft_.isOpen()) {
         // No document is open: the next activation starts one of `kind`.
         kind_ = &kind;
+        return true;
+    }
+    // A document of that kind the operator left comes back when the user goes to the kind.
+    std::optional<DocumentDraft> back;
+    if (!runService([&] { back = offerLeftDocument(kind, login().operatorName); })) return false;
+    if (back) {
+        runService([&] { draft_.discard(); });
+        draft_ = *back;
+        kind_ = &kind;
+        restored_ = true;
+        showDocument();
         return true;
     }
     if (!runService([&] {
@@ -103,6 +207,8 @@ bool DocumentWindow::switchKind(const DocKind& kind) {
     number_ = draft_.number();
     showNumber(number_);
     refreshLines();
+    keptHeader_.reset();
+    keepHeader();
     return true;
 }
 
@@ -155,22 +261,8 @@ void DocumentWindow::changeDate(const QDate& date) {
 
 bool DocumentWindow::leaveNumberInUse() {
     if (!draft_.isOpen()) return false;
-    const DocKind& k = *kind_;
     bool moved = false;
-    const bool done = attempt([&] {
-        // A posting that took the number moved the draft on with its lines already, or the draft
-        // moves to the next free number now.
-        moved = draft_.sync();
-        // Where the lines are the document's own rows (the lending) they are what uses the number;
-        // no other document takes a reserved number.
-        if (QLatin1String(k.lines) != QLatin1String(k.header) &&
-            documentNumberInUse(QLatin1String(k.header), QLatin1String(k.number), QLatin1String(k.prefix),
-                                draft_.number())) {
-            draft_.renumber();
-            moved = true;
-        }
-    });
-    if (!done || !moved) return false;
+    if (!attempt([&] { moved = draft_.leaveTakenNumber(); }) || !moved) return false;
     number_ = draft_.number();
     showNumber(number_);
     refreshLines();

@@ -4,9 +4,12 @@
 // of its kind (engine/documents/DocumentDraft.h): one way to start, keep and end a document.
 //  - showing the window starts a document when none is open: it first offers back, once an
 //    opening, a document of its kind that the operator left in a program that ended
-//    ("…是否恢复该单据？", default 否, which keeps it for the next opening; 是 restores lines, number
-//    and date), else draws and reserves a number and fills the header defaults; an open document
-//    stays through every activation until it is saved or discarded;
+//    ("…是否恢复该单据？", default 否, which keeps it for the next opening; 是 restores the whole
+//    document: lines, number, date and the header it kept), else draws and reserves a number and
+//    fills the header defaults; an open document stays through every activation until it is saved
+//    or discarded;
+//  - the header (partner, staff, warehouse, note, 原始单号, amount paid and its account, a kind's
+//    own fields) is kept with the draft from its first change (draftHeader(), showDraftHeader());
 //  - lines live in the kind's line table under the number and belong to the operator; pickers,
 //    line dialogs and imports add to the document their opener hands them (target());
 //  - a date change moves the draft and its lines to a number of the new day;
@@ -30,6 +33,8 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 
 class QBoxLayout;
 class QHideEvent;
@@ -61,9 +66,10 @@ public:
     // The document's supplier or customer ("" where it has none).
     virtual QString partnerSn() const { return QString(); }
     // A window with two kinds of document (loss / overflow) switches kind before any line is
-    // entered: the empty draft gives its number back and one of `kind` starts (with no document
-    // open, the next activation starts one of `kind`). False (nothing changes) while the document
-    // has lines.
+    // entered: the empty draft gives its number back and a document of `kind` takes its place: one
+    // of that kind the operator left is offered back first (at every switch to it), else a new one
+    // starts (with no document open, the next activation starts one of `kind`). False (nothing
+    // changes) while the document has lines.
     bool switchKind(const DocKind& kind);
     // A line handed over by another window (a quotation): added to the open draft, or to the draft
     // the next activation starts.
@@ -73,6 +79,8 @@ public:
     void handOverDraft(const QString& number);
 
     void FormActivate() override;
+    // Keeps a header change that waits for the event loop with the draft now.
+    void keepHeaderNow();
     // The document date changed: the operator's lines move to a number of that day.
     void changeDate(const QDate& date);
     // The save's steps, then the next document. False when nothing was saved.
@@ -112,8 +120,22 @@ public:
     using SavedPrint = std::function<void(int copies)>;
 
 protected:
-    // Header defaults of a new document, after its number is drawn.
+    // Header defaults of a new document, after its number is drawn (and before the header a
+    // document taken back kept is shown).
     virtual void startDocument() {}
+    // The header as the draft keeps it: by default the partner (partnerSn() and its name),
+    // staff member, warehouse, note, 原始单号, the paid amount and its account as the header parts
+    // and the payment row show them; a window adds its own fields.
+    virtual DraftHeader draftHeader() const;
+    // Shows the header kept with a document taken back, after its lines (so over the amount they
+    // propose), while filling: by default the common fields of the parts; a window shows its partner
+    // and own fields, locked as they were with lines.
+    virtual void showDraftHeader(const DraftHeader& kept);
+    // Changes of these controls of the window's own change the header (the header parts and the
+    // payment row are watched already).
+    void keepHeaderOn(std::initializer_list<QWidget*> controls);
+    // The header changed: it is kept with the draft once the change is done (not while filling).
+    void keepHeader();
     // Shows the number (and whatever depends on it); by default in the tool row's number.
     virtual void showNumber(const QString& number);
 
@@ -223,6 +245,9 @@ private:
     // Runs the steps of the save; false when cancelled or refused.
     bool saveDocument();
     void startDraft();
+    // Shows the document the draft holds now: a new one with the header defaults, one taken back
+    // with its date and the header it kept.
+    void showDocument();
     // Asks (once an opening) whether to restore the oldest draft of this kind that the operator left
     // in a program that ended; true when this window took it back.
     bool takeBackLeftDraft();
@@ -239,6 +264,9 @@ private:
     LeftDocumentOffer leftOffer_;
     StaffDuty duty_{};
     bool filling_ = false;
+    bool watching_ = false;
+    class QTimer* headerTimer_ = nullptr;
+    std::optional<DraftHeader> keptHeader_;  // as last kept with the draft
 };
 
 }  // namespace jxc

@@ -5,14 +5,21 @@
 
 namespace jxc {
 
-std::optional<DocumentDraft> offerLeftDocument(const DocKind& kind, const QString& operatorName) {
+QString leftDocumentQuestion(const LeftDraft& left, OfferedAgain again) {
+    QStringList about;
+    if (!left.partnerName.isEmpty()) about << left.partnerName;
+    about << left.date.toString(QStringLiteral("yyyy-MM-dd"));
+    return QStringLiteral("上次程序意外退出时，单据%1（%2）还有%3条商品未保存，是否恢复该单据？\n%4")
+        .arg(left.number, about.join(QStringLiteral("，")), QString::number(left.lines),
+             again == OfferedAgain::NextStart ? QStringLiteral("选“否”时该单据仍为您保留，下次启动本程序时再提示。")
+                                              : QStringLiteral("选“否”时该单据仍为您保留，下次打开本窗口时再提示。"));
+}
+
+std::optional<DocumentDraft> offerLeftDocument(const DocKind& kind, const QString& operatorName, OfferedAgain again) {
     const QList<LeftDraft> left = DocumentDraft::leftBehind(kind, operatorName);
     if (left.isEmpty()) return std::nullopt;
     const LeftDraft& l = left.first();
-    const QString question = QStringLiteral("上次程序意外退出时，单据%1还有%2条商品未保存，是否恢复该单据？\n"
-                                            "选“否”时该单据仍为您保留，下次打开本窗口时再提示。")
-                                 .arg(l.number)
-                                 .arg(l.lines);
+    const QString question = leftDocumentQuestion(l, again);
     // A restore: Enter answers 否, which keeps the document for the next opening.
     if (!msg::ask(question, msg::Answer::No)) return std::nullopt;
     try {

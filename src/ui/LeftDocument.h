@@ -10,10 +10,20 @@
 
 namespace jxc {
 
-// Asks "上次程序意外退出时，单据…还有…条商品未保存，是否恢复该单据？" about the oldest document of `kind`
-// that `operatorName` left; 是 takes it back into this program (with its number and lines) and
-// returns it. None when there is none, on 否, or when another program of the operator took it first.
-std::optional<DocumentDraft> offerLeftDocument(const DocKind& kind, const QString& operatorName);
+// When a document 否 keeps is offered again: the next opening of the window, or the next start of
+// the program that asks as it starts (the desk).
+enum class OfferedAgain { NextOpening, NextStart };
+
+// "上次程序意外退出时，单据XS…（远航网吧，2026-12-15）还有2条商品未保存，是否恢复该单据？" and when 否
+// offers it again: the number, the partner kept with its header (left out when it has none) and the
+// day of the number.
+QString leftDocumentQuestion(const LeftDraft& left, OfferedAgain again);
+
+// Asks leftDocumentQuestion() about the oldest document of `kind` that `operatorName` left; 是 takes
+// it back into this program (with its number, lines and kept header) and returns it. None when
+// there is none, on 否, or when another program of the operator took it first.
+std::optional<DocumentDraft> offerLeftDocument(const DocKind& kind, const QString& operatorName,
+                                               OfferedAgain again = OfferedAgain::NextOpening);
 
 // A window's offer: asked at most once between its opening and its closing, so that 否 holds until
 // the next opening (the document windows, the split and bundle pages).

@@ -349,10 +349,10 @@ TEST_F(SheetPosting, ANumberTakenMeanwhileIsRefusedNotDuplicated) {
     EXPECT_EQ(test::tableContents(kTables), before);
 
     // The sheet leaves the number with its rows and is then stored under the next one.
-    EXPECT_TRUE(leaveTakenNumber(draft));
+    EXPECT_TRUE(draft.leaveTakenNumber());
     EXPECT_EQ(draft.number(), "XS260520010002");
     EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh='XS260520010002' and a_name='admin'"), 3);
-    EXPECT_FALSE(leaveTakenNumber(draft));
+    EXPECT_FALSE(draft.leaveTakenNumber());
     finishSheet(draft, header(450), SheetEnd::Submit, true, login());
     EXPECT_EQ(rowCount("jxc_lsxsd"), 2);
     EXPECT_EQ(value("select pz_flag from jxc_pzzc where gl_djh='XS260520010002'"), "1");

@@ -637,7 +637,7 @@ TEST_F(DeskWindows, ADateChangeRenumbersTheSheetWithItsLines) {
 TEST_F(DeskWindows, ASheetLeftByADeskThatEndedIsOfferedBackToItsOperatorAtStart) {
     ASSERT_EQ(w->gldjh->text(), "XS260520010001");
     const QString question =
-        test::leftDocumentQuestion("XS260520010001", 1);
+        test::leftDocumentQuestion("XS260520010001", 1, "", true);
     auto endDeskAndStart = [&](const QString& who, std::function<void()> answers) {
         execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
         WindowRegistry::destroyAll();

@@ -1,6 +1,8 @@
 // Every document window and the desk's sheet, as real processes: this test program starts itself as
-// another program that opens the window, types two lines and is killed (SIGKILL). The next start
-// offers both lines back, with the number, to the operator who typed them and to nobody else.
+// another program that opens the window, types a header of values other than the defaults and two
+// lines, and is killed (SIGKILL). The next start offers the document back, with its number, to the
+// operator who typed it and to nobody else; 是 brings back every header value as it was typed, and
+// 保存 with nothing touched posts the typed partner and amounts.
 
 #include "assemblydesk/AssemblyDeskWindows.h"
 #include "assemblydesk/SheetWindow.h"
@@ -22,10 +24,21 @@
 #include "stock/LossOverflowWindow.h"
 #include "stock/SplitBundleWindow.h"
 #include "stock/StockWindows.h"
+#include "purchasing/PurchaseReturnWindow.h"
+#include "purchasing/ReceiptWindow.h"
+#include "purchasing/PaymentDifferenceDialog.h"
+#include "sales/SaleDifferenceDialog.h"
+#include "sales/SaleWindow.h"
+#include "ui/CodeCombo.h"
+#include "ui/DocumentSaveDialog.h"
 #include "ui/DocumentWindow.h"
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QMap>
+#include <QRadioButton>
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -59,27 +72,156 @@ struct Shown {
     int lines = 0;
 };
 
-// One kind of document: the window that enters it, how two lines are typed into it, what it shows.
+// What a window shows of its header, field by field.
+using HeaderShown = QMap<QString, QString>;
+
+// One kind of document: the window that enters it, how a header and two lines are typed into it,
+// what it shows, and what 保存 of the document taken back must post.
 struct LeftCase {
     const char* name;
     const char* window;
     std::function<void(QWidget*)> typeTwoLines;
     std::function<Shown(QWidget*)> shown;
     std::function<void(QWidget*)> open = {};  // how the program shows it (the desk starts its work)
+    // Types a header of values other than the defaults, and the two lines (typeTwoLines), in the
+    // order a user would; none: only the lines.
+    std::function<void(QWidget*)> typeDocument = {};
+    std::function<HeaderShown(QWidget*)> header = {};
+    // 保存 of the document taken back, nothing touched: answers the questions and checks what posted.
+    std::function<void(QWidget*, msg::Script&, const QString& number)> saveAndCheck = {};
 };
+
+QString money(double v) { return QString::number(v, 'f', 2); }
+
+// The header parts a document window keeps: partner, staff, warehouse, note, 原始单号, paid and account.
+HeaderShown documentHeader(QWidget* window) {
+    auto* w = static_cast<DocumentWindow*>(window);
+    HeaderShown h;
+    if (w->header.partner)
+        h["partner"] = w->partnerSn() + "|" + w->header.partner->text() + (w->header.partner->isEnabled() ? "" : "|locked");
+    if (w->header.staff) h["staff"] = w->header.staff->currentCode();
+    if (w->header.warehouse) h["warehouse"] = w->header.warehouse->currentCode();
+    if (w->header.note) h["note"] = w->header.note->text();
+    if (w->header.external) h["external"] = w->header.external->text();
+    if (w->pay.paid) h["paid"] = money(w->pay.paid->value());
+    if (w->pay.account) h["account"] = w->pay.account->currentText();
+    return h;
+}
+
+// A second staff member of every duty: the first of a list is the default.
+const QString kOtherStaff = QStringLiteral("100003");
+
+// Staff member, warehouse, note and 原始单号 other than the defaults, typed as a user does.
+void typeCommonHeader(DocumentWindow* w) {
+    if (w->header.staff) w->header.staff->selectCode(kOtherStaff);
+    if (w->header.warehouse) w->header.warehouse->selectCode(kShop.partsWarehouse);
+    if (w->header.note) w->header.note->setText(QStringLiteral("急件，周五前到"));
+    if (w->header.external) w->header.external->setText(QStringLiteral("YS202688"));
+}
+
+// The paid amount and its account, typed after the lines (their total is proposed as paid).
+void typePayment(DocumentWindow* w, double paid) {
+    w->pay.paid->setValue(paid);
+    const int bank = w->pay.account->findText(kShop.bankAccount);
+    w->pay.account->setCurrentIndex(bank);
+}
+
+void addTwoLines(DocumentWindow* w) {
+    DocumentDraft& d = w->draft();
+    d.add(test::draftLine(kShop.goodsMouse, 50, 2));
+    d.add(test::draftLine(kShop.goodsMemory, 200, 1));
+    w->refreshLines();
+}
 
 // A document window: two lines through its draft, as its barcode box and dialogs hand them over.
 LeftCase documentWindow(const char* name, const char* window) {
-    return {name, window,
-            [](QWidget* w) {
-                DocumentDraft& d = static_cast<DocumentWindow*>(w)->draft();
-                d.add(test::draftLine(kShop.goodsMouse, 50, 2));
-                d.add(test::draftLine(kShop.goodsMemory, 200, 1));
-            },
+    return {name, window, [](QWidget* w) { addTwoLines(static_cast<DocumentWindow*>(w)); },
             [](QWidget* w) {
                 auto* d = static_cast<DocumentWindow*>(w);
                 return Shown{d->number(), d->lineCount()};
-            }};
+            },
+            {},
+            {},
+            documentHeader};
+}
+
+// The audited save of a receipt or sale: its dialog at 审核, the question answered 是.
+void answerDocumentSave(const char* dialogName, msg::Script& messages) {
+    auto* save = WindowRegistry::windowAs<DocumentSaveDialog>(QLatin1String(dialogName));
+    save->rChk->setChecked(true);
+    save->rNoChk->setChecked(false);
+    messages.yes();
+}
+
+QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+
+// A receipt from 华强电子 into the parts warehouse, paid 180 of 300 from the bank: the rest stays owed.
+LeftCase receipt() {
+    LeftCase c = documentWindow("Receipt", "TF_Cgjh");
+    c.typeDocument = [](QWidget* window) {
+        auto* w = static_cast<ReceiptWindow*>(window);
+        w->supplierChosen(kShop.supplier, QStringLiteral("华强电子"));
+        typeCommonHeader(w);
+        addTwoLines(w);
+        typePayment(w, 180);
+    };
+    c.saveAndCheck = [](QWidget* w, msg::Script& messages, const QString& number) {
+        answerDocumentSave("TF_Cgjh_Save", messages);
+        WindowRegistry::windowAs<PaymentDifferenceDialog>("TF_Cgjh_Save_Cecl")->rQk->setChecked(true);
+        ASSERT_TRUE(static_cast<DocumentWindow*>(w)->save());
+        EXPECT_EQ(value("select ghs_sn||'/'||ck_sn||'/'||u_sn||'/'||j_note||'/'||j_sn2||'/'||j_yfje||'/'||j_sfje "
+                        "from jxc_jhd where j_sn=?",
+                        {number}),
+                  kShop.supplier + "/" + kShop.partsWarehouse + "/" + kOtherStaff + "/急件，周五前到/YS202688/300/180");
+        EXPECT_EQ(value("select xj_kmmc||'/'||xj_je from jxc_xjyh where gl_djh=?", {number}), "工行帐号/-180");
+    };
+    return c;
+}
+
+// A free return to 华强电子 from the parts warehouse, refunded 180 of 300 into the bank.
+LeftCase purchaseReturn() {
+    LeftCase c = documentWindow("PurchaseReturn", "TF_Cgth");
+    c.typeDocument = [](QWidget* window) {
+        auto* w = static_cast<PurchaseReturnWindow*>(window);
+        w->supplierChosen(kShop.supplier, QStringLiteral("华强电子"));
+        typeCommonHeader(w);
+        addTwoLines(w);
+        typePayment(w, 180);
+    };
+    c.saveAndCheck = [](QWidget* w, msg::Script& messages, const QString& number) {
+        messages.yes();
+        ASSERT_TRUE(static_cast<DocumentWindow*>(w)->save());
+        EXPECT_EQ(value("select ghs_sn||'/'||ck_sn||'/'||u_sn||'/'||th_note||'/'||th_yfje||'/'||th_sfje "
+                        "from jxc_thd where gl_djh=?",
+                        {number}),
+                  kShop.supplier + "/" + kShop.partsWarehouse + "/" + kOtherStaff + "/急件，周五前到/-300/-180");
+        EXPECT_EQ(value("select xj_kmmc||'/'||xj_je from jxc_xjyh where gl_djh=?", {number}), "工行帐号/180");
+    };
+    return c;
+}
+
+// A sale to 远航网吧 from the parts warehouse, 280 of 300 received into the bank, the rest owed.
+LeftCase sale() {
+    LeftCase c = documentWindow("Sale", "TF_Spxs");
+    c.typeDocument = [](QWidget* window) {
+        auto* w = static_cast<SaleWindow*>(window);
+        w->customerChosen(kShop.customer, QStringLiteral("远航网吧"));
+        typeCommonHeader(w);
+        addTwoLines(w);
+        typePayment(w, 280);
+    };
+    c.saveAndCheck = [](QWidget* w, msg::Script& messages, const QString& number) {
+        answerDocumentSave("TF_Spxs_Save", messages);
+        auto* difference = WindowRegistry::windowAs<SaleDifferenceDialog>("TF_Spxs_Save_Cecl");
+        difference->rQk->setChecked(true);
+        ASSERT_TRUE(static_cast<DocumentWindow*>(w)->save());
+        EXPECT_EQ(value("select kh_sn||'/'||ck_sn||'/'||u_sn||'/'||ls_note||'/'||gl_djh2||'/'||ls_yfje||'/'||ls_sfje "
+                        "from jxc_lsxsd where gl_djh=?",
+                        {number}),
+                  kShop.customer + "/" + kShop.partsWarehouse + "/" + kOtherStaff + "/急件，周五前到/YS202688/300/280");
+        EXPECT_EQ(value("select xj_kmmc||'/'||xj_je from jxc_xjyh where gl_djh=?", {number}), "工行帐号/280");
+    };
+    return c;
 }
 
 LeftCase deskSheet() {
@@ -126,10 +268,14 @@ LeftCase conversionPage(const char* name, bool bundle) {
 
 const QList<LeftCase>& cases() {
     static const QList<LeftCase> all{
-        documentWindow("Receipt", "TF_Cgjh"),
-        documentWindow("PurchaseReturn", "TF_Cgth"),
-        documentWindow("Sale", "TF_Spxs"),
-        documentWindow("CustomerReturn", "TF_Xsth"),
+        receipt(),
+        purchaseReturn(),
+        sale(),
+        [] {
+            LeftCase c = documentWindow("CustomerReturn", "TF_Xsth");
+            c.header = {};
+            return c;
+        }(),
         documentWindow("RepairOrder", "TF_Wxgl_Add"),
         documentWindow("TransferSale", "TF_Thxs"),
         documentWindow("Lending", "TF_Khjhgl_Jh"),
@@ -156,6 +302,34 @@ QWidget* showWindow(const LeftCase& c) {
     return w;
 }
 
+// The parameters the header needs: 原始单号 shown, accounts chosen with a payment.
+void showEveryHeaderField() {
+    login().cs_ysdh = QStringLiteral("1");
+    login().cs_xjyh = QStringLiteral("1");
+}
+
+// What a child says of the window it typed into: the number, its program session and the header.
+struct Typed {
+    QString number;
+    QString session;
+    HeaderShown header;
+};
+
+QByteArray encode(const Shown& s, const HeaderShown& header) {
+    QStringList out{s.number, session::current()};
+    for (auto i = header.cbegin(); i != header.cend(); ++i) out << i.key() + "=" + i.value();
+    return out.join('\n').toUtf8();
+}
+
+Typed decode(const QByteArray& text) {
+    const QStringList lines = QString::fromUtf8(text).split('\n');
+    Typed t;
+    t.number = lines.value(0);
+    t.session = lines.value(1);
+    for (int i = 2; i < lines.size(); ++i) t.header[lines[i].section('=', 0, 0)] = lines[i].section('=', 1);
+    return t;
+}
+
 class LeftDocuments : public test::WindowTest, public testing::WithParamInterface<LeftCase> {
 protected:
     void SetUp() override {
@@ -163,14 +337,18 @@ protected:
         Clock::setFixed(kNow);
         registerEveryWindow();
         test::buildSampleShop();
+        execSQL("insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+                "values (?,'李娜','ln',0,0,0,1,1,1)",
+                {kOtherStaff});
+        showEveryHeaderField();
     }
     void TearDown() override {
         Clock::setFixed({});
         WindowTest::TearDown();
     }
-    // Another program of `operatorName` opens the window, types two lines and is killed; the
-    // number it showed.
-    QString typeTwoLinesAndKill(const LeftCase& c) {
+    // Another program of `operatorName` opens the window, types the document and is killed; what
+    // it showed.
+    Typed typeAndKill(const LeftCase& c) {
         QFile go(home() + "/go");
         EXPECT_TRUE(go.open(QIODevice::WriteOnly));
         go.close();
@@ -183,69 +361,91 @@ protected:
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=LeftDocumentsOfAKilledProgram.DISABLED_TypeTwoLines",
+                    {"--gtest_filter=LeftDocumentsOfAKilledProgram.DISABLED_TypeADocument",
                      "--gtest_also_run_disabled_tests"});
         EXPECT_TRUE(child.waitForStarted());
         for (int i = 0; i < 6000 && !QFile::exists(home() + "/ready") && child.state() == QProcess::Running; ++i)
             QThread::msleep(10);
         QFile ready(home() + "/ready");
         EXPECT_TRUE(ready.open(QIODevice::ReadOnly)) << child.readAll().toStdString();
-        const QStringList facts = QString::fromUtf8(ready.readAll()).split('\n');
+        const Typed typed = decode(ready.readAll());
         child.kill();
         EXPECT_TRUE(child.waitForFinished(10000));
-        EXPECT_EQ(facts.size(), 2);
-        if (facts.size() != 2) return {};
-        EXPECT_FALSE(session::isAlive(facts[1]));
-        return facts[0];
+        EXPECT_FALSE(typed.session.isEmpty());
+        if (!typed.session.isEmpty()) {
+            EXPECT_FALSE(session::isAlive(typed.session));
+        }
+        return typed;
     }
 };
 
 }  // namespace
 
-// Run only as a child: opens the window of JXC_CHILD_CASE, types two lines, says its number and
-// waits to be killed.
-TEST(LeftDocumentsOfAKilledProgram, DISABLED_TypeTwoLines) {
+// Run only as a child: opens the window of JXC_CHILD_CASE, types its document, says its number and
+// header and waits to be killed.
+TEST(LeftDocumentsOfAKilledProgram, DISABLED_TypeADocument) {
     const QString home = test::enterShopAsChild(kNow);
     if (home.isEmpty()) GTEST_SKIP();
+    showEveryHeaderField();
     msg::Script messages;
     WindowRegistry::setTestMode(true);
     registerEveryWindow();
     const LeftCase& c = caseNamed(qEnvironmentVariable("JXC_CHILD_CASE"));
     QWidget* w = showWindow(c);
-    c.typeTwoLines(w);
+    c.typeDocument ? c.typeDocument(w) : c.typeTwoLines(w);
+    // What the window keeps once the change is done (the event loop runs between a user's keys).
+    QCoreApplication::processEvents();
     const Shown s = c.shown(w);
     ASSERT_EQ(s.lines, 2);
     // Written whole under another name, so the parent never reads half of it.
     QSaveFile ready(home + "/ready");
     ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
-    ready.write((s.number + "\n" + session::current()).toUtf8());
+    ready.write(encode(s, c.header ? c.header(w) : HeaderShown()));
     ASSERT_TRUE(ready.commit());
     for (;;) QThread::msleep(50);
 }
 
-TEST_P(LeftDocuments, AreOfferedBackToTheirOperatorOnlyWithTheirNumber) {
+TEST_P(LeftDocuments, AreTakenBackWholeByTheirOperatorOnly) {
     const LeftCase& c = GetParam();
-    const QString number = typeTwoLinesAndKill(c);
+    const Typed typed = typeAndKill(c);
+    const QString number = typed.number;
     ASSERT_FALSE(number.isEmpty());
-    const QString question = test::leftDocumentQuestion(number, 2);
+    const QString partner = typed.header.value("partner").section('|', 1, 1);
+    const QString question =
+        test::leftDocumentQuestion(number, 2, partner, QLatin1String(c.window) == "TF_MainForm");
 
-    // Another operator: not asked, a number of their own.
+    // Another operator: not asked, a number of their own, the header's defaults.
     login().operatorName = QStringLiteral("李四");
     QWidget* w = showWindow(c);
     EXPECT_FALSE(messages->contains(question));
     EXPECT_NE(c.shown(w).number, number);
     EXPECT_EQ(c.shown(w).lines, 0);
+    const HeaderShown defaults = c.header ? c.header(w) : HeaderShown();
     WindowRegistry::destroyAll();
 
-    // The operator who typed them: asked, and 是 brings both lines back under the number.
+    // The operator who typed it: asked, and 是 brings the whole document back under the number.
     login().operatorName = QStringLiteral("admin");
     messages->clear();
     messages->yes();
     w = showWindow(c);
-    EXPECT_EQ(messages->texts().filter(QStringLiteral("上次程序意外退出时")), QStringList{question});
+    if (c.header)
+        EXPECT_EQ(messages->texts().filter(QStringLiteral("上次程序意外退出时")), QStringList{question});
+    else
+        EXPECT_EQ(messages->texts().filter(QStringLiteral("上次程序意外退出时，单据") + number).size(), 1);
     const Shown back = c.shown(w);
     EXPECT_EQ(back.number, number);
     EXPECT_EQ(back.lines, 2);
+    if (!c.header) return;
+    // Every header value as typed, and each typed value other than the default.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.header(w), typed.header);
+    if (!c.typeDocument) return;
+    for (auto i = typed.header.cbegin(); i != typed.header.cend(); ++i)
+        EXPECT_NE(defaults.value(i.key()), i.value()) << "not typed: " << i.key().toStdString();
+
+    // 保存 with nothing touched posts what was typed.
+    messages->clear();
+    c.saveAndCheck(w, *messages, number);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDocumentKind, LeftDocuments, testing::ValuesIn(cases()),

@@ -369,9 +369,9 @@ TEST_F(StockDocumentWindowTest, StocktakingLossesAreListedOnlyWhenAskedFor) {
 }
 
 // A transfer, a loss and an overflow left open by a program that ended: offered back to their
-// operator as the window opens (an overflow too, though the window opens on a loss), 否 keeping
-// them for the next opening and 是 restoring both lines with their number and day; another operator
-// is not asked and enters a document of a number of their own.
+// operator as the window opens on their kind (the overflow as the window switches to 商品报溢), 否
+// keeping them for the next time and 是 restoring both lines with their number and day; another
+// operator is not asked and enters a document of a number of their own.
 TEST_F(StockDocumentWindowTest, ADocumentLeftByAProgramThatEndedIsOfferedBackToItsOperatorOnly) {
     struct Case {
         const char* window;
@@ -384,6 +384,13 @@ TEST_F(StockDocumentWindowTest, ADocumentLeftByAProgramThatEndedIsOfferedBackToI
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number);
         const QString number = c.number;
+        // The window as the user brings it to the document's kind.
+        const auto open = [&c, &number] {
+            auto* w = test::openWindow<StockDocumentWindow>(c.window);
+            if (auto* loss = qobject_cast<LossOverflowWindow*>(w); loss && number.startsWith("BY"))
+                loss->comDjlx->setCurrentIndex(1);
+            return w;
+        };
         const DocKind& kind = *docKindOfNumber(number);
         leaveDocument(number);
         const QString question = leftQuestion(number);
@@ -406,7 +413,7 @@ TEST_F(StockDocumentWindowTest, ADocumentLeftByAProgramThatEndedIsOfferedBackToI
 
         // 否 keeps it for the next opening: a new document under another number.
         messages->no();
-        w = test::openWindow<StockDocumentWindow>(c.window);
+        w = open();
         EXPECT_EQ(messages->texts(), QStringList{question});
         EXPECT_NE(w->number(), number);
         EXPECT_EQ(w->lineCount(), 0);
@@ -416,7 +423,7 @@ TEST_F(StockDocumentWindowTest, ADocumentLeftByAProgramThatEndedIsOfferedBackToI
         // 是 restores it: its number, its day, both lines.
         messages->clear();
         messages->yes();
-        w = test::openWindow<StockDocumentWindow>(c.window);
+        w = open();
         EXPECT_EQ(messages->texts(), QStringList{question});
         EXPECT_EQ(w->number(), number);
         EXPECT_EQ(w->dateCg->date(), QDate(2026, 5, 19));
@@ -437,50 +444,46 @@ TEST_F(StockDocumentWindowTest, ADocumentLeftByAProgramThatEndedIsOfferedBackToI
     }
 }
 
-// The overflow left is asked about once an opening: at the opening when the window enters no loss
-// then, else when the window switches to 商品报溢.
-TEST_F(StockDocumentWindowTest, AnOverflowLeftIsOfferedOnceAnOpeningAlsoWhenTheWindowSwitchesToIt) {
+// A loss and an overflow left: the window opens on a loss and asks about the loss; the overflow is
+// asked about whenever the user switches to 商品报溢 with an empty document, so that 否 (Enter) at one
+// switch never hides it for the rest of the opening.
+TEST_F(StockDocumentWindowTest, AnOverflowLeftIsOfferedAtEverySwitchToOverflow) {
     leaveDocument("BS260519010004");
     leaveDocument("BY260519010005");
     messages->no();
-    messages->no();
     auto* w = test::openWindow<LossOverflowWindow>("TF_Bsby");
-    EXPECT_EQ(messages->texts(), (QStringList{leftQuestion("BS260519010004"), leftQuestion("BY260519010005")}));
+    EXPECT_EQ(messages->texts(), QStringList{leftQuestion("BS260519010004")});
     EXPECT_TRUE(w->number().startsWith("BS260520"));
     messages->clear();
+    messages->no();
     w->comDjlx->setCurrentIndex(1);
-    EXPECT_TRUE(messages->messages().isEmpty());
+    EXPECT_EQ(messages->texts(), QStringList{leftQuestion("BY260519010005")});
     EXPECT_TRUE(w->number().startsWith("BY260520"));
-    w->comDjlx->setCurrentIndex(0);
-    w->close();
-
-    // The loss taken back holds the window; the overflow is offered as the window switches to it.
+    EXPECT_EQ(rowCount("jxc_draft", "dr_djh like 'BS260520%'"), 0);  // the empty loss gave its number back
     messages->clear();
-    messages->yes();
-    w = test::openWindow<LossOverflowWindow>("TF_Bsby");
+    messages->no();
+    w->comDjlx->setCurrentIndex(0);
     EXPECT_EQ(messages->texts(), QStringList{leftQuestion("BS260519010004")});
-    EXPECT_EQ(w->number(), "BS260519010004");
-    for (int i = 0; i < 2; ++i) {
-        w->cxGrid->setCurrentRow(0);
-        messages->yes();
-        w->btnDelClick();
-    }
-    EXPECT_EQ(w->lineCount(), 0);
+    EXPECT_TRUE(w->number().startsWith("BS260520"));
+
+    // Asked again at the next switch: 是 brings the overflow with its number, day and lines.
     messages->clear();
     messages->yes();
     w->comDjlx->setCurrentIndex(1);
     EXPECT_EQ(messages->texts(), QStringList{leftQuestion("BY260519010005")});
     EXPECT_EQ(w->number(), "BY260519010005");
     EXPECT_EQ(w->comDjlx->currentIndex(), 1);
+    EXPECT_FALSE(w->comDjlx->isEnabled());
     EXPECT_EQ(w->LabelTitle->text(), "商品报溢");
     EXPECT_EQ(w->dateCg->date(), QDate(2026, 5, 19));
     EXPECT_EQ(w->cxGrid->rowCount(), 2);
+    EXPECT_EQ(rowCount("jxc_draft", "dr_djh like 'BY260520%'"), 0);
     // The lines are the overflow's to post.
     messages->yes();
     EXPECT_TRUE(w->save());
     EXPECT_EQ(value("select count(*) from jxc_byd where gl_djh='BY260519010005'"), "1");
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {kMouse}), "7");
-    EXPECT_EQ(rowCount("jxc_bssp", "gl_djh='BS260519010004'"), 0);
+    EXPECT_EQ(rowCount("jxc_bssp", "gl_djh='BS260519010004'"), 2);  // the loss is still left
 }
 
 }  // namespace

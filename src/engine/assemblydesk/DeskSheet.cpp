@@ -228,20 +228,6 @@ void discardSheet(DocumentDraft& draft) { draft.discard(); }
 
 void moveSheetToDate(DocumentDraft& draft, const QDate& day) { draft.moveToDate(day); }
 
-bool leaveTakenNumber(DocumentDraft& draft) {
-    Transaction tx;
-    draft.requireReservation();
-    const DocKind& k = sheetKind();
-    if (!documentNumberInUse(QLatin1String(k.header), QLatin1String(k.number), QLatin1String(k.prefix),
-                             draft.number())) {
-        tx.commit();
-        return false;
-    }
-    draft.renumber();
-    tx.commit();
-    return true;
-}
-
 void handOverSheet(DocumentDraft& draft, const QString& operatorName) { draft.handOver(operatorName); }
 
 }  // namespace jxc::desk

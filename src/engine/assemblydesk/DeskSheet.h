@@ -92,9 +92,6 @@ DocumentDraft takeBackSheet(const QString& number, const QString& operatorName);
 void discardSheet(DocumentDraft& draft);
 // The sheet takes a number of `day`: the reservation and the operator's rows move together.
 void moveSheetToDate(DocumentDraft& draft, const QDate& day);
-// A program that numbers without reserving stored a document under the sheet's number: the sheet
-// takes the next free number of its day, with its rows. False when its number is still free.
-bool leaveTakenNumber(DocumentDraft& draft);
 // A shift change: the sheet, its number and its rows become `operatorName`'s.
 void handOverSheet(DocumentDraft& draft, const QString& operatorName);
 

@@ -28,6 +28,11 @@ qint64 reserve(const DocKind& kind, const QString& number, const QString& operat
     return getFieldValue(QStringLiteral("select id from jxc_draft where dr_djh=?"), {number}).toLongLong();
 }
 
+// The day of a number: its yymmdd after the two-letter prefix.
+QDate dayOfNumber(const QString& number) {
+    return QDate::fromString(QStringLiteral("20") + number.mid(2, 6), QStringLiteral("yyyyMMdd"));
+}
+
 // The drafts of a kind in jxc_draft (rows written before dr_kind existed are of their prefix's kind).
 const QString kKindOfDraft = QStringLiteral("coalesce(dr_kind,dr_prefix)");
 
@@ -115,7 +120,7 @@ QList<LeftDraft> DocumentDraft::leftBehind(const DocKind& kind, const QString& o
     QList<LeftDraft> left;
     if (!*kind.lines) return left;
     const Rows drafts =
-        openSelect(QStringLiteral("select d.dr_djh,d.dr_session,(select count(*) from ") + name(kind.lines) +
+        openSelect(QStringLiteral("select d.dr_djh,d.dr_session,d.dr_pname,(select count(*) from ") + name(kind.lines) +
                        QStringLiteral(" where ") + name(kind.lineNumber) +
                        QStringLiteral("=d.dr_djh and a_name=d.a_name") + lineFilter(kind) +
                        QStringLiteral(") as n from jxc_draft d where coalesce(d.dr_kind,d.dr_prefix)=? and d.a_name=? "
@@ -124,7 +129,8 @@ QList<LeftDraft> DocumentDraft::leftBehind(const DocKind& kind, const QString& o
     for (int i = 0; i < drafts.count(); ++i) {
         const int lines = drafts.value(i, QStringLiteral("n")).toInt();
         if (lines == 0 || session::isAlive(drafts.text(i, QStringLiteral("dr_session")))) continue;
-        left << LeftDraft{drafts.text(i, QStringLiteral("dr_djh")), lines};
+        const QString number = drafts.text(i, QStringLiteral("dr_djh"));
+        left << LeftDraft{number, lines, drafts.text(i, QStringLiteral("dr_pname")), dayOfNumber(number)};
     }
     return left;
 }
@@ -151,9 +157,7 @@ DocumentDraft DocumentDraft::takeBack(const DocKind& kind, const QString& number
     return d;
 }
 
-QDate DocumentDraft::date() const {
-    return QDate::fromString(QStringLiteral("20") + number_.mid(2, 6), QStringLiteral("yyyyMMdd"));
-}
+QDate DocumentDraft::date() const { return dayOfNumber(number_); }
 
 QString DocumentDraft::lineWhere() const {
     return QStringLiteral(" where ") + name(kind_->lineNumber) + QStringLiteral("=? and a_name=?");
@@ -333,6 +337,58 @@ QString DocumentDraft::source(bool* whole) const {
     return r.text(0, QStringLiteral("dr_source"));
 }
 
+void DocumentDraft::setHeader(const DraftHeader& h) {
+    Transaction tx;
+    requireReservation();
+    const auto text = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+    execSQL(QStringLiteral("update jxc_draft set dr_header=1,dr_partner=?,dr_pname=?,dr_staff=?,dr_store=?,"
+                           "dr_store2=?,dr_note=?,dr_extno=?,dr_paid=?,dr_account=?,dr_source=?,dr_whole=?,"
+                           "dr_fee=?,dr_goods=?,dr_qty=? where id=?"),
+            {text(h.partnerSn), text(h.partnerName), text(h.staffSn), text(h.warehouseSn), text(h.toWarehouseSn),
+             text(h.note), text(h.externalNumber), round4(h.paid), text(h.account), text(h.source), h.whole ? 1 : 0,
+             round4(h.fee), text(h.goodsSn), round4(h.quantity), id_});
+    tx.commit();
+}
+
+std::optional<DraftHeader> DocumentDraft::header() const {
+    if (!isOpen()) return std::nullopt;
+    const Rows r = openSelect(QStringLiteral("select * from jxc_draft where id=? and dr_session=? and dr_header=1"),
+                              {id_, session_});
+    if (r.isEmpty()) return std::nullopt;
+    const auto text = [&r](const char* column) { return r.text(0, name(column)); };
+    const auto number = [&r](const char* column) { return r.number(0, name(column)); };
+    DraftHeader h;
+    h.partnerSn = text("dr_partner");
+    h.partnerName = text("dr_pname");
+    h.staffSn = text("dr_staff");
+    h.warehouseSn = text("dr_store");
+    h.toWarehouseSn = text("dr_store2");
+    h.note = text("dr_note");
+    h.externalNumber = text("dr_extno");
+    h.paid = number("dr_paid");
+    h.account = text("dr_account");
+    h.source = text("dr_source");
+    h.whole = r.value(0, QStringLiteral("dr_whole")).toInt() != 0;
+    h.fee = number("dr_fee");
+    h.goodsSn = text("dr_goods");
+    h.quantity = number("dr_qty");
+    return h;
+}
+
+bool DocumentDraft::leaveTakenNumber() {
+    if (!isOpen()) return false;
+    const QString was = number_;
+    Transaction tx;
+    // Reads the number back: a posting that took it moved the draft on with its lines already.
+    requireReservation();
+    const DocKind& k = *kind_;
+    if (QLatin1String(k.lines) != QLatin1String(k.header) &&
+        documentNumberInUse(name(k.header), name(k.number), name(k.prefix), number_))
+        renumber();
+    tx.commit();
+    return number_ != was;
+}
+
 void DocumentDraft::handOver(const QString& operatorName) {
     if (!isOpen() || operatorName == operator_) return;
     Transaction tx;
@@ -372,6 +428,14 @@ void DocumentDraft::release() {
     refuseIf(execSQL(QStringLiteral("delete from jxc_draft where id=? and dr_session=? and a_name=?"),
                      {id_, session_, operator_}) != 1,
              lostNumber(number_));
+}
+
+QString draftPartnerName(const DocKind& kind, const QString& partnerSn) {
+    if (kind.partnerSide == PartnerSide::None || partnerSn.isEmpty()) return QString();
+    return getFieldValue(QStringLiteral("select %1 from %2 where %3=?")
+                             .arg(name(partnerNameColumn(kind.partnerSide)), name(partnerTable(kind.partnerSide)),
+                                  name(partnerCodeColumn(kind.partnerSide))),
+                         {partnerSn});
 }
 
 int releaseEmptyDeadDrafts() {

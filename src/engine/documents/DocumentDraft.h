@@ -20,6 +20,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace jxc {
 
 // The value of one line as dialogs, pickers and imports hand it to a draft.
@@ -34,10 +36,35 @@ struct DraftLine {
     double amount() const;
 };
 
+// What a document holds besides its lines: its header and payment rows as the window shows them,
+// kept with the draft from the first change, so that a document taken back after a crash is the
+// whole document as typed. A window fills the fields its kind has and leaves the others empty.
+struct DraftHeader {
+    QString partnerSn;  // the supplier or customer (the repair order's, the till's, the desk's customer)
+    QString partnerName;
+    QString staffSn;
+    QString warehouseSn;    // the warehouse (a transfer's sending one, the split or bundle's)
+    QString toWarehouseSn;  // a transfer's receiving warehouse
+    QString note;
+    QString externalNumber;  // 原始单号
+    double paid = 0;         // paid, received or refunded
+    QString account;         // the account it is paid from or into, by name
+    // The document the lines were taken from (a receipt or sale a return is made against; "" for
+    // none) and whether all of it came over.
+    QString source;
+    bool whole = false;
+    double fee = 0;       // the repair order's labour fee
+    QString goodsSn;      // the goods split or bundled
+    double quantity = 0;  // and how many
+    bool operator==(const DraftHeader&) const = default;
+};
+
 // A draft its operator left in a program that no longer runs.
 struct LeftDraft {
     QString number;
     int lines = 0;
+    QString partnerName;  // as kept with its header ("" for a kind without partner, or none kept)
+    QDate date;           // the day of its number
 };
 
 struct DraftTotals {
@@ -111,6 +138,15 @@ public:
     void setSource(const QString& number, bool whole);
     // The source as stored ("" for none); `whole` receives its flag.
     QString source(bool* whole = nullptr) const;
+    // Keeps the header as the window shows it (its source included) with the reservation.
+    void setHeader(const DraftHeader& header);
+    // The header kept with the draft; none when none was ever kept (a draft of an older version).
+    std::optional<DraftHeader> header() const;
+    // A document took the draft's number since it was drawn (a program numbering outside the drafts;
+    // a posting that took it moved the draft on already): the draft goes on under the next free
+    // number of its day, with its lines. True when its number changed. A kind whose lines are its
+    // header table's own rows (the lending) never finds its number taken by them.
+    bool leaveTakenNumber();
     // A shift change: the reservation and the lines become `operatorName`'s, under the same number.
     void handOver(const QString& operatorName);
     // Deletes the lines and the reservation; the draft is closed afterwards.
@@ -140,6 +176,10 @@ private:
     QString operator_;
     QString session_;
 };
+
+// The name of the partner `partnerSn` of a kind's partner side (its supplier or customer); "" for a
+// kind without one or a code no partner has.
+QString draftPartnerName(const DocKind& kind, const QString& partnerSn);
 
 // Gives back the numbers of the drafts of programs that no longer run that hold no line (one
 // transaction); returns how many. A dead program's draft with lines stays its operator's. Runs

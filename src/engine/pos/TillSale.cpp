@@ -316,9 +316,8 @@ TillSaleResult postTillSale(DocumentDraft& sale, const TillPayment& p, const Log
     requireMoneyInRange(p.tendered);
     requireMoneyInRange(p.roundingOff);
     Transaction tx;
-    sale.requireReservation();
     // The series is shared: a number a document took since it was drawn is left for the next one.
-    if (numberTaken(sale.number())) sale.renumber();
+    sale.leaveTakenNumber();
 
     DocumentBooking b;
     b.number = sale.number();
