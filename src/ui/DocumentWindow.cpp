@@ -19,16 +19,16 @@
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QAbstractButton>
-#include <QComboBox>
-#include <QSpinBox>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 
 namespace jxc {
 
-DocumentWindow::DocumentWindow(const DocKind& kind, QWidget* parent) : JxcDialog(parent), kind_(&kind) {}
+DocumentWindow::DocumentWindow(const DocKind& kind, QWidget* parent)
+    : JxcDialog(parent),
+      kind_(&kind),
+      headerKeeper_(new HeaderKeeper(
+          this, [this] { return &draft_; }, [this] { return draftHeader(); }, [this] { return filling_; })) {}
 
 void DocumentWindow::startDraft() {
     restored_ = false;
@@ -91,7 +91,7 @@ void DocumentWindow::showDocument() {
         keepHeaderOn({header.partner, header.staff, header.warehouse, header.note, header.external, pay.paid,
                       pay.account});
     }
-    keptHeader_.reset();
+    headerKeeper_->holds(std::nullopt);
     startDocument();
     if (!restored_) {
         refreshLines();
@@ -106,50 +106,15 @@ void DocumentWindow::showDocument() {
     if (header.date) header.date->setDate(draft_.date());
     refreshLines();
     if (kept) showDraftHeader(*kept);
-    keptHeader_ = kept;
+    headerKeeper_->holds(kept);
     keepHeader();
 }
 
-void DocumentWindow::keepHeaderOn(std::initializer_list<QWidget*> controls) {
-    for (QWidget* c : controls) {
-        if (auto* e = qobject_cast<QLineEdit*>(c))
-            connect(e, &QLineEdit::textChanged, this, &DocumentWindow::keepHeader);
-        else if (auto* b = qobject_cast<QComboBox*>(c))
-            connect(b, &QComboBox::currentIndexChanged, this, &DocumentWindow::keepHeader);
-        else if (auto* d = qobject_cast<QDoubleSpinBox*>(c))
-            connect(d, &QDoubleSpinBox::valueChanged, this, &DocumentWindow::keepHeader);
-        else if (auto* i = qobject_cast<QSpinBox*>(c))
-            connect(i, &QSpinBox::valueChanged, this, &DocumentWindow::keepHeader);
-        else if (auto* t = qobject_cast<QAbstractButton*>(c))
-            connect(t, &QAbstractButton::toggled, this, &DocumentWindow::keepHeader);
-    }
-}
+void DocumentWindow::keepHeaderOn(std::initializer_list<QWidget*> controls) { headerKeeper_->watch(controls); }
 
-void DocumentWindow::keepHeader() {
-    if (filling_ || !draft_.isOpen()) return;
-    // Once the handler that changed it is done, so that a partner's code and name go together.
-    if (!headerTimer_) {
-        headerTimer_ = new QTimer(this);
-        headerTimer_->setSingleShot(true);
-        headerTimer_->setInterval(0);
-        connect(headerTimer_, &QTimer::timeout, this, &DocumentWindow::keepHeaderNow);
-    }
-    headerTimer_->start();
-}
+void DocumentWindow::keepHeader() { headerKeeper_->changed(); }
 
-void DocumentWindow::keepHeaderNow() {
-    if (headerTimer_) headerTimer_->stop();
-    if (!draft_.isOpen()) return;
-    const DraftHeader h = draftHeader();
-    if (keptHeader_ && *keptHeader_ == h) return;
-    try {
-        draft_.setHeader(h);
-        keptHeader_ = h;
-    } catch (const std::exception&) {
-        // A draft that lost its number says so at its next line or save; a busy database keeps
-        // the change for the next one.
-    }
-}
+void DocumentWindow::keepHeaderNow() { headerKeeper_->keepNow(); }
 
 DraftHeader DocumentWindow::draftHeader() const {
     DraftHeader h;
@@ -207,7 +172,7 @@ bool DocumentWindow::switchKind(const DocKind& kind) {
     number_ = draft_.number();
     showNumber(number_);
     refreshLines();
-    keptHeader_.reset();
+    headerKeeper_->holds(std::nullopt);
     keepHeader();
     return true;
 }

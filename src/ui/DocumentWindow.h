@@ -265,8 +265,7 @@ private:
     StaffDuty duty_{};
     bool filling_ = false;
     bool watching_ = false;
-    class QTimer* headerTimer_ = nullptr;
-    std::optional<DraftHeader> keptHeader_;  // as last kept with the draft
+    HeaderKeeper* headerKeeper_ = nullptr;
 };
 
 }  // namespace jxc

@@ -3,6 +3,13 @@
 #include "datalayer/Refusal.h"
 #include "ui/MessageService.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+
 namespace jxc {
 
 QString leftDocumentQuestion(const LeftDraft& left, OfferedAgain again) {
@@ -33,6 +40,51 @@ std::optional<DocumentDraft> LeftDocumentOffer::offer(const DocKind& kind, const
     if (offered_ || DocumentDraft::leftBehind(kind, operatorName).isEmpty()) return std::nullopt;
     offered_ = true;
     return offerLeftDocument(kind, operatorName);
+}
+
+HeaderKeeper::HeaderKeeper(QObject* parent, std::function<DocumentDraft*()> draft, std::function<DraftHeader()> read,
+                           std::function<bool()> paused)
+    : QObject(parent), draft_(std::move(draft)), read_(std::move(read)), paused_(std::move(paused)) {
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
+    timer_->setInterval(0);
+    connect(timer_, &QTimer::timeout, this, &HeaderKeeper::keepNow);
+}
+
+void HeaderKeeper::watch(std::initializer_list<QWidget*> controls) {
+    for (QWidget* c : controls) {
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            connect(e, &QLineEdit::textChanged, this, &HeaderKeeper::changed);
+        else if (auto* b = qobject_cast<QComboBox*>(c))
+            connect(b, &QComboBox::currentIndexChanged, this, &HeaderKeeper::changed);
+        else if (auto* d = qobject_cast<QDoubleSpinBox*>(c))
+            connect(d, &QDoubleSpinBox::valueChanged, this, &HeaderKeeper::changed);
+        else if (auto* i = qobject_cast<QSpinBox*>(c))
+            connect(i, &QSpinBox::valueChanged, this, &HeaderKeeper::changed);
+        else if (auto* t = qobject_cast<QAbstractButton*>(c))
+            connect(t, &QAbstractButton::toggled, this, &HeaderKeeper::changed);
+    }
+}
+
+void HeaderKeeper::changed() {
+    if (paused_ && paused_()) return;
+    const DocumentDraft* d = draft_();
+    if (d && d->isOpen()) timer_->start();
+}
+
+void HeaderKeeper::keepNow() {
+    timer_->stop();
+    DocumentDraft* d = draft_();
+    if (!d || !d->isOpen()) return;
+    const DraftHeader h = read_();
+    if (kept_ && *kept_ == h) return;
+    try {
+        d->setHeader(h);
+        kept_ = h;
+    } catch (const std::exception&) {
+        // A draft that lost its number says so at its next line or save; a busy database keeps the
+        // change for the next one.
+    }
 }
 
 bool askToCloseDocument(const std::function<bool()>& save, const std::function<void()>& discard) {

@@ -5,7 +5,10 @@
 
 #include "engine/documents/DocumentDraft.h"
 
+#include <QObject>
+
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 namespace jxc {
@@ -36,6 +39,34 @@ public:
 
 private:
     bool offered_ = false;
+};
+
+// Keeps the header a window shows with its draft (DocumentDraft::setHeader), so that a document
+// taken back after a crash is the whole document as typed: a change of a watched control (or a
+// call of changed()) is kept once the handler that made it is done, so that a partner's code and
+// name go together; what equals the header kept last is not written again. Used by the document
+// windows, the split and bundle pages, the till and the desk.
+class HeaderKeeper : public QObject {
+public:
+    // `draft` is the draft open now (null or closed: nothing is kept), `read` the header as shown,
+    // `paused` true while the window fills its fields (none: never).
+    HeaderKeeper(QObject* parent, std::function<DocumentDraft*()> draft, std::function<DraftHeader()> read,
+                 std::function<bool()> paused = {});
+    // Changes of these controls change the header (line edits, combo boxes, spin boxes, buttons).
+    void watch(std::initializer_list<QWidget*> controls);
+    // The header changed: kept once the change is done.
+    void changed();
+    // Keeps a change that waits now.
+    void keepNow();
+    // What the draft open now holds: a new draft holds none, one taken back the header it kept.
+    void holds(const std::optional<DraftHeader>& header) { kept_ = header; }
+
+private:
+    std::function<DocumentDraft*()> draft_;
+    std::function<DraftHeader()> read_;
+    std::function<bool()> paused_;
+    class QTimer* timer_ = nullptr;
+    std::optional<DraftHeader> kept_;
 };
 
 // The question on closing a window whose document has lines, "当前单据还未保存，是否保存？" (Enter
