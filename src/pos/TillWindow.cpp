@@ -164,8 +164,10 @@ void TillWindow::build() {
     connect(cxGrid1View, &Grid::rowDoubleClicked, this, [this](int) { selectGoods(); });
 
     cxGrid2View = new Grid(this);
-    GridColumn countColumn = cols::text("g_sn", "商品编号", 110, true);
-    cxGrid2View->setColumns({countColumn, cols::text("g_name", "商品名称", 200), cols::text("dw_name", "单位", 50),
+    // "记录数：" under 商品编号, the number of lines under 商品名称.
+    GridColumn countColumn = cols::text("g_name", "商品名称", 200, true);
+    countColumn.footerCaptionBefore = true;
+    cxGrid2View->setColumns({cols::text("g_sn", "商品编号", 110), countColumn, cols::text("dw_name", "单位", 50),
                              cols::text("gg_name", "规格型号", 100), cols::text("g_sccs", "生产厂商", 120),
                              cols::money("ls_dj", "单价", "￥,0.00;-￥,0.00"),
                              cols::money("ls_dzl", "折扣", "0.00;-0.00"), cols::quantity("ls_sl", "数量"),
@@ -465,7 +467,7 @@ void TillWindow::showLines(qint64 currentId) {
 
 void TillWindow::fitLineColumns() {
     // Each column as wide as it wants in the list's type, growing and shrinking with it: its width in
-    // the default type, its caption, its cells and its footer sum. When that is wider than the list,
+    // the default type, its caption, its cells and its footer. When that is wider than the list,
     // the room a column has beyond what it shows goes first, then the texts that can be shortened
     // (maker, model, name) give way down to their caption or a few characters; what is still wider
     // scrolls. The last column takes the width left over.
@@ -485,8 +487,8 @@ void TillWindow::fitLineColumns() {
         shown << c;
         caption[c] = header->sectionSizeHint(c);
         int cells = items->sizeHintForColumn(c);
-        if (columns[c].footerSum)
-            cells = std::max(cells, footer.horizontalAdvance(cxGrid2View->footerText(columns[c].field)) + 12);
+        if (!cxGrid2View->model()->footerRunsOn(c))
+            cells = std::max(cells, footer.horizontalAdvance(cxGrid2View->model()->footerText(c)) + 12);
         want[c] = std::max({c < lineColumnWidths_.size() ? lineColumnWidths_[c] : 0, caption[c], cells});
         least[c] = shortened.contains(columns[c].field) ? std::max(caption[c], std::min(cells, fewCharacters))
                                                         : std::max(caption[c], cells);

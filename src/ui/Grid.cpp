@@ -502,14 +502,23 @@ double GridModel::sum(const QString& field) const {
 QString GridModel::footerText(int column) const {
     if (column < 0 || column >= columns_.size()) return QString();
     const GridColumn& c = columns_[column];
-    if (c.footerCount)
-        return (c.footerCaption.isEmpty() ? QStringLiteral("记录数：") : c.footerCaption) + QString::number(rowCount());
+    const auto caption = [](const GridColumn& counted) {
+        return counted.footerCaption.isEmpty() ? QStringLiteral("记录数：") : counted.footerCaption;
+    };
+    if (c.footerCount) return (c.footerCaptionBefore ? QString() : caption(c)) + QString::number(rowCount());
+    if (column + 1 < columns_.size() && columns_[column + 1].footerCount && columns_[column + 1].footerCaptionBefore)
+        return caption(columns_[column + 1]);
     if (c.footerSum) {
         // Money totals read alike under every list, documents and queries: with the yuan sign.
         const bool signless = c.kind == GridColumn::Money && !c.format().contains(QChar(0xFFE5));
         return formatFloat(sums_.value(column), signless ? QStringLiteral("￥,0.00;-￥,0.00") : c.format());
     }
     return QString();
+}
+
+bool GridModel::footerRunsOn(int column) const {
+    return column >= 0 && column < columns_.size() && columns_[column].footerCount &&
+           !columns_[column].footerCaptionBefore;
 }
 
 // ---------------------------------------------------------------- footer bar
@@ -541,10 +550,10 @@ protected:
             if (t.isEmpty()) continue;
             const int x = x0 + h->sectionViewportPosition(c);
             const int w = h->sectionSize(c);
-            const GridColumn& col = model_->columns()[c];
-            const bool right = col.footerSum && !col.footerCount;
-            // A count may run past its column; a sum stays inside.
-            const QRect r = right ? QRect(x + 2, 0, w - 6, height()) : QRect(x + 2, 0, std::max(w, 200), height());
+            const bool right = model_->columns()[c].footerSum;
+            // A count with its caption may run past its column; a sum, a caption and a bare count stay inside.
+            const QRect r = model_->footerRunsOn(c) ? QRect(x + 2, 0, std::max(w, 200), height())
+                                                    : QRect(x + 2, 0, w - 6, height());
             p.drawText(r, Qt::AlignVCenter | (right ? Qt::AlignRight : Qt::AlignLeft), t);
         }
     }
@@ -754,10 +763,12 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
     if (anyFooter) {
         for (int i = 0; i < shown.size(); ++i) {
             const GridColumn& c = cols[shown[i]];
-            if (c.footerCount)
-                w.writeText(rows + 1, i, model_->footerText(shown[i]));
-            else if (c.footerSum)
+            if (c.footerSum && !c.footerCount)
                 w.writeNumber(rows + 1, i, model_->sum(c.field), c.kind == GridColumn::Money ? moneyFormat : QString());
+            else if (c.footerCount && c.footerCaptionBefore)
+                w.writeNumber(rows + 1, i, rows);
+            else if (const QString t = model_->footerText(shown[i]); !t.isEmpty())
+                w.writeText(rows + 1, i, t);
         }
     }
     if (!w.close()) {

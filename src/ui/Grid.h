@@ -70,6 +70,7 @@ struct GridColumn {
     bool footerSum = false;     // sum of the shown rows under the column
     bool footerCount = false;   // "记录数：" and the number of shown rows under the column
     QString footerCaption;      // what stands before the count instead of "记录数："
+    bool footerCaptionBefore = false;  // the count's caption under the column before, the number alone here
     int width = 0;              // pixels; 0 leaves the view's default
     QString widthSample;        // the column is at least as wide as this text in the grid's type
     bool visible = true;
@@ -158,6 +159,8 @@ public:
     QString displayText(int row, int column) const;     // as the grid shows it
     double sum(const QString& field) const;             // over the shown rows (footer columns)
     QString footerText(int column) const;
+    // A count with its caption, which may run on past its column.
+    bool footerRunsOn(int column) const;
     QStringList fieldNames() const { return fields_; }
     // Every field a row gives: the rows' own, and of a paged list also its pages' (the first page
     // is read to learn them).

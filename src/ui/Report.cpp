@@ -10,6 +10,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -29,6 +31,7 @@
 #include <QTextFrame>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace jxc {
@@ -394,6 +397,7 @@ void layOutRoll(QTextDocument& doc, const QString& html, QPagedPaintDevice* devi
     const double dpi = sourceDpi();
     doc.setTextWidth((widthMm - 2 * kRollMargin) / 25.4 * dpi);
     const double lengthMm = doc.size().height() / dpi * 25.4 + 2 * kRollMargin;
+    device->setPageOrientation(QPageLayout::Portrait);
     device->setPageSize(QPageSize(QSizeF(widthMm, lengthMm), QPageSize::Millimeter, QStringLiteral("roll"),
                                   QPageSize::ExactMatch));
     device->setPageMargins(QMarginsF(kRollMargin, kRollMargin, kRollMargin, kRollMargin), QPageLayout::Millimeter);
@@ -431,20 +435,59 @@ void paintAsPrinted(const QString& html, QPagedPaintDevice* device, bool fitWide
         printNumbered(doc, device);
 }
 
+namespace {
+
+// A sheet is A4 unless the user sets another: a new QPrinter starts on the default printer's page or
+// the locale's (US Letter in many).
+void onA4(QPrinter& printer) { printer.setPageSize(QPageSize(QPageSize::A4)); }
+
+// `page` back on the printer; a printer that refuses it whole gets its size and orientation.
+void putPage(QPrinter* printer, const QPageLayout& page) {
+    if (printer->setPageLayout(page)) return;
+    printer->setPageOrientation(page.orientation());
+    printer->setPageSize(page.pageSize());
+}
+
+// Shows the preview of what `paint` draws on `printer`. Its print button prints the page the preview
+// shows: the print dialog behind that button sets a page of its own (a size it does not list, as a
+// roll, becomes its first, US Letter), so the page last previewed goes back on the printer first.
+void showPreview(QPrinter& printer, QSize size, bool roll, const std::function<void(QPrinter*)>& paint) {
+    QWidget* parent =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    JxcDialog::noteModalChildOpening(parent);
+    QPrintPreviewDialog dlg(&printer, parent);
+    dlg.setWindowTitle(QStringLiteral("打印预览"));
+    dlg.resize(size.boundedTo(JxcDialog::screenRoom(&dlg)));
+    if (roll) {
+        // A roll's page is its paper's width and its text's length: there is no page to set up or turn.
+        for (QAction* a : dlg.findChildren<QAction*>())
+            for (const char* tool : {"Page setup", "Portrait", "Landscape"})
+                if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", tool)) a->setVisible(false);
+    }
+    QPageLayout shown = printer.pageLayout();
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&shown, &paint](QPrinter* p) {
+        // The preview draws its pages through a picture; a print goes to the printer's own engine.
+        if (p->paintEngine()->type() == QPaintEngine::Picture)
+            shown = p->pageLayout();
+        else
+            putPage(p, shown);
+        paint(p);
+    });
+    dlg.exec();
+}
+
+}  // namespace
+
 bool previewRoll(const QString& html, const QString& title, double widthMm) {
     if (WindowRegistry::testMode()) return true;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
     QTextDocument doc;
     layOutRoll(doc, html, &printer, widthMm);
-    QWidget* parent =
-        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-    JxcDialog::noteModalChildOpening(parent);
-    QPrintPreviewDialog dlg(&printer, parent);
-    dlg.setWindowTitle(QStringLiteral("打印预览"));
-    dlg.resize(QSize(600, 720).boundedTo(JxcDialog::screenRoom(&dlg)));
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter* p) { paintRoll(doc, p); });
-    dlg.exec();
+    showPreview(printer, QSize(600, 720), true, [&](QPrinter* p) {
+        layOutRoll(doc, html, p, widthMm);
+        paintRoll(doc, p);
+    });
     return true;
 }
 
@@ -516,23 +559,18 @@ bool previewHtml(const QString& html, const QString& title, bool fitWide) {
     if (WindowRegistry::testMode()) return true;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
+    onA4(printer);
     QTextDocument doc;
     layOut(doc, html, &printer, fitWide);
-    QWidget* parent =
-        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-    JxcDialog::noteModalChildOpening(parent);
-    QPrintPreviewDialog dlg(&printer, parent);
-    dlg.setWindowTitle(QStringLiteral("打印预览"));
     // Open big enough to read a page, within the screen.
-    dlg.resize(QSize(1000, 720).boundedTo(JxcDialog::screenRoom(&dlg)));
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&doc](QPrinter* p) { printNumbered(doc, p); });
-    dlg.exec();
+    showPreview(printer, QSize(1000, 720), false, [&doc](QPrinter* p) { printNumbered(doc, p); });
     return true;
 }
 
 bool printHtml(const QString& html, int copies, const QString& title, bool fitWide) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);
+    onA4(printer);
     QTextDocument doc;
     layOut(doc, html, &printer, fitWide);
     QWidget* parent =

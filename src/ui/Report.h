@@ -98,9 +98,10 @@ private:
 };
 
 namespace report {
-// Shared output for any HTML document (list prints use these too). With `fitWide` (a list) the
-// page turns landscape when the table is wider than a portrait page, and the type gets smaller
-// when it is wider than a landscape page too, so columns and headers are not broken.
+// Shared output for any HTML document (list prints use these too), on A4. With `fitWide` (a list)
+// the page turns landscape when the table is wider than a portrait page, and the type gets smaller
+// when it is wider than a landscape page too, so columns and headers are not broken. A preview's
+// print button prints the page the preview shows.
 bool previewHtml(const QString& html, const QString& title, bool fitWide = false);
 bool printHtml(const QString& html, int copies, const QString& title, bool fitWide = false);
 bool htmlToPdf(const QString& html, const QString& path, QString* error, bool fitWide = false);

@@ -288,8 +288,8 @@ void chooseListFont(TillWindow* w, int size) {
         if (a->text() == "商品列表字体设置(&T)") a->trigger();
 }
 
-// Every column of the list and its footer sum are whole at the size: captions, codes and figures
-// never cut, and a list wider than the till scrolls to its last column.
+// Every column of the list and its footer are whole at the size: captions, codes, figures, "记录数："
+// and the count never cut, and a list wider than the till scrolls to its last column.
 void expectEveryColumnShown(TillWindow* w, int size) {
     QCoreApplication::processEvents();
     QTableView* v = w->cxGrid2View->view();
@@ -305,6 +305,11 @@ void expectEveryColumnShown(TillWindow* w, int size) {
         EXPECT_GE(h->sectionSize(c), h->sectionSizeHint(c)) << what;
         if (!QStringList{"g_name", "gg_name", "g_sccs"}.contains(columns[c].field)) {
             EXPECT_GE(h->sectionSize(c), items->sizeHintForColumn(c)) << what;
+        }
+        if (!w->cxGrid2View->model()->footerRunsOn(c)) {
+            const QString footer = w->cxGrid2View->model()->footerText(c);
+            EXPECT_LE(w->cxGrid2View->fontMetrics().horizontalAdvance(footer) + 6, h->sectionSize(c))
+                << what << ": " << footer.toStdString();
         }
         total += h->sectionSize(c);
     }

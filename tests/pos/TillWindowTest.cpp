@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -109,6 +110,30 @@ TEST_F(TillWindowTest, ScanningMergesLinesAndTheLineKeysEditThem) {
     key(Qt::Key_PageDown);
     EXPECT_EQ(w->cxGrid2View->rowCount(), 0);
     saveScreenshotsLightAndDark(w, "till_empty");
+}
+
+// The list's footer: "记录数：" under 商品编号 and the number of lines under 商品名称, each whole in
+// its own column.
+TEST_F(TillWindowTest, TheListsFooterCountsTheLinesUnderTheNameBesideItsCaptionUnderTheCode) {
+    Grid* g = w->cxGrid2View;
+    const auto footer = [g] { return QStringList{g->footerText("g_sn"), g->footerText("g_name")}; };
+    EXPECT_EQ(footer(), (QStringList{"记录数：", "0"}));
+    scan(shop.goodsMouse);
+    scan(shop.goodsMemory);
+    scan(shop.goodsMouse);  // onto the mouse's line
+    EXPECT_EQ(footer(), (QStringList{"记录数：", "2"}));
+    EXPECT_EQ(g->footerText("dw_name"), "");
+    QCoreApplication::processEvents();
+    QHeaderView* h = g->view()->horizontalHeader();
+    const int code = g->model()->columnOf("g_sn"), name = g->model()->columnOf("g_name");
+    EXPECT_EQ(h->visualIndex(code) + 1, h->visualIndex(name));
+    for (const int c : {code, name})
+        EXPECT_LE(g->fontMetrics().horizontalAdvance(g->model()->footerText(c)) + 6, h->sectionSize(c))
+            << g->model()->footerText(c).toStdString();
+    saveScreenshotsLightAndDark(w, "till_footer");
+    messages->yes();
+    key(Qt::Key_Delete);
+    EXPECT_EQ(footer(), (QStringList{"记录数：", "1"}));
 }
 
 TEST_F(TillWindowTest, TheLineKeysActOnTheLineJustScannedAndUpAndDownChooseTheLine) {

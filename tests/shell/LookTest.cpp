@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -336,6 +337,7 @@ TEST_F(LookTest, QtsDialogsShowTheProjectsPictures) {
     saveScreenshotsLightAndDark(&box, QStringLiteral("messagebox"));
     box.hide();
     QPrinter printer;
+    printer.setPageSize(QPageSize(QPageSize::A4));
     QPrintPreviewDialog preview(&printer);
     preview.resize(900, 560);
     preview.show();

@@ -83,6 +83,25 @@ TEST_F(GridTest, TheFooterBarShowsOnlyWhenAColumnCountsOrSums) {
     EXPECT_EQ(grid.footerText("g_sn"), "单据数：4");
 }
 
+// A count may stand apart from its caption: "记录数：" under the column before, the number alone under
+// its own; so it shows, prints and exports.
+TEST_F(GridTest, ACountsCaptionMayStandUnderTheColumnBefore) {
+    GridColumn name("g_name", "商品名称");
+    name.footerCount = true;
+    name.footerCaptionBefore = true;
+    grid.setColumns({{"g_sn", "商品编号"}, name, GridColumn("g_sl", "数量", GridColumn::Quantity, {}, true)});
+    grid.setQuickFilter("1001");
+    EXPECT_EQ(grid.footerText("g_sn"), "记录数：");
+    EXPECT_EQ(grid.footerText("g_name"), "2");
+    EXPECT_EQ(grid.footerText("g_sl"), "12");
+    EXPECT_TRUE(grid.listHtml("商品列表").contains("<td align=\"right\">记录数：</td><td align=\"right\">2</td>"));
+    const QString path = home() + "/列表.xlsx";
+    ASSERT_TRUE(grid.exportToExcel(path));
+    ExcelReader r;
+    ASSERT_TRUE(r.open(path)) << r.errorText().toStdString();
+    EXPECT_EQ(r.rows(0)[3], (QStringList{"记录数：", "2", "12"}));
+}
+
 TEST_F(GridTest, DisplayFormatsOfCells) {
     const GridModel* m = grid.model();
     EXPECT_EQ(m->displayText(1, 3), "￥1,234.50");

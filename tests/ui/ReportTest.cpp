@@ -6,10 +6,22 @@
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTimer>
 
 using namespace jxc;
 
@@ -176,6 +188,167 @@ TEST_F(ReportTest, EveryListLayoutPrintsAnEmptyList) {
             EXPECT_TRUE(Report::shownLog()[0].text.contains(zero)) << zero.toStdString();
     }
     EXPECT_GE(lists, 30);
+}
+
+// The action of the preview's tool bar with Qt's own text `source` (as Qt translates it).
+QAction* previewAction(QPrintPreviewDialog* preview, const char* source) {
+    const QString text = QCoreApplication::translate("QPrintPreviewDialog", source);
+    for (QAction* a : preview->findChildren<QAction*>())
+        if (a->text() == text) return a;
+    return nullptr;
+}
+
+// Shows `report`'s preview as the program does, lets `first` work in it, and presses its print
+// button; in the print dialog that opens, chooses Qt's "Print to File (PDF)" into `pdf` and prints.
+// False when a dialog was not where it should be.
+bool printFromPreview(Report& report, const QString& pdf,
+                      const std::function<void(QPrintPreviewDialog*)>& first = nullptr) {
+    WindowRegistry::setTestMode(false);  // the real dialogs
+    const auto testModeAgain = qScopeGuard([] { WindowRegistry::setTestMode(true); });
+    bool pressed = false, printed = false;
+    // Whatever goes wrong, no dialog is left waiting.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        while (QWidget* w = QApplication::activeModalWidget()) static_cast<QDialog*>(w)->reject();
+    });
+    watchdog.start(20000);
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        QAction* print = preview ? previewAction(preview, "Print") : nullptr;
+        if (!print) return;
+        if (first) first(preview);
+        pressed = true;
+        // The print dialog runs inside the press.
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            auto* printers = dialog ? dialog->findChild<QComboBox*>("printers") : nullptr;
+            auto* file = dialog ? dialog->findChild<QLineEdit*>("filename") : nullptr;
+            if (!printers || !file) return;
+            printers->setCurrentIndex(printers->count() - 1);
+            file->setText(pdf);
+            printed = true;
+            dialog->accept();
+        });
+        print->trigger();
+    });
+    report.preview();
+    return pressed && printed && QFile::exists(pdf);
+}
+
+// The size of each page of a PDF, in points.
+QList<QSizeF> pdfPages(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QString pdf = QString::fromLatin1(f.readAll());
+    QList<QSizeF> pages;
+    static const QRegularExpression box(R"(/MediaBox \[0 0 ([\d.]+) ([\d.]+)\])");
+    for (auto it = box.globalMatch(pdf); it.hasNext();) {
+        const auto m = it.next();
+        pages << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return pages;
+}
+
+QString shippedTemplate(const QString& name) {
+    QFile f(QCoreApplication::applicationDirPath() + "/report/" + name + ".html");
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The print button of a preview prints the page the preview shows: a slip its roll, a document its
+// A4 sheet, a wide list its A4 sheet turned landscape, a page set up in the preview that page; never
+// the US Letter page Qt's print dialog falls back to for a size it does not list.
+TEST_F(ReportTest, PrintingFromThePreviewKeepsThePreviewedPage) {
+    const double mm = 72 / 25.4;
+    const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+    QString wide = "<table><tr>";
+    for (int i = 0; i < 14; ++i) wide += QString("<td>第%1列的很长很长的标题</td>").arg(i);
+    wide += "</tr></table>";
+    const auto slip = [](Report& r) {
+        QString html = shippedTemplate("posjbxp");
+        static const QRegularExpression var(R"(\[(\w+)\])");
+        for (auto it = var.globalMatch(html); it.hasNext();) r.setVariable(it.next().captured(1), "12.00");
+        r.setTemplateHtml(html, "posjbxp");
+        r.setRoll(58);
+    };
+    const auto document = [this](Report& r) {
+        ASSERT_TRUE(r.load("bsby"));
+        setHeader(r);
+    };
+    // Runs in the page setup dialog the preview's 页面设置 opens.
+    const auto inPageSetup = [](QPrintPreviewDialog* preview, const std::function<void(QDialog*)>& work) {
+        QTimer::singleShot(0, [work] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) work(d);
+        });
+        previewAction(preview, "Page setup")->trigger();
+    };
+    QSizeF setUp;  // the page the preview shows after its page setup
+    struct Case {
+        const char* what;
+        std::function<void(Report&)> fill;
+        std::function<void(QPrintPreviewDialog*)> first;
+        std::function<QSizeF()> page;  // an empty height: a roll, as long as its text
+        const char* shows;
+    };
+    const QList<Case> cases{
+        {"hand-over slip on the roll", slip,
+         [](QPrintPreviewDialog* preview) {
+             // A roll has no page to set up or turn.
+             for (const char* tool : {"Page setup", "Portrait", "Landscape"})
+                 EXPECT_FALSE(previewAction(preview, tool)->isVisible()) << tool;
+         },
+         [&] { return QSizeF(58 * mm, 0); }, "交班小票"},
+        {"document on A4", document,
+         [&](QPrintPreviewDialog* preview) {
+             inPageSetup(preview, [](QDialog* setup) {
+                 auto* size = setup->findChild<QComboBox*>("pageSizeCombo");
+                 ASSERT_NE(size, nullptr);
+                 EXPECT_EQ(size->currentText(), QPageSize(QPageSize::A4).name());
+                 setup->reject();
+             });
+         },
+         [&] { return a4; }, "商品报损单"},
+        {"wide list on A4 landscape",
+         [&wide](Report& r) {
+             r.setTemplateHtml(wide, "list");
+             r.setFitWide(true);
+         },
+         nullptr, [&] { return a4.transposed(); }, "第13列"},
+        {"a page of its own set up in the preview", document,
+         [&](QPrintPreviewDialog* preview) {
+             inPageSetup(preview, [](QDialog* setup) {
+                 auto* size = setup->findChild<QComboBox*>("pageSizeCombo");
+                 auto* width = setup->findChild<QDoubleSpinBox*>("pageWidth");
+                 auto* height = setup->findChild<QDoubleSpinBox*>("pageHeight");
+                 ASSERT_TRUE(size && width && height);
+                 size->setCurrentIndex(size->findText(QCoreApplication::translate("QPageSetupWidget", "Custom")));
+                 width->setValue(150);
+                 height->setValue(200);
+                 setup->accept();
+             });
+             setUp = preview->printer()->pageLayout().fullRect(QPageLayout::Point).size();
+             EXPECT_NEAR(setUp.width() / setUp.height(), 150.0 / 200.0, 0.01) << "the preview shows the page set up";
+         },
+         [&] { return setUp; }, "商品报损单"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Report r;
+        c.fill(r);
+        const QString pdf = home() + "/printed.pdf";
+        QFile::remove(pdf);
+        ASSERT_TRUE(printFromPreview(r, pdf, c.first));
+        const QList<QSizeF> pages = pdfPages(pdf);
+        ASSERT_EQ(pages.size(), 1);
+        const QSizeF page = c.page();
+        EXPECT_NEAR(pages[0].width(), page.width(), 1.0);
+        if (page.height() > 0)
+            EXPECT_NEAR(pages[0].height(), page.height(), 1.0);
+        else
+            EXPECT_GT(pages[0].height(), pages[0].width()) << "the slip runs down the roll";
+        EXPECT_TRUE(test::pdfText(pdf).remove(' ').contains(c.shows));
+    }
+    EXPECT_TRUE(messages->messages().isEmpty());
 }
 
 }  // namespace

@@ -219,6 +219,7 @@ TEST_F(TemplatePreview, ReceiptAndSaleShowTheirWidestValuesWhole) {
         const QString html = filled(name, source);
         const Layout l = layoutOf(name, source);
         QPrinter printer(QPrinter::HighResolution);
+        printer.setPageSize(QPageSize(QPageSize::A4));
         QTextDocument doc;
         report::layOutAsPrinted(doc, html, &printer, l.fitWide, l.roll);  // the page the preview opens on
         QPrintPreviewDialog preview(&printer);
