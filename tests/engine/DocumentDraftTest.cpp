@@ -2,7 +2,6 @@
 // belongs to and the posting that takes exactly its lines.
 
 #include "common/DbKit.h"
-#include "common/DbKit.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Codes.h"
 #include "datalayer/Db.h"
@@ -52,6 +51,13 @@ protected:
                 {number, goods, who});
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+    // The columns a table of the file has now.
+    static QStringList tableColumnsNow(const QString& table) {
+        const Rows r = openSelect("select name from pragma_table_info(?)", {table});
+        QStringList names;
+        for (int i = 0; i < r.count(); ++i) names << r.text(i, 0);
+        return names;
+    }
     Receipt receipt(double paid) {
         Receipt r;
         r.supplierSn = shop.supplier;
@@ -354,4 +360,78 @@ TEST_F(Drafts, AnOlderFileGetsTheDraftTableWhenConnected) {
     addMissingColumns();
     EXPECT_TRUE(tableExists("jxc_draft"));
     EXPECT_EQ(draft("CJ").number(), "CJ260520010001");
+}
+
+// The header is kept with the reservation: what a window keeps comes back whole with a draft taken
+// back, and its partner names the left document; a draft that lost its number keeps nothing.
+TEST_F(Drafts, TheHeaderIsKeptWithTheReservationAndComesBackWithTheDraft) {
+    DocumentDraft d = draft("CT");
+    EXPECT_FALSE(d.header().has_value());  // nothing kept yet: the window's defaults hold
+    d.add(line(shop.goodsMouse, 50, 2));
+    DraftHeader h;
+    h.partnerSn = shop.supplier;
+    h.partnerName = draftPartnerName(d.kind(), shop.supplier);
+    h.staffSn = shop.staff;
+    h.warehouseSn = shop.partsWarehouse;
+    h.toWarehouseSn = shop.mainWarehouse;
+    h.note = "急件 '; drop table jxc_draft; --";
+    h.externalNumber = "YS202688";
+    h.paid = 80.125;
+    h.account = shop.bankAccount;
+    h.source = "CJ260519010001";
+    h.whole = true;
+    h.fee = 30;
+    h.goodsSn = shop.goodsCase;
+    h.quantity = 3;
+    d.setHeader(h);
+    EXPECT_EQ(h.partnerName, "华强电子");
+    ASSERT_TRUE(d.header().has_value());
+    EXPECT_EQ(*d.header(), h);
+    bool whole = false;
+    EXPECT_EQ(d.source(&whole), "CJ260519010001");
+    EXPECT_TRUE(whole);
+
+    session::end();
+    const QList<LeftDraft> left = DocumentDraft::leftBehind(kind("CT"), "admin");
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].partnerName, "华强电子");
+    EXPECT_EQ(left[0].date, kToday);
+    DocumentDraft back = DocumentDraft::takeBack(kind("CT"), d.number(), "admin");
+    ASSERT_TRUE(back.header().has_value());
+    EXPECT_EQ(*back.header(), h);
+
+    // Discarded meanwhile (a data clearing): refused, and nothing written.
+    execSQL("delete from jxc_draft");
+    EXPECT_EQ(test::refusalText([&] { back.setHeader(DraftHeader{}); }),
+              "单据号" + d.number() + "已经被其他单据使用，不能保存！请关闭窗口后重新开单。");
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
+}
+
+// A file of an older version has a draft table without the header's columns: connecting adds them,
+// and the drafts its programs left come back with their lines and no kept header.
+TEST_F(Drafts, AnOlderDraftTableGetsTheHeaderColumnsAndKeepsItsLeftDrafts) {
+    DocumentDraft d = draft("CJ");
+    d.add(line(shop.goodsMouse, 50, 2));
+    const QString number = d.number();
+    session::end();
+    execSQL("create table jxc_old as select id,dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind,dr_source,dr_whole "
+            "from jxc_draft");
+    execSQL("drop table jxc_draft");
+    execSQL("alter table jxc_old rename to jxc_draft");
+    ASSERT_FALSE(tableColumnsNow("jxc_draft").contains("dr_header"));
+    addMissingColumns();
+    EXPECT_TRUE(tableColumnsNow("jxc_draft").contains("dr_partner"));
+
+    const QList<LeftDraft> left = DocumentDraft::leftBehind(kind("CJ"), "admin");
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].number, number);
+    EXPECT_EQ(left[0].lines, 1);
+    EXPECT_EQ(left[0].partnerName, "");
+    DocumentDraft back = DocumentDraft::takeBack(kind("CJ"), number, "admin");
+    EXPECT_EQ(back.lineCount(), 1);
+    EXPECT_FALSE(back.header().has_value());
+    DraftHeader h;
+    h.note = "补记";
+    back.setHeader(h);
+    EXPECT_EQ(back.header()->note, "补记");
 }
