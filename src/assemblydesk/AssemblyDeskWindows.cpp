@@ -4,18 +4,23 @@
 #include "assemblydesk/HeldSheetQuery.h"
 #include "assemblydesk/SheetWindow.h"
 #include "assemblydesk/TemplateWindows.h"
+#include "masterdata/MasterDataWindows.h"
 #include "masterdata/PartnerWindows.h"
 #include "shell/Login.h"
 #include "shell/NotesWindow.h"
+#include "shell/Startup.h"
+#include "shell/admin/AdminWindows.h"
 #include "ui/WindowRegistry.h"
 
 namespace jxc {
 
 void registerAssemblyDeskWindows() {
+    // The windows that work on the document their opener is entering open only through it.
+    constexpr auto byOpener = WindowRegistry::Opening::ByOpener;
     WindowRegistry::registerClass<SheetWindow>(QStringLiteral("TF_MainForm"));
     WindowRegistry::registerClass<SettlementDialog>(QStringLiteral("TF_Fukuan"));
-    WindowRegistry::registerClass<PartPicker>(QStringLiteral("TF_Pjxz"));
-    WindowRegistry::registerClass<WarrantyList>(QStringLiteral("TF_Bxsm"));
+    WindowRegistry::registerClass<PartPicker>(QStringLiteral("TF_Pjxz"), byOpener);
+    WindowRegistry::registerClass<WarrantyList>(QStringLiteral("TF_Bxsm"), byOpener);
     WindowRegistry::registerClass<WarrantyEditor>(QStringLiteral("TF_Bxsm_Add"));
     WindowRegistry::registerClass<WarrantyEditor>(QStringLiteral("TF_Bxsm_Modi"));
     WindowRegistry::registerClass<TemplateManager>(QStringLiteral("TF_Mbgl"));
@@ -42,6 +47,13 @@ void registerAssemblyDeskWindows() {
             return d;
         });
     }
+}
+
+void registerDeskProgramWindows() {
+    registerShellWindows();
+    registerAdminWindows();
+    registerMasterDataWindows();
+    registerAssemblyDeskWindows();
 }
 
 }  // namespace jxc

@@ -11,5 +11,8 @@ namespace jxc {
 inline const QString kDeskLockName = kProductTitle + QStringLiteral(" 前台装机");
 
 void registerAssemblyDeskWindows();
+// Every window the desk program shows: the shell's, the administration's and master data's, then
+// the desk's own (which replace the shared ones it builds differently).
+void registerDeskProgramWindows();
 
 }  // namespace jxc

@@ -1,18 +1,13 @@
 // The counter program for PC configuration sheets.
 #include "assemblydesk/AssemblyDeskWindows.h"
 #include "assemblydesk/SheetWindow.h"
-#include "masterdata/MasterDataWindows.h"
 #include "shell/Startup.h"
-#include "shell/admin/AdminWindows.h"
 #include "ui/Application.h"
 #include "ui/WindowRegistry.h"
 
 int main(int argc, char** argv) {
     jxc::Application app(argc, argv);
-    jxc::registerShellWindows();
-    jxc::registerAdminWindows();
-    jxc::registerMasterDataWindows();
-    jxc::registerAssemblyDeskWindows();
+    jxc::registerDeskProgramWindows();
 
     jxc::StartupSteps steps;
     steps.productTitle = jxc::kDeskLockName;

@@ -8,8 +8,10 @@
 namespace jxc {
 
 void registerPosWindows() {
+    // The windows that work on the document their opener is entering open only through it.
+    constexpr auto byOpener = WindowRegistry::Opening::ByOpener;
     WindowRegistry::registerClass<TillWindow>(QStringLiteral("TF_Posxs"));
-    WindowRegistry::registerClass<TillPaymentDialog>(QStringLiteral("TF_Posxs_Fk"));
+    WindowRegistry::registerClass<TillPaymentDialog>(QStringLiteral("TF_Posxs_Fk"), byOpener);
     WindowRegistry::registerClass<RoundingOffDialog>(QStringLiteral("TF_Posxs_Ml"));
     WindowRegistry::registerClass<MemberDialog>(QStringLiteral("TF_Posxs_SeleHy"));
     WindowRegistry::registerClass<HeldSalesWindow>(QStringLiteral("TF_Posxs_Jg"));

@@ -22,18 +22,20 @@
 namespace jxc {
 
 void registerPurchasingWindows() {
+    // The windows that work on the document their opener is entering open only through it.
+    constexpr auto byOpener = WindowRegistry::Opening::ByOpener;
     WindowRegistry::registerClass<ReceiptWindow>(QStringLiteral("TF_Cgjh"));
-    WindowRegistry::registerClass<DocumentSaveDialog>(QStringLiteral("TF_Cgjh_Save"));
+    WindowRegistry::registerClass<DocumentSaveDialog>(QStringLiteral("TF_Cgjh_Save"), byOpener);
     WindowRegistry::registerClass<PaymentDifferenceDialog>(QStringLiteral("TF_Cgjh_Save_Cecl"));
     WindowRegistry::registerClass<ReceiptAuditDialog>(QStringLiteral("TF_Cgjh_Check"));
-    WindowRegistry::registerClass<ReceiptGoodsPicker>(QStringLiteral("TF_Cgjh_Add"));
-    WindowRegistry::registerClass<ReceiptLineDialog>(QStringLiteral("TF_Cgjh_Sele"));
-    WindowRegistry::registerClass<ReceiptLineEditDialog>(QStringLiteral("TF_Cgjh_Modi"));
-    WindowRegistry::registerClass<ReceiptEntryLineDialog>(QStringLiteral("TF_Cgjh_Modi2"));
+    WindowRegistry::registerClass<ReceiptGoodsPicker>(QStringLiteral("TF_Cgjh_Add"), byOpener);
+    WindowRegistry::registerClass<ReceiptLineDialog>(QStringLiteral("TF_Cgjh_Sele"), byOpener);
+    WindowRegistry::registerClass<ReceiptLineEditDialog>(QStringLiteral("TF_Cgjh_Modi"), byOpener);
+    WindowRegistry::registerClass<ReceiptEntryLineDialog>(QStringLiteral("TF_Cgjh_Modi2"), byOpener);
     WindowRegistry::registerClass<ReceiptHistorySearch>(QStringLiteral("TF_Cgjh_Sele_Search"));
-    WindowRegistry::registerClass<SupplierDetails>(QStringLiteral("TF_Cgjh_Ghs"));
+    WindowRegistry::registerClass<SupplierDetails>(QStringLiteral("TF_Cgjh_Ghs"), byOpener);
     WindowRegistry::registerClass<PartnerDetailsCard>(QStringLiteral("TF_Cgth_Ghs"));
-    WindowRegistry::registerClass<ReceiptImportDialog>(QStringLiteral("TF_Cgjh_Import"));
+    WindowRegistry::registerClass<ReceiptImportDialog>(QStringLiteral("TF_Cgjh_Import"), byOpener);
     WindowRegistry::registerClass<PurchaseReturnWindow>(QStringLiteral("TF_Cgth"));
     WindowRegistry::registerClass<QuotationWindow>(QStringLiteral("TF_Bjgl"));
     WindowRegistry::registerWindow(QStringLiteral("TF_Bjgl_Add"),
@@ -46,9 +48,9 @@ void registerPurchasingWindows() {
     WindowRegistry::registerClass<ContractWindow>(QStringLiteral("TF_Htgl"));
     WindowRegistry::registerWindow(QStringLiteral("TF_Htgl_Add"), [] { return new ContractDialog(false); });
     WindowRegistry::registerWindow(QStringLiteral("TF_Htgl_Modi"), [] { return new ContractDialog(true); });
-    WindowRegistry::registerClass<PurchaseReturnGoodsPicker>(QStringLiteral("TF_Cgth_Add"));
-    WindowRegistry::registerClass<PurchaseReturnLineDialog>(QStringLiteral("TF_Cgth_Sele"));
-    WindowRegistry::registerClass<PurchaseReturnLineEditDialog>(QStringLiteral("TF_Cgth_Modi"));
+    WindowRegistry::registerClass<PurchaseReturnGoodsPicker>(QStringLiteral("TF_Cgth_Add"), byOpener);
+    WindowRegistry::registerClass<PurchaseReturnLineDialog>(QStringLiteral("TF_Cgth_Sele"), byOpener);
+    WindowRegistry::registerClass<PurchaseReturnLineEditDialog>(QStringLiteral("TF_Cgth_Modi"), byOpener);
     WindowRegistry::registerClass<PurchaseDocumentQuery>(QStringLiteral("TF_Cgth_Zdth"));
     WindowRegistry::registerClass<PurchaseDocumentFilterDialog>(QStringLiteral("TF_Cgth_Zdth_Search"));
     WindowRegistry::registerClass<SupplierChooser>(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"));

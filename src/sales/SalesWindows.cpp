@@ -30,37 +30,39 @@
 namespace jxc {
 
 void registerSalesWindows() {
+    // The windows that work on the document their opener is entering open only through it.
+    constexpr auto byOpener = WindowRegistry::Opening::ByOpener;
     WindowRegistry::registerClass<SaleWindow>(QStringLiteral("TF_Spxs"));
-    WindowRegistry::registerClass<DocumentSaveDialog>(QStringLiteral("TF_Spxs_Save"));
+    WindowRegistry::registerClass<DocumentSaveDialog>(QStringLiteral("TF_Spxs_Save"), byOpener);
     WindowRegistry::registerClass<SaleDifferenceDialog>(QStringLiteral("TF_Spxs_Save_Cecl"));
     WindowRegistry::registerClass<PendingSaleAuditDialog>(QStringLiteral("TF_Spxs_Check"));
-    WindowRegistry::registerClass<SaleLineAddDialog>(QStringLiteral("TF_Spxs_Sele"));
-    WindowRegistry::registerClass<SaleLineEditDialog>(QStringLiteral("TF_Spxs_Modi"));
+    WindowRegistry::registerClass<SaleLineAddDialog>(QStringLiteral("TF_Spxs_Sele"), byOpener);
+    WindowRegistry::registerClass<SaleLineEditDialog>(QStringLiteral("TF_Spxs_Modi"), byOpener);
     WindowRegistry::registerClass<SaleHistorySearch>(QStringLiteral("TF_Spxs_Sele_Search"));
-    WindowRegistry::registerClass<SaleGoodsPicker>(QStringLiteral("TF_Spxs_Add"));
+    WindowRegistry::registerClass<SaleGoodsPicker>(QStringLiteral("TF_Spxs_Add"), byOpener);
     WindowRegistry::registerClass<SaleCustomerDialog>(QStringLiteral("TF_Spxs_Kh"));
-    WindowRegistry::registerClass<SaleImportDialog>(QStringLiteral("TF_Spxs_Import"));
-    WindowRegistry::registerClass<SaleReceiptImportDialog>(QStringLiteral("TF_Spxs_Cgd_Import"));
+    WindowRegistry::registerClass<SaleImportDialog>(QStringLiteral("TF_Spxs_Import"), byOpener);
+    WindowRegistry::registerClass<SaleReceiptImportDialog>(QStringLiteral("TF_Spxs_Cgd_Import"), byOpener);
     WindowRegistry::registerClass<CustomerReturnWindow>(QStringLiteral("TF_Xsth"));
-    WindowRegistry::registerClass<CustomerReturnGoodsPicker>(QStringLiteral("TF_Xsth_Add"));
-    WindowRegistry::registerClass<CustomerReturnAddLineDialog>(QStringLiteral("TF_Xsth_Sele"));
-    WindowRegistry::registerClass<CustomerReturnEditLineDialog>(QStringLiteral("TF_Xsth_Modi"));
+    WindowRegistry::registerClass<CustomerReturnGoodsPicker>(QStringLiteral("TF_Xsth_Add"), byOpener);
+    WindowRegistry::registerClass<CustomerReturnAddLineDialog>(QStringLiteral("TF_Xsth_Sele"), byOpener);
+    WindowRegistry::registerClass<CustomerReturnEditLineDialog>(QStringLiteral("TF_Xsth_Modi"), byOpener);
     WindowRegistry::registerClass<SalesSearchDialog>(QStringLiteral("TF_Xsth_Search"));
     WindowRegistry::registerClass<SalesSearchCustomerList>(QStringLiteral("TF_Xsth_Search_KhSele"));
     WindowRegistry::registerClass<SalesQueryWindow>(QStringLiteral("TF_Xsdjcx"));
     WindowRegistry::registerClass<RepairWindow>(QStringLiteral("TF_Wxgl"));
     WindowRegistry::registerClass<RepairOrderWindow>(QStringLiteral("TF_Wxgl_Add"));
-    WindowRegistry::registerClass<RepairPartsPicker>(QStringLiteral("TF_Wxgl_Add2"));
-    WindowRegistry::registerClass<RepairPartDialog>(QStringLiteral("TF_Wxgl_Sele"));
+    WindowRegistry::registerClass<RepairPartsPicker>(QStringLiteral("TF_Wxgl_Add2"), byOpener);
+    WindowRegistry::registerClass<RepairPartDialog>(QStringLiteral("TF_Wxgl_Sele"), byOpener);
     WindowRegistry::registerClass<TransferSaleWindow>(QStringLiteral("TF_Thxs"));
-    WindowRegistry::registerClass<TransferSaleGoodsPicker>(QStringLiteral("TF_Thxs_Add"));
-    WindowRegistry::registerClass<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"));
-    WindowRegistry::registerClass<TransferSaleLineEditDialog>(QStringLiteral("TF_Thxs_Modi"));
+    WindowRegistry::registerClass<TransferSaleGoodsPicker>(QStringLiteral("TF_Thxs_Add"), byOpener);
+    WindowRegistry::registerClass<TransferSaleLineAddDialog>(QStringLiteral("TF_Thxs_Sele"), byOpener);
+    WindowRegistry::registerClass<TransferSaleLineEditDialog>(QStringLiteral("TF_Thxs_Modi"), byOpener);
     WindowRegistry::registerClass<LoanWindow>(QStringLiteral("TF_Khjhgl"));
     WindowRegistry::registerClass<LendingWindow>(QStringLiteral("TF_Khjhgl_Jh"));
-    WindowRegistry::registerClass<LendingGoodsPicker>(QStringLiteral("TF_Khjhgl_Jh_Add"));
-    WindowRegistry::registerClass<LendingAddLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Sele"));
-    WindowRegistry::registerClass<LendingEditLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Modi"));
+    WindowRegistry::registerClass<LendingGoodsPicker>(QStringLiteral("TF_Khjhgl_Jh_Add"), byOpener);
+    WindowRegistry::registerClass<LendingAddLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Sele"), byOpener);
+    WindowRegistry::registerClass<LendingEditLineDialog>(QStringLiteral("TF_Khjhgl_Jh_Modi"), byOpener);
     WindowRegistry::registerClass<LoanTakeBackDialog>(QStringLiteral("TF_Khjhgl_Hh"));
     WindowRegistry::registerClass<LoanSaleDialog>(QStringLiteral("TF_Khjhgl_Xs"));
     WindowRegistry::registerClass<LoanSearchDialog>(QStringLiteral("TF_Khjhgl_Cx"));

@@ -24,17 +24,19 @@
 namespace jxc {
 
 void registerStockWindows() {
+    // The windows that work on the document their opener is entering open only through it.
+    constexpr auto byOpener = WindowRegistry::Opening::ByOpener;
     WindowRegistry::registerClass<TransferWindow>(QStringLiteral("TF_Kcdb"));
-    WindowRegistry::registerClass<TransferGoodsPicker>(QStringLiteral("TF_Kcdb_Add"));
-    WindowRegistry::registerClass<StockTransferLineDialog>(QStringLiteral("TF_Kcdb_Sele"));
-    WindowRegistry::registerClass<StockTransferLineEditor>(QStringLiteral("TF_Kcdb_Modi"));
-    WindowRegistry::registerClass<TransferImportDialog>(QStringLiteral("TF_Kcdb_Import"));
+    WindowRegistry::registerClass<TransferGoodsPicker>(QStringLiteral("TF_Kcdb_Add"), byOpener);
+    WindowRegistry::registerClass<StockTransferLineDialog>(QStringLiteral("TF_Kcdb_Sele"), byOpener);
+    WindowRegistry::registerClass<StockTransferLineEditor>(QStringLiteral("TF_Kcdb_Modi"), byOpener);
+    WindowRegistry::registerClass<TransferImportDialog>(QStringLiteral("TF_Kcdb_Import"), byOpener);
     WindowRegistry::registerClass<TransferSearchDialog>(QStringLiteral("TF_Kcdb_Cx"));
     WindowRegistry::registerClass<LossOverflowWindow>(QStringLiteral("TF_Bsby"));
-    WindowRegistry::registerClass<LossOverflowGoodsPicker>(QStringLiteral("TF_Bsby_Add"));
-    WindowRegistry::registerClass<LossOverflowLineDialog>(QStringLiteral("TF_Bsby_Sele"));
-    WindowRegistry::registerClass<LossOverflowLineEditor>(QStringLiteral("TF_Bsby_Modi"));
-    WindowRegistry::registerClass<LossOverflowConfirmDialog>(QStringLiteral("TF_Bsby_Confirm"));
+    WindowRegistry::registerClass<LossOverflowGoodsPicker>(QStringLiteral("TF_Bsby_Add"), byOpener);
+    WindowRegistry::registerClass<LossOverflowLineDialog>(QStringLiteral("TF_Bsby_Sele"), byOpener);
+    WindowRegistry::registerClass<LossOverflowLineEditor>(QStringLiteral("TF_Bsby_Modi"), byOpener);
+    WindowRegistry::registerClass<LossOverflowConfirmDialog>(QStringLiteral("TF_Bsby_Confirm"), byOpener);
     WindowRegistry::registerClass<LossOverflowSearchDialog>(QStringLiteral("TF_Bsby_Cx"));
     WindowRegistry::registerClass<SplitBundleWindow>(QStringLiteral("TF_Cfkb"));
     WindowRegistry::registerClass<SplitBundleSearchDialog>(QStringLiteral("TF_Cfkb_Cx"));

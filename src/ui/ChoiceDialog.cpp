@@ -74,7 +74,7 @@ QRadioButton* ChoiceDialog::addChoice(QGroupBox* group, const QString& text) {
 }
 
 void ChoiceDialog::run(const QString& className) {
-    WindowRegistry::showModal(className);
+    WindowRegistry::showOpened(className);
     if (!WindowRegistry::testMode()) return;
     if (auto* d = WindowRegistry::windowAs<ChoiceDialog>(className)) {
         d->btnOKClick();

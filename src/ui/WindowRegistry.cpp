@@ -1,16 +1,19 @@
 #include "ui/WindowRegistry.h"
 
 #include "ui/JxcDialog.h"
+#include "ui/MessageService.h"
 
 #include <QApplication>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 
 namespace jxc {
 
 namespace {
 struct RegistryData {
     QHash<QString, WindowRegistry::Factory> factories;
+    QSet<QString> byOpener;
     QHash<QString, QPointer<QDialog>> windows;
     QStringList shown;
     bool testMode = false;
@@ -22,14 +25,23 @@ RegistryData& data() {
 }
 }  // namespace
 
-void WindowRegistry::registerWindow(const QString& className, Factory factory) {
+void WindowRegistry::registerWindow(const QString& className, Factory factory, Opening opening) {
     data().factories.insert(className, std::move(factory));
+    if (opening == Opening::ByOpener)
+        data().byOpener.insert(className);
+    else
+        data().byOpener.remove(className);
 }
 
 bool WindowRegistry::isRegistered(const QString& className) { return data().factories.contains(className); }
 
+bool WindowRegistry::opensByName(const QString& className) {
+    return isRegistered(className) && !data().byOpener.contains(className);
+}
+
 void WindowRegistry::unregisterWindow(const QString& className) {
     data().factories.remove(className);
+    data().byOpener.remove(className);
     if (QDialog* w = data().windows.take(className)) delete w;
 }
 
@@ -56,6 +68,14 @@ QDialog* WindowRegistry::window(const QString& className) {
 }
 
 int WindowRegistry::showModal(const QString& className) {
+    if (data().byOpener.contains(className)) {
+        msg::warning(QStringLiteral("该窗口只能从正在录入的单据中打开！"));
+        return -1;
+    }
+    return showOpened(className);
+}
+
+int WindowRegistry::showOpened(const QString& className) {
     QDialog* w = window(className);
     if (!w) return -1;
     data().shown << className;

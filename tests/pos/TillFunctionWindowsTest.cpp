@@ -225,11 +225,13 @@ TEST_F(TillFunctions, EveryNumberBoxOfTheTillTakesPlainDecimals) {
     sell();
     w->tbh->setText(shop.goodsMouse);
     QTest::keyClick(w->tbh, Qt::Key_Return);
+    QTest::keyClick(w->tbh, Qt::Key_F5);  // the payment of this sale
+    auto* pay = WindowRegistry::windowAs<TillPaymentDialog>("TF_Posxs_Fk");
+    ASSERT_TRUE(pay && pay->isVisible());
     QTest::keyClick(w->tbh, Qt::Key_F7);
     ASSERT_TRUE(w->RzPanel_Spsl->isVisible());
     QList<std::pair<const char*, QLineEdit*>> boxes{
         {"数量", w->tsl}, {"新数量", w->xsl}, {"商品原价", w->spyj}, {"折扣率", w->dzl}};
-    auto* pay = openWindow<TillPaymentDialog>("TF_Posxs_Fk");
     auto* ml = openWindow<RoundingOffDialog>("TF_Posxs_Ml");
     auto* rk = openWindow<TillCashDialog>("TF_Posxs_Rk");
     auto* ck = openWindow<TillCashDialog>("TF_Posxs_Ck");

@@ -398,7 +398,7 @@ TEST_F(ReceiptWindowTest, SaveAndAuditDialogsConfirmFirst) {
     w->cxGrid2->setCurrentRow(0);
     for (const QString& skin : {QString(), QStringLiteral("DarkRoom")}) {
         ChangeSkin(skin);
-        WindowRegistry::showModal("TF_Cgjh_Save");
+        WindowRegistry::showOpened("TF_Cgjh_Save");
         dialog<ReceiptAuditDialog>("TF_Cgjh_Check")->audit(w->currentPendingNumber());
         WindowRegistry::showModal("TF_Cgjh_Check");
         for (const char* name : {"TF_Cgjh_Save", "TF_Cgjh_Check"}) {

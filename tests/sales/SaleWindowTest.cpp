@@ -721,7 +721,7 @@ TEST_F(SaleWindowTest, SaveAndAuditDialogsConfirmFirst) {
     for (const QString& skin : {QString(), QStringLiteral("DarkRoom")}) {
         ChangeSkin(skin);
         const QString suffix = skin.isEmpty() ? QString() : QStringLiteral("_dark");
-        WindowRegistry::showModal("TF_Spxs_Save");
+        WindowRegistry::showOpened("TF_Spxs_Save");
         w->btnCheckClick();
         for (const char* name : {"TF_Spxs_Save", "TF_Spxs_Check"}) {
             auto* d = dialog<ChoiceDialog>(name);

@@ -366,7 +366,7 @@ TEST_F(LookTest, EveryWindowInThreeSkinsWithNoClippedText) {
         }
         for (const QString& name : WindowRegistry::registeredClasses()) {
             if (name == QLatin1String("TF_MainForm")) continue;
-            WindowRegistry::showModal(name);
+            WindowRegistry::showOpened(name);  // also those that open only through their opener
             QDialog* w = WindowRegistry::window(name);
             if (!w) continue;
             QCoreApplication::processEvents();

@@ -185,6 +185,29 @@ TEST_F(JxcDialogTest, RegistryCreatesOnFirstUseAndKeepsTheWindow) {
     EXPECT_EQ(WindowRegistry::showModal(QStringLiteral("TF_NoSuchWindow")), -1);
 }
 
+// A window that works on its opener's document is refused by name, with a message and without
+// being created, also after its opener showed it (it would show that document again); its typed
+// opener shows it.
+TEST_F(JxcDialogTest, RegistryShowsAWindowThatNeedsItsOpenerOnlyThroughIt) {
+    const QString name = QStringLiteral("TF_ForItsOpener");
+    WindowRegistry::registerClass<CountingDialog>(name, WindowRegistry::Opening::ByOpener);
+    EXPECT_FALSE(WindowRegistry::opensByName(name));
+    EXPECT_EQ(WindowRegistry::showModal(name), -1);
+    EXPECT_FALSE(WindowRegistry::exists(name));
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("该窗口只能从正在录入的单据中打开！")});
+
+    int handedOver = 0;
+    EXPECT_EQ(WindowRegistry::open<CountingDialog>(name, [&](CountingDialog&) { ++handedOver; }), QDialog::Accepted);
+    EXPECT_EQ(handedOver, 1);
+    QDialog* w = WindowRegistry::window(name);
+    EXPECT_TRUE(w->isVisible());
+    w->hide();
+    EXPECT_EQ(WindowRegistry::showModal(name), -1);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(messages->texts().size(), 2);
+    EXPECT_EQ(WindowRegistry::shownLog(), QStringList{name});
+}
+
 TEST_F(JxcDialogTest, WindowSeesItsKeysBeforeItsControls) {
     struct Case {
         const char* what;
