@@ -36,6 +36,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QUuid>
 
 using namespace jxc;
@@ -237,6 +238,7 @@ TEST_F(ReturnWindows, AWholeSaleRefundsWhatTheCustomerPaidNotWhatTheSaleCharged)
     const QString cashBefore = value("select yh_zje from jxc_yhzh where yh_name='现金'");
 
     CustomerReturnWindow* w = openReturn();
+    w->tssje->setValue(50);  // typed before the sale was chosen: the sale's refund replaces it
     w->btnZdthClick();
     SalesQueryWindow* q = salesQueryWindow();
     ASSERT_TRUE(q && q->isVisible());
@@ -707,4 +709,69 @@ TEST_F(ReturnWindows, QueryPeriodsStartOnTheFirstDayOfLastMonthAlsoAtAMonthsEnd)
     ASSERT_TRUE(s);
     EXPECT_EQ(s->tdate1->date(), QDate(2026, 2, 1));
     EXPECT_EQ(openQuery()->period->tdate1->date(), QDate(2026, 2, 1));
+}
+
+// The refund follows the lines while nobody typed one; a typed refund stays as lines are added,
+// changed and deleted and as the window shows them again, until the return is saved.
+TEST_F(ReturnWindows, ATypedRefundStaysAsTheLinesChange) {
+    CustomerReturnWindow* w = openReturn();
+    auto chooseCustomer = [&] {
+        w->showKhPanel();
+        selectRow(w->gridKh, "kh_sn", shop.customer);
+        w->chooseCustomer();
+    };
+    chooseCustomer();
+    auto addLine = [&](const QString& goods, int quantity) {
+        w->btnAddOldClick();
+        auto* picker = WindowRegistry::windowAs<CustomerReturnGoodsPicker>("TF_Xsth_Add");
+        selectRow(picker->cxGridGoods, "g_sn", goods);
+        picker->btnSeleClick();
+        auto* line = WindowRegistry::windowAs<CustomerReturnAddLineDialog>("TF_Xsth_Sele");
+        line->tsl->setValue(quantity);
+        line->btnOKClick();
+        ASSERT_TRUE(picker->btnOKClick());
+    };
+    addLine(shop.goodsMouse, 3);
+    EXPECT_EQ(w->lysje->text(), "150.00");
+    EXPECT_EQ(w->tssje->value(), 150);
+    addLine(shop.goodsMemory, 1);
+    EXPECT_EQ(w->tssje->value(), 350);
+
+    w->tssje->setFocus();
+    w->tssje->selectAll();
+    QTest::keyClicks(w->tssje, "300");
+    ASSERT_EQ(w->tssje->value(), 300);
+    addLine(shop.goodsMouse, 1);
+    EXPECT_EQ(w->lysje->text(), "400.00");
+    EXPECT_EQ(w->tssje->value(), 300);
+    // A line changed (as the window shows its lines once the dialog has closed), then deleted.
+    selectRow(w->cxGrid, "g_sn", shop.goodsMemory);
+    w->btnModiClick();
+    auto* modify = WindowRegistry::windowAs<CustomerReturnEditLineDialog>("TF_Xsth_Modi");
+    modify->tsl->setValue(2);
+    modify->btnOKClick();
+    w->refreshLines();
+    EXPECT_EQ(w->lysje->text(), "600.00");
+    EXPECT_EQ(w->tssje->value(), 300);
+    selectRow(w->cxGrid, "g_sn", shop.goodsMemory);
+    messages->yes();
+    w->btnDelClick();
+    EXPECT_EQ(w->lysje->text(), "200.00");
+    EXPECT_EQ(w->tssje->value(), 300);
+    w->printDj(1);
+    EXPECT_EQ(w->tssje->value(), 300);
+    w->tssje->setValue(180);
+    w->refreshLines();
+    EXPECT_EQ(w->tssje->value(), 180);
+
+    messages->yes();
+    w->btnOKClick();
+    EXPECT_EQ(value("select th_yfje||'/'||th_sfje from jxc_xsthd"), "-200/-180");
+    // The next return is proposed its refund again.
+    chooseCustomer();
+    addLine(shop.goodsMouse, 2);
+    EXPECT_EQ(w->tssje->value(), 100);
+    addLine(shop.goodsMouse, 1);
+    EXPECT_EQ(w->tssje->value(), 150);
+    expectInvariants();
 }
