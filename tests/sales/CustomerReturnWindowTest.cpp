@@ -775,3 +775,48 @@ TEST_F(ReturnWindows, ATypedRefundStaysAsTheLinesChange) {
     EXPECT_EQ(w->tssje->value(), 150);
     expectInvariants();
 }
+
+// The return's line dialog lists what the goods were sold for (客户消费该商品记录), newest first, not
+// what they were bought for; the dialog that changes a line lists neither.
+TEST_F(ReturnWindows, TheLineDialogListsTheGoodsSalesNotItsReceipts) {
+    execSQL("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq) values ('CG260501000001',?,?,'2026-05-01')",
+            {shop.supplier, shop.mainWarehouse});
+    execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje) values ('CG260501000001',?,30,20,600)",
+            {shop.goodsMouse});
+    auto tabs = [](LineDialog* d) {
+        QStringList out;
+        for (int i = 0; i < d->pages->count(); ++i) out << d->pages->tabText(i);
+        return out;
+    };
+    CustomerReturnWindow* w = openReturn();
+    w->showKhPanel();
+    selectRow(w->gridKh, "kh_sn", shop.customer);
+    w->chooseCustomer();
+    w->btnAddOldClick();
+    auto* picker = WindowRegistry::windowAs<CustomerReturnGoodsPicker>("TF_Xsth_Add");
+    selectRow(picker->cxGridGoods, "g_sn", shop.goodsMouse);
+    picker->btnSeleClick();
+    auto* line = WindowRegistry::windowAs<CustomerReturnAddLineDialog>("TF_Xsth_Sele");
+    ASSERT_TRUE(line && line->isVisible());
+    EXPECT_EQ(tabs(line), QStringList({"客户消费该商品记录", "输入商品序列号"}));
+    const QStringList captions{"销售日期", "单据号", "销售单价", "数量", "总金额"};
+    QStringList shown;
+    for (const GridColumn& c : line->historyGrid->model()->columns())
+        if (c.visible) shown << c.caption;
+    EXPECT_EQ(shown, captions);
+    ASSERT_EQ(line->historyGrid->rowCount(), 2);
+    EXPECT_EQ(line->historyGrid->text(0, "gl_djh"), kSale2);
+    EXPECT_EQ(line->historyGrid->text(0, "ls_xsrq"), "2026-05-12");
+    EXPECT_EQ(line->historyGrid->text(1, "gl_djh"), kSale);
+    EXPECT_EQ(line->historyGrid->text(1, "ls_dj") + "/" + line->historyGrid->text(1, "ls_sl"), "50/4");
+    EXPECT_EQ(line->historyGrid->footerText("ls_sl"), "5");
+    line->btnOKClick();
+    ASSERT_TRUE(picker->btnOKClick());
+
+    w->cxGrid->setCurrentRow(0);
+    w->btnModiClick();
+    auto* modify = WindowRegistry::windowAs<CustomerReturnEditLineDialog>("TF_Xsth_Modi");
+    ASSERT_TRUE(modify && modify->isVisible());
+    EXPECT_EQ(tabs(modify), QStringList{"输入商品序列号"});
+    modify->close();
+}
