@@ -7,6 +7,7 @@
 #include "datalayer/PostingHelpers.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/sales/CustomerReturnQueries.h"
+#include "sales/SaleLineDialog.h"
 #include "ui/Attempt.h"
 #include "ui/WindowRegistry.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTabWidget>
 
 namespace jxc {
 
@@ -28,6 +30,8 @@ double defaultReturnPrice(const QString& goodsSn) {
 CustomerReturnAddLineDialog::CustomerReturnAddLineDialog(QWidget* parent)
     : LineDialog(LineDocument::CustomerReturn, QStringLiteral("增加商品(销售退货)"), parent) {
     priceCaption->setText(QStringLiteral("退货单价："));
+    // What the goods were sold for, not what they were bought for.
+    useSalesHistoryPage(*this);
 }
 
 void CustomerReturnAddLineDialog::open(const DocumentTarget& target, const QString& goodsSn, const QString& stockText) {
@@ -44,6 +48,7 @@ void CustomerReturnAddLineDialog::FormActivate() {
     const QString goods = goodsSn_;
     // The picker hands over the stock of the return's warehouse.
     showGoods(goods, stockText_.isEmpty() ? getStockQty(target_.warehouseSn, goods) : stockText_);
+    showSalesHistory(*this, goods);
     tgpjjj->setValue(defaultReturnPrice(goods));
     tgpjjj->setEnabled(isOn(s.cs_xgdj));
     tsl->setValue(1);
@@ -58,6 +63,8 @@ bool CustomerReturnAddLineDialog::storeLine(double price, double quantity, const
 CustomerReturnEditLineDialog::CustomerReturnEditLineDialog(QWidget* parent)
     : LineDialog(LineDocument::CustomerReturn, QStringLiteral("修改商品(销售退货)"), parent) {
     priceCaption->setText(QStringLiteral("退货单价："));
+    // This dialog changes a line, as the sale's does: no list of the goods' receipts.
+    pages->removeTab(pages->indexOf(historyGrid));
 }
 
 void CustomerReturnEditLineDialog::open(const DocumentTarget& target, bool scratchRow, qint64 rowId) {

@@ -1,7 +1,7 @@
 #pragma once
 // The return's line dialogs on the shared line-dialog base: CustomerReturnAddLineDialog stages a picked goods as
-// a return line (the operator's scratch row, discount rate 1) and CustomerReturnEditLineDialog changes a line of
-// the return being entered or a staged one. A return line has
+// a return line (the operator's scratch row, discount rate 1), showing the goods' sales (客户消费该商品记录),
+// and CustomerReturnEditLineDialog changes a line of the return being entered or a staged one. A return line has
 // no discount and asks no price or stock question: goods come back whatever the stock. Both are told
 // the return they work for by their opener (its draft, warehouse and customer).
 

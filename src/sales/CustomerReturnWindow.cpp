@@ -181,11 +181,15 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     connect(btn_ChaKan, &QPushButton::clicked, this, [this] { previewQueried(); });
     connect(btn_Search, &QPushButton::clicked, this, &CustomerReturnWindow::openAdvancedSearch);
     entry_.pay.offerAccountWhilePaying({tkh, comCk, comUser, tnote, cxGrid});
+    connect(tssje, &QDoubleSpinBox::valueChanged, this, [this] {
+        if (!proposingRefund_) refundTyped_ = true;
+    });
 }
 
 void CustomerReturnWindow::startDocument() {
     activating_ = true;
     sourceSale_.clear();
+    refundTyped_ = false;
     chooseAgain_ = lineCount() > 0;
     cxPage->setCurrentWidget(cxTab1);
     RzPanelKh->hide();
@@ -256,9 +260,12 @@ void CustomerReturnWindow::refreshLines() {
 }
 
 void CustomerReturnWindow::updateTotals() {
+    const double typed = tssje->value();
+    proposingRefund_ = true;
     entry_.pay.showDue(returnRefund(draft()), cxGrid->rowCount() > 0);
     // A whole sale refunds what the customer paid for it, not what it charged.
-    tssje->setValue(proposedRefund(draft(), sourceSale_));
+    tssje->setValue(refundTyped_ ? typed : proposedRefund(draft(), sourceSale_));
+    proposingRefund_ = false;
 }
 
 CustomerReturnForm CustomerReturnWindow::form() const {
@@ -453,6 +460,7 @@ bool CustomerReturnWindow::takeWholeSale(const QString& saleNumber) {
     customerSn_ = h.text(0, QStringLiteral("kh_sn"));
     tnote->setText(h.text(0, QStringLiteral("ls_note")));
     sourceSale_ = saleNumber;
+    refundTyped_ = false;  // the sale's refund, what its customer paid
     chooseAgain_ = false;
     activating_ = false;
     refreshLines();

@@ -142,6 +142,9 @@ private:
     // A return taken back after a program ended keeps its lines but not its customer: the customer
     // and warehouse stay free until a customer is chosen.
     bool chooseAgain_ = false;
+    // The refund the user typed stays as the lines change; until then the proposal fills the box.
+    bool refundTyped_ = false;
+    bool proposingRefund_ = false;
 };
 
 }  // namespace jxc

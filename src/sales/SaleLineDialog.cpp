@@ -53,6 +53,22 @@ double defaultSalePrice(const QString& goodsSn, double basePrice) {
     return basePrice;
 }
 
+void useSalesHistoryPage(LineDialog& dialog) {
+    dialog.pages->setTabText(dialog.pages->indexOf(dialog.historyGrid), QStringLiteral("客户消费该商品记录"));
+    GridColumn date = column("ls_xsrq", "销售日期", GridColumn::Text, 90);
+    date.footerCount = true;
+    GridColumn qty = column("ls_sl", "数量", GridColumn::Quantity);
+    qty.footerSum = true;
+    GridColumn amount = column("ls_zje", "总金额", GridColumn::Money);
+    amount.footerSum = true;
+    dialog.historyGrid->setColumns({date, column("gl_djh", "单据号", GridColumn::Text, 130),
+                                    column("ls_dj", "销售单价", GridColumn::Money), qty, amount});
+}
+
+void showSalesHistory(LineDialog& dialog, const QString& goodsSn) {
+    dialog.historyGrid->setRows(goodsSalesHistory(goodsSn));
+}
+
 SaleLineDialog::SaleLineDialog(LineDocument document, const QString& caption, QWidget* parent)
     : LineDialog(document, caption, parent) {
     resize(660, 500);
@@ -100,12 +116,7 @@ SaleLineDialog::SaleLineDialog(LineDocument document, const QString& caption, QW
     row->addWidget(lzje);
     static_cast<QVBoxLayout*>(layout())->insertLayout(2, row);
 
-    pages->setTabText(pages->indexOf(historyGrid), QStringLiteral("客户消费该商品记录"));
-    GridColumn qty = column("ls_sl", "数量", GridColumn::Quantity);
-    qty.footerSum = true;
-    historyGrid->setColumns(
-        {column("ls_xsrq", "销售日期", GridColumn::Text, 90), column("gl_djh", "单据号", GridColumn::Text, 130),
-         column("ls_dj", "销售单价", GridColumn::Money), qty, column("ls_zje", "总金额", GridColumn::Money)});
+    useSalesHistoryPage(*this);
     quoteGrid = new Grid(pages);
     quoteGrid->setColumns({column("kb_bjrq", "报价日期", GridColumn::Text, 90),
                            column("kb_bj", "报价", GridColumn::Money), column("g_jj", "预设进价", GridColumn::Money),
@@ -153,7 +164,7 @@ DraftLine SaleLineDialog::enteredLine(double price, double rate, double quantity
     return line;
 }
 
-void SaleLineDialog::loadSalesHistory(const QString& goodsSn) { historyGrid->setRows(goodsSalesHistory(goodsSn)); }
+void SaleLineDialog::loadSalesHistory(const QString& goodsSn) { showSalesHistory(*this, goodsSn); }
 
 bool SaleLineDialog::confirmPriceAndStock(double cost, double stock, bool askBelowCost) {
     const double unit = tgpjjj->value() * tdzl->value();

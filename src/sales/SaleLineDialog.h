@@ -127,4 +127,10 @@ private:
 // when cs_xsdj is "1" and it was sold before.
 double defaultSalePrice(const QString& goodsSn, double basePrice);
 
+// Makes the history page of a line dialog of the sales side (the sale's, the transfer sale's, the
+// customer return's) "客户消费该商品记录": the goods' sales lines of every customer, newest first,
+// with their count and sums, in place of its receipts. showSalesHistory() fills it.
+void useSalesHistoryPage(LineDialog& dialog);
+void showSalesHistory(LineDialog& dialog, const QString& goodsSn);
+
 }  // namespace jxc

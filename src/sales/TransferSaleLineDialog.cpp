@@ -82,15 +82,7 @@ TransferSaleLineDialog::TransferSaleLineDialog(const QString& caption, QWidget* 
     RzPanelGhs = new PartnerPanel(PartnerKind::Supplier, {}, this);
     v->insertWidget(3, RzPanelGhs, 1);
 
-    pages->setTabText(pages->indexOf(historyGrid), QStringLiteral("客户消费该商品记录"));
-    GridColumn qty = column("ls_sl", "数量", GridColumn::Quantity);
-    qty.footerSum = true;
-    GridColumn amount = column("ls_zje", "总金额", GridColumn::Money);
-    amount.footerSum = true;
-    GridColumn date = column("ls_xsrq", "销售日期", GridColumn::Text, 90);
-    date.footerCount = true;
-    historyGrid->setColumns({date, column("gl_djh", "单据号", GridColumn::Text, 130),
-                             column("ls_dj", "销售单价", GridColumn::Money), qty, amount});
+    useSalesHistoryPage(*this);
     quoteGrid = new Grid(pages);
     quoteGrid->setColumns({column("kb_bjrq", "报价日期", GridColumn::Text, 90),
                            column("kb_bj", "报价", GridColumn::Money), column("g_jj", "预设进价", GridColumn::Money),
@@ -129,7 +121,7 @@ double TransferSaleLineDialog::lineAmount() const { return round4(txsj->value() 
 void TransferSaleLineDialog::recompute() { lzje->setText(moneyText(lineAmount())); }
 
 void TransferSaleLineDialog::loadHistory(const QString& goodsSn, const QString& customerSn, bool anyCustomer) {
-    historyGrid->setRows(goodsSalesHistory(goodsSn));
+    showSalesHistory(*this, goodsSn);
     quoteGrid->setRows(goodsQuotations(goodsSn, customerSn, anyCustomer));
     pages->setTabVisible(pages->indexOf(quoteGrid), quoteGrid->rowCount() > 0);
     pages->setCurrentIndex(pages->count() - 1);

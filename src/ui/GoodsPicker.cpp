@@ -236,6 +236,11 @@ void GoodsPicker::FormActivate() {
     loadChosen();
 }
 
+void GoodsPicker::activatedAgain() {
+    loadGoods();
+    loadChosen();
+}
+
 Grid* GoodsPicker::currentList() const {
     const int page = cxPage->currentIndex();
     if (page == 0) return cxGridGoods;

@@ -112,10 +112,15 @@ private:
         else if (w->isModal()) {
             // Back from a dialog of its own it is still modal over the window it was opened over.
             QWidget* before = openerOf(w);
-            current.modalOver = before && leadsTo(previous.modalOver, w) ? before : previous.window.data();
+            current.modalOver = before && leadsTo(previous.modalOver, w) ? before : shownBelow(previous);
         }
         remember(w, current.modalOver);
     }
+
+    // The window a modal one activated after `a` is opened over: `a` itself. A box asked right after
+    // another one closed comes straight after that box, which is gone by then: it stands over the
+    // window the closed box was over, so that its closing still leads back to the windows below.
+    QWidget* shownBelow(const ActiveWindow& a) const { return a.window ? a.window.data() : visibleFrom(a.modalOver); }
 
     void remember(QWidget* w, QWidget* over) {
         modalOverOf.removeIf([w](const auto& entry) { return !entry.first || entry.first == w; });

@@ -9,6 +9,9 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTextLayout>
+#include <QTimer>
+
+#include <optional>
 
 namespace jxc::msg {
 
@@ -85,8 +88,20 @@ void fitText(QMessageBox& box, const QString& text, const QString& title) {
                       grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// Presses `button` once `box` is the active window, for a script that shows its boxes.
+void pressWhenActive(QMessageBox& box, QPushButton* button) {
+    auto* timer = new QTimer(&box);
+    QObject::connect(timer, &QTimer::timeout, &box, [&box, button, timer, ticks = 0]() mutable {
+        // Pressed anyway after a while rather than waiting for an activation that never comes.
+        if (!box.isActiveWindow() && ++ticks < 2000) return;
+        timer->stop();
+        button->click();
+    });
+    timer->start(1);
+}
+
 Answer showBox(QMessageBox::Icon icon, const QString& kind, const QString& text, const QString& title,
-               Answer defaultAnswer = Answer::Ok) {
+               Answer defaultAnswer = Answer::Ok, std::optional<Answer> press = std::nullopt) {
     QWidget* parent = parentWindow();
     // exec() makes the box modal over the window, so its closing does not run the window's
     // activation handler.
@@ -101,10 +116,14 @@ Answer showBox(QMessageBox::Icon icon, const QString& kind, const QString& text,
             cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
         box.setDefaultButton(defaultAnswer == Answer::No ? no : defaultAnswer == Answer::Cancel && cancel ? cancel : yes);
         box.setEscapeButton(cancel ? cancel : no);
-    } else {
-        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     }
+    QPushButton* ok = yes ? nullptr : box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     fitText(box, text, title);
+    if (press) {
+        QPushButton* button = ok;
+        if (yes) button = *press == Answer::Yes ? yes : *press == Answer::Cancel && cancel ? cancel : no;
+        pressWhenActive(box, button);
+    }
     box.exec();
     if (!yes) return Answer::Ok;
     if (box.clickedButton() == yes) return Answer::Yes;
@@ -126,9 +145,19 @@ Answer record(const QString& kind, const QString& text, const QString& title, An
     return s->answers_.dequeue();
 }
 
+namespace {
+// A message a script records, and shows as well when it shows its boxes.
+Answer scripted(QMessageBox::Icon icon, const QString& kind, const QString& text, const QString& title, Answer fallback,
+                Answer defaultAnswer) {
+    const Answer a = record(kind, text, title, fallback, defaultAnswer);
+    if (g_script->showsBoxes()) showBox(icon, kind, text, title, defaultAnswer, a);
+    return a;
+}
+}  // namespace
+
 void info(const QString& text, const QString& title) {
     if (g_script) {
-        record(QStringLiteral("info"), text, title, Answer::Ok, Answer::Ok);
+        scripted(QMessageBox::Information, QStringLiteral("info"), text, title, Answer::Ok, Answer::Ok);
         return;
     }
     showBox(QMessageBox::Information, QStringLiteral("info"), text, title);
@@ -136,7 +165,7 @@ void info(const QString& text, const QString& title) {
 
 void warning(const QString& text, const QString& title) {
     if (g_script) {
-        record(QStringLiteral("warning"), text, title, Answer::Ok, Answer::Ok);
+        scripted(QMessageBox::Warning, QStringLiteral("warning"), text, title, Answer::Ok, Answer::Ok);
         return;
     }
     showBox(QMessageBox::Warning, QStringLiteral("warning"), text, title);
@@ -144,7 +173,7 @@ void warning(const QString& text, const QString& title) {
 
 void error(const QString& text, const QString& title) {
     if (g_script) {
-        record(QStringLiteral("error"), text, title, Answer::Ok, Answer::Ok);
+        scripted(QMessageBox::Critical, QStringLiteral("error"), text, title, Answer::Ok, Answer::Ok);
         return;
     }
     showBox(QMessageBox::Critical, QStringLiteral("error"), text, title);
@@ -152,14 +181,16 @@ void error(const QString& text, const QString& title) {
 
 bool ask(const QString& text, Answer defaultAnswer, const QString& title) {
     if (defaultAnswer != Answer::Yes) defaultAnswer = Answer::No;
-    const Answer a = g_script ? record(QStringLiteral("ask"), text, title, Answer::No, defaultAnswer)
-                              : showBox(QMessageBox::Question, QStringLiteral("ask"), text, title, defaultAnswer);
+    const Answer a =
+        g_script ? scripted(QMessageBox::Question, QStringLiteral("ask"), text, title, Answer::No, defaultAnswer)
+                 : showBox(QMessageBox::Question, QStringLiteral("ask"), text, title, defaultAnswer);
     return a == Answer::Yes;
 }
 
 Answer askYesNoCancel(const QString& text, Answer defaultAnswer, const QString& title) {
     if (defaultAnswer == Answer::Ok) defaultAnswer = Answer::Cancel;
-    Answer a = g_script ? record(QStringLiteral("askYesNoCancel"), text, title, Answer::Cancel, defaultAnswer)
+    Answer a = g_script ? scripted(QMessageBox::Question, QStringLiteral("askYesNoCancel"), text, title, Answer::Cancel,
+                                   defaultAnswer)
                         : showBox(QMessageBox::Question, QStringLiteral("askYesNoCancel"), text, title, defaultAnswer);
     return a == Answer::Ok ? Answer::Cancel : a;
 }

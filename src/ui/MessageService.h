@@ -53,6 +53,11 @@ public:
     QStringList unexpected() const { return unexpected_; }
     int pendingAnswers() const { return int(answers_.size()); }
     void clear() { messages_.clear(); }
+    // Shows each message and question all the same, as the real box modal over the window it comes
+    // from, and presses its answer once the box is the active window, as a user would: for tests of
+    // what a box's opening and closing does to the windows below it. Recorded as without.
+    void showBoxes(bool on = true) { showBoxes_ = on; }
+    bool showsBoxes() const { return showBoxes_; }
 
 private:
     friend Answer record(const QString&, const QString&, const QString&, Answer, Answer);
@@ -60,6 +65,7 @@ private:
     QList<Recorded> messages_;
     int unanswered_ = 0;
     QStringList unexpected_;
+    bool showBoxes_ = false;
     Script* previous_ = nullptr;
 };
 

@@ -36,6 +36,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QUuid>
 
 using namespace jxc;
@@ -237,6 +238,7 @@ TEST_F(ReturnWindows, AWholeSaleRefundsWhatTheCustomerPaidNotWhatTheSaleCharged)
     const QString cashBefore = value("select yh_zje from jxc_yhzh where yh_name='现金'");
 
     CustomerReturnWindow* w = openReturn();
+    w->tssje->setValue(50);  // typed before the sale was chosen: the sale's refund replaces it
     w->btnZdthClick();
     SalesQueryWindow* q = salesQueryWindow();
     ASSERT_TRUE(q && q->isVisible());
@@ -707,4 +709,114 @@ TEST_F(ReturnWindows, QueryPeriodsStartOnTheFirstDayOfLastMonthAlsoAtAMonthsEnd)
     ASSERT_TRUE(s);
     EXPECT_EQ(s->tdate1->date(), QDate(2026, 2, 1));
     EXPECT_EQ(openQuery()->period->tdate1->date(), QDate(2026, 2, 1));
+}
+
+// The refund follows the lines while nobody typed one; a typed refund stays as lines are added,
+// changed and deleted and as the window shows them again, until the return is saved.
+TEST_F(ReturnWindows, ATypedRefundStaysAsTheLinesChange) {
+    CustomerReturnWindow* w = openReturn();
+    auto chooseCustomer = [&] {
+        w->showKhPanel();
+        selectRow(w->gridKh, "kh_sn", shop.customer);
+        w->chooseCustomer();
+    };
+    chooseCustomer();
+    auto addLine = [&](const QString& goods, int quantity) {
+        w->btnAddOldClick();
+        auto* picker = WindowRegistry::windowAs<CustomerReturnGoodsPicker>("TF_Xsth_Add");
+        selectRow(picker->cxGridGoods, "g_sn", goods);
+        picker->btnSeleClick();
+        auto* line = WindowRegistry::windowAs<CustomerReturnAddLineDialog>("TF_Xsth_Sele");
+        line->tsl->setValue(quantity);
+        line->btnOKClick();
+        ASSERT_TRUE(picker->btnOKClick());
+    };
+    addLine(shop.goodsMouse, 3);
+    EXPECT_EQ(w->lysje->text(), "150.00");
+    EXPECT_EQ(w->tssje->value(), 150);
+    addLine(shop.goodsMemory, 1);
+    EXPECT_EQ(w->tssje->value(), 350);
+
+    w->tssje->setFocus();
+    w->tssje->selectAll();
+    QTest::keyClicks(w->tssje, "300");
+    ASSERT_EQ(w->tssje->value(), 300);
+    addLine(shop.goodsMouse, 1);
+    EXPECT_EQ(w->lysje->text(), "400.00");
+    EXPECT_EQ(w->tssje->value(), 300);
+    // A line changed (as the window shows its lines once the dialog has closed), then deleted.
+    selectRow(w->cxGrid, "g_sn", shop.goodsMemory);
+    w->btnModiClick();
+    auto* modify = WindowRegistry::windowAs<CustomerReturnEditLineDialog>("TF_Xsth_Modi");
+    modify->tsl->setValue(2);
+    modify->btnOKClick();
+    w->refreshLines();
+    EXPECT_EQ(w->lysje->text(), "600.00");
+    EXPECT_EQ(w->tssje->value(), 300);
+    selectRow(w->cxGrid, "g_sn", shop.goodsMemory);
+    messages->yes();
+    w->btnDelClick();
+    EXPECT_EQ(w->lysje->text(), "200.00");
+    EXPECT_EQ(w->tssje->value(), 300);
+    w->printDj(1);
+    EXPECT_EQ(w->tssje->value(), 300);
+    w->tssje->setValue(180);
+    w->refreshLines();
+    EXPECT_EQ(w->tssje->value(), 180);
+
+    messages->yes();
+    w->btnOKClick();
+    EXPECT_EQ(value("select th_yfje||'/'||th_sfje from jxc_xsthd"), "-200/-180");
+    // The next return is proposed its refund again.
+    chooseCustomer();
+    addLine(shop.goodsMouse, 2);
+    EXPECT_EQ(w->tssje->value(), 100);
+    addLine(shop.goodsMouse, 1);
+    EXPECT_EQ(w->tssje->value(), 150);
+    expectInvariants();
+}
+
+// The return's line dialog lists what the goods were sold for (客户消费该商品记录), newest first, not
+// what they were bought for; the dialog that changes a line lists neither.
+TEST_F(ReturnWindows, TheLineDialogListsTheGoodsSalesNotItsReceipts) {
+    execSQL("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq) values ('CG260501000001',?,?,'2026-05-01')",
+            {shop.supplier, shop.mainWarehouse});
+    execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje) values ('CG260501000001',?,30,20,600)",
+            {shop.goodsMouse});
+    auto tabs = [](LineDialog* d) {
+        QStringList out;
+        for (int i = 0; i < d->pages->count(); ++i) out << d->pages->tabText(i);
+        return out;
+    };
+    CustomerReturnWindow* w = openReturn();
+    w->showKhPanel();
+    selectRow(w->gridKh, "kh_sn", shop.customer);
+    w->chooseCustomer();
+    w->btnAddOldClick();
+    auto* picker = WindowRegistry::windowAs<CustomerReturnGoodsPicker>("TF_Xsth_Add");
+    selectRow(picker->cxGridGoods, "g_sn", shop.goodsMouse);
+    picker->btnSeleClick();
+    auto* line = WindowRegistry::windowAs<CustomerReturnAddLineDialog>("TF_Xsth_Sele");
+    ASSERT_TRUE(line && line->isVisible());
+    EXPECT_EQ(tabs(line), QStringList({"客户消费该商品记录", "输入商品序列号"}));
+    const QStringList captions{"销售日期", "单据号", "销售单价", "数量", "总金额"};
+    QStringList shown;
+    for (const GridColumn& c : line->historyGrid->model()->columns())
+        if (c.visible) shown << c.caption;
+    EXPECT_EQ(shown, captions);
+    ASSERT_EQ(line->historyGrid->rowCount(), 2);
+    EXPECT_EQ(line->historyGrid->text(0, "gl_djh"), kSale2);
+    EXPECT_EQ(line->historyGrid->text(0, "ls_xsrq"), "2026-05-12");
+    EXPECT_EQ(line->historyGrid->text(1, "gl_djh"), kSale);
+    EXPECT_EQ(line->historyGrid->text(1, "ls_dj") + "/" + line->historyGrid->text(1, "ls_sl"), "50/4");
+    EXPECT_EQ(line->historyGrid->footerText("ls_sl"), "5");
+    line->btnOKClick();
+    ASSERT_TRUE(picker->btnOKClick());
+
+    w->cxGrid->setCurrentRow(0);
+    w->btnModiClick();
+    auto* modify = WindowRegistry::windowAs<CustomerReturnEditLineDialog>("TF_Xsth_Modi");
+    ASSERT_TRUE(modify && modify->isVisible());
+    EXPECT_EQ(tabs(modify), QStringList{"输入商品序列号"});
+    modify->close();
 }

@@ -537,3 +537,75 @@ TEST_F(RepairWindows, AnOrderLeftByAProgramThatEndedIsOfferedBackToItsOperatorAn
     EXPECT_EQ(value("select wx_pjfy||'/'||wx_hjfy from jxc_wxd where gl_djh=?", {number}), "200/230");
     EXPECT_EQ(messages->unanswered(), 0);
 }
+
+// Each 是 to the part dialog's questions keeps its part and every part picked before it. The boxes are
+// the real ones, the second opening as the first closes, and once the part dialog has closed the
+// picker is the active window again, as the desktop makes it.
+TEST_F(RepairWindows, EveryYesToThePartQuestionsKeepsThePartAndThePartsPickedBeforeIt) {
+    const QString belowPurchase = "打折后售价小于进价，继续销售吗?";
+    const QString belowCost = "该商品销售价格低于其成本价格，是否继续操作?";
+    const QString negativeStock = "库存数量小于销售数量，销售后将产生负库存，继续销售吗?";
+    struct Case {
+        const char* what;
+        double cost;  // of the memory in the parts warehouse; its purchase price is 150, its stock 10
+        double rate;  // of the price 200
+        int quantity;
+        QStringList questions;
+    };
+    const Case cases[] = {
+        {"purchase price and cost", 180, 0.7, 1, {belowPurchase, belowCost}},
+        {"cost and stock", 180, 0.8, 12, {belowCost, negativeStock}},
+        {"purchase price and stock", 100, 0.7, 12, {belowPurchase, negativeStock}},
+        {"all three", 180, 0.7, 12, {belowPurchase, belowCost, negativeStock}},
+    };
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    };
+    RepairOrderWindow* order = newOrder();
+    ASSERT_NE(order, nullptr);
+    settle();
+    int parts = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSQL("update jxc_kcsp set kc_cbj=? where g_sn=? and ck_sn=?",
+                {c.cost, shop.goodsMemory, shop.partsWarehouse});
+        order->btnAddClick();
+        auto* picker = dialog<RepairPartsPicker>("TF_Wxgl_Add2");
+        ASSERT_NE(picker, nullptr);
+        settle();
+        auto pick = [&](double rate, int quantity) {
+            selectRow(picker->cxGridGoods, "g_sn", shop.goodsMemory);
+            picker->btnSeleClick();
+            auto* sele = dialog<RepairPartDialog>("TF_Wxgl_Sele");
+            settle();
+            sele->tdzl->setValue(rate);
+            sele->tsl->setValue(quantity);
+            sele->btnOKClick();
+            settle();
+            picker->activateWindow();
+            settle();
+            return sele;
+        };
+        for (int i = 0; i < 3; ++i) pick(1, 1);
+        ASSERT_EQ(rowCount("jxc_tempspxf"), 3);
+        ASSERT_TRUE(messages->texts().isEmpty());
+
+        messages->showBoxes();
+        for (int i = 0; i < c.questions.size(); ++i) messages->yes();
+        RepairPartDialog* sele = pick(c.rate, c.quantity);
+        messages->showBoxes(false);
+        EXPECT_EQ(messages->texts(), c.questions);
+        EXPECT_FALSE(sele->isVisible());
+        EXPECT_EQ(rowCount("jxc_tempspxf"), 4);
+        picker->loadChosen();
+        EXPECT_EQ(picker->cxGridChosen->rowCount(), 4);
+        EXPECT_TRUE(picker->btnOKClick());
+        parts += 4;
+        EXPECT_EQ(rowCount("jxc_wxsp", "gl_djh=?", {order->number()}), parts);
+        // The part the questions were about came last, as entered.
+        EXPECT_EQ(
+            value("select wx_dzl||'/'||wx_sl from jxc_wxsp where gl_djh=? order by id desc limit 1", {order->number()}),
+            QString::number(c.rate) + "/" + QString::number(c.quantity));
+        messages->clear();
+    }
+}

@@ -816,3 +816,128 @@ TEST_F(SaleWindowTest, ThePendingSalesPickerIsOfThatSalesWarehouseAndCustomer) {
     EXPECT_EQ(rowCount("jxc_shsp", "gl_djh=?", {pending}), 2);
     EXPECT_EQ(value("select sh_yfje from jxc_shdj where gl_djh=?", {pending}), "95");
 }
+
+// Each 是 to the line dialog's questions keeps its line and every line picked before it. The boxes are
+// the real ones, the second opening as the first closes, and once the line dialog has closed the
+// picker is the active window again, as the desktop makes it.
+TEST_F(SaleWindowTest, EveryYesToTheLineQuestionsKeepsTheLineAndTheLinesPickedBeforeIt) {
+    const QString belowPurchase = "打折后售价小于进价，继续销售吗?";
+    const QString belowCost = "该商品销售价格低于其成本价格，是否继续操作?";
+    const QString negativeStock = "库存数量小于销售数量，销售后将产生负库存，继续销售吗?";
+    struct Case {
+        const char* what;
+        double cost;  // of the memory in the sale's warehouse; its purchase price is 150, its stock 10
+        double rate;  // of the price 200
+        int quantity;
+        QStringList questions;
+    };
+    const Case cases[] = {
+        {"purchase price and cost", 150, 0.7, 1, {belowPurchase, belowCost}},
+        {"cost and stock", 180, 0.85, 12, {belowCost, negativeStock}},
+        {"purchase price and stock", 100, 0.7, 12, {belowPurchase, negativeStock}},
+        {"all three", 150, 0.7, 12, {belowPurchase, belowCost, negativeStock}},
+    };
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    };
+    int saleLines = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSQL("update jxc_kcsp set kc_cbj=? where g_sn='10000001' and ck_sn='100001'", {c.cost});
+        w->btnAddOldClick();
+        auto* picker = dialog<SaleGoodsPicker>("TF_Spxs_Add");
+        ASSERT_NE(picker, nullptr);
+        settle();
+        auto pick = [&](double rate, int quantity) {
+            selectGoods(picker->cxGridGoods, "10000001");
+            picker->btnSeleClick();
+            auto* sele = dialog<SaleLineAddDialog>("TF_Spxs_Sele");
+            settle();
+            sele->tdzl->setValue(rate);
+            sele->tsl->setValue(quantity);
+            sele->btnOKClick();
+            settle();
+            picker->activateWindow();
+            settle();
+            return sele;
+        };
+        for (int i = 0; i < 3; ++i) pick(1, 1);
+        ASSERT_EQ(rowCount("jxc_tempspxf"), 3);
+        ASSERT_TRUE(messages->texts().isEmpty());
+
+        messages->showBoxes();
+        for (int i = 0; i < c.questions.size(); ++i) messages->yes();
+        SaleLineAddDialog* sele = pick(c.rate, c.quantity);
+        messages->showBoxes(false);
+        EXPECT_EQ(messages->texts(), c.questions);
+        EXPECT_FALSE(sele->isVisible());
+        EXPECT_EQ(rowCount("jxc_tempspxf"), 4);
+        picker->loadChosen();
+        EXPECT_EQ(picker->cxGridChosen->rowCount(), 4);
+        EXPECT_TRUE(picker->btnOKClick());
+        saleLines += 4;
+        w->refreshLines();
+        EXPECT_EQ(w->cxGrid->rowCount(), saleLines);
+        // The line the questions were about came last, as entered.
+        EXPECT_EQ(
+            value("select ls_dzl||'/'||ls_sl from jxc_lsxssp where gl_djh=? order by id desc limit 1", {w->number()}),
+            QString::number(c.rate) + "/" + QString::number(c.quantity));
+        messages->clear();
+    }
+
+    // 否 to the second question: the dialog stays open without its line, the lines before it stay.
+    w->btnAddOldClick();
+    auto* picker = dialog<SaleGoodsPicker>("TF_Spxs_Add");
+    settle();
+    selectGoods(picker->cxGridGoods, "10000001");
+    picker->btnSeleClick();
+    auto* sele = dialog<SaleLineAddDialog>("TF_Spxs_Sele");
+    settle();
+    sele->btnOKClick();
+    settle();
+    picker->activateWindow();
+    settle();
+    ASSERT_EQ(rowCount("jxc_tempspxf"), 1);
+    selectGoods(picker->cxGridGoods, "10000001");
+    picker->btnSeleClick();
+    settle();
+    sele->tdzl->setValue(0.7);
+    messages->showBoxes();
+    messages->yes();
+    messages->no();
+    sele->btnOKClick();
+    messages->showBoxes(false);
+    EXPECT_EQ(messages->texts(), QStringList({belowPurchase, belowCost}));
+    EXPECT_TRUE(sele->isVisible());
+    sele->activateWindow();
+    settle();
+    sele->close();
+    settle();
+    picker->activateWindow();
+    settle();
+    EXPECT_EQ(rowCount("jxc_tempspxf"), 1);
+    picker->loadChosen();
+    EXPECT_EQ(picker->cxGridChosen->rowCount(), 1);
+
+    // 修改 of a chosen line asks its two questions the same way: 是 to both keeps the changed line.
+    picker->cxGridChosen->setCurrentRow(0);
+    picker->btnModiClick();
+    auto* modi = dialog<SaleLineEditDialog>("TF_Spxs_Modi");
+    settle();
+    modi->tdzl->setValue(0.7);
+    modi->tsl->setValue(12);
+    messages->clear();
+    messages->showBoxes();
+    messages->yes();
+    messages->yes();
+    modi->btnOKClick();
+    messages->showBoxes(false);
+    EXPECT_EQ(messages->texts(), QStringList({belowPurchase, negativeStock}));
+    EXPECT_FALSE(modi->isVisible());
+    settle();
+    picker->activateWindow();
+    settle();
+    EXPECT_EQ(value("select group_concat(ts_dzl||'/'||ts_sl) from jxc_tempspxf"), "0.7/12");
+    picker->loadChosen();
+    EXPECT_EQ(picker->cxGridChosen->rowCount(), 1);
+}

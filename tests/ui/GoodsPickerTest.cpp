@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -171,6 +172,42 @@ TEST_F(GoodsPickerBase, DeletingAndClosingAskFirst) {
     picker.close();
     EXPECT_FALSE(picker.isVisible());
     EXPECT_EQ(rowCount("jxc_jhsp", "g_sn=?", {shop.goodsMouse}), 1);
+}
+
+// Only an opening starts the choice anew: the focus coming back from another window reads the lists
+// again and keeps the chosen goods.
+TEST_F(GoodsPickerBase, TheChosenGoodsStayWhenTheFocusComesBack) {
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    };
+    picker.activateWindow();
+    settle();
+    picker.chkCk->setChecked(true);
+    pick(shop.goodsMemory);
+    pick(shop.goodsMemory);
+    ASSERT_EQ(picker.cxGridChosen->rowCount(), 2);
+    ASSERT_EQ(codes(picker.cxGridGoods), QStringList{shop.goodsMemory});
+    test::putStockRow(shop.goodsMouse, shop.mainWarehouse, 4, 30);
+    {
+        QDialog other;  // not modal over the picker
+        other.show();
+        other.activateWindow();
+        settle();
+        other.close();
+        picker.activateWindow();
+        settle();
+    }
+    EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='admin'"), 2);
+    EXPECT_EQ(picker.cxGridChosen->rowCount(), 2);
+    EXPECT_TRUE(picker.chkCk->isChecked());
+    EXPECT_EQ(codes(picker.cxGridGoods), (QStringList{shop.goodsMouse, shop.goodsMemory}));
+
+    // A new opening starts with none chosen.
+    messages->no();
+    picker.close();
+    picker.show();
+    settle();
+    EXPECT_EQ(picker.cxGridChosen->rowCount(), 0);
 }
 
 namespace {

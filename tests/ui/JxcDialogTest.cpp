@@ -121,6 +121,21 @@ TEST_F(JxcDialogTest, ActivationRunsOnShowAndOnlyWhenFocusComesFromAWindowNotMod
              activate(&a);
          },
          0},
+        {"two boxes in a row over its registry window, which then closes",
+         [&] {
+             // A line dialog's two questions: the second box opens as the first, already gone,
+             // closes, before the line dialog is active again.
+             WindowRegistry::showModal(QStringLiteral("TF_ChildOfA"));
+             settle();
+             for (int i = 0; i < 2; ++i) {
+                 QDialog box(child());
+                 acceptWhenActive(&box);
+                 box.exec();
+             }
+             child()->close();
+             activate(&a);
+         },
+         0},
         {"its own modal dialog closes",
          [&] {
              QDialog box(&a);

@@ -124,3 +124,46 @@ TEST(MessageService, RealBoxesHaveTheTitlesButtonsAndAnswers) {
         EXPECT_EQ(buttons, expectedButtons) << c.what;
     }
 }
+
+namespace {
+
+// Records the button pressed in each message box shown, and whether the box was the active window then.
+class PressedButtons : public QObject {
+public:
+    QStringList pressed;
+    PressedButtons() { qApp->installEventFilter(this); }
+    ~PressedButtons() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        auto* box = qobject_cast<QMessageBox*>(o);
+        if (box && e->type() == QEvent::Show)
+            connect(box, &QMessageBox::buttonClicked, this, [this, box](QAbstractButton* b) {
+                pressed << box->text() + ":" + b->text() + (box->isActiveWindow() ? "" : " (not active)");
+            });
+        return false;
+    }
+};
+
+}  // namespace
+
+// A script that shows its boxes shows each real box and presses its answer there once the box is
+// active; the answers and the record are the script's as without.
+TEST(MessageService, AScriptShowingItsBoxesPressesItsAnswersInThem) {
+    msg::Script s;
+    s.showBoxes();
+    s.yes();
+    s.no();
+    s.answer(msg::Answer::Cancel);
+    PressedButtons boxes;
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(msg::ask("是否继续？", msg::Answer::Yes));
+    EXPECT_FALSE(msg::ask("是否删除？", msg::Answer::No));
+    EXPECT_EQ(msg::askYesNoCancel("是否保存？", msg::Answer::Yes), msg::Answer::Cancel);
+    msg::info("保存成功！");
+    EXPECT_FALSE(msg::ask("没有答案", msg::Answer::No));
+    EXPECT_EQ(boxes.pressed, QStringList({"是否继续？:是(&Y)", "是否删除？:否(&N)", "是否保存？:取消",
+                                          "保存成功！:确定", "没有答案:否(&N)"}));
+    EXPECT_EQ(s.texts(), QStringList({"是否继续？", "是否删除？", "是否保存？", "保存成功！", "没有答案"}));
+    EXPECT_EQ(s.unexpected(), QStringList{"没有答案"});
+}
