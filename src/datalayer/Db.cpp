@@ -325,7 +325,8 @@ sqlite3* handleOf(const QSqlDatabase& db) {
 // writer begins while every frame has been copied and nobody reads from the log, and a writer
 // that never pauses always began its next transaction before the thread's copy ended, so the log
 // grew by gigabytes. So once the log is long, the first commit after the thread's copy copies
-// the few frames written meanwhile itself, and the next write starts the log over. A log past its
+// the frames written meanwhile itself, holding the write lock so that no other program's commit
+// comes between (a RESTART checkpoint), and the next write starts the log over. A log past its
 // cap (readers kept it) has the commit wait a bounded time for the thread and those readers. Once
 // writing pauses, the thread copies the rest and truncates the file.
 class Checkpointer {
@@ -334,10 +335,12 @@ public:
     // kAskPages uncopied frames; should it fall behind by kForcePages, the commit copies them.
     static constexpr int kAskPages = 1000;
     static constexpr int kForcePages = 8 * kAskPages;
-    // A log this long is started over.
+    // A log this long is started over; the commit waits up to kFinishWaitMs for another
+    // program's write and the readers still in the log.
     static constexpr int kRestartPages = 8 * kAskPages;
-    // A log this long has the commit wait up to twice kCapWaitMs (the thread's copy, then the
-    // readers still in the log), then again only after another kAskPages frames.
+    static constexpr int kFinishWaitMs = 20;
+    // A log this long has the commit wait up to kCapWaitMs for the thread's copy and as long again
+    // for the other program's write and the readers, then again only after another kAskPages frames.
     static constexpr int kCapPages = 16 * kAskPages;
     static constexpr int kCapWaitMs = 100;
     // How long writing must pause before a log file larger than kIdleBytes is truncated, and how
@@ -389,20 +392,15 @@ private:
         const int behind = pages - copied;
         std::unique_lock<std::mutex> lock(mutex_);
         if (pages >= capAt_) {
-            capAt_ = pages + kAskPages;
             wake_.wait_for(lock, std::chrono::milliseconds(kCapWaitMs), [this] { return !running_; });
-            if (!running_) {
-                sqlite3_busy_timeout(db, kCapWaitMs);
-                checkpoint(db, name, SQLITE_CHECKPOINT_RESTART);
-                sqlite3_busy_timeout(db, lockWaitMs_);
-            }
+            if (!running_ && restart(db, name, kCapWaitMs) >= 0) capAt_ = pages + kAskPages;
         } else if (running_) {
             // Past finishAt_ the commit after this copy copies what is left: no further copy.
             if (behind >= kAskPages && pages < finishAt_) wanted_ = true;
         } else if (pages >= finishAt_) {
-            // Tried again a little later should a reader keep the log from starting over.
-            finishAt_ = pages + kAskPages / 2;
-            checkpoint(db, name, SQLITE_CHECKPOINT_PASSIVE);
+            // Tried again a little later should a reader keep the log from starting over, at the
+            // next commit should another program's checkpoint be running.
+            if (restart(db, name, kFinishWaitMs) >= 0) finishAt_ = pages + kAskPages / 2;
         } else if (behind >= kForcePages) {
             checkpoint(db, name, SQLITE_CHECKPOINT_PASSIVE);
         } else if (behind >= kAskPages) {
@@ -412,6 +410,16 @@ private:
             poked_ = true;  // starts the pause's clock
             wake_.notify_all();
         }
+    }
+    // Copies what is left under the write lock, so that no other program's commit comes between,
+    // waiting up to `waitMs` for that lock and for the readers still in the log: the next write
+    // starts the log over. Returns the log's length, -1 when another program's checkpoint was
+    // running.
+    int restart(sqlite3* db, const char* name, int waitMs) {
+        sqlite3_busy_timeout(db, waitMs);
+        const int log = checkpoint(db, name, SQLITE_CHECKPOINT_RESTART);
+        sqlite3_busy_timeout(db, lockWaitMs_);
+        return log;
     }
     // Returns the log's length, -1 when the checkpoint could not start.
     int checkpoint(sqlite3* db, const char* name, int mode) {
