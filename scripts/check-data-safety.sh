@@ -11,7 +11,9 @@
 #  7. a till killed while its sale takes lines, then starts: the cashier's till gets the sale back
 #     under its number with every line committed, another cashier's a new number and no line;
 #  8. the same for a customer return and the desk's sheet killed while they take lines: the
-#     operator's window gets the document back under its number, another operator's a new one.
+#     operator's window gets the document back under its number, another operator's a new one;
+#  9. two programs writing without pause at once: every write kept, the file sound, and the -wal
+#     never past 100 MB (the log is started over while both write).
 # Uses build/bin/bench_data_safety on a temporary home folder; prints "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -156,6 +158,30 @@ for what in return desk; do
     fi
   done
 done
+
+# 9. Two programs writing without pause at once.
+both=$(mktemp -d)
+"$tool" make "$both" 1000 > /dev/null
+touch "$both/go"
+"$tool" startwrite "$both" "w.a" 30000 "$both/go" > "$both/a.log" 2>&1 &
+a=$!
+"$tool" startwrite "$both" "w.b" 30000 "$both/go" > "$both/b.log" 2>&1 &
+b=$!
+largest=0
+while kill -0 "$a" 2> /dev/null || kill -0 "$b" 2> /dev/null; do
+  size=$(stat -c %s "$both/data/jxc.db-wal" 2> /dev/null || echo 0)
+  [ "$size" -gt "$largest" ] && largest=$size
+  sleep 0.05
+done
+wait "$a"; ra=$?
+wait "$b"; rb=$?
+got="$("$tool" count "$both" w.a/) $("$tool" count "$both" w.b/)"
+if [ "$ra" -eq 0 ] && [ "$rb" -eq 0 ] && [ "$got" = "30000 ok 30000 ok" ] && [ "$largest" -le $((100 * 1024 * 1024)) ]; then
+  ok "two programs writing without pause: every write kept, -wal at most $((largest / 1048576)) MB"
+else
+  bad "two programs writing without pause: $got, -wal up to $((largest / 1048576)) MB; $(cat "$both/a.log" "$both/b.log")"
+fi
+rm -rf "$both"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -2,9 +2,14 @@
 #include "datalayer/Db.h"
 #include "datalayer/Money.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <algorithm>
 
 using namespace jxc;
 
@@ -236,6 +241,77 @@ TEST_F(DbAccess, TheOtherProgramCanReadWhileThisOneWrites) {
     }
     QSqlDatabase::removeDatabase("other_program");
     EXPECT_EQ(rowCount("t_probe"), 2);
+}
+
+namespace {
+constexpr qint64 kMB = 1024 * 1024;
+
+// 100 rows of a page each: every commit of rewritePages() puts about 400 KB into the log.
+void fillPages() {
+    execSQL("create table t_page (id INTEGER PRIMARY KEY, n INTEGER, pad TEXT)");
+    Transaction tx;
+    for (int i = 0; i < 100; ++i) execSQL("insert into t_page (n, pad) values (0, ?)", {QString(3000, QChar('x'))});
+    tx.commit();
+}
+
+void rewritePages(int n) { execSQL("update t_page set n=?", {n}); }
+
+qint64 walBytes() { return QFileInfo(Db::databasePath() + "-wal").size(); }
+
+// Whether the log's file comes down to `bytes` within a deadline far longer than it needs.
+bool walShrinksTo(qint64 bytes) {
+    QElapsedTimer waited;
+    waited.start();
+    while (walBytes() > bytes) {
+        if (waited.elapsed() > 30000) return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+}  // namespace
+
+// A writer that never pauses (160 MB through the log here) finds the log started over once it
+// is long, instead of it growing with every commit; once writing pauses, its file is truncated.
+TEST_F(DbAccess, TheLogStaysBoundedWhileWritingAndShrinksOncePaused) {
+    fillPages();
+    qint64 largest = 0;
+    for (int i = 1; i <= 400; ++i) {
+        rewritePages(i);
+        largest = std::max(largest, walBytes());
+    }
+    EXPECT_LT(largest, 100 * kMB);
+    EXPECT_TRUE(walShrinksTo(kMB)) << walBytes();
+    EXPECT_EQ(getFieldValue("select count(*) from t_page where n=400"), "100");
+    EXPECT_EQ(getFieldValue("pragma quick_check"), "ok");
+}
+
+// Another program's reader keeps the log from starting over while it reads: the writer waits for
+// it only a short time now and then, none of its writes fails, the reader's view stays as it
+// began, and the log's file is truncated once the reader is done and writing pauses.
+TEST_F(DbAccess, AReaderHoldsTheLogOnlyWhileItReads) {
+    fillPages();
+    const QString lockWait = getFieldValue("pragma busy_timeout");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other_program");
+        other.setDatabaseName(Db::databasePath());
+        ASSERT_TRUE(other.open());
+        QSqlQuery reader(other);
+        ASSERT_TRUE(reader.exec("begin"));
+        ASSERT_TRUE(reader.exec("select sum(n) from t_page") && reader.next());
+        EXPECT_EQ(reader.value(0).toInt(), 0);
+        reader.finish();
+        for (int i = 1; i <= 250; ++i) rewritePages(i);
+        EXPECT_GT(walBytes(), 80 * kMB);  // kept for the reader
+        ASSERT_TRUE(reader.exec("select sum(n) from t_page") && reader.next());
+        EXPECT_EQ(reader.value(0).toInt(), 0);
+        reader.finish();
+        ASSERT_TRUE(reader.exec("commit"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other_program");
+    EXPECT_EQ(getFieldValue("pragma busy_timeout"), lockWait);
+    EXPECT_TRUE(walShrinksTo(kMB)) << walBytes();
+    EXPECT_EQ(getFieldValue("select count(*) from t_page where n=250"), "100");
 }
 
 TEST_F(DbAccess, AccountSetListIsReachedOnlyWhileConnected) {
