@@ -10,6 +10,7 @@
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/MoneyBox.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -143,8 +144,8 @@ SettlementDialog::SettlementDialog(QWidget* parent)
     tsfje = new QLineEdit(this);
     tyhje = new QLineEdit(this);
     for (QLineEdit* box : {tsfje, tyhje}) {
-        box->setMaxLength(10);
-        box->setValidator(new QDoubleValidator(-9999999, 9999999, 2, box));
+        // Ten characters typed; the amount due proposed shows whole, so it settles as it is.
+        limitTyping(box, 10, new QDoubleValidator(-9999999, 9999999, 2));
         look::emphasise(box);
     }
     look::emphasise(yfje);

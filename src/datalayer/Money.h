@@ -37,9 +37,10 @@ bool inMoneyRange(double v);
 // "金额超出范围！".
 void requireMoneyInRange(double v);
 
-// The most a unit price typed on a line of the till or the assembly desk may be: six digits.
+// The most a unit price entered on a document line may be (a line dialog, a quotation, the till,
+// the assembly desk): six digits.
 inline constexpr double kMostUnitPrice = 999999;
-// Refuses a typed unit price above kMostUnitPrice, infinity too: "单价不能大于999999！".
+// Refuses a unit price above kMostUnitPrice, infinity too: "单价不能大于999999！".
 void requireUnitPriceInBound(double price);
 
 // What a number field admits besides the money range: where its checks say so, only a whole

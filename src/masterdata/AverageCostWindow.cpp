@@ -8,6 +8,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
+#include "ui/MoneyBox.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -101,7 +102,8 @@ AverageCostEditor::AverageCostEditor(QWidget* parent)
     cbj = row(3, QStringLiteral("当前均价："));
     form->addWidget(new QLabel(QStringLiteral("新均价："), this), 4, 0);
     txdj = new QLineEdit(this);
-    limitText(txdj, 9);
+    // Nine characters typed; the current cost it starts at shows whole.
+    limitTyping(txdj, 9);
     look::emphasise(txdj);
     form->addWidget(txdj, 4, 1);
     form->setColumnStretch(1, 1);

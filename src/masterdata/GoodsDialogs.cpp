@@ -40,12 +40,10 @@ namespace jxc {
 
 namespace {
 
-QDoubleSpinBox* moneyBox(QWidget* parent) {
-    auto* b = new QDoubleSpinBox(parent);
-    b->setDecimals(2);
-    b->setRange(0, 9999999.99);
+// `typedLength` characters typed; a stored price shows whole, so saving never cuts it.
+MoneyBox* moneyBox(QWidget* parent, int typedLength) {
+    auto* b = new MoneyBox(parent, typedLength);
     b->setPrefix(QStringLiteral("￥"));
-    b->setButtonSymbols(QAbstractSpinBox::NoButtons);
     b->setGroupSeparatorShown(true);
     return b;
 }
@@ -94,8 +92,8 @@ GoodsEditor::GoodsEditor(bool adding, QWidget* parent)
     g_sccs->setMaxLength(GoodsLimits::sccs);
     g_bz = new QLineEdit(group);
     g_bz->setMaxLength(GoodsLimits::bz);
-    g_jj = moneyBox(group);
-    g_sj = moneyBox(group);
+    g_jj = moneyBox(group, 7);
+    g_sj = moneyBox(group, 6);
     btnSpsj = plainButton(QStringLiteral("售价"), group);
     g_zdkc = new QSpinBox(group);
     g_zdkc->setRange(0, 999999);

@@ -4,6 +4,7 @@
 
 #include "engine/masterdata/GoodsService.h"
 #include "ui/EditDialog.h"
+#include "ui/MoneyBox.h"
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -39,8 +40,8 @@ public:
     QLineEdit* g_sptm;
     QLineEdit* g_sccs;
     QLineEdit* g_bz;
-    QDoubleSpinBox* g_jj;
-    QDoubleSpinBox* g_sj;
+    MoneyBox* g_jj;  // 预设进价 and 预设售价: a stored price shows whole
+    MoneyBox* g_sj;
     QPushButton* btnSpsj;
     QSpinBox* g_zdkc;
     QPushButton* btnSave;  // the base's OK (保存(F5)) and cancel (退出(Esc)) buttons

@@ -3,6 +3,7 @@
 #include "engine/masterdata/GoodsService.h"
 #include "ui/Attempt.h"
 #include "ui/Grid.h"
+#include "ui/MoneyBox.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDoubleSpinBox>
@@ -68,11 +69,9 @@ SellingPriceEditor::SellingPriceEditor(QWidget* parent)
     limitText(tname, 32, true);
     form->addWidget(tname, 0, 1);
     form->addWidget(new QLabel(QStringLiteral("价格："), this), 1, 0);
-    tprice = new QDoubleSpinBox(this);
-    tprice->setDecimals(2);
-    tprice->setRange(-99999.99, 99999.99);
+    // Eight characters typed; a stored price shows whole, so saving the name never cuts it.
+    tprice = new MoneyBox(this, 8, true);
     tprice->setPrefix(QStringLiteral("￥"));
-    tprice->setButtonSymbols(QAbstractSpinBox::NoButtons);
     form->addWidget(tprice, 1, 1);
     form->setColumnStretch(1, 1);
     body->addLayout(form);

@@ -25,7 +25,7 @@ namespace jxc {
 ReceiptNewGoodsDialog::ReceiptNewGoodsDialog(QWidget* parent) : GoodsEditor(true, parent) {
     setWindowTitle(QStringLiteral("增加商品"));
     g_sn->setPlaceholderText(QStringLiteral("可以输入条形码"));
-    g_jj->setRange(0, 99999.99);  // eight characters
+    g_jj->setTypedLength(8);
     const OpeningStockRow opening = addOpeningStockRow(9999.999);  // eight characters
     g_kc = opening.quantity;
     RzPanel_Ck = opening.panel;

@@ -175,8 +175,7 @@ RoundingOffDialog::RoundingOffDialog(QWidget* parent) : JxcDialog(parent) {
     fkje = new QLabel(this);
     look::emphasise(fkje);
     tmlje = new QLineEdit(this);
-    tmlje->setMaxLength(6);
-    takePlainDecimals(tmlje, 2);
+    takePlainDecimals(tmlje, 2, 6);
     form->addRow(QStringLiteral("消费金额："), fkje);
     form->addRow(QStringLiteral("抹零金额："), tmlje);
     root->addLayout(form);

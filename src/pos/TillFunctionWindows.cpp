@@ -51,8 +51,7 @@ QLineEdit* codeBox(QWidget* parent) {
 
 QLineEdit* amountBox(QWidget* parent, int length, int decimals = 2) {
     auto* box = new QLineEdit(parent);
-    box->setMaxLength(length);
-    takePlainDecimals(box, decimals);
+    takePlainDecimals(box, decimals, length);
     return box;
 }
 
@@ -389,8 +388,7 @@ GiftExchangeWindow::GiftExchangeWindow(QWidget* parent) : JxcDialog(parent) {
     g_name = shownLabel(RzPanel_Sl);
     dh_sl = shownLabel(RzPanel_Sl);
     txsl = new QLineEdit(RzPanel_Sl);
-    txsl->setMaxLength(9);
-    takePlainDecimals(txsl, 0);
+    takePlainDecimals(txsl, 0, 9);
     btnOk2 = plainButton(QStringLiteral("确定"), RzPanel_Sl);
     btnExit2 = plainButton(QStringLiteral("退出"), RzPanel_Sl);
     panel->addWidget(new QLabel(QStringLiteral("商品名称："), RzPanel_Sl));

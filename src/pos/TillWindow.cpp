@@ -134,9 +134,8 @@ void TillWindow::build() {
         if (t != t.toUpper()) tbh->setText(t.toUpper());
     });
     tsl = new QLineEdit(QStringLiteral("1"), this);
-    tsl->setMaxLength(7);
-    // One decimal; the bound is checked on Enter.
-    takePlainDecimals(tsl, 1);
+    // Seven characters, one decimal; the bound is checked on Enter.
+    takePlainDecimals(tsl, 1, 7);
     tsl->setMaximumWidth(90);
     middle->addWidget(totalCaption);
     middle->addWidget(hjje);
@@ -188,13 +187,12 @@ void TillWindow::build() {
     ls_sl = new QLabel(RzPanel_Spsl);
     look::inform(ls_sl);
     xsl = new QLineEdit(RzPanel_Spsl);
-    xsl->setMaxLength(8);
-    takePlainDecimals(xsl, 2);
+    // The line's quantity, price and rate show whole; typing is limited.
+    takePlainDecimals(xsl, 2, 8);
     spyj = new QLineEdit(RzPanel_Spsl);
     takePlainDecimals(spyj, 4);
     dzl = new QLineEdit(RzPanel_Spsl);
-    dzl->setMaxLength(4);
-    takePlainDecimals(dzl, 2);
+    takePlainDecimals(dzl, 2, 4);
     btnPanelOk = plainButton(QStringLiteral("确定(F5)"), RzPanel_Spsl);
     auto* btnPanelExit = plainButton(QStringLiteral("退出(Esc)"), RzPanel_Spsl);
     panel->addWidget(caption("商品名称：", RzPanel_Spsl));

@@ -26,7 +26,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -505,11 +504,8 @@ QuotationPriceDialog::QuotationPriceDialog(bool modify, QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("预设售价："), this), 3, 0);
     grid->addWidget(gsj, 3, 1);
     lBj = new QLabel(QStringLiteral("我方报价："), this);
-    tgsj = new QDoubleSpinBox(this);
-    tgsj->setRange(0, 99999.99);
-    tgsj->setDecimals(2);
+    tgsj = new MoneyBox(this, 8);
     tgsj->setPrefix(QStringLiteral("￥"));
-    tgsj->setButtonSymbols(QAbstractSpinBox::NoButtons);
     auto* price = new QHBoxLayout;
     price->addWidget(tgsj, 1);
     price->addWidget(new QLabel(QStringLiteral("元"), this));

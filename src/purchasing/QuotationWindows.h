@@ -8,12 +8,12 @@
 #include "ui/GoodsPicker.h"
 #include "ui/EditDialog.h"
 #include "ui/JxcDialog.h"
+#include "ui/MoneyBox.h"
 
 #include <optional>
 
 class QCheckBox;
 class QDateEdit;
-class QDoubleSpinBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -140,7 +140,7 @@ public:
     QLabel* gjj = nullptr;
     QLabel* gsj = nullptr;
     QLabel* lBj = nullptr;
-    QDoubleSpinBox* tgsj = nullptr;
+    MoneyBox* tgsj = nullptr;  // shows a loaded price whole; the service bounds it
 
     // What the modify dialog prices: a picked row, a customer quotation or a supplier quotation
     // of the goods, by id.

@@ -10,6 +10,7 @@
 #include "purchasing/PaymentDifferenceDialog.h"
 #include "ui/Attempt.h"
 #include "ui/MessageService.h"
+#include "ui/MoneyBox.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDoubleSpinBox>
@@ -50,10 +51,8 @@ ReceiptAuditDialog::ReceiptAuditDialog(QWidget* parent)
         g->addWidget(new QLabel(cells[i].first, group), i / 2, (i % 2) * 2, Qt::AlignRight);
         g->addWidget(cells[i].second, i / 2, (i % 2) * 2 + 1);
     }
-    tsfje = new QDoubleSpinBox(group);
-    tsfje->setRange(-9999999.99, 9999999.99);
-    tsfje->setDecimals(2);
-    tsfje->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // The pending document's paid amount shows whole, however large; ten characters are typed.
+    tsfje = new MoneyBox(group, 10, true);
     auto* paidRow = new QHBoxLayout;
     paidRow->addWidget(tsfje, 1);
     paidRow->addWidget(new QLabel(QStringLiteral("元"), group));

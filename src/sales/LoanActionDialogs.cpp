@@ -4,6 +4,7 @@
 #include "datalayer/Codes.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Money.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/sales/LoanPosting.h"
@@ -43,13 +44,11 @@ QLabel* valueLabel(QWidget* parent, bool strong = false) {
     return l;
 }
 
-QDoubleSpinBox* moneyBox(QWidget* parent, double maximum) {
-    auto* b = new QDoubleSpinBox(parent);
-    b->setRange(0, maximum);
-    b->setDecimals(2);
+// `typedLength` characters typed; what the dialog puts in shows whole.
+MoneyBox* moneyBox(QWidget* parent, int typedLength) {
+    auto* b = new MoneyBox(parent, typedLength);
     b->setPrefix(QStringLiteral("￥"));
     b->setGroupSeparatorShown(true);
-    b->setButtonSymbols(QAbstractSpinBox::NoButtons);
     return b;
 }
 
@@ -219,16 +218,18 @@ LoanSaleDialog::LoanSaleDialog(QWidget* parent)
     : LoanActionDialog(QStringLiteral("新增借货转销售"), QStringLiteral("借货转销售"),
                        QStringLiteral("此处可输入序列编号或标签信息(支持手工输入或条码扫描)"),
                        QStringLiteral("该客户尚未归还的商品列表："), parent) {
-    tdj = moneyBox(this, 9999999);
-    tyfje = moneyBox(this, 9999999999.0);
+    tdj = moneyBox(this, 7);
+    tyfje = moneyBox(this, 10);
     tyfje->setReadOnly(true);
-    tsfje = moneyBox(this, 9999999999.0);
+    tsfje = moneyBox(this, 10);
     middle->addWidget(new QLabel(QStringLiteral("销售单价："), this), 3, 0);
     middle->addWidget(tdj, 3, 1);
     middle->addWidget(new QLabel(QStringLiteral("应付金额："), this), 3, 2);
     middle->addWidget(tyfje, 3, 3);
     middle->addWidget(new QLabel(QStringLiteral("实付金额："), this), 4, 2);
     middle->addWidget(tsfje, 4, 3);
+    // Asked before the save question; the posting checks it again.
+    addEngineCheck([this] { requireUnitPriceInBound(tdj->value()); }, tdj);
     auto* rule = new QLabel(QStringLiteral("转销售时当前的借货商品须全部销售，\n(销售数量等于借货数量)"), this);
     look::emphasise(rule, false);
     middle->addWidget(rule, 4, 0, 1, 2);

@@ -6,6 +6,7 @@
 
 #include "datalayer/Db.h"
 #include "ui/EditDialog.h"
+#include "ui/MoneyBox.h"
 
 class QDateEdit;
 class QDoubleSpinBox;
@@ -86,9 +87,9 @@ public:
     explicit LoanSaleDialog(QWidget* parent = nullptr);
     // Opens 新增借货转销售 on the loan line (jxc_jhgl id of a "j" row).
     static void openOn(qint64 loanLineId);
-    QDoubleSpinBox* tdj = nullptr;
-    QDoubleSpinBox* tyfje = nullptr;
-    QDoubleSpinBox* tsfje = nullptr;
+    MoneyBox* tdj = nullptr;    // 销售单价: the loan line's price shown whole; the posting bounds it
+    MoneyBox* tyfje = nullptr;  // 应付金额
+    MoneyBox* tsfje = nullptr;  // 实付金额
     QFrame* RzPanel_Yhzh = nullptr;
     CodeCombo* comYhzh = nullptr;
 

@@ -16,6 +16,7 @@
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/MoneyBox.h"
 #include "ui/Openers.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
@@ -41,12 +42,11 @@ GridColumn text(const char* field, const char* caption, int width = 0) {
     return c;
 }
 
+// Ten characters typed; the parts' sum and the total show whole, as they print.
 QDoubleSpinBox* feeBox(QWidget* parent, bool readOnly) {
-    auto* box = new QDoubleSpinBox(parent);
-    box->setRange(0, 9999999.99);
+    auto* box = new MoneyBox(parent, 10);
     box->setDecimals(2);
     box->setPrefix(QStringLiteral("￥"));
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setReadOnly(readOnly);
     box->setMinimumWidth(110);
     return box;

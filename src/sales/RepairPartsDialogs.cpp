@@ -144,7 +144,6 @@ RepairPartDialog::RepairPartDialog(QWidget* parent)
     btnSpsj->hide();
     pages->removeTab(pages->indexOf(historyGrid));
     historyGrid->hide();
-    tgpjjj->setRange(0, 99999.99);
     tsl->setRange(0, 9999999);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/sales/SalePosting.h"
 #include "engine/sales/SaleQueries.h"
 #include "ui/Attempt.h"
+#include "ui/MoneyBox.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDateEdit>
@@ -120,10 +121,8 @@ PendingSaleAuditDialog::PendingSaleAuditDialog(QWidget* parent)
         g->addWidget(new QLabel(cells[i].first, group), i / 2, (i % 2) * 2, Qt::AlignRight);
         g->addWidget(cells[i].second, i / 2, (i % 2) * 2 + 1);
     }
-    tssje = new QDoubleSpinBox(group);
-    tssje->setRange(-9999999.99, 9999999.99);
-    tssje->setDecimals(2);
-    tssje->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // The pending document's paid amount shows whole, however large; ten characters are typed.
+    tssje = new MoneyBox(group, 10, true);
     auto* paidRow = new QHBoxLayout;
     paidRow->addWidget(tssje, 1);
     paidRow->addWidget(new QLabel(QStringLiteral("元"), group));

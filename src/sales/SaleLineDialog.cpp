@@ -73,7 +73,7 @@ SaleLineDialog::SaleLineDialog(LineDocument document, const QString& caption, QW
     : LineDialog(document, caption, parent) {
     resize(660, 500);
     priceCaption->setText(QStringLiteral("参考售价："));
-    tgpjjj->setRange(0, 99999.99);
+    tgpjjj->setMinimum(0);
     btnSpsj = look::chooserButton(this);
     btnSpsj->setToolTip(QStringLiteral("商品售价列表"));
     // The price-list button sits right of the price box.

@@ -37,13 +37,6 @@ GridColumn column(const char* field, const char* caption, GridColumn::Kind kind 
     return c;
 }
 
-QDoubleSpinBox* priceBox(QDoubleSpinBox* box) {
-    box->setRange(0, 99999.99);  // eight characters with the decimals
-    box->setDecimals(2);
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    return box;
-}
-
 bool is(const QString& tag, const char* value) { return tag == QLatin1String(value); }
 
 }  // namespace
@@ -54,8 +47,9 @@ TransferSaleLineDialog::TransferSaleLineDialog(const QString& caption, QWidget* 
     // A transfer line may take goods back from the customer: negative quantities are lines too.
     tsl->setRange(-9999999, 9999999);
     priceCaption->setText(QStringLiteral("销售价："));
-    txsj = priceBox(tgpjjj);
-    tthj = priceBox(new QDoubleSpinBox(this));
+    txsj = tgpjjj;
+    txsj->setMinimum(0);
+    tthj = new MoneyBox(this, 8);
     auto* inputs = qobject_cast<QHBoxLayout*>(layout()->itemAt(1)->layout());
     if (inputs) {
         inputs->insertSpacing(inputs->indexOf(txsj) + 1, 16);
@@ -127,7 +121,8 @@ void TransferSaleLineDialog::loadHistory(const QString& goodsSn, const QString& 
     pages->setCurrentIndex(pages->count() - 1);
 }
 
-bool TransferSaleLineDialog::checkSupplier(const TransferSaleLine& line) {
+bool TransferSaleLineDialog::checkLine(const TransferSaleLine& line) {
+    if (!attempt([&] { requireUnitPriceInBound(line.transferPrice); })) return false;
     if (attempt([&] { checkTransferLine(line); })) return true;
     // A supplier taken earlier may have been deleted or disabled since: another one is chosen.
     if (!supplierSn_.isEmpty()) setSupplier(QString(), QString());
@@ -200,7 +195,7 @@ TransferSaleLine TransferSaleLineDialog::enteredLine(double price, double quanti
 
 bool TransferSaleLineAddDialog::storeLine(double price, double quantity, const QString& serials) {
     const TransferSaleLine line = enteredLine(price, quantity, serials);
-    if (!checkSupplier(line)) return false;
+    if (!checkLine(line)) return false;
     const QString op = login().operatorName;
     if (is(mode_, "thxsadd")) return attempt([&] { stageTransferLine(op, line); });
     if (is(mode_, "thxs") || is(mode_, "thxstm")) {
@@ -213,7 +208,11 @@ bool TransferSaleLineAddDialog::storeLine(double price, double quantity, const Q
 // ---- change a line ---------------------------------------------------------------------------
 
 TransferSaleLineEditDialog::TransferSaleLineEditDialog(QWidget* parent)
-    : TransferSaleLineDialog(QStringLiteral("调货销售商品信息"), parent) {}
+    : TransferSaleLineDialog(QStringLiteral("调货销售商品信息"), parent) {
+    // Eight characters are typed in the add dialog only.
+    txsj->setTypedLength(0);
+    tthj->setTypedLength(0);
+}
 
 void TransferSaleLineAddDialog::hideEvent(QHideEvent* event) {
     request_.reset();
@@ -268,7 +267,7 @@ void TransferSaleLineEditDialog::FormActivate() {
 
 bool TransferSaleLineEditDialog::storeLine(double price, double quantity, const QString& serials) {
     const TransferSaleLine line = enteredLine(price, quantity, serials);
-    if (!checkSupplier(line)) return false;
+    if (!checkLine(line)) return false;
     const QString op = login().operatorName;
     if (is(mode_, "thxsadd")) return attempt([&] { modifyStagedTransferLine(rowId_, op, line); });
     if (is(mode_, "thxs") && target_.draft)

@@ -12,7 +12,6 @@
 
 #include <optional>
 
-class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,8 +27,8 @@ class TransferSaleLineDialog : public LineDialog {
 public:
     explicit TransferSaleLineDialog(const QString& caption, QWidget* parent = nullptr);
 
-    QDoubleSpinBox* txsj = nullptr;  // 销售价 (the base's price box)
-    QDoubleSpinBox* tthj = nullptr;  // 调货价
+    MoneyBox* txsj = nullptr;        // 销售价 (the base's price box)
+    MoneyBox* tthj = nullptr;        // 调货价
     QLabel* lzje = nullptr;          // 总计
     QLineEdit* tghs = nullptr;       // 供货商 (name of the supplier taken)
     QPushButton* btnGhs = nullptr;
@@ -48,8 +47,9 @@ protected:
     // The goods' sales of every customer, and the quotations of the goods (to `customerSn`, or
     // to every customer when it is empty).
     void loadHistory(const QString& goodsSn, const QString& customerSn, bool anyCustomer);
-    // The engine's refusal of a line without a supplier (checkTransferLine), and then the panel.
-    bool checkSupplier(const TransferSaleLine& line);
+    // The bound of the transfer price (the sale price's is the base's), then the engine's refusal
+    // of a line without a supplier (checkTransferLine), and then the panel.
+    bool checkLine(const TransferSaleLine& line);
     bool FormKeyDown(QKeyEvent* event) override;
     // The line as entered: goods, prices, supplier and serial numbers.
     TransferSaleLine enteredLine(double price, double quantity, const QString& serials) const;

@@ -16,6 +16,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/MoneyBox.h"
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
@@ -294,10 +295,8 @@ OpeningStockDialog::OpeningStockDialog(QWidget* parent) : EditDialog(parent) {
     tsl->setDecimals(2);
     tsl->setRange(0, 9999.99);
     tsl->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    tcbj = new QDoubleSpinBox(group);
-    tcbj->setDecimals(2);
-    tcbj->setRange(0, 99999.99);
-    tcbj->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // Eight characters typed; the goods' cost it starts at shows whole.
+    tcbj = new MoneyBox(group, 8);
     int row = 0;
     for (auto [caption, w] : std::initializer_list<std::pair<const char*, QWidget*>>{{"商品编号：", gsn},
                                                                                      {"商品名称：", gname},

@@ -15,6 +15,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/MoneyBox.h"
 #include "ui/Openers.h"
 #include "ui/QueryWindow.h"
 #include "ui/Report.h"
@@ -260,11 +261,10 @@ BarcodeBar barcodeBar(QWidget* page, QBoxLayout* into) {
 // ---- payment
 
 QDoubleSpinBox* amountBox(QWidget* parent) {
-    auto* box = new QDoubleSpinBox(parent);
-    box->setRange(-9999999.99, 9999999.99);
-    box->setDecimals(2);
+    // Ten characters typed; an amount due proposed as paid shows whole, never cut to what is typed.
+    auto* box = new MoneyBox(parent, 10, true);
+    box->setDecimals(2);  // money paid is in fen
     box->setPrefix(QStringLiteral("￥"));
-    box->setButtonSymbols(QAbstractSpinBox::NoButtons);
     box->setMinimumWidth(110);
     return box;
 }

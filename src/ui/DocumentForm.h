@@ -150,7 +150,8 @@ struct PaymentBar {
 };
 PaymentBar paymentBar(QWidget* page, const QString& dueCaption, const QString& paidCaption,
                       const QString& accountCaption);
-// A box for an amount of money, without arrows: ￥ and two decimals.
+// A box for an amount of money, without arrows: ￥ and two decimals, ten characters typed; an
+// amount put in shows whole (MoneyBox).
 QDoubleSpinBox* amountBox(QWidget* parent);
 
 // "供货商账目  应付金额：… 元 实付金额：… 未付金额：…" (the customer's in 应收/实收/未收), with

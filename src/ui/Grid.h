@@ -41,7 +41,7 @@ class CellEditorDelegate;
 struct CellEditor {
     enum Kind { None, Money, Spin, List, Button };
     Kind kind = None;
-    int maxLength = 0;             // Money: characters at most (0: no limit)
+    int maxLength = 0;             // Money: characters typed at most (0: no limit); a stored value shows whole
     int minimum = 0, maximum = 0;  // Spin
 
     // A number typed as text (the window reads it, so a wrong one gets the window's message).

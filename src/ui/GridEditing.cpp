@@ -4,6 +4,9 @@
 
 #include "ui/Grid.h"
 
+#include "datalayer/Money.h"
+#include "ui/MoneyBox.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -26,13 +29,9 @@ const char* const kCellEditor = "jxcCellEditor";
 const char* const kInitial = "jxcInitial";
 const char* const kChosen = "jxcChosen";
 
-// A number as typed: no grouping, no sign, no zeros after the point that say nothing.
-QString plainNumber(const QVariant& v) {
-    if (v.isNull()) return QString();
-    QString t = QString::number(v.toDouble(), 'f', 2);
-    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.')))) t.chop(1);
-    return t;
-}
+// A number as typed: no grouping, no zeros after the point that say nothing, every place it is
+// stored with, so that the cell's editor shows it whole.
+QString plainNumber(const QVariant& v) { return v.isNull() ? QString() : moneyText(v.toDouble()); }
 
 }  // namespace
 
@@ -56,7 +55,8 @@ public:
         switch (c->editor.kind) {
             case CellEditor::Money: {
                 auto* box = new QLineEdit(parent);
-                if (c->editor.maxLength > 0) box->setMaxLength(c->editor.maxLength);
+                // Limits what is typed; the stored value shows whole (a maximum length would cut it).
+                if (c->editor.maxLength > 0) limitTyping(box, c->editor.maxLength);
                 box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 editor = box;
                 break;

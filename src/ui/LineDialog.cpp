@@ -8,6 +8,7 @@
 #include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
+#include "ui/MoneyBox.h"
 
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -58,10 +59,8 @@ LineDialog::LineDialog(LineDocument document, const QString& caption, QWidget* p
 
     auto* inputs = new QHBoxLayout;
     priceCaption = new QLabel(QStringLiteral("参考进价："), this);
-    tgpjjj = new QDoubleSpinBox(this);
-    tgpjjj->setRange(-99999999, 99999999);
-    tgpjjj->setDecimals(2);
-    tgpjjj->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    // Eight characters typed; a loaded price shows whole, and the engine bounds it on 确定.
+    tgpjjj = new MoneyBox(this, 8, true);
     tsl = new QSpinBox(this);
     tsl->setRange(0, 9999999);
     tsl->setValue(1);
@@ -189,7 +188,7 @@ void LineDialog::showEvent(QShowEvent* event) {
 }
 
 void LineDialog::btnOKClick() {
-    // The boxes bound the price and the quantity each; their amount must fit a money column too.
+    // The engine bounds the price (the box shows a loaded one whole) and the amount.
     if (!attempt([&] { checkLineEntry(document_, tgpjjj->value(), tsl->value()); })) return;
     if (storeLine(tgpjjj->value(), tsl->value(), serials())) accept();
 }

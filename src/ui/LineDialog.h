@@ -2,20 +2,20 @@
 // Base of the dialogs that set the price, quantity and serial numbers of one document line:
 // the goods shown as labels, the price and quantity boxes, the serial-number memo and the goods'
 // purchase history. Confirm (F5) refuses what the engine's checkLineEntry() refuses for the
-// dialog's document (a quantity of 0 in that document's words, an amount no money column holds),
-// and otherwise hands the values to storeLine() (by
-// default: the dialog keeps the line as enteredLine() and emits lineEntered(), for the opener to
-// hand to its draft); Esc closes without storing anything. Purchasing dialogs add the page "报价记录"
-// (addQuotationPage): the current supplier's quotations for the goods, shown only when there are
-// any; there a double click takes the quoted price, and on the purchase history a double click
-// takes the row's price and quantity.
+// dialog's document (a quantity of 0 in that document's words, a unit price above the bound, an
+// amount no money column holds), and otherwise hands the values to storeLine() (by default: the
+// dialog keeps the line as enteredLine() and emits lineEntered(), for the opener to hand to its
+// draft); Esc closes without storing anything. The price box shows a loaded price whole and
+// exactly (MoneyBox). Purchasing dialogs add the page "报价记录" (addQuotationPage): the current
+// supplier's quotations for the goods, shown only when there are any; there a double click takes
+// the quoted price, and on the purchase history a double click takes the row's price and quantity.
 
 #include "engine/documents/DocumentDraft.h"
 #include "ui/JxcDialog.h"
+#include "ui/MoneyBox.h"
 
 #include <optional>
 
-class QDoubleSpinBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -42,7 +42,7 @@ public:
     QLabel* gkc = nullptr;
     QLabel* gbz = nullptr;
     QLabel* priceCaption = nullptr;
-    QDoubleSpinBox* tgpjjj = nullptr;  // unit price
+    MoneyBox* tgpjjj = nullptr;        // unit price
     QSpinBox* tsl = nullptr;           // quantity, whole and never negative
     QPlainTextEdit* txlh = nullptr;    // serial numbers
     QTabWidget* pages = nullptr;

@@ -465,7 +465,6 @@ TEST_F(DeskWindows, TheSheetIsEditedInItsCellsAndTheTotalsFollow) {
     QTest::keyClick(view, Qt::Key_1);
     auto* price = qobject_cast<QLineEdit*>(g->cellEditor());
     ASSERT_TRUE(price);
-    EXPECT_EQ(price->maxLength(), 6);
     QTest::keyClicks(price, "80");
     w->resize(1100, 520);  // the sheet is shown maximized
     test::saveScreenshotsLightAndDark(w, "assemblydesk_sheet_editing");
@@ -534,6 +533,16 @@ TEST_F(DeskWindows, TheSheetIsEditedInItsCellsAndTheTotalsFollow) {
     QTest::mouseClick(w->btn_Djcx, Qt::LeftButton);
     EXPECT_EQ(g->cellEditor(), nullptr);
     EXPECT_EQ(value("select pz_dj||'/'||pz_zje from jxc_pzzctmp where gc_sn='1000'"), "7/21");
+
+    // Six characters are typed at most.
+    WindowRegistry::windowAs<HeldSheetQuery>("TF_Qtdjcx")->close();
+    goToCell("1000", "pz_dj");
+    QTest::keyClick(view, Qt::Key_1);
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(g->cellEditor()));
+    QTest::keyClicks(g->cellEditor(), "2345678");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(g->cellEditor())->text(), "123456");
+    QTest::keyClick(g->cellEditor(), Qt::Key_Escape);
+    EXPECT_EQ(value("select pz_dj from jxc_pzzctmp where gc_sn='1000'"), "7");
 }
 
 // Types `typed` into the current cell of `g` key by key where the keyboard is, enters it with Enter

@@ -31,7 +31,10 @@ TEST(LineEntry, EachDocumentRefusesAQuantityInItsOwnWords) {
         EXPECT_EQ(test::refusalText([&] { checkLineEntry(c.document, 25, 0); }), c.text);
         EXPECT_EQ(test::refusalText([&] { checkLineEntry(c.document, 25, -1); }), c.refusesBelowZero ? c.text : "");
         EXPECT_EQ(test::refusalText([&] { checkLineEntry(c.document, 25, 2); }), "");
-        EXPECT_EQ(test::refusalText([&] { checkLineEntry(c.document, 99999999, 9999999); }), "金额超出允许的范围！");
+        // A unit price up to the bound, however it came; the amount a money column holds.
+        EXPECT_EQ(test::refusalText([&] { checkLineEntry(c.document, 999999, 2); }), "");
+        EXPECT_EQ(test::refusalText([&] { checkLineEntry(c.document, 999999.01, 1); }), "单价不能大于999999！");
+        EXPECT_EQ(test::refusalText([&] { checkLineEntry(c.document, -99999999, 9999999); }), "金额超出允许的范围！");
     }
 }
 

@@ -83,6 +83,12 @@ TEST_F(Quotations, SupplierQuotationsCarryTheBuiltInStaffAndAnUnknownPartyIsRefu
     const qint64 id = value("select id from jxc_ghsbj").toLongLong();
     setQuotationPrice(QuotationSide::Supplier, id, 12.5);
     EXPECT_EQ(value("select gb_bj||'/'||gb_bjrq from jxc_ghsbj"), "12.5/2026-05-20");
+    // A quoted price above the bound of a unit price is refused, picked or stored.
+    EXPECT_EQ(test::refusalText([&] { setQuotationPrice(QuotationSide::Supplier, id, 1000000); }),
+              "单价不能大于999999！");
+    EXPECT_EQ(test::refusalText([&] { addQuotedGoods(shop.goodsMouse, 1000000, login()); }), "单价不能大于999999！");
+    EXPECT_EQ(value("select gb_bj from jxc_ghsbj"), "12.5");
+    EXPECT_EQ(rowCount("jxc_tempspxf", "a_name='admin'"), 0);
     deleteQuotation(QuotationSide::Supplier, id);
     EXPECT_EQ(rowCount("jxc_ghsbj"), 0);
 }

@@ -212,8 +212,11 @@ TEST_F(ReceiptWindowTest, ReceiptEnteredEndToEnd) {
         if (picker->cxGridGoods->text(r, "g_sn") == "10000002") picker->cxGridGoods->setCurrentRow(r);
     picker->btnSeleClick();
     auto* sele = dialog<ReceiptLineDialog>("TF_Cgjh_Sele");
-    // A price and a quantity each box holds, but an amount no money column holds: refused.
-    sele->tgpjjj->setValue(99999999);
+    // A price above the bound, and an amount no money column holds: refused.
+    sele->tgpjjj->setValue(1000000);
+    sele->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "单价不能大于999999！");
+    sele->tgpjjj->setValue(-99999999);
     sele->tsl->setValue(9999999);
     sele->btnOKClick();
     EXPECT_EQ(messages->lastText(), "金额超出允许的范围！");

@@ -182,6 +182,10 @@ TEST_F(Loans, TheRestTurnedIntoASale) {
     EXPECT_EQ(test::refusalText([&] { postLoanSale(sale, login()); }), "该借货商品的未归还数量已变为0，请重新操作！");
     sale.quantity = 0;
     EXPECT_EQ(test::refusalText([&] { postLoanSale(sale, login()); }), "数量不能为0或负数，重新输入！");
+    // A price above the bound of a unit price, before anything else.
+    sale.quantity = 1;
+    sale.price = 1000000;
+    EXPECT_EQ(test::refusalText([&] { postLoanSale(sale, login()); }), "单价不能大于999999！");
 }
 
 // ---- the input the lending window builds

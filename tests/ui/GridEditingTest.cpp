@@ -90,13 +90,37 @@ TEST_F(GridEditing, TheKeyboardMovesThroughTheEditableCellsOnly) {
     EXPECT_TRUE(edits.isEmpty());
 }
 
+// The money cell's characters limit what is typed; a stored value longer than them shows whole,
+// and leaving it unchanged hands nothing over.
+TEST_F(GridEditing, AMoneyCellShowsItsStoredValueWholeAndLimitsWhatIsTyped) {
+    grid.setRows(Rows::fromValues({"id", "name", "part", "price", "qty", "total", "note"},
+                                  {{1, "CPU", "i5", 123456.78, 1, 123456.78, "一年保修"}}));
+    grid.setCurrentCell(0, "price");
+    key(Qt::Key_F2);
+    auto* price = qobject_cast<QLineEdit*>(grid.cellEditor());
+    ASSERT_TRUE(price);
+    EXPECT_EQ(price->text(), "123456.78");
+    QTest::keyClick(price, Qt::Key_End);
+    QTest::keyClicks(price, "9");
+    EXPECT_EQ(price->text(), "123456.78");
+    QTest::keyClick(price, Qt::Key_Return);
+    EXPECT_TRUE(edits.isEmpty());
+
+    grid.setCurrentCell(0, "price");
+    key(Qt::Key_1);
+    ASSERT_TRUE(grid.cellEditor());
+    QTest::keyClicks(grid.cellEditor(), "2345678");
+    QTest::keyClick(grid.cellEditor(), Qt::Key_Tab);
+    ASSERT_EQ(edits.size(), 1);
+    EXPECT_EQ(edits[0].value.toString(), "123456");
+}
+
 TEST_F(GridEditing, WhatIsTypedIsHandedOverOnceAndOnlyWhenChanged) {
     grid.setCurrentCell(0, "price");
     key(Qt::Key_F2);
     auto* price = qobject_cast<QLineEdit*>(grid.cellEditor());
     ASSERT_TRUE(price);
     EXPECT_EQ(price->text(), "1000");  // as typed, not as shown
-    EXPECT_EQ(price->maxLength(), 6);
     QTest::keyClick(price, Qt::Key_Return);  // unchanged: nothing
     EXPECT_TRUE(edits.isEmpty());
     EXPECT_EQ(at(), "0qty");

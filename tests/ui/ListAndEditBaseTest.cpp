@@ -270,7 +270,8 @@ TEST_F(LayoutOfTheBases, WhatIsLeftOutLeavesNoGap) {
 }
 
 // 确定 of a line dialog shows the engine's refusal of the line for the dialog's document (a
-// quantity of 0 in that document's words) and keeps nothing; a sound line is kept.
+// quantity of 0 in that document's words, a price above the bound, an amount beyond a money
+// column) and keeps nothing; a sound line is kept.
 TEST_F(ListAndEditBaseTest, LineDialogShowsTheEnginesRefusalOfTheLine) {
     struct Case {
         LineDocument document;
@@ -280,7 +281,8 @@ TEST_F(ListAndEditBaseTest, LineDialogShowsTheEnginesRefusalOfTheLine) {
     } cases[] = {{LineDocument::Receipt, 25, 0, "数量不能为0！"},
                  {LineDocument::LossOverflow, 25, 0, "数量不能为0，重新输入！"},
                  {LineDocument::Transfer, 25, 0, "数量必须大于0，重新输入！"},
-                 {LineDocument::Receipt, 99999999, 9999999, "金额超出允许的范围！"},
+                 {LineDocument::Receipt, 1000000, 1, "单价不能大于999999！"},
+                 {LineDocument::Receipt, -99999999, 9999999, "金额超出允许的范围！"},
                  {LineDocument::Transfer, 25, 2, ""}};
     for (const Case& c : cases) {
         LineDialog line(c.document, QStringLiteral("商品信息"));

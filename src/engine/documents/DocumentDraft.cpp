@@ -498,6 +498,7 @@ QString zeroQuantityRefusal(LineDocument document) {
 void checkLineEntry(LineDocument document, double price, double quantity) {
     const bool aboveZero = document == LineDocument::Lending || document == LineDocument::Transfer;
     refuseIf(isZero(quantity) || (aboveZero && quantity < 0), zeroQuantityRefusal(document));
+    requireUnitPriceInBound(price);
     refuseIf(!inMoneyRange(price * quantity), QStringLiteral("金额超出允许的范围！"));
 }
 

@@ -203,8 +203,9 @@ enum class LineDocument {
 // overflow), "数量不能为0或负数，重新输入！" (lending), "数量必须大于0，重新输入！" (transfer).
 QString zeroQuantityRefusal(LineDocument document);
 // What a line entered for a draft must hold: a quantity other than 0 (above 0 for a lending and a
-// transfer), refused with zeroQuantityRefusal(), and an amount a money column holds
-// ("金额超出允许的范围！").
+// transfer), refused with zeroQuantityRefusal(), a unit price within the bound of a price
+// (requireUnitPriceInBound: a price loaded above it is refused, never cut), and an amount a money
+// column holds ("金额超出允许的范围！").
 void checkLineEntry(LineDocument document, double price, double quantity);
 
 }  // namespace jxc

@@ -21,11 +21,13 @@ QString priceColumn(QuotationSide side) {
 }  // namespace
 
 void addQuotedGoods(const QString& goodsSn, double price, const LoginState& who) {
+    requireUnitPriceInBound(price);
     execSQL(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_zje,ts_dzl,a_name) values (?,?,0,0,?)"),
             {goodsSn, round4(price), who.operatorName});
 }
 
 void setQuotedGoodsPrice(qint64 scratchId, double price) {
+    requireUnitPriceInBound(price);
     execSQL(QStringLiteral("update jxc_tempspxf set ts_dj=? where id=?"), {round4(price), scratchId});
 }
 
@@ -70,6 +72,7 @@ int saveQuotations(QuotationSide side, const QString& partySn, const QString& st
 }
 
 void setQuotationPrice(QuotationSide side, qint64 id, double price) {
+    requireUnitPriceInBound(price);
     execSQL(QStringLiteral("update ") + table(side) + QStringLiteral(" set ") + priceColumn(side) +
                 QStringLiteral("=? where id=?"),
             {round4(price), id});

@@ -12,7 +12,8 @@ namespace jxc {
 
 enum class QuotationSide { Customer, Supplier };
 
-// One picked goods with its quoted price, as a scratch row of the operator.
+// One picked goods with its quoted price, as a scratch row of the operator. A quoted price above the
+// bound of a unit price is refused here and in setQuotationPrice (requireUnitPriceInBound).
 void addQuotedGoods(const QString& goodsSn, double price, const LoginState& who);
 void setQuotedGoodsPrice(qint64 scratchId, double price);
 

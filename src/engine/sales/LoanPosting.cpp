@@ -128,6 +128,7 @@ void postTakeBack(const TakeBack& back, const LoginState& who) {
 SaleResult postLoanSale(const LoanSale& sale, const LoginState& who) {
     Transaction tx;
     checkLoanQuantity(sale.quantity);
+    requireUnitPriceInBound(sale.price);
     requireStaff(sale.staffSn);
     const LoanLine line = readLoanLine(sale.loanLineId);
     refuseIf(!moneyEqual(line.outstanding, sale.quantity),

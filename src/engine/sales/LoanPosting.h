@@ -71,8 +71,9 @@ struct LoanSale {
 };
 
 // Closes the loan line with an "h" row under a new HH number and posts a sale of one line (see
-// postLoanSaleSide). Refused: a quantity of 0 or less, a quantity still out that is no longer
-// the one shown, no staff member, and whatever the sale refuses.
+// postLoanSaleSide). Refused: a quantity of 0 or less, a price above the bound of a unit price
+// (requireUnitPriceInBound), a quantity still out that is no longer the one shown, no staff member,
+// and whatever the sale refuses.
 SaleResult postLoanSale(const LoanSale& sale, const LoginState& who);
 
 }  // namespace jxc
