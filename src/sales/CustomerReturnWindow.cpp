@@ -215,6 +215,38 @@ void CustomerReturnWindow::startDocument() {
     views->setCurrentIndex(0);
     activating_ = false;
     searchQuery();
+    // A return taken back after a crash goes on against the sale it took whole, also when that sale
+    // is gone since (the posting then refuses it).
+    bool whole = false;
+    QString sale;
+    if (chooseAgain_ && runService([&] { sale = draft().source(&whole); }) && whole && !sale.isEmpty()) {
+        sourceSale_ = sale;
+        const Rows h = returnquery::saleForReturn(sale);
+        if (h.isEmpty()) return;
+        showWholeSale(h, sale);
+        showBalance();
+    }
+}
+
+DraftHeader CustomerReturnWindow::draftHeader() const {
+    DraftHeader h = ReturnWindow::draftHeader();
+    h.source = sourceSale_;
+    h.whole = !sourceSale_.isEmpty();
+    return h;
+}
+
+void CustomerReturnWindow::showDraftHeader(const DraftHeader& kept) {
+    // A whole sale's return stays that sale's customer's (shown as it was taken back), while the sale is there.
+    const bool ofSale = !sourceSale_.isEmpty() && !returnquery::saleForReturn(sourceSale_).isEmpty();
+    if (!ofSale && !kept.partnerSn.isEmpty()) {
+        tkh->setText(kept.partnerName);
+        customerSn_ = kept.partnerSn;
+        chooseAgain_ = false;
+        showBalance();
+    }
+    // Locks the customer and warehouse with the lines; the refund they propose gives way to the kept one.
+    refreshLines();
+    ReturnWindow::showDraftHeader(kept);
 }
 
 void CustomerReturnWindow::FormActivate() {
@@ -450,6 +482,14 @@ bool CustomerReturnWindow::takeWholeSale(const QString& saleNumber) {
         giveBackUnshown();
         return false;
     }
+    showWholeSale(h, saleNumber);
+    refreshLines();
+    showBalance();
+    cxPage->setCurrentWidget(cxTab1);
+    return true;
+}
+
+void CustomerReturnWindow::showWholeSale(const Rows& h, const QString& saleNumber) {
     activating_ = true;
     fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Sales), QStringLiteral("u_name"), QString(),
                         QStringLiteral("u_sn"));
@@ -463,10 +503,6 @@ bool CustomerReturnWindow::takeWholeSale(const QString& saleNumber) {
     refundTyped_ = false;  // the sale's refund, what its customer paid
     chooseAgain_ = false;
     activating_ = false;
-    refreshLines();
-    showBalance();
-    cxPage->setCurrentWidget(cxTab1);
-    return true;
 }
 
 bool CustomerReturnWindow::takeSaleLine(qint64 saleLineId) {

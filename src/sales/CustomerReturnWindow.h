@@ -109,7 +109,13 @@ public:
     void FormActivate() override;
 
 protected:
+    // A return taken back goes on against the sale it took whole (kept with its draft).
     void startDocument() override;
+    // The header with the sale returned whole.
+    DraftHeader draftHeader() const override;
+    // A return taken back shows its customer (locked with its lines), staff, warehouse, note, refund
+    // and account as typed.
+    void showDraftHeader(const DraftHeader& kept) override;
     // What the window shows, as customerReturnInput() takes it.
     CustomerReturnForm form() const;
     // The input function and the quantities: too much back is refused before the question.
@@ -130,6 +136,8 @@ protected:
 
 private:
     void showBalance();
+    // The sale `saleNumber` (its header `h`) returned whole: its customer, warehouse, staff and note.
+    void showWholeSale(const Rows& h, const QString& saleNumber);
     // Makes sure a return is started (the window may not have been shown yet) before a hand-over,
     // and that it may take lines for `customerSn`.
     bool prepareHandOver(const QString& customerSn);
@@ -139,8 +147,8 @@ private:
     QString sourceSale_;
     QString customerSn_;
     std::optional<QString> queryPreset_;
-    // A return taken back after a program ended keeps its lines but not its customer: the customer
-    // and warehouse stay free until a customer is chosen.
+    // A return taken back that kept no header (left by an older version) has its lines but not its
+    // customer: the customer and warehouse stay free until a customer is chosen.
     bool chooseAgain_ = false;
     // The refund the user typed stays as the lines change; until then the proposal fills the box.
     bool refundTyped_ = false;

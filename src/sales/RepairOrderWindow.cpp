@@ -147,6 +147,7 @@ RepairOrderWindow::RepairOrderWindow(QWidget* parent) : DocumentWindow(*docKindB
         comUser->setCurrentIndex(-1);
         open::pickHandler(comUser, StaffDuty::Sales);
     });
+    keepHeaderOn({comUser, tnote, twxfy});
 }
 
 void RepairOrderWindow::openFor(const QString& customerSn, const QString& customerName) {
@@ -170,6 +171,23 @@ void RepairOrderWindow::startDocument() {
     comUser->setCurrentIndex(0);
     activating_ = false;
     twxfy->setFocus();
+}
+
+DraftHeader RepairOrderWindow::draftHeader() const {
+    DraftHeader h = DocumentWindow::draftHeader();
+    h.staffSn = comUser->currentCode();
+    h.note = tnote->text();
+    h.fee = twxfy->value();
+    return h;
+}
+
+void RepairOrderWindow::showDraftHeader(const DraftHeader& kept) {
+    DocumentWindow::showDraftHeader(kept);
+    customerSn_ = kept.partnerSn;
+    kh_name->setText(kept.partnerName);
+    if (!kept.staffSn.isEmpty()) comUser->selectCode(kept.staffSn);
+    tnote->setText(kept.note);
+    twxfy->setValue(kept.fee);
 }
 
 void RepairOrderWindow::showNumber(const QString& number) { gldjh->setText(number); }

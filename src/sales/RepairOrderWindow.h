@@ -4,7 +4,8 @@
 // (parts picker RepairPartsPicker, line dialog RepairPartDialog, both handed the draft); saving goes
 // through the base's steps (repairOrderInput(), one question, postRepairOrder()) and closes, and the
 // next showing starts a new order. Closing an order that was not saved always asks
-// "当前单据还未保存，是否保存？".
+// "当前单据还未保存，是否保存？". An order taken back after a crash is its own customer's, with its
+// staff member, labour fee and note, whichever customer the desk handed over.
 
 #include "engine/sales/RepairPosting.h"
 #include "ui/DocumentWindow.h"
@@ -39,7 +40,7 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* btnExit = nullptr;
 
-    // Opens a new order of the customer.
+    // Opens a new order of the customer; an order taken back stays its own customer's.
     static void openFor(const QString& customerSn, const QString& customerName);
     QString customerSn() const { return customerSn_; }
     QString partnerSn() const override { return customerSn_; }
@@ -59,6 +60,11 @@ public:
 
 protected:
     void startDocument() override;
+    // The header: the customer, staff member, note and labour fee.
+    DraftHeader draftHeader() const override;
+    // An order taken back shows its own customer (not the one handed over), staff member, note and
+    // labour fee as typed.
+    void showDraftHeader(const DraftHeader& kept) override;
     void showNumber(const QString& number) override;
     void refreshLines() override { updateBottomJe(); }
     void checkInput() override;
@@ -72,7 +78,7 @@ protected:
 
 private:
     QString customerSn_;
-    QString handedSn_;  // the customer the opener handed over
+    QString handedSn_;  // the customer the opener handed over (a new order's)
     QString handedName_;
     bool saved_ = false;
     bool activating_ = false;

@@ -13,8 +13,11 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "engine/assemblydesk/DeskSheet.h"
 #include "engine/documents/ProgramSession.h"
+#include "engine/sales/SalePosting.h"
+#include "engine/sales/TransferSaleQueries.h"
 #include "engine/stock/SplitBundleLines.h"
 #include "masterdata/MasterDataWindows.h"
 #include "purchasing/PurchasingWindows.h"
@@ -27,8 +30,12 @@
 #include "purchasing/PurchaseReturnWindow.h"
 #include "purchasing/ReceiptWindow.h"
 #include "purchasing/PaymentDifferenceDialog.h"
+#include "sales/CustomerReturnWindow.h"
+#include "sales/LendingWindow.h"
+#include "sales/RepairOrderWindow.h"
 #include "sales/SaleDifferenceDialog.h"
 #include "sales/SaleWindow.h"
+#include "sales/TransferSaleWindow.h"
 #include "ui/CodeCombo.h"
 #include "ui/DocumentSaveDialog.h"
 #include "ui/DocumentWindow.h"
@@ -36,6 +43,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QRadioButton>
@@ -89,6 +97,8 @@ struct LeftCase {
     std::function<HeaderShown(QWidget*)> header = {};
     // 保存 of the document taken back, nothing touched: answers the questions and checks what posted.
     std::function<void(QWidget*, msg::Script&, const QString& number)> saveAndCheck = {};
+    // Shows the window as its opener does (none: WindowRegistry::showModal).
+    std::function<void()> show = {};
 };
 
 QString money(double v) { return QString::number(v, 'f', 2); }
@@ -224,6 +234,149 @@ LeftCase sale() {
     return c;
 }
 
+// A sale of the two lines to 远航网吧 from the parts warehouse, received in full in cash, made the day
+// before: what a customer return is made against.
+const QString kSoldBefore = QStringLiteral("XS260519010001");
+
+void sellTwoLinesBefore() {
+    DocumentDraft d = test::draftNumbered(kSoldBefore);
+    d.add(test::draftLine(kShop.goodsMouse, 50, 2));
+    d.add(test::draftLine(kShop.goodsMemory, 200, 1));
+    SaleHeader s;
+    s.customerSn = kShop.customer;
+    s.warehouseSn = kShop.partsWarehouse;
+    s.staffSn = kShop.staff;
+    s.date = QStringLiteral("2026-05-19");
+    s.received = 300;
+    s.account = kShop.cashAccount;
+    s.remark = QStringLiteral("开业");
+    postSale(d, s, login());
+}
+
+// 远航网吧 brings back the whole sale (its customer and warehouse come with it and stay locked),
+// refunded 180 of 300 from the bank: the return is checked against that sale and marks it returned.
+LeftCase customerReturn() {
+    LeftCase c = documentWindow("CustomerReturn", "TF_Xsth");
+    c.typeDocument = [](QWidget* window) {
+        auto* w = static_cast<CustomerReturnWindow*>(window);
+        sellTwoLinesBefore();
+        ASSERT_TRUE(w->takeWholeSale(kSoldBefore));
+        typeCommonHeader(w);
+        typePayment(w, 180);
+    };
+    c.header = [](QWidget* window) {
+        HeaderShown h = documentHeader(window);
+        h["source"] = static_cast<CustomerReturnWindow*>(window)->sourceSale();
+        return h;
+    };
+    c.saveAndCheck = [](QWidget* w, msg::Script& messages, const QString& number) {
+        messages.yes();
+        ASSERT_TRUE(static_cast<DocumentWindow*>(w)->save()) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(value("select kh_sn||'/'||ck_sn||'/'||u_sn||'/'||th_note||'/'||th_yfje||'/'||th_sfje||'/'||th_xsdh "
+                        "from jxc_xsthd where gl_djh=?",
+                        {number}),
+                  kShop.customer + "/" + kShop.partsWarehouse + "/" + kOtherStaff + "/急件，周五前到/-300/-180/" +
+                      kSoldBefore);
+        EXPECT_EQ(value("select ls_th from jxc_lsxsd where gl_djh=?", {kSoldBefore}), "1");
+        EXPECT_EQ(value("select xj_kmmc||'/'||xj_je from jxc_xjyh where gl_djh=?", {number}), "工行帐号/-180");
+    };
+    return c;
+}
+
+// 售后维修管理 hands the order the customer it shows: 远航网吧 in the program that types it, 普通客户 in
+// the one that takes it back, which must not change the order's customer.
+void openRepairOrder() {
+    if (qEnvironmentVariableIsSet("JXC_CHILD_CASE"))
+        RepairOrderWindow::openFor(kShop.customer, QStringLiteral("远航网吧"));
+    else
+        RepairOrderWindow::openFor(getDefaultKhSn(), getDefaultKhName());
+}
+
+// A repair for 远航网吧: two parts, labour 30, the staff member and a note.
+LeftCase repairOrder() {
+    LeftCase c = documentWindow("RepairOrder", "TF_Wxgl_Add");
+    c.show = openRepairOrder;
+    c.typeDocument = [](QWidget* window) {
+        auto* w = static_cast<RepairOrderWindow*>(window);
+        w->comUser->selectCode(kOtherStaff);
+        addTwoLines(w);
+        w->twxfy->setValue(30);
+        w->tnote->setText(QStringLiteral("主板进水"));
+    };
+    c.header = [](QWidget* window) {
+        auto* w = static_cast<RepairOrderWindow*>(window);
+        return HeaderShown{{"partner", w->customerSn() + "|" + w->kh_name->text()},
+                           {"staff", w->comUser->currentCode()},
+                           {"note", w->tnote->text()},
+                           {"fee", money(w->twxfy->value())}};
+    };
+    c.saveAndCheck = [](QWidget* w, msg::Script& messages, const QString& number) {
+        messages.yes();
+        ASSERT_TRUE(static_cast<DocumentWindow*>(w)->save()) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(value("select kh_sn||'/'||u_sn||'/'||wx_note||'/'||wx_pjfy||'/'||wx_wxfy||'/'||wx_hjfy from jxc_wxd "
+                        "where gl_djh=?",
+                        {number}),
+                  kShop.customer + "/" + kOtherStaff + "/主板进水/300/30/330");
+    };
+    return c;
+}
+
+// A transfer sale to 远航网吧 of two lines bought from 华强电子, 280 of 300 received into the bank.
+LeftCase transferSale() {
+    LeftCase c = documentWindow("TransferSale", "TF_Thxs");
+    c.typeDocument = [](QWidget* window) {
+        auto* w = static_cast<TransferSaleWindow*>(window);
+        w->customerChosen(kShop.customer, QStringLiteral("远航网吧"));
+        typeCommonHeader(w);
+        const auto line = [](const QString& goods, double price, double quantity, double transferPrice) {
+            TransferSaleLine l;
+            l.goodsSn = goods;
+            l.price = price;
+            l.quantity = quantity;
+            l.transferPrice = transferPrice;
+            l.supplierSn = kShop.supplier;
+            return l;
+        };
+        addTransferSaleLine(w->draft(), line(kShop.goodsMouse, 50, 2, 30));
+        addTransferSaleLine(w->draft(), line(kShop.goodsMemory, 200, 1, 150));
+        w->refreshLines();
+        typePayment(w, 280);
+    };
+    c.saveAndCheck = [](QWidget* w, msg::Script& messages, const QString& number) {
+        WindowRegistry::windowAs<SaleDifferenceDialog>("TF_Spxs_Save_Cecl")->rQk->setChecked(true);
+        messages.yes();
+        ASSERT_TRUE(static_cast<DocumentWindow*>(w)->save()) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(value("select kh_sn||'/'||ck_sn||'/'||u_sn||'/'||ls_note||'/'||gl_djh2||'/'||ls_yfje||'/'||ls_sfje "
+                        "from jxc_lsxsd where gl_djh=?",
+                        {number}),
+                  kShop.customer + "/" + kShop.partsWarehouse + "/" + kOtherStaff + "/急件，周五前到/YS202688/300/280");
+        EXPECT_EQ(value("select xj_kmmc||'/'||xj_je from jxc_xjyh where gl_djh=?", {number}), "工行帐号/280");
+    };
+    return c;
+}
+
+// Two goods lent to 远航网吧 from the parts warehouse.
+LeftCase lending() {
+    LeftCase c = documentWindow("Lending", "TF_Khjhgl_Jh");
+    c.typeDocument = [](QWidget* window) {
+        auto* w = static_cast<LendingWindow*>(window);
+        w->customerChosen(kShop.customer, QStringLiteral("远航网吧"));
+        typeCommonHeader(w);
+        addTwoLines(w);
+    };
+    c.saveAndCheck = [](QWidget* w, msg::Script& messages, const QString& number) {
+        messages.yes();
+        ASSERT_TRUE(static_cast<DocumentWindow*>(w)->save()) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(value("select group_concat(kh_sn||'/'||ck_sn||'/'||u_sn||'/'||jh_note||'/'||g_sn||'/'||jh_sl,' ') "
+                        "from (select * from jxc_jhgl where gl_djh=? order by id)",
+                        {number}),
+                  kShop.customer + "/" + kShop.partsWarehouse + "/" + kOtherStaff + "/急件，周五前到/" +
+                      kShop.goodsMouse + "/2 " + kShop.customer + "/" + kShop.partsWarehouse + "/" + kOtherStaff +
+                      "/急件，周五前到/" + kShop.goodsMemory + "/1");
+    };
+    return c;
+}
+
 LeftCase deskSheet() {
     return {"DeskSheet", "TF_MainForm",
             [](QWidget* w) {
@@ -271,14 +424,10 @@ const QList<LeftCase>& cases() {
         receipt(),
         purchaseReturn(),
         sale(),
-        [] {
-            LeftCase c = documentWindow("CustomerReturn", "TF_Xsth");
-            c.header = {};
-            return c;
-        }(),
-        documentWindow("RepairOrder", "TF_Wxgl_Add"),
-        documentWindow("TransferSale", "TF_Thxs"),
-        documentWindow("Lending", "TF_Khjhgl_Jh"),
+        customerReturn(),
+        repairOrder(),
+        transferSale(),
+        lending(),
         deskSheet(),
         documentWindow("Transfer", "TF_Kcdb"),
         documentWindow("Loss", "TF_Bsby"),
@@ -296,7 +445,10 @@ const LeftCase& caseNamed(const QString& name) {
 }
 
 QWidget* showWindow(const LeftCase& c) {
-    WindowRegistry::showModal(QLatin1String(c.window));
+    if (c.show)
+        c.show();
+    else
+        WindowRegistry::showModal(QLatin1String(c.window));
     QWidget* w = WindowRegistry::window(QLatin1String(c.window));
     if (c.open) c.open(w);
     return w;

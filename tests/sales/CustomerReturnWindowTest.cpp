@@ -676,6 +676,75 @@ TEST_F(ReturnWindows, AReturnLeftByAProgramThatEndedIsOfferedBackToItsOperatorAn
     expectInvariants();
 }
 
+// A whole sale's return left in a program that died is that sale's return when it is taken back:
+// its customer locked, note and refund as typed; its posting marks the sale, so the sale cannot go
+// back whole a second time.
+TEST_F(ReturnWindows, AWholeSaleReturnTakenBackAfterACrashIsStillThatSalesReturn) {
+    SalesQueryWindow* q = openQuery();
+    selectRow(q->cxGrid2, "gl_djh", kSale);
+    ASSERT_TRUE(q->returnWholeSale());
+    CustomerReturnWindow* w = returnWindow();
+    const QString left = w->number();
+    w->tnote->setText("包装破损");
+    w->tssje->setValue(500);
+    w->keepHeaderNow();
+    // The program dies: its session is gone, the windows with it.
+    execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    WindowRegistry::destroyAll();
+
+    messages->clear();
+    messages->yes();
+    w = openReturn();
+    ASSERT_EQ(w->number(), left);
+    EXPECT_TRUE(messages->contains(test::leftDocumentQuestion(left, 3, "远航网吧")))
+        << messages->texts().join('|').toStdString();
+    EXPECT_EQ(w->sourceSale(), kSale);
+    EXPECT_EQ(w->customerSn(), shop.customer);
+    EXPECT_FALSE(w->tkh->isEnabled());
+    EXPECT_FALSE(w->comCk->isEnabled());
+    EXPECT_EQ(w->tnote->text(), "包装破损");
+    EXPECT_EQ(w->tssje->value(), 500);
+    messages->yes();
+    ASSERT_TRUE(w->save()) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(
+        value("select kh_sn||'/'||th_yfje||'/'||th_sfje||'/'||th_note||'/'||th_xsdh from jxc_xsthd where gl_djh=?",
+              {left}),
+        shop.customer + "/-580/-500/包装破损/" + kSale);
+    EXPECT_EQ(value("select ls_th from jxc_lsxsd where gl_djh=?", {kSale}), "1");
+
+    q = openQuery();
+    selectRow(q->cxGrid2, "gl_djh", kSale);
+    EXPECT_FALSE(q->returnWholeSale());
+    EXPECT_EQ(messages->lastText(), "该单据已经进行过整单退货，不能重复退货！");
+    expectInvariants();
+}
+
+// Killed as a whole sale came over, before its header was kept: the return taken back is still
+// that sale's, for the sale's customer and warehouse, locked.
+TEST_F(ReturnWindows, AReturnThatKeptOnlyItsSaleIsTakenBackForThatSalesCustomer) {
+    const QString left = "XT260519010004";
+    test::leaveDraft(*docKindByPrefix("XT"), left);
+    execSQL(
+        "insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name,g_xlh,th_lsid) select "
+        "?,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,'admin',g_xlh,id from jxc_lsxssp where gl_djh=?",
+        {left, kSale2});
+    execSQL("update jxc_draft set dr_source=?,dr_whole=1 where dr_djh=?", {kSale2, left});
+
+    messages->yes();
+    CustomerReturnWindow* w = openReturn();
+    ASSERT_EQ(w->number(), left);
+    EXPECT_EQ(w->sourceSale(), kSale2);
+    EXPECT_EQ(w->customerSn(), shop.customer);
+    EXPECT_EQ(w->tkh->text(), "远航网吧");
+    EXPECT_FALSE(w->tkh->isEnabled());
+    EXPECT_FALSE(w->comCk->isEnabled());
+    EXPECT_EQ(w->tssje->value(), 50);
+    messages->yes();
+    ASSERT_TRUE(w->save()) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(value("select kh_sn||'/'||th_xsdh from jxc_xsthd where gl_djh=?", {left}), shop.customer + "/" + kSale2);
+    EXPECT_EQ(value("select ls_th from jxc_lsxsd where gl_djh=?", {kSale2}), "1");
+}
+
 // With automatic printing on, the saved return prints from its stored lines, in the copies set.
 TEST_F(ReturnWindows, ASavedReturnIsPrintedAutomaticallyWhenSoSet) {
     login().cs_djzddy = "1";

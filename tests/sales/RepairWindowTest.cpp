@@ -491,6 +491,45 @@ TEST_F(RepairWindows, AnOrderWhoseNumberWasTakenMovesOnWithItsPartsAndTheNextOrd
     EXPECT_EQ(messages->unanswered(), 0);
 }
 
+// An order taken back after a crash is its own customer's: 添加 on another customer's row takes it
+// back for the customer it was typed for, with its labour fee and note, and 保存 posts it so.
+TEST_F(RepairWindows, AnOrderTakenBackAfterACrashStaysItsOwnCustomersWhicheverCustomerAddsIt) {
+    selectRow(desk->cxGrid11, "kh_sn", shop.customer);
+    RepairOrderWindow* order = newOrder();
+    ASSERT_EQ(order->kh_name->text(), "远航网吧");
+    const QString left = order->number();
+    order->draft().add(test::draftLine(shop.goodsMemory, 200, 1));
+    order->updateBottomJe();
+    order->twxfy->setValue(30);
+    order->tnote->setText("主板进水");
+    order->keepHeaderNow();
+    // The program dies: its session is gone, the windows with it.
+    execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    WindowRegistry::destroyAll();
+
+    desk = test::openWindow<RepairWindow>("TF_Wxgl");
+    desk->filterCustomers("wx");
+    selectRow(desk->cxGrid11, "kh_sn", "100001");
+    ASSERT_EQ(desk->cxGrid11->currentText("kh_name"), "普通客户");
+    messages->clear();
+    messages->yes();
+    order = newOrder();
+    EXPECT_TRUE(messages->contains(test::leftDocumentQuestion(left, 1, "远航网吧")))
+        << messages->texts().join('|').toStdString();
+    ASSERT_EQ(order->number(), left);
+    EXPECT_EQ(order->customerSn(), shop.customer);
+    EXPECT_EQ(order->kh_name->text(), "远航网吧");
+    EXPECT_DOUBLE_EQ(order->twxfy->value(), 30);
+    EXPECT_DOUBLE_EQ(order->thjfy->value(), 230);
+    EXPECT_EQ(order->tnote->text(), "主板进水");
+    messages->yes();
+    ASSERT_TRUE(order->btnOKClick()) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(value("select kh_sn||'/'||wx_pjfy||'/'||wx_wxfy||'/'||wx_hjfy||'/'||wx_note from jxc_wxd where gl_djh=?",
+                    {left}),
+              shop.customer + "/200/30/230/主板进水");
+    EXPECT_EQ(messages->unanswered(), 0);
+}
+
 // An order its operator left in a program that ended (killed with a part entered) is offered back
 // when that operator next opens an order: 否 keeps it for the next opening, 是 restores its number
 // and its part; another operator is not asked and gets an order of their own.

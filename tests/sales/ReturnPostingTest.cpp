@@ -405,10 +405,13 @@ TEST_F(ReturnPosting, ASaleLineGoesBackAtMostWhatItSoldOverAllItsReturns) {
 }
 
 // What writes the return's lines takes its draft: a whole sale and a sale line come under its
-// number keeping their sale lines, and a draft that lost its number (a data clearing) takes nothing
-// and posts nothing.
+// number keeping their sale lines (the whole sale kept with the draft as its source, in the same
+// transaction), and a draft that lost its number (a data clearing) takes nothing and posts nothing.
 TEST_F(ReturnPosting, SaleLinesAndChosenGoodsComeOnlyIntoAReturnThatHoldsItsNumber) {
     returnquery::addWholeSaleLines(draft(), kSale);
+    bool whole = false;
+    EXPECT_EQ(draft().source(&whole), kSale);
+    EXPECT_TRUE(whole);
     returnquery::addSaleLine(draft(), saleLineId(kSale, shop.goodsMouse));
     EXPECT_EQ(value("select group_concat(gl_djh||'/'||g_sn||'/'||th_sl||'/'||a_name,' ') from jxc_xsthsp"),
               kReturnNumber + "/" + shop.goodsMemory + "/2/admin " + kReturnNumber + "/" + shop.goodsMouse + "/4/admin " +

@@ -75,6 +75,8 @@ Rows saleLineForReturn(qint64 saleLineId) {
 void addWholeSaleLines(DocumentDraft& draft, const QString& saleNumber) {
     Transaction tx;
     draft.requireReservation();
+    // Kept with the draft: a return taken back after a crash is still the sale's whole return.
+    draft.setSource(saleNumber, true);
     execSQL(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name,g_xlh,"
                            "th_lsid) select ?,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,?,g_xlh,id from jxc_lsxssp "
                            "where gl_djh=? order by id"),

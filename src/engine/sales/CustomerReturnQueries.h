@@ -35,9 +35,11 @@ Rows saleForReturn(const QString& saleNumber);
 // One sale line with the sale's kh_sn, ck_sn and the customer's kh_name.
 Rows saleLineForReturn(qint64 saleLineId);
 // Every line of the sale becomes a line of the return's draft; each keeps its sale line (th_lsid),
-// so that no sale line goes back twice.
+// so that no sale line goes back twice, and the draft keeps the sale as its source returned whole
+// (DocumentDraft::setSource), so that a return taken back after a crash still marks that sale.
 void addWholeSaleLines(DocumentDraft& draft, const QString& saleNumber);
-// One sale line becomes a line of the return's draft, keeping its sale line.
+// One sale line becomes a line of the return's draft, keeping its sale line (which is what the
+// return is checked against, also after a crash).
 void addSaleLine(DocumentDraft& draft, qint64 saleLineId);
 
 // The return picker's goods: goods sold (only to `customerSn` when
