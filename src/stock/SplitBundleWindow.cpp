@@ -6,7 +6,9 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
+#include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/masterdata/GoodsService.h"
 #include "engine/stock/SplitBundleLines.h"
 #include "engine/stock/StockDocumentLines.h"
 #include "stock/StockCommon.h"
@@ -286,6 +288,9 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     connect(date, &QDateEdit::dateChanged, this, [this] {
         if (!initialising_) changeDate();
     });
+    keeper_ = new HeaderKeeper(
+        this, [this] { return &draft_; }, [this] { return draftHeader(); }, [this] { return initialising_; });
+    keeper_->watch({comUser, tnote, comCk, tsp, tsl});
 }
 
 Conversion ConversionPage::kind() const { return split_ ? Conversion::Split : Conversion::Bundle; }
@@ -306,11 +311,13 @@ void ConversionPage::startDocument() {
     resetFields();
     const QString op = login().operatorName;
     bool restored = false;
+    std::optional<DraftHeader> kept;
     attempt([&] {
         if (std::optional<DocumentDraft> back = leftOffer_.offer(docKind(), op)) {
             if (draft_.isOpen()) draft_.discard();
             draft_ = *back;
             restored = true;
+            kept = draft_.header();
             return;
         }
         if (draft_.isOpen())
@@ -320,12 +327,62 @@ void ConversionPage::startDocument() {
     });
     gldjh->setText(draft_.number());
     loadLines();
-    if (!restored) return;
-    // Its number is of its day; the header goods is not kept with the lines: it is chosen again.
-    initialising_ = true;
-    date->setDate(draft_.date());
-    initialising_ = false;
-    steps->setCurrentIndex(1);
+    keeper_->holds(kept);
+    if (restored) {
+        // Its number is of its day.
+        initialising_ = true;
+        date->setDate(draft_.date());
+        if (kept) showKeptHeader(*kept);
+        initialising_ = false;
+        // On the lines step when its step 1 still passes, else on step 1 (the goods' stock went) for
+        // the user to mend; one that kept no header (an older version's) has its goods chosen again.
+        if (!kept)
+            steps->setCurrentIndex(1);
+        else if (!passStepOneQuietly())
+            steps->setCurrentIndex(0);
+    }
+    // A new document's header is kept at once: a draft with a header is one of this version.
+    keeper_->changed();
+}
+
+bool ConversionPage::passStepOneQuietly() {
+    const ConversionDoc header = stepOne();
+    try {
+        checkConversionHeader(kind(), header);
+    } catch (const Refusal&) {
+        return false;
+    }
+    const Rows stock = conversion::activeGoodsStock(header.goodsSn, header.warehouseSn);
+    if (stock.isEmpty()) return false;
+    enterLines(header, stock);
+    return true;
+}
+
+DraftHeader ConversionPage::draftHeader() const {
+    DraftHeader h;
+    h.staffSn = comUser->currentCode();
+    h.note = tnote->text();
+    h.warehouseSn = comCk->currentCode();
+    h.goodsSn = tsp->text().trimmed();
+    h.quantity = tsl->value();
+    return h;
+}
+
+void ConversionPage::showKeptHeader(const DraftHeader& kept) {
+    // A staff member or warehouse gone since shows none, so that the page asks instead of using another.
+    comUser->setCurrentIndex(comUser->indexOfCode(kept.staffSn));
+    tnote->setText(kept.note);
+    comCk->setCurrentIndex(comCk->indexOfCode(kept.warehouseSn));
+    tsl->setValue(qRound(kept.quantity));
+    tsp->setText(kept.goodsSn);
+    if (kept.goodsSn.isEmpty()) return;
+    if (const Rows g = goodsBySn(kept.goodsSn); !g.isEmpty()) {
+        g_name->setText(g.text(0, QStringLiteral("g_name")));
+        gg_name->setText(g.text(0, QStringLiteral("gg_name")));
+        dw_name->setText(g.text(0, QStringLiteral("dw_name")));
+    }
+    if (const Rows stock = conversion::stockRow(kept.goodsSn, comCk->currentCode()); !stock.isEmpty())
+        showHeaderStock(stock);
 }
 
 void ConversionPage::resetFields() {
@@ -407,9 +464,21 @@ void ConversionPage::refreshHeaderStock() {
         }
         return;
     }
-    kc_sl->setText(r.text(0, QStringLiteral("kc_sl")));
-    kc_cbj->setText(r.text(0, QStringLiteral("kc_cbj")));
-    if (split_) zje->setText(moneyText(r.number(0, QStringLiteral("kc_cbj")) * tsl->value()));
+    showHeaderStock(r);
+}
+
+void ConversionPage::showHeaderStock(const Rows& stock) {
+    kc_sl->setText(stock.text(0, QStringLiteral("kc_sl")));
+    kc_cbj->setText(stock.text(0, QStringLiteral("kc_cbj")));
+    if (split_) zje->setText(moneyText(stock.number(0, QStringLiteral("kc_cbj")) * tsl->value()));
+}
+
+ConversionDoc ConversionPage::stepOne() const {
+    ConversionDoc header;
+    header.goodsSn = tsp->text().trimmed();
+    header.warehouseSn = comCk->currentCode();
+    header.quantity = tsl->value();
+    return header;
 }
 
 bool ConversionPage::next1() {
@@ -417,25 +486,25 @@ bool ConversionPage::next1() {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return false;
     }
-    const QString sn = tsp->text().trimmed();
-    ConversionDoc header;
-    header.goodsSn = sn;
-    header.warehouseSn = comCk->currentCode();
-    header.quantity = tsl->value();
+    const ConversionDoc header = stepOne();
     if (!attempt([&] { checkConversionHeader(kind(), header); })) return false;
-    const Rows r = conversion::activeGoodsStock(sn, comCk->currentCode());
+    const Rows r = conversion::activeGoodsStock(header.goodsSn, header.warehouseSn);
     if (r.isEmpty()) return false;
-    headerGoods_ = sn;
-    const double cost = r.number(0, QStringLiteral("kc_cbj"));
-    hSn->setText(sn);
-    hName->setText(r.text(0, QStringLiteral("g_name")));
+    enterLines(header, r);
+    return true;
+}
+
+void ConversionPage::enterLines(const ConversionDoc& header, const Rows& stock) {
+    headerGoods_ = header.goodsSn;
+    const double cost = stock.number(0, QStringLiteral("kc_cbj"));
+    hSn->setText(header.goodsSn);
+    hName->setText(stock.text(0, QStringLiteral("g_name")));
     hCk->setText(comCk->currentText());
-    hQty->setText(QString::number(tsl->value()));
-    hValue->setText(moneyText(split_ ? cost * tsl->value() : cost));
+    hQty->setText(QString::number(header.quantity));
+    hValue->setText(moneyText(split_ ? cost * header.quantity : cost));
     // The lines entered so far are the document's: going back to step 1 keeps them.
     loadLines();
     steps->setCurrentIndex(1);
-    return true;
 }
 
 void ConversionPage::loadLines() {
@@ -616,7 +685,8 @@ void SplitBundleWindow::FormActivate() {
     ConversionPage* page = start.bundle ? kb : cf;
     showPage(page);
     page->enter();
-    if (start.given) page->preselect(start.warehouseName, start.goodsSn);
+    // A document taken back keeps the header it was typed with.
+    if (start.given && page->lineCount() == 0) page->preselect(start.warehouseName, start.goodsSn);
 }
 
 void SplitBundleWindow::activatedAgain() {

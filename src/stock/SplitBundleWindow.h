@@ -6,12 +6,13 @@
 // suffix.
 //
 // Each page enters its document as a draft of its kind (DocumentDraft, CF or KB), as the document
-// windows do: the number is reserved for the operator; the lines are the draft's; a date change
-// moves the draft; a document the operator left in a program that ended is offered back when the
-// page starts ("…是否恢复该单据？", default 否); closing the window gives an empty draft's number
+// windows do: the number is reserved for the operator; the lines are the draft's; the header (staff,
+// note and step 1: warehouse, goods, quantity) is kept with the draft from its first change; a date
+// change moves the draft; a document the operator left in a program that ended is offered back when
+// the page starts ("…是否恢复该单据？", default 否); closing the window gives an empty draft's number
 // back and asks "当前单据还未保存，是否保存？" about a page with lines. The window cannot derive from
-// DocumentWindow (two documents in one window, each a wizard); it shares the question with it
-// (ui/LeftDocument.h).
+// DocumentWindow (two documents in one window, each a wizard); it shares the question and the
+// header's keeping with it (ui/LeftDocument.h).
 
 #include "engine/documents/DocumentDraft.h"
 #include "engine/stock/StockPosting.h"
@@ -105,9 +106,11 @@ public:
     // document with lines stays as it is; otherwise the page starts a document (startDocument).
     void enter();
     // A fresh document: date, staff, warehouses, empty goods, step 1, and its draft: the one the
-    // operator left in a program that ended when they take it back (asked once an opening; it
-    // opens on step 2 with its number, date and lines, its header goods to be chosen again), else
-    // the page's empty draft moved to today, else a new one.
+    // operator left in a program that ended when they take it back (asked once an opening), else the
+    // page's empty draft moved to today, else a new one. One taken back has its number, date, lines
+    // and the header it kept, and opens on step 2 when its step 1 still passes (else on step 1,
+    // where 下一步 says why); one that kept no header (an older version's) opens on step 2 with the
+    // defaults, its header goods to be chosen again.
     void startDocument();
     // Opened by the stock query or the sales picker on a goods of a warehouse.
     void preselect(const QString& warehouseName, const QString& goodsSn);
@@ -136,6 +139,18 @@ signals:
 
 private:
     void refreshHeaderStock();
+    // The stock row (kc_sl, kc_cbj) of step 1's goods in its warehouse.
+    void showHeaderStock(const Rows& stock);
+    // Step 1 as shown: warehouse, goods, quantity.
+    ConversionDoc stepOne() const;
+    // Step 2 for the header goods of `header` (`stock`: its activeGoodsStock row).
+    void enterLines(const ConversionDoc& header, const Rows& stock);
+    // 下一步 of step 1 without a message: false when step 1 does not pass.
+    bool passStepOneQuietly();
+    // The header as kept with the draft: staff, note and step 1.
+    DraftHeader draftHeader() const;
+    // Shows the header a document taken back kept (while initialising).
+    void showKeptHeader(const DraftHeader& kept);
     // The fields of a fresh document.
     void resetFields();
     bool postDocument();
@@ -147,6 +162,7 @@ private:
     bool editorAdd_ = true;
     LeftDocumentOffer leftOffer_;  // asks about a document left once an opening
     DocumentDraft draft_;
+    HeaderKeeper* keeper_ = nullptr;
     QString headerGoods_;  // taken at step 1 -> 2
 };
 

@@ -53,6 +53,7 @@ TransferWindow::TransferWindow(QWidget* parent)
                         cols::text("gg_name", "规格型号", 160), cols::text("color_name", "颜色", 70),
                         cols::quantity("db_sl"), cols::hidden("id"), cols::hidden("g_sn")});
     addQueryTab(new StockDocumentQuery(StockDocumentQuery::Mode::Transfer, cxPage), QStringLiteral("库存调拨查询"));
+    keepHeaderOn({comCk});
 }
 
 Rows TransferWindow::documentLines() const { return stocklines::transferLines(draft()); }
@@ -64,6 +65,21 @@ void TransferWindow::startHeader() {
     fillWarehouses(comCk2);
     comCk2->setCurrentIndex(comCk2->count() > 1 ? 1 : -1);
     // The note stays: a new transfer starts with the note of the previous one.
+}
+
+DraftHeader TransferWindow::draftHeader() const {
+    DraftHeader h = StockDocumentWindow::draftHeader();
+    h.warehouseSn = comCk->currentCode();
+    h.toWarehouseSn = comCk2->currentCode();
+    return h;
+}
+
+void TransferWindow::showDraftHeader(const DraftHeader& kept) {
+    StockDocumentWindow::showDraftHeader(kept);
+    // The out warehouse is the first field; the base showed warehouseSn in header.warehouse, the in
+    // one. A warehouse gone since shows none, so the save asks for one instead of using another.
+    comCk->setCurrentIndex(comCk->indexOfCode(kept.warehouseSn));
+    comCk2->setCurrentIndex(comCk2->indexOfCode(kept.toWarehouseSn));
 }
 
 TransferForm TransferWindow::form() const {

@@ -22,6 +22,9 @@ public:
 protected:
     Rows documentLines() const override;
     void startHeader() override;
+    // The header with both warehouses: warehouseSn the out warehouse, toWarehouseSn the in one.
+    DraftHeader draftHeader() const override;
+    void showDraftHeader(const DraftHeader& kept) override;
     // What the window shows, as transferInput() takes it.
     TransferForm form() const;
     void checkInput() override;

@@ -27,6 +27,7 @@
 #include "stock/LossOverflowWindow.h"
 #include "stock/SplitBundleWindow.h"
 #include "stock/StockWindows.h"
+#include "stock/TransferWindow.h"
 #include "purchasing/PurchaseReturnWindow.h"
 #include "purchasing/ReceiptWindow.h"
 #include "purchasing/PaymentDifferenceDialog.h"
@@ -46,6 +47,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QCoreApplication>
 #include <QFile>
@@ -392,31 +394,131 @@ LeftCase deskSheet() {
             [](QWidget* w) { static_cast<SheetWindow*>(w)->beginWork(); }};
 }
 
-// The loss and overflow window entering an overflow.
-LeftCase overflow() {
-    LeftCase c = documentWindow("Overflow", "TF_Bsby");
-    c.open = [](QWidget* w) { static_cast<LossOverflowWindow*>(w)->comDjlx->setCurrentIndex(1); };
+// The stock of `warehouse` the lines' goods leave: 5 of each.
+void stockTheLines(const QString& warehouse) {
+    test::putStock(kShop.goodsMouse, warehouse, 5, 30);
+    test::putStock(kShop.goodsMemory, warehouse, 5, 150);
+}
+
+QString stockOf(const QString& goods, const QString& warehouse) {
+    return value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {goods, warehouse});
+}
+
+// A transfer from the parts warehouse into the main one (the defaults are the other way round) by
+// the second staff member, with a note.
+LeftCase transfer() {
+    LeftCase c = documentWindow("Transfer", "TF_Kcdb");
+    c.typeDocument = [](QWidget* window) {
+        auto* w = static_cast<TransferWindow*>(window);
+        stockTheLines(kShop.partsWarehouse);
+        w->comCk->selectCode(kShop.partsWarehouse);
+        w->comCk2->selectCode(kShop.mainWarehouse);
+        w->comUser->selectCode(kOtherStaff);
+        w->tnote->setText(QStringLiteral("急件，周五前到"));
+        addTwoLines(w);
+    };
+    // header.warehouse is the in warehouse; the out one is the window's first field.
+    c.header = [](QWidget* window) {
+        HeaderShown h = documentHeader(window);
+        h["out"] = static_cast<TransferWindow*>(window)->comCk->currentCode();
+        return h;
+    };
+    c.saveAndCheck = [](QWidget* w, msg::Script& messages, const QString& number) {
+        messages.yes();
+        ASSERT_TRUE(static_cast<DocumentWindow*>(w)->save());
+        EXPECT_EQ(value("select ck_out||'/'||ck_in||'/'||u_sn||'/'||db_note from jxc_kcdbd where gl_djh=?", {number}),
+                  kShop.partsWarehouse + "/" + kShop.mainWarehouse + "/" + kOtherStaff + "/急件，周五前到");
+        EXPECT_EQ(stockOf(kShop.goodsMouse, kShop.partsWarehouse), "3");
+        EXPECT_EQ(stockOf(kShop.goodsMouse, kShop.mainWarehouse), "2");
+    };
     return c;
 }
 
-// A page of the split and bundle window: two lines of the main warehouse through its draft.
+// A loss or (switched to 商品报溢) an overflow of the parts warehouse by the second staff member,
+// with a note; the kind is the draft's.
+LeftCase lossOrOverflow(const char* name, bool overflow) {
+    LeftCase c = documentWindow(name, "TF_Bsby");
+    if (overflow) c.open = [](QWidget* w) { static_cast<LossOverflowWindow*>(w)->comDjlx->setCurrentIndex(1); };
+    c.typeDocument = [](QWidget* window) {
+        auto* w = static_cast<DocumentWindow*>(window);
+        stockTheLines(kShop.partsWarehouse);
+        typeCommonHeader(w);
+        addTwoLines(w);
+    };
+    c.saveAndCheck = [overflow](QWidget* w, msg::Script& messages, const QString& number) {
+        messages.yes();  // after the confirmation, which the test mode confirms
+        ASSERT_TRUE(static_cast<DocumentWindow*>(w)->save());
+        const QString sql = overflow ? "select ck_sn||'/'||u_sn||'/'||by_note from jxc_byd where gl_djh=?"
+                                     : "select ck_sn||'/'||u_sn||'/'||bs_note from jxc_bsd where gl_djh=?";
+        EXPECT_EQ(value(sql, {number}), kShop.partsWarehouse + "/" + kOtherStaff + "/急件，周五前到");
+        EXPECT_EQ(stockOf(kShop.goodsMouse, kShop.partsWarehouse), overflow ? "7" : "3");
+    };
+    return c;
+}
+
+// A page of the split and bundle window: the header (staff, note and step 1: two of the case from
+// or into the parts warehouse) typed, 下一步, then two lines of the main warehouse through its draft.
 LeftCase conversionPage(const char* name, bool bundle) {
     const auto page = [bundle](QWidget* w) {
         auto* window = static_cast<SplitBundleWindow*>(w);
         return bundle ? window->kb : window->cf;
     };
-    return {name, "TF_Cfkb",
-            [page](QWidget* w) {
-                DocumentDraft& d = page(w)->draft();
-                conversion::saveLine(d, {0, kShop.goodsMouse, kShop.mainWarehouse, 2, 50});
-                conversion::saveLine(d, {0, kShop.goodsMemory, kShop.mainWarehouse, 1, 200});
-            },
-            [page](QWidget* w) {
-                return Shown{page(w)->number(), page(w)->lineCount()};
-            },
-            [bundle](QWidget* w) {
-                if (bundle) static_cast<SplitBundleWindow*>(w)->cxPage->setCurrentIndex(1);
-            }};
+    LeftCase c{name, "TF_Cfkb",
+               [page](QWidget* w) {
+                   DocumentDraft& d = page(w)->draft();
+                   conversion::saveLine(d, {0, kShop.goodsMouse, kShop.mainWarehouse, 2, 50});
+                   conversion::saveLine(d, {0, kShop.goodsMemory, kShop.mainWarehouse, 1, 200});
+                   page(w)->loadLines();
+               },
+               [page](QWidget* w) {
+                   return Shown{page(w)->number(), page(w)->lineCount()};
+               },
+               [bundle](QWidget* w) {
+                   if (bundle) static_cast<SplitBundleWindow*>(w)->cxPage->setCurrentIndex(1);
+               }};
+    c.typeDocument = [page, typeLines = c.typeTwoLines](QWidget* w) {
+        ConversionPage* p = page(w);
+        // The split takes the case out of the parts warehouse; the bundle's components leave the main one.
+        test::putStock(kShop.goodsCase, kShop.partsWarehouse, 5, 80);
+        stockTheLines(kShop.mainWarehouse);
+        p->comUser->selectCode(kOtherStaff);
+        p->tnote->setText(QStringLiteral("急件，周五前到"));
+        p->comCk->selectCode(kShop.partsWarehouse);
+        p->btnGoodsSele->click();
+        for (int r = 0; r < p->gridGoods->rowCount(); ++r)
+            if (p->gridGoods->text(r, "g_sn") == kShop.goodsCase) p->gridGoods->setCurrentRow(r);
+        p->confirmPicker();
+        p->tsl->setValue(2);
+        ASSERT_TRUE(p->next1());
+        typeLines(w);
+    };
+    // Step 1 as shown, the step, and step 2's heading of the goods the lines are for.
+    c.header = [page](QWidget* w) {
+        ConversionPage* p = page(w);
+        HeaderShown h;
+        h["staff"] = p->comUser->currentCode();
+        h["note"] = p->tnote->text();
+        h["warehouse"] = p->comCk->currentCode();
+        h["goods"] = p->tsp->text() + "|" + p->g_name->text() + "|" + p->kc_sl->text();
+        h["quantity"] = QString::number(p->tsl->value());
+        h["step"] = QString::number(p->step());
+        h["linesFor"] = p->hSn->text() + "|" + p->hCk->text() + "|" + p->hQty->text();
+        return h;
+    };
+    c.saveAndCheck = [page, bundle](QWidget* w, msg::Script&, const QString& number) {
+        ConversionPage* p = page(w);
+        ASSERT_TRUE(p->next2());
+        ASSERT_TRUE(p->post());
+        const QString sql = bundle ? "select ck_sn||'/'||g_sn||'/'||kb_sl||'/'||u_sn||'/'||kb_note from jxc_kbd "
+                                     "where gl_djh=?"
+                                   : "select ck_sn||'/'||g_sn||'/'||cf_sl||'/'||u_sn||'/'||cf_note from jxc_cfd "
+                                     "where gl_djh=?";
+        EXPECT_EQ(value(sql, {number}),
+                  kShop.partsWarehouse + "/" + kShop.goodsCase + "/2/" + kOtherStaff + "/急件，周五前到");
+        EXPECT_EQ(stockOf(kShop.goodsCase, kShop.partsWarehouse), bundle ? "7" : "3");
+        EXPECT_EQ(stockOf(kShop.goodsMouse, kShop.mainWarehouse), bundle ? "3" : "7");
+    };
+    return c;
 }
 
 const QList<LeftCase>& cases() {
@@ -429,9 +531,9 @@ const QList<LeftCase>& cases() {
         transferSale(),
         lending(),
         deskSheet(),
-        documentWindow("Transfer", "TF_Kcdb"),
-        documentWindow("Loss", "TF_Bsby"),
-        overflow(),
+        transfer(),
+        lossOrOverflow("Loss", false),
+        lossOrOverflow("Overflow", true),
         conversionPage("Split", false),
         conversionPage("Bundle", true),
     };

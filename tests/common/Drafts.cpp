@@ -24,6 +24,14 @@ void leaveDraft(const DocKind& kind, const QString& number, const QString& opera
              QStringLiteral("2026-05-19 17:00:00"), draftKindName(kind)});
 }
 
+void keepLeftHeader(const DocKind& kind, const QString& number, const DraftHeader& header,
+                    const QString& operatorName) {
+    DocumentDraft d = DocumentDraft::takeBack(kind, number, operatorName);
+    d.setHeader(header);
+    execSQL("update jxc_draft set dr_session=? where dr_djh=? and a_name=?",
+            {QUuid::createUuid().toString(QUuid::WithoutBraces), number, operatorName});
+}
+
 QString leftDocumentQuestion(const QString& number, int lines, const QString& partner, bool atStart) {
     const QString day = QDate::fromString("20" + number.mid(2, 6), "yyyyMMdd").toString("yyyy-MM-dd");
     return QStringLiteral("上次程序意外退出时，单据%1（%2）还有%3条商品未保存，是否恢复该单据？\n选“否”时该单据仍为您保留，%4")

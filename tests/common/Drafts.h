@@ -16,6 +16,10 @@ DocumentDraft draftNumbered(const QString& number);
 // A draft `number` of `kind` that `operatorName` left in a program that ended: reserved under a
 // session no program holds, as a killed program leaves it (its lines are the test's to write).
 void leaveDraft(const DocKind& kind, const QString& number, const QString& operatorName = QStringLiteral("admin"));
+// The header the program that left the draft `number` of `kind` kept with it (written through the
+// draft, which is left again under a session no program holds).
+void keepLeftHeader(const DocKind& kind, const QString& number, const DraftHeader& header,
+                    const QString& operatorName = QStringLiteral("admin"));
 // What a window asks its operator about such a document of `lines` lines, kept with `partner` in
 // its header ("" for none); `atStart` for the desk, which asks as it starts.
 QString leftDocumentQuestion(const QString& number, int lines, const QString& partner = QString(),

@@ -75,6 +75,17 @@ protected:
         return bundle ? w->kb : w->cf;
     }
     SplitBundleWindow* window() { return WindowRegistry::windowAs<SplitBundleWindow>("TF_Cfkb"); }
+    // A split (CF) or bundle (KB) `number` that admin left in a program that ended, with lines of
+    // 2 mice and 1 memory in 主仓库.
+    void leaveDocument(const QString& number) {
+        const QString p = number.left(2).toLower();
+        test::leaveDraft(*docKindByPrefix(number.left(2)), number);
+        for (const auto& [goods, qty, cost] : {std::tuple{kMouse, 2, 30}, std::tuple{kMemory, 1, 140}})
+            execSQL(QString("insert into jxc_%1sp (gl_djh,g_sn,%1_dj,%1_sl,%1_zje,ck_sn,a_name) values "
+                            "(?,?,?,?,?,'100001','admin')")
+                        .arg(p),
+                    {number, goods, cost, qty, cost * qty});
+    }
 };
 
 TEST_F(SplitBundleWindowTest, SplitThroughItsThreeStepsWithADateChangeAndTheQuery) {
@@ -208,12 +219,7 @@ TEST_F(SplitBundleWindowTest, ADocumentLeftByAProgramThatEndedIsOfferedBackOnIts
         const QString number = bundle ? "KB260519010004" : "CF260519010004";
         const QString p = bundle ? "kb" : "cf";
         const QString table = "jxc_" + p + "sp";
-        test::leaveDraft(*docKindByPrefix(number.left(2)), number);
-        for (const auto& [goods, qty, cost] : {std::tuple{kMouse, 2, 30}, std::tuple{kMemory, 1, 140}})
-            execSQL(QString("insert into %1 (gl_djh,g_sn,%2_dj,%2_sl,%2_zje,ck_sn,a_name) values "
-                            "(?,?,?,?,?,'100001','admin')")
-                        .arg(table, p),
-                    {number, goods, cost, qty, cost * qty});
+        leaveDocument(number);
         const QString question = test::leftDocumentQuestion(number, 2);
 
         login().operatorName = "李四";
@@ -263,6 +269,95 @@ TEST_F(SplitBundleWindowTest, ADocumentLeftByAProgramThatEndedIsOfferedBackOnIts
         window()->close();
         EXPECT_EQ(rowCount("jxc_draft"), 0);
     }
+}
+
+// A split and a bundle left with the header they kept (staff, note and step 1: warehouse, goods,
+// quantity): 是 brings the page back on the lines step with that header, and the preview and the
+// posting follow without choosing the goods again. One whose step 1 no longer passes (the split's
+// quantity beyond the stock now) comes back on step 1 as typed, where 下一步 says why.
+TEST_F(SplitBundleWindowTest, ADocumentTakenBackKeepsItsHeaderAndStepOne) {
+    execSQL(
+        "insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+        "values ('100003','李娜','ln',0,0,0,0,0,1)");
+    test::putStock(kMemory, "100002", 4, 150);
+    test::putStock(kCase, "100002", 0, 300);
+    for (const bool bundle : {false, true}) {
+        SCOPED_TRACE(bundle ? "bundle" : "split");
+        const QString number = bundle ? "KB260519010004" : "CF260519010004";
+        const QString goods = bundle ? kCase : kMemory;
+        leaveDocument(number);
+        DraftHeader kept;
+        kept.staffSn = "100003";
+        kept.note = "客户订制";
+        kept.warehouseSn = "100002";
+        kept.goodsSn = goods;
+        kept.quantity = 3;
+        test::keepLeftHeader(*docKindByPrefix(number.left(2)), number, kept);
+
+        messages->yes();
+        ConversionPage* page = openPage(bundle);
+        EXPECT_EQ(page->number(), number);
+        EXPECT_EQ(page->step(), 2);
+        EXPECT_EQ(page->cxGrid->rowCount(), 2);
+        EXPECT_EQ(page->comUser->currentCode(), "100003");
+        EXPECT_EQ(page->tnote->text(), "客户订制");
+        EXPECT_EQ(page->comCk->currentCode(), "100002");
+        EXPECT_EQ(page->tsp->text(), goods);
+        EXPECT_EQ(page->g_name->text(), bundle ? "机箱" : "金士顿内存");
+        EXPECT_EQ(page->kc_sl->text(), bundle ? "0" : "4");
+        EXPECT_EQ(page->tsl->value(), 3);
+        EXPECT_EQ(page->hSn->text(), goods);
+        EXPECT_EQ(page->hCk->text(), "配件仓库");
+        EXPECT_EQ(page->hQty->text(), "3");
+
+        ASSERT_TRUE(page->next2());
+        EXPECT_TRUE(page->post());
+        EXPECT_EQ(value(QString("select ck_sn||' '||g_sn||' '||%1_sl||' '||u_sn||' '||%1_note from jxc_%1d "
+                                "where gl_djh=?")
+                            .arg(bundle ? "kb" : "cf"),
+                        {number}),
+                  "100002 " + goods + " 3 100003 客户订制");
+        EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100002'", {goods}), bundle ? "3" : "1");
+        window()->close();
+    }
+
+    // The split's 3 of the 1 memory 配件仓库 holds now.
+    leaveDocument("CF260519010005");
+    DraftHeader kept;
+    kept.staffSn = "100003";
+    kept.warehouseSn = "100002";
+    kept.goodsSn = kMemory;
+    kept.quantity = 3;
+    test::keepLeftHeader(*docKindByPrefix("CF"), "CF260519010005", kept);
+    messages->clear();
+    messages->yes();
+    ConversionPage* page = openPage(false);
+    EXPECT_EQ(page->number(), "CF260519010005");
+    EXPECT_EQ(page->step(), 1);
+    EXPECT_EQ(page->tsp->text(), kMemory);
+    EXPECT_EQ(page->tsl->value(), 3);
+    EXPECT_EQ(page->kc_sl->text(), "1");
+    EXPECT_FALSE(page->next1());
+    EXPECT_EQ(messages->lastText(), "拆分数量不允许大于库存数量！");
+    page->tsl->setValue(1);
+    ASSERT_TRUE(page->next1());
+    EXPECT_EQ(page->cxGrid->rowCount(), 2);
+    messages->no();
+    window()->close();
+
+    // Opened from the stock query on another goods: the document taken back keeps its own.
+    leaveDocument("CF260519010006");
+    kept.quantity = 1;
+    test::keepLeftHeader(*docKindByPrefix("CF"), "CF260519010006", kept);
+    messages->clear();
+    messages->yes();
+    ASSERT_TRUE(open::splitOrBundle(false, "主仓库", kMouse));
+    page = window()->cf;
+    EXPECT_EQ(page->number(), "CF260519010006");
+    EXPECT_EQ(page->step(), 2);
+    EXPECT_EQ(page->comCk->currentCode(), "100002");
+    EXPECT_EQ(page->tsp->text(), kMemory);
+    EXPECT_FALSE(page->RzPanel_Goods->isVisibleTo(page));
 }
 
 // Closing gives an empty document's number back; a page with lines asks, over that page, whether to

@@ -420,7 +420,8 @@ TEST_F(StockDocumentWindowTest, ADocumentLeftByAProgramThatEndedIsOfferedBackToI
         EXPECT_EQ(rowCount(c.lineTable, lines), 2);
         w->close();
 
-        // 是 restores it: its number, its day, both lines.
+        // 是 restores it: its number, its day, both lines; it kept no header (an older version's
+        // draft), so the header shows the defaults.
         messages->clear();
         messages->yes();
         w = open();
@@ -428,6 +429,8 @@ TEST_F(StockDocumentWindowTest, ADocumentLeftByAProgramThatEndedIsOfferedBackToI
         EXPECT_EQ(w->number(), number);
         EXPECT_EQ(w->dateCg->date(), QDate(2026, 5, 19));
         EXPECT_EQ(w->cxGrid->rowCount(), 2);
+        EXPECT_EQ(w->comCk->currentText(), "主仓库");
+        EXPECT_EQ(w->comUser->currentText(), "张三");
         if (auto* loss = qobject_cast<LossOverflowWindow*>(w)) {
             const bool overflow = number.startsWith("BY");
             EXPECT_EQ(loss->comDjlx->currentIndex(), overflow ? 1 : 0);
@@ -446,10 +449,19 @@ TEST_F(StockDocumentWindowTest, ADocumentLeftByAProgramThatEndedIsOfferedBackToI
 
 // A loss and an overflow left: the window opens on a loss and asks about the loss; the overflow is
 // asked about whenever the user switches to 商品报溢 with an empty document, so that 否 (Enter) at one
-// switch never hides it for the rest of the opening.
+// switch never hides it for the rest of the opening. 是 brings it back whole: its lines and the header
+// it kept (warehouse, staff, note) over what the loss showed, and 保存 posts that header.
 TEST_F(StockDocumentWindowTest, AnOverflowLeftIsOfferedAtEverySwitchToOverflow) {
+    execSQL(
+        "insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+        "values ('100003','李娜','ln',0,0,0,0,0,1)");
     leaveDocument("BS260519010004");
     leaveDocument("BY260519010005");
+    DraftHeader kept;
+    kept.warehouseSn = "100002";
+    kept.staffSn = "100003";
+    kept.note = "漏记的到货";
+    test::keepLeftHeader(*docKindByPrefix("BY"), "BY260519010005", kept);
     messages->no();
     auto* w = test::openWindow<LossOverflowWindow>("TF_Bsby");
     EXPECT_EQ(messages->texts(), QStringList{leftQuestion("BS260519010004")});
@@ -466,7 +478,9 @@ TEST_F(StockDocumentWindowTest, AnOverflowLeftIsOfferedAtEverySwitchToOverflow) 
     EXPECT_EQ(messages->texts(), QStringList{leftQuestion("BS260519010004")});
     EXPECT_TRUE(w->number().startsWith("BS260520"));
 
-    // Asked again at the next switch: 是 brings the overflow with its number, day and lines.
+    // Asked again at the next switch: 是 brings the overflow with its number, day, lines and header,
+    // over the note typed on the empty loss.
+    w->tnote->setText("报损草稿");
     messages->clear();
     messages->yes();
     w->comDjlx->setCurrentIndex(1);
@@ -477,12 +491,17 @@ TEST_F(StockDocumentWindowTest, AnOverflowLeftIsOfferedAtEverySwitchToOverflow) 
     EXPECT_EQ(w->LabelTitle->text(), "商品报溢");
     EXPECT_EQ(w->dateCg->date(), QDate(2026, 5, 19));
     EXPECT_EQ(w->cxGrid->rowCount(), 2);
+    EXPECT_EQ(w->comCk->currentCode(), "100002");
+    EXPECT_EQ(w->comUser->currentCode(), "100003");
+    EXPECT_EQ(w->tnote->text(), "漏记的到货");
     EXPECT_EQ(rowCount("jxc_draft", "dr_djh like 'BY260520%'"), 0);
-    // The lines are the overflow's to post.
+    // The lines are the overflow's to post, into the warehouse it kept.
     messages->yes();
     EXPECT_TRUE(w->save());
-    EXPECT_EQ(value("select count(*) from jxc_byd where gl_djh='BY260519010005'"), "1");
-    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {kMouse}), "7");
+    EXPECT_EQ(value("select ck_sn||' '||u_sn||' '||by_note from jxc_byd where gl_djh='BY260519010005'"),
+              "100002 100003 漏记的到货");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100002'", {kMouse}), "2");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {kMouse}), "5");
     EXPECT_EQ(rowCount("jxc_bssp", "gl_djh='BS260519010004'"), 2);  // the loss is still left
 }
 
