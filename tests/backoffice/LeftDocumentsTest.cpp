@@ -270,7 +270,8 @@ LeftCase deskSheet() {
     c.saveAndCheck = [](QWidget* window, msg::Script&, const QString& number) {
         auto* w = static_cast<SheetWindow*>(window);
         w->btn_ZhtjClick();  // 提交单据, settled in full
-        const QString typed = kShop.customer + "/" + kShop.partsWarehouse + "/" + kOtherStaff + "/急件，周五前到/2026-05-19";
+        const QString typed =
+            kShop.customer + "/" + kShop.partsWarehouse + "/" + kOtherStaff + "/急件，周五前到/2026-05-19";
         EXPECT_EQ(value("select kh_sn||'/'||ck_sn||'/'||u_sn||'/'||pz_note||'/'||pz_xsrq||'/'||pz_kmmc||'/'||pz_flag||"
                         "'/'||pz_yfje from jxc_pzzc where gl_djh=?",
                         {number}),
