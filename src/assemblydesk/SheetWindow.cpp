@@ -73,6 +73,10 @@ SheetWindow::SheetWindow(QWidget* parent) : JxcDialog(parent) {
     buildHeader();
     buildGrid();
     buildStatusBar();
+    // The sheet keeps its header with its draft; a customer's code and name are kept together.
+    headerKeeper_ = new HeaderKeeper(
+        this, [this] { return &draft_; }, [this] { return draftHeader(); }, [this] { return filling_; });
+    headerKeeper_->watch({tkh, comUser, comCk, comYhzh, tnote});
     built_ = true;
 }
 
@@ -245,7 +249,15 @@ void SheetWindow::FormActivate() {
     operator_ = login().operatorName;
     if (std::optional<DocumentDraft> left = offerLeftDocument(entryKind(EntryKind::DeskSheet), operator_, OfferedAgain::NextStart)) {
         draft_ = *left;
+        // Its header as typed, over the defaults (none kept: an older sheet keeps the defaults).
+        std::optional<DraftHeader> kept;
+        attempt([&] { kept = draft_.header(); });
+        filling_ = true;
         resetHeader();
+        if (kept) showDraftHeader(*kept);
+        filling_ = false;
+        headerKeeper_->holds(kept);
+        headerKeeper_->changed();
         showSheetDate();
         reloadSheet();
         return;
@@ -285,7 +297,11 @@ void SheetWindow::startSheet(desk::TemplateValues values) {
         if (draft_.isOpen()) desk::discardSheet(draft_);
         draft_ = desk::startSheet(Clock::today(), operator_, desk::defaultTemplate(operator_), values);
     });
+    filling_ = true;
     resetHeader();
+    filling_ = false;
+    headerKeeper_->holds(std::nullopt);
+    headerKeeper_->changed();
     showSheetDate();
     reloadSheet();
 }
@@ -390,6 +406,29 @@ desk::SheetForm SheetWindow::form() const {
     f.account = comYhzh->currentText();
     f.note = tnote->text();
     return f;
+}
+
+DraftHeader SheetWindow::draftHeader() const {
+    const desk::SheetForm f = form();
+    DraftHeader h;
+    h.partnerSn = f.customerSn;
+    h.partnerName = f.customerName;
+    h.staffSn = f.staffSn;
+    h.warehouseSn = f.warehouseSn;
+    h.account = f.account;
+    h.note = f.note;
+    return h;
+}
+
+void SheetWindow::showDraftHeader(const DraftHeader& kept) {
+    // The customer box as typed: a name that is not the chosen customer's is refused on submitting,
+    // as it was before.
+    customerSn = kept.partnerSn;
+    tkh->setText(kept.partnerName);
+    if (!kept.staffSn.isEmpty()) comUser->selectCode(kept.staffSn);
+    if (!kept.warehouseSn.isEmpty()) comCk->selectCode(kept.warehouseSn);
+    if (const int i = comYhzh->findText(kept.account); !kept.account.isEmpty() && i >= 0) comYhzh->setCurrentIndex(i);
+    tnote->setText(kept.note);
 }
 
 bool SheetWindow::fillReport(Report& report) {

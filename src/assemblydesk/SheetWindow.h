@@ -20,6 +20,7 @@ namespace jxc {
 
 class CodeCombo;
 class Grid;
+class HeaderKeeper;
 class PartnerPanel;
 
 class SheetWindow : public JxcDialog {
@@ -72,6 +73,10 @@ public:
     desk::RowsOf sheet() const;
     // What the window shows, as desk::sheetInput() takes it (the settlement not yet in).
     desk::SheetForm form() const;
+    // The header as shown (the customer's code and the name as typed, 装机顾问, warehouse, 付款方式,
+    // note), which the sheet keeps with its draft so that a sheet taken back shows it again; its day
+    // is its number's.
+    DraftHeader draftHeader() const;
     const DocumentDraft& draft() const { return draft_; }
     // Reads the sheet's rows again; keeps the current line.
     void reloadSheet();
@@ -119,10 +124,13 @@ private:
     // The date box shows the sheet's day (its number's).
     void showSheetDate();
     void resetHeader();
+    void showDraftHeader(const DraftHeader& kept);
     bool sheetHasRows() const;
     bool fillReport(class Report& report);
 
     DocumentDraft draft_;
+    HeaderKeeper* headerKeeper_ = nullptr;
+    bool filling_ = false;  // the header is being filled, not typed
     QString operator_;
     bool firstShowDone_ = false;
     bool loggedIn_ = false;

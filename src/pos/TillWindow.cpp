@@ -13,6 +13,7 @@
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/LeftDocument.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
@@ -311,6 +312,10 @@ void TillWindow::build() {
     root->addLayout(foot);
     resize(1100, 640);
     buildCustomerPanel();
+    // The sale keeps its header with its draft; a customer's code and name are kept together.
+    headerKeeper_ = new HeaderKeeper(
+        this, [this] { return &draft; }, [this] { return draftHeader(); }, [this] { return filling_; });
+    headerKeeper_->watch({comUser, comCk, tkh, comYhzh, tnote});
 }
 
 void TillWindow::buildCustomerPanel() {
@@ -426,6 +431,7 @@ void TillWindow::setInitValue(std::optional<DocumentDraft> recalled) {
         if (draft.isOpen()) attempt([this] { draft.discard(); });
         attempt([this] { draft = till::startSale(login().operatorName, Clock::today()); });
     }
+    filling_ = true;
     tnote->clear();
     tsl->setText(QStringLiteral("1"));
     pos_Name->setText(login().operatorName);
@@ -433,6 +439,13 @@ void TillWindow::setInitValue(std::optional<DocumentDraft> recalled) {
     showMember();
     applyLineFont(till::gridFontSize());
     loadLists();
+    // A sale taken back after a crash (or still open) shows the header it kept, a new one the defaults.
+    std::optional<DraftHeader> kept;
+    if (draft.isOpen()) attempt([&] { kept = draft.header(); });
+    if (kept) showDraftHeader(*kept);
+    filling_ = false;
+    headerKeeper_->holds(kept);
+    headerKeeper_->changed();
     QStringList help{QStringLiteral("付款：F5")};
     for (till::Function fn : till::functions()) {
         const QString key = till::keyCaption(fn);
@@ -534,6 +547,29 @@ void TillWindow::fitLineColumns() {
 void TillWindow::updateBottomHjje() {
     hjje->setText(moneyText(till::saleTotal(draft)));
     pos_Status->setText(hasLines() ? QStringLiteral("销售状态") : QStringLiteral("待销售状态"));
+}
+
+DraftHeader TillWindow::draftHeader() const {
+    const till::SaleContext c = context();
+    DraftHeader h;
+    h.partnerSn = c.customerSn;
+    h.partnerName = tkh->text();
+    h.staffSn = c.staffSn;
+    h.warehouseSn = c.warehouseSn;
+    h.account = c.account;
+    h.note = tnote->text();
+    return h;
+}
+
+void TillWindow::showDraftHeader(const DraftHeader& kept) {
+    if (!kept.partnerSn.isEmpty()) {
+        customerSn_ = kept.partnerSn;
+        tkh->setText(kept.partnerName);
+    }
+    if (!kept.staffSn.isEmpty()) comUser->selectCode(kept.staffSn);
+    if (!kept.warehouseSn.isEmpty()) comCk->selectCode(kept.warehouseSn);
+    if (const int i = comYhzh->findText(kept.account); !kept.account.isEmpty() && i >= 0) comYhzh->setCurrentIndex(i);
+    tnote->setText(kept.note);
 }
 
 till::SaleContext TillWindow::context() const {

@@ -24,6 +24,7 @@ namespace jxc {
 
 class CodeCombo;
 class Grid;
+class HeaderKeeper;
 class PickPanel;
 
 class TillWindow : public JxcDialog {
@@ -54,6 +55,9 @@ public:
 
     const DocumentDraft& sale() const { return draft; }
     till::SaleContext context() const;
+    // The header as shown (customer, 经办人, warehouse, 付款方式, note as typed), which the sale keeps
+    // with its draft so that a sale taken back after a crash shows it again.
+    DraftHeader draftHeader() const;
     const std::optional<till::Member>& member() const { return member_; }
 
     // Controls (tests fill them).
@@ -125,8 +129,11 @@ private:
     void closeTill();
     bool hasLines() const;
     qint64 currentLineId() const;
+    void showDraftHeader(const DraftHeader& kept);
 
     DocumentDraft draft;
+    HeaderKeeper* headerKeeper_ = nullptr;
+    bool filling_ = false;  // the header is being filled, not typed
     QList<int> lineColumnWidths_;
     bool fittingLines_ = false;
     till::KeyTable keys;

@@ -642,11 +642,13 @@ TEST_F(DeskWindows, ADateChangeRenumbersTheSheetWithItsLines) {
 
 // A sheet with parts on it in a desk that ended is its operator's: offered back when the desk
 // starts (否 keeps it for the next start), never to another operator; an empty one gives its
-// number and its slots back.
+// number and its slots back. One of an older version, which kept no header, comes back with the
+// default header.
 TEST_F(DeskWindows, ASheetLeftByADeskThatEndedIsOfferedBackToItsOperatorAtStart) {
     ASSERT_EQ(w->gldjh->text(), "XS260520010001");
-    const QString question =
-        test::leftDocumentQuestion("XS260520010001", 1, "", true);
+    w->tnote->setText("加装无线网卡");
+    QCoreApplication::processEvents();  // kept once the change is done
+    const QString question = test::leftDocumentQuestion("XS260520010001", 1, "普通客户", true);
     auto endDeskAndStart = [&](const QString& who, std::function<void()> answers) {
         execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
         WindowRegistry::destroyAll();
@@ -673,13 +675,17 @@ TEST_F(DeskWindows, ASheetLeftByADeskThatEndedIsOfferedBackToItsOperatorAtStart)
     EXPECT_EQ(value("select a_name from jxc_draft where dr_djh=?", {other}), "李四");
     EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh=? and a_name='admin'", {other}), 0);
 
-    // Its operator takes it back with its number, day and parts.
+    // Its operator takes it back with its number, day and parts; kept without a header, the
+    // question names no customer and the header is the default one.
     execSQL("delete from jxc_draft where dr_djh=?", {other});
     execSQL("delete from jxc_pzzctmp where gl_djh=?", {other});
+    execSQL("update jxc_draft set dr_header=null,dr_pname=null where dr_djh='XS260520010001'");
     messages->clear();
     endDeskAndStart("admin", [] {});
-    EXPECT_EQ(messages->texts(), QStringList{question});
+    EXPECT_EQ(messages->texts(), QStringList{test::leftDocumentQuestion("XS260520010001", 1, "", true)});
     EXPECT_EQ(w->gldjh->text(), "XS260520010001");
+    EXPECT_EQ(w->tkh->text(), "普通客户");
+    EXPECT_EQ(w->tnote->text(), "");
     EXPECT_EQ(w->dateCg->date(), QDate(2026, 5, 20));
     ASSERT_EQ(w->cxGrid1View->rowCount(), 2);
     EXPECT_EQ(value("select g_name from jxc_pzzctmp where gl_djh='XS260520010001' and gc_sn='1000'"), "金士顿内存");

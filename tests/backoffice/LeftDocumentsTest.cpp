@@ -40,9 +40,11 @@
 #include "ui/CodeCombo.h"
 #include "ui/DocumentSaveDialog.h"
 #include "ui/DocumentWindow.h"
+#include "ui/PartnerPanel.h"
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -379,19 +381,62 @@ LeftCase lending() {
     return c;
 }
 
+// What the desk's sheet shows of its header: the customer's code and the name as typed, 装机顾问,
+// warehouse, day, 付款方式 and note.
+HeaderShown deskHeader(QWidget* window) {
+    auto* w = static_cast<SheetWindow*>(window);
+    return {{"partner", w->customerSn + "|" + w->tkh->text()},
+            {"staff", w->comUser->currentCode()},
+            {"warehouse", w->comCk->currentCode()},
+            {"date", w->dateCg->date().toString(Qt::ISODate)},
+            {"account", w->comYhzh->currentText()},
+            {"note", w->tnote->text()}};
+}
+
+// A sheet for 远航网吧 of yesterday, 李娜 assembling from the parts warehouse, its 250 paid into the bank.
 LeftCase deskSheet() {
-    return {"DeskSheet", "TF_MainForm",
-            [](QWidget* w) {
-                const DocumentDraft& d = static_cast<SheetWindow*>(w)->draft();
-                const desk::RowsOf rows{d.number(), d.operatorName()};
-                desk::pickPart(rows, desk::addSlot(rows, kShop.classSn), kShop.goodsMouse);
-                desk::pickPart(rows, desk::addSlot(rows, kShop.classSn), kShop.goodsMemory);
-            },
-            [](QWidget* w) {
-                const DocumentDraft& d = static_cast<SheetWindow*>(w)->draft();
-                return Shown{d.number(), d.lineCount()};
-            },
-            [](QWidget* w) { static_cast<SheetWindow*>(w)->beginWork(); }};
+    LeftCase c{"DeskSheet", "TF_MainForm",
+               [](QWidget* w) {
+                   const DocumentDraft& d = static_cast<SheetWindow*>(w)->draft();
+                   const desk::RowsOf rows{d.number(), d.operatorName()};
+                   desk::pickPart(rows, desk::addSlot(rows, kShop.classSn), kShop.goodsMouse);
+                   desk::pickPart(rows, desk::addSlot(rows, kShop.classSn), kShop.goodsMemory);
+                   static_cast<SheetWindow*>(w)->reloadSheet();
+               },
+               [](QWidget* w) {
+                   const DocumentDraft& d = static_cast<SheetWindow*>(w)->draft();
+                   return Shown{d.number(), d.lineCount()};
+               },
+               [](QWidget* w) { static_cast<SheetWindow*>(w)->beginWork(); }};
+    c.typeDocument = [typeLines = c.typeTwoLines](QWidget* window) {
+        auto* w = static_cast<SheetWindow*>(window);
+        w->btnSeleKh->click();
+        ASSERT_TRUE(w->RzPanelKh->selectSn(kShop.customer));
+        w->RzPanelKh->btnOK->click();
+        w->comUser->selectCode(kOtherStaff);
+        w->comCk->selectCode(kShop.partsWarehouse);
+        w->dateCg->setDate(kNow.date().addDays(-1));
+        w->comYhzh->setCurrentIndex(w->comYhzh->findText(kShop.bankAccount));
+        w->tnote->setText(QStringLiteral("急件，周五前到"));
+        typeLines(w);
+    };
+    c.header = deskHeader;
+    c.saveAndCheck = [](QWidget* window, msg::Script&, const QString& number) {
+        auto* w = static_cast<SheetWindow*>(window);
+        w->btn_ZhtjClick();  // 提交单据, settled in full
+        const QString typed =
+            kShop.customer + "/" + kShop.partsWarehouse + "/" + kOtherStaff + "/急件，周五前到/2026-05-19";
+        EXPECT_EQ(value("select kh_sn||'/'||ck_sn||'/'||u_sn||'/'||pz_note||'/'||pz_xsrq||'/'||pz_kmmc||'/'||pz_flag||"
+                        "'/'||pz_yfje from jxc_pzzc where gl_djh=?",
+                        {number}),
+                  typed + "/工行帐号/1/250");
+        EXPECT_EQ(value("select kh_sn||'/'||ck_sn||'/'||u_sn||'/'||ls_note||'/'||ls_xsrq||'/'||ls_sfje from jxc_lsxsd "
+                        "where gl_djh=?",
+                        {number}),
+                  typed + "/250");
+        EXPECT_EQ(value("select xj_kmmc||'/'||xj_je from jxc_xjyh where gl_djh=?", {number}), "工行帐号/250");
+    };
+    return c;
 }
 
 // The stock of `warehouse` the lines' goods leave: 5 of each.

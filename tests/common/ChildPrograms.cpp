@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 #include <QThread>
+
+#include <cstdlib>
 
 namespace jxc::test {
 
@@ -56,6 +59,41 @@ void runChildPrograms(const QString& home, const QString& gtestFilter,
         EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
         delete p;
     }
+}
+
+void tellReadyAndWaitToBeKilled(const QString& home, const QByteArray& said) {
+    // Written whole under another name, so the parent never reads half of it.
+    QSaveFile ready(home + "/ready");
+    if (!ready.open(QIODevice::WriteOnly) || ready.write(said) != said.size() || !ready.commit()) std::abort();
+    for (;;) QThread::msleep(50);
+}
+
+QByteArray killChildWhenReady(const QString& home, const QString& gtestFilter,
+                              const QList<QPair<QString, QString>>& environment) {
+    QFile::remove(home + "/ready");
+    QFile go(home + "/go");
+    EXPECT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("JXC_CHILD_HOME", home);
+    for (const auto& [name, value] : environment) env.insert(name, value);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=" + gtestFilter, "--gtest_also_run_disabled_tests"});
+    EXPECT_TRUE(child.waitForStarted());
+    // Until it says it is ready, or ends without saying so.
+    for (int i = 0; i < 6000 && !QFile::exists(home + "/ready") && !child.waitForFinished(10); ++i) {
+    }
+    QFile ready(home + "/ready");
+    const bool said = ready.open(QIODevice::ReadOnly);
+    const QByteArray what = said ? ready.readAll() : QByteArray();
+    child.kill();
+    EXPECT_TRUE(child.waitForFinished(10000));
+    EXPECT_TRUE(said) << child.readAll().toStdString();
+    return what;
 }
 
 }  // namespace jxc::test

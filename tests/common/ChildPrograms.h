@@ -19,4 +19,12 @@ QString enterShopAsChild(const QDateTime& now);
 void runChildPrograms(const QString& home, const QString& gtestFilter,
                       const QList<QList<QPair<QString, QString>>>& childEnvironments);
 
+// A program killed while it works: the child (a hidden case) does its work, says what it did with
+// tellReadyAndWaitToBeKilled(), and the parent's killChildWhenReady() starts it on `home` with the
+// extra environment, lets it go, reads what it said, kills it (SIGKILL) and waits for its end.
+// Returns "" (and fails the test with the child's output) when the child said nothing.
+[[noreturn]] void tellReadyAndWaitToBeKilled(const QString& home, const QByteArray& said);
+QByteArray killChildWhenReady(const QString& home, const QString& gtestFilter,
+                              const QList<QPair<QString, QString>>& environment);
+
 }  // namespace jxc::test

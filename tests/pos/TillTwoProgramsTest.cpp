@@ -18,8 +18,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QSaveFile>
 #include <QThread>
 
 using namespace jxc;
@@ -201,12 +199,7 @@ TEST(TillByAnotherProgram, DISABLED_LeavesASaleOpenAndIsKilled) {
     DocumentDraft d = till::startSale(login().operatorName, Clock::today());
     till::addGoods(d, qEnvironmentVariable("JXC_CHILD_GOODS"), 2);
     till::addGoods(d, qEnvironmentVariable("JXC_CHILD_GOODS2"), 1);
-    // Written whole under another name, so the parent never reads half of it.
-    QSaveFile ready(home + "/ready");
-    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
-    ready.write((d.number() + "\n" + session::current()).toUtf8());
-    ASSERT_TRUE(ready.commit());
-    for (;;) QThread::msleep(50);
+    test::tellReadyAndWaitToBeKilled(home, (d.number() + "\n" + session::current()).toUtf8());
 }
 
 // Run only as a child: starts as a program does, and the cashier's till takes the sale back and pays it.
@@ -225,30 +218,14 @@ TEST_F(TillTwoPrograms, ASaleOpenInAKilledTillComesBackToItsCashierOnlyWithItsNu
     Clock::setFixed(kNow);
     const test::SampleShop shop = test::buildSampleShop();
     for (const QString& g : {shop.goodsMouse, shop.goodsMemory}) test::putStock(g, shop.mainWarehouse, 100, 30);
-    QFile go(home() + "/go");
-    ASSERT_TRUE(go.open(QIODevice::WriteOnly));
-    go.close();
-    QProcess killed;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("JXC_CHILD_HOME", home());
-    env.insert("JXC_CHILD_OPERATOR", "收银甲");
-    env.insert("JXC_CHILD_GOODS", shop.goodsMouse);
-    env.insert("JXC_CHILD_GOODS2", shop.goodsMemory);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    killed.setProcessEnvironment(env);
-    killed.setProcessChannelMode(QProcess::MergedChannels);
-    killed.start(
-        QCoreApplication::applicationFilePath(),
-        {"--gtest_filter=TillByAnotherProgram.DISABLED_LeavesASaleOpenAndIsKilled", "--gtest_also_run_disabled_tests"});
-    ASSERT_TRUE(killed.waitForStarted());
-    for (int i = 0; i < 3000 && !QFile::exists(home() + "/ready"); ++i) QThread::msleep(10);
-    QFile ready(home() + "/ready");
-    ASSERT_TRUE(ready.open(QIODevice::ReadOnly)) << killed.readAll().toStdString();
-    const QStringList facts = QString::fromUtf8(ready.readAll()).split('\n');
+    const QStringList facts =
+        QString::fromUtf8(test::killChildWhenReady(home(), "TillByAnotherProgram.DISABLED_LeavesASaleOpenAndIsKilled",
+                                                   {{"JXC_CHILD_OPERATOR", "收银甲"},
+                                                    {"JXC_CHILD_GOODS", shop.goodsMouse},
+                                                    {"JXC_CHILD_GOODS2", shop.goodsMemory}}))
+            .split('\n');
     ASSERT_EQ(facts.size(), 2);
     const QString number = facts[0], session = facts[1];
-    killed.kill();
-    ASSERT_TRUE(killed.waitForFinished(10000));
     EXPECT_FALSE(session::isAlive(session));
 
     // A start and another cashier's till: the sale stays apart, its number is never drawn again.

@@ -1,9 +1,11 @@
 // The till driven offscreen through its keys, with the tables checked after each step.
 
 #include "TillFixture.h"
+#include "common/ChildPrograms.h"
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Password.h"
+#include "engine/documents/ProgramSession.h"
 #include "engine/pos/TillKeys.h"
 #include "engine/pos/TillSettings.h"
 #include "pos/PosWindows.h"
@@ -53,6 +55,15 @@ protected:
         return value("select ls_sl from jxc_lsxssp where gl_djh=? and g_sn=?", {w->gldjh->text(), goods});
     }
 };
+
+// What the till shows of its sale's header: customer (code and name), 经办人, warehouse, 付款方式, note.
+QStringList tillHeader(const TillWindow* w) {
+    return {w->customerSn() + "|" + w->tkh->text(), w->comUser->currentCode(), w->comCk->currentCode(),
+            w->comYhzh->currentText(), w->tnote->text()};
+}
+
+// A staff member other than the first (the default) who sells.
+const QString kOtherSeller = QStringLiteral("100003");
 
 TEST_F(TillWindowTest, ScanningMergesLinesAndTheLineKeysEditThem) {
     EXPECT_TRUE(w->gldjh->text().startsWith("XS260520"));
@@ -593,6 +604,8 @@ TEST_F(TillWindowTest, ASaleLeftOpenByAProgramThatEndedComesBackToItsCashiersTil
     w = openWindow<TillWindow>("TF_Posxs");
     EXPECT_EQ(w->gldjh->text(), "XS260520010009");
     EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
+    // It kept no header (a sale of an older version): the defaults.
+    EXPECT_EQ(tillHeader(w), QStringList({"100001|普通客户", shop.staff, shop.mainWarehouse, "现金", ""}));
     EXPECT_EQ(w->pos_Status->text(), "销售状态");
     scan(shop.goodsMouse);
     EXPECT_EQ(lineQty(shop.goodsMouse), "3");
@@ -606,3 +619,83 @@ TEST_F(TillWindowTest, ASaleLeftOpenByAProgramThatEndedComesBackToItsCashiersTil
 }
 
 }  // namespace
+
+// Run only as a child: the cashier's till with the customer, 经办人, warehouse, 付款方式 and note
+// chosen and two goods scanned; says the number, its session and the header and waits to be killed.
+TEST(TillOfAKilledProgram, DISABLED_TypesASale) {
+    const QString home = test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+    if (home.isEmpty()) GTEST_SKIP();
+    const SampleShop shop;
+    msg::Script messages;
+    WindowRegistry::setTestMode(true);
+    registerPosWindows();
+    auto* w = openWindow<TillWindow>("TF_Posxs");
+    w->btnSeleGhs->click();
+    for (int r = 0; r < w->cxGridKhView->rowCount(); ++r)
+        if (w->cxGridKhView->text(r, "kh_sn") == shop.customer) w->cxGridKhView->setCurrentRow(r);
+    QTest::keyClick(w->tkey, Qt::Key_Return);
+    w->comUser->selectCode(kOtherSeller);
+    w->comCk->selectCode(shop.partsWarehouse);
+    w->comYhzh->setCurrentIndex(w->comYhzh->findText(shop.bankAccount));
+    for (const QChar c : QStringLiteral("送货上门"))
+        QTest::sendKeyEvent(QTest::Click, w->tnote, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    for (const QString& code : {shop.goodsMouse, shop.goodsMouse, shop.goodsMemory}) {
+        w->tbh->setText(code);
+        QTest::keyClick(w->tbh, Qt::Key_Return);
+    }
+    QCoreApplication::processEvents();  // what the till keeps once the change is done
+    ASSERT_EQ(w->cxGrid2View->rowCount(), 2);
+    test::tellReadyAndWaitToBeKilled(
+        home, (QStringList{w->gldjh->text(), session::current()} + tillHeader(w)).join('\n').toUtf8());
+}
+
+// The till takes the sale its cashier left in a killed program back without a question, with its
+// number and the header as it was typed, and pays it to that customer from that warehouse.
+TEST_F(TillWindowTest, ASaleOfAKilledTillComesBackWithItsCustomerNoteAndTheRestOfItsHeader) {
+    execSQL(
+        "insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) values (?,'李娜','ln',0,0,0,1,1,1)",
+        {kOtherSeller});
+    putStock(shop.goodsMouse, shop.partsWarehouse, 10, 30);
+    putStock(shop.goodsMemory, shop.partsWarehouse, 10, 150);
+    key(Qt::Key_Escape);  // this program's till closes: a new one shows the defaults
+    w = openWindow<TillWindow>("TF_Posxs");
+    const QStringList defaults = tillHeader(w);
+    key(Qt::Key_Escape);
+    ASSERT_FALSE(w->isVisible());
+
+    const QStringList said =
+        QString::fromUtf8(test::killChildWhenReady(home(), "TillOfAKilledProgram.DISABLED_TypesASale",
+                                                   {{"JXC_CHILD_OPERATOR", "admin"}}))
+            .split('\n');
+    ASSERT_EQ(said.size(), 7);
+    const QString number = said[0];
+    EXPECT_FALSE(session::isAlive(said[1]));
+    const QStringList typed = said.mid(2);
+    EXPECT_EQ(typed, QStringList({shop.customer + "|远航网吧", kOtherSeller, shop.partsWarehouse, shop.bankAccount,
+                                  "送货上门"}));
+    for (int i = 0; i < typed.size(); ++i) EXPECT_NE(typed[i], defaults[i]) << "not typed: " << i;
+
+    messages->clear();
+    w = openWindow<TillWindow>("TF_Posxs");
+    EXPECT_TRUE(messages->texts().isEmpty());
+    EXPECT_EQ(w->gldjh->text(), number);
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 2);
+    EXPECT_EQ(tillHeader(w), typed);
+
+    // Paid as it stands: the typed customer, staff, warehouse, account and note are posted.
+    key(Qt::Key_F5);
+    QTest::keyClick(dialog<TillPaymentDialog>("TF_Posxs_Fk")->tfkje, Qt::Key_F5);
+    const QString header = shop.customer + "|" + shop.partsWarehouse + "|" + kOtherSeller + "|送货上门";
+    EXPECT_EQ(value("select kh_sn||'|'||ck_sn||'|'||u_sn||'|'||ls_note||'|'||ls_sfje from jxc_lsxsd where gl_djh=?",
+                    {number}),
+              header + "|300");
+    EXPECT_EQ(value("select kh_sn||'|'||ck_sn||'|'||u_sn||'|'||pos_note||'|'||a_name from jxc_posxsd where gl_djh=?",
+                    {number}),
+              header + "|admin");
+    EXPECT_EQ(value("select xj_kmmc||'|'||xj_je from jxc_xjyh where gl_djh=?", {number}), "工行帐号|300");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.partsWarehouse}),
+              "8");
+    // The next sale starts with the defaults.
+    EXPECT_NE(w->gldjh->text(), number);
+    EXPECT_EQ(tillHeader(w), defaults);
+}
