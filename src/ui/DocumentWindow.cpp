@@ -131,15 +131,14 @@ DraftHeader DocumentWindow::draftHeader() const {
 }
 
 void DocumentWindow::showDraftHeader(const DraftHeader& kept) {
-    if (header.staff && !kept.staffSn.isEmpty()) header.staff->selectCode(kept.staffSn);
-    if (header.warehouse && !kept.warehouseSn.isEmpty()) header.warehouse->selectCode(kept.warehouseSn);
+    // One gone since (a staff member, warehouse or account deleted) shows none, so that the save
+    // asks for one instead of posting to another.
+    if (header.staff) header.staff->setCurrentIndex(header.staff->indexOfCode(kept.staffSn));
+    if (header.warehouse) header.warehouse->setCurrentIndex(header.warehouse->indexOfCode(kept.warehouseSn));
     if (header.note) header.note->setText(kept.note);
     if (header.external) header.external->setText(kept.externalNumber);
     if (pay.paid) pay.paid->setValue(kept.paid);
-    if (pay.account && !kept.account.isEmpty()) {
-        const int i = pay.account->findText(kept.account);
-        if (i >= 0) pay.account->setCurrentIndex(i);
-    }
+    if (pay.account) pay.account->setCurrentIndex(pay.account->findText(kept.account));
 }
 
 bool DocumentWindow::switchKind(const DocKind& kind) {

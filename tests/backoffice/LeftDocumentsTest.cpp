@@ -96,7 +96,7 @@ struct LeftCase {
     std::function<Shown(QWidget*)> shown;
     std::function<void(QWidget*)> open = {};  // how the program shows it (the desk starts its work)
     // Types a header of values other than the defaults, and the two lines (typeTwoLines), in the
-    // order a user would; none: only the lines.
+    // order a user would.
     std::function<void(QWidget*)> typeDocument = {};
     std::function<HeaderShown(QWidget*)> header = {};
     // 保存 of the document taken back, nothing touched: answers the questions and checks what posted.
@@ -691,7 +691,7 @@ TEST(LeftDocumentsOfAKilledProgram, DISABLED_TypeADocument) {
     registerEveryWindow();
     const LeftCase& c = caseNamed(qEnvironmentVariable("JXC_CHILD_CASE"));
     QWidget* w = showWindow(c);
-    c.typeDocument ? c.typeDocument(w) : c.typeTwoLines(w);
+    c.typeDocument(w);
     // What the window keeps once the change is done (the event loop runs between a user's keys).
     QCoreApplication::processEvents();
     const Shown s = c.shown(w);
@@ -699,7 +699,7 @@ TEST(LeftDocumentsOfAKilledProgram, DISABLED_TypeADocument) {
     // Written whole under another name, so the parent never reads half of it.
     QSaveFile ready(home + "/ready");
     ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
-    ready.write(encode(s, c.header ? c.header(w) : HeaderShown()));
+    ready.write(encode(s, c.header(w)));
     ASSERT_TRUE(ready.commit());
     for (;;) QThread::msleep(50);
 }
@@ -719,7 +719,7 @@ TEST_P(LeftDocuments, AreTakenBackWholeByTheirOperatorOnly) {
     EXPECT_FALSE(messages->contains(question));
     EXPECT_NE(c.shown(w).number, number);
     EXPECT_EQ(c.shown(w).lines, 0);
-    const HeaderShown defaults = c.header ? c.header(w) : HeaderShown();
+    const HeaderShown defaults = c.header(w);
     WindowRegistry::destroyAll();
 
     // The operator who typed it: asked, and 是 brings the whole document back under the number.
@@ -727,18 +727,13 @@ TEST_P(LeftDocuments, AreTakenBackWholeByTheirOperatorOnly) {
     messages->clear();
     messages->yes();
     w = showWindow(c);
-    if (c.header)
-        EXPECT_EQ(messages->texts().filter(QStringLiteral("上次程序意外退出时")), QStringList{question});
-    else
-        EXPECT_EQ(messages->texts().filter(QStringLiteral("上次程序意外退出时，单据") + number).size(), 1);
+    EXPECT_EQ(messages->texts().filter(QStringLiteral("上次程序意外退出时")), QStringList{question});
     const Shown back = c.shown(w);
     EXPECT_EQ(back.number, number);
     EXPECT_EQ(back.lines, 2);
-    if (!c.header) return;
     // Every header value as typed, and each typed value other than the default.
     QCoreApplication::processEvents();
     EXPECT_EQ(c.header(w), typed.header);
-    if (!c.typeDocument) return;
     for (auto i = typed.header.cbegin(); i != typed.header.cend(); ++i)
         EXPECT_NE(defaults.value(i.key()), i.value()) << "not typed: " << i.key().toStdString();
 
