@@ -247,7 +247,8 @@ void SheetWindow::FormActivate() {
                    QStringLiteral("] 2012V1"));
     // A sheet the operator left with parts on it in a desk that ended comes back first, if they say so.
     operator_ = login().operatorName;
-    if (std::optional<DocumentDraft> left = offerLeftDocument(entryKind(EntryKind::DeskSheet), operator_, OfferedAgain::NextStart)) {
+    if (std::optional<DocumentDraft> left =
+            offerLeftDocument(entryKind(EntryKind::DeskSheet), operator_, OfferedAgain::NextStart)) {
         draft_ = *left;
         // Its header as typed, over the defaults (none kept: an older sheet keeps the defaults).
         std::optional<DraftHeader> kept;

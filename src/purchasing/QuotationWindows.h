@@ -5,8 +5,8 @@
 // and a supplier quotation a purchase receipt through the target window's line dialog.
 
 #include "engine/purchasing/QuotationService.h"
-#include "ui/GoodsPicker.h"
 #include "ui/EditDialog.h"
+#include "ui/GoodsPicker.h"
 #include "ui/JxcDialog.h"
 #include "ui/MoneyBox.h"
 

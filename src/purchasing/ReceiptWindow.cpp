@@ -170,7 +170,6 @@ void ReceiptWindow::startDocument() {
     tSptm->setFocus();
 }
 
-
 void ReceiptWindow::showDraftHeader(const DraftHeader& kept) {
     DocumentWindow::showDraftHeader(kept);
     if (!kept.partnerSn.isEmpty()) supplierChosen(kept.partnerSn, kept.partnerName);

@@ -88,8 +88,8 @@ void DocumentWindow::showDocument() {
     showNumber(number_);
     if (!watching_) {
         watching_ = true;
-        keepHeaderOn({header.partner, header.staff, header.warehouse, header.note, header.external, pay.paid,
-                      pay.account});
+        keepHeaderOn(
+            {header.partner, header.staff, header.warehouse, header.note, header.external, pay.paid, pay.account});
     }
     headerKeeper_->holds(std::nullopt);
     startDocument();

@@ -20,23 +20,23 @@
 #include "engine/sales/TransferSaleQueries.h"
 #include "engine/stock/SplitBundleLines.h"
 #include "masterdata/MasterDataWindows.h"
+#include "purchasing/PaymentDifferenceDialog.h"
+#include "purchasing/PurchaseReturnWindow.h"
 #include "purchasing/PurchasingWindows.h"
+#include "purchasing/ReceiptWindow.h"
+#include "sales/CustomerReturnWindow.h"
+#include "sales/LendingWindow.h"
+#include "sales/RepairOrderWindow.h"
+#include "sales/SaleDifferenceDialog.h"
+#include "sales/SaleWindow.h"
 #include "sales/SalesWindows.h"
+#include "sales/TransferSaleWindow.h"
 #include "shell/Startup.h"
 #include "shell/admin/AdminWindows.h"
 #include "stock/LossOverflowWindow.h"
 #include "stock/SplitBundleWindow.h"
 #include "stock/StockWindows.h"
 #include "stock/TransferWindow.h"
-#include "purchasing/PurchaseReturnWindow.h"
-#include "purchasing/ReceiptWindow.h"
-#include "purchasing/PaymentDifferenceDialog.h"
-#include "sales/CustomerReturnWindow.h"
-#include "sales/LendingWindow.h"
-#include "sales/RepairOrderWindow.h"
-#include "sales/SaleDifferenceDialog.h"
-#include "sales/SaleWindow.h"
-#include "sales/TransferSaleWindow.h"
 #include "ui/CodeCombo.h"
 #include "ui/DocumentSaveDialog.h"
 #include "ui/DocumentWindow.h"
@@ -44,17 +44,17 @@
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QThread>
@@ -112,7 +112,8 @@ HeaderShown documentHeader(QWidget* window) {
     auto* w = static_cast<DocumentWindow*>(window);
     HeaderShown h;
     if (w->header.partner)
-        h["partner"] = w->partnerSn() + "|" + w->header.partner->text() + (w->header.partner->isEnabled() ? "" : "|locked");
+        h["partner"] =
+            w->partnerSn() + "|" + w->header.partner->text() + (w->header.partner->isEnabled() ? "" : "|locked");
     if (w->header.staff) h["staff"] = w->header.staff->currentCode();
     if (w->header.warehouse) h["warehouse"] = w->header.warehouse->currentCode();
     if (w->header.note) h["note"] = w->header.note->text();
@@ -149,7 +150,9 @@ void addTwoLines(DocumentWindow* w) {
 
 // A document window: two lines through its draft, as its barcode box and dialogs hand them over.
 LeftCase documentWindow(const char* name, const char* window) {
-    return {name, window, [](QWidget* w) { addTwoLines(static_cast<DocumentWindow*>(w)); },
+    return {name,
+            window,
+            [](QWidget* w) { addTwoLines(static_cast<DocumentWindow*>(w)); },
             [](QWidget* w) {
                 auto* d = static_cast<DocumentWindow*>(w);
                 return Shown{d->number(), d->lineCount()};
@@ -636,9 +639,10 @@ protected:
         Clock::setFixed(kNow);
         registerEveryWindow();
         test::buildSampleShop();
-        execSQL("insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
-                "values (?,'李娜','ln',0,0,0,1,1,1)",
-                {kOtherStaff});
+        execSQL(
+            "insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+            "values (?,'李娜','ln',0,0,0,1,1,1)",
+            {kOtherStaff});
         showEveryHeaderField();
     }
     void TearDown() override {
@@ -659,9 +663,9 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=LeftDocumentsOfAKilledProgram.DISABLED_TypeADocument",
-                     "--gtest_also_run_disabled_tests"});
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=LeftDocumentsOfAKilledProgram.DISABLED_TypeADocument", "--gtest_also_run_disabled_tests"});
         EXPECT_TRUE(child.waitForStarted());
         for (int i = 0; i < 6000 && !QFile::exists(home() + "/ready") && child.state() == QProcess::Running; ++i)
             QThread::msleep(10);
@@ -710,8 +714,7 @@ TEST_P(LeftDocuments, AreTakenBackWholeByTheirOperatorOnly) {
     const QString number = typed.number;
     ASSERT_FALSE(number.isEmpty());
     const QString partner = typed.header.value("partner").section('|', 1, 1);
-    const QString question =
-        test::leftDocumentQuestion(number, 2, partner, QLatin1String(c.window) == "TF_MainForm");
+    const QString question = test::leftDocumentQuestion(number, 2, partner, QLatin1String(c.window) == "TF_MainForm");
 
     // Another operator: not asked, a number of their own, the header's defaults.
     login().operatorName = QStringLiteral("李四");

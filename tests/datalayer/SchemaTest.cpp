@@ -135,7 +135,8 @@ TEST_F(Schema, ColumnTypesAddUpToTheDocumentedTotals) {
             if (type == "VARCHAR" && cols.text(i, "notnull") == "1") ++notNullText;
         }
     }
-    EXPECT_EQ(counts["VARCHAR"], 668);  // with gf_ydh, kf_ydh (an advance row's voucher), th_xsdh, gl_djh2 of jxc_posthd, dr_kind, dr_source and the draft's nine header texts
+    EXPECT_EQ(counts["VARCHAR"], 668);  // with gf_ydh, kf_ydh (an advance row's voucher), th_xsdh, gl_djh2 of
+                                        // jxc_posthd, dr_kind, dr_source and the draft's nine header texts
     EXPECT_EQ(notNullText, 2);
     EXPECT_EQ(counts["NUMERIC"], 313);  // with fk_yhje, gl_kccb, gl_pjjj and the draft's dr_paid, dr_fee, dr_qty
     EXPECT_EQ(counts["INTEGER"], 89);  // with th_lsid of jxc_xsthsp, the sale line a return line came from

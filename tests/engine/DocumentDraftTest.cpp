@@ -414,8 +414,9 @@ TEST_F(Drafts, AnOlderDraftTableGetsTheHeaderColumnsAndKeepsItsLeftDrafts) {
     d.add(line(shop.goodsMouse, 50, 2));
     const QString number = d.number();
     session::end();
-    execSQL("create table jxc_old as select id,dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind,dr_source,dr_whole "
-            "from jxc_draft");
+    execSQL(
+        "create table jxc_old as select id,dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind,dr_source,dr_whole "
+        "from jxc_draft");
     execSQL("drop table jxc_draft");
     execSQL("alter table jxc_old rename to jxc_draft");
     ASSERT_FALSE(tableColumnsNow("jxc_draft").contains("dr_header"));

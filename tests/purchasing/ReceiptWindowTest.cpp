@@ -384,8 +384,9 @@ TEST_F(ReceiptWindowTest, AReceiptLeftByAProgramThatEndedIsOfferedBackToItsOpera
 TEST_F(ReceiptWindowTest, AReceiptTakenBackWhoseStaffMemberWasDeletedShowsNoneAndTheSaveAsks) {
     w->close();
     test::leaveDraft(*docKindByPrefix("CJ"), "CJ260519010004");
-    execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values "
-            "('CJ260519010004','10000001',150,2,300,'admin')");
+    execSQL(
+        "insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values "
+        "('CJ260519010004','10000001',150,2,300,'admin')");
     DraftHeader kept;
     kept.partnerSn = "100002";
     kept.partnerName = "华强电子";

@@ -120,7 +120,7 @@ TEST_F(GridEditing, WhatIsTypedIsHandedOverOnceAndOnlyWhenChanged) {
     key(Qt::Key_F2);
     auto* price = qobject_cast<QLineEdit*>(grid.cellEditor());
     ASSERT_TRUE(price);
-    EXPECT_EQ(price->text(), "1000");  // as typed, not as shown
+    EXPECT_EQ(price->text(), "1000");        // as typed, not as shown
     QTest::keyClick(price, Qt::Key_Return);  // unchanged: nothing
     EXPECT_TRUE(edits.isEmpty());
     EXPECT_EQ(at(), "0qty");
