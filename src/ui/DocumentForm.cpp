@@ -283,10 +283,23 @@ void PaymentBar::offerAccountWhilePaying(std::initializer_list<QWidget*> others)
     for (QWidget* w : others) w->installEventFilter(watch);
 }
 
+namespace {
+// The amount the paid box was last given as proposal.
+const char* const kProposedDue = "jxcProposedDue";
+}  // namespace
+
 void PaymentBar::showDue(double amount, bool lines) const {
     due->setText(lines ? moneyFixed(amount) : QString());
     flag->setVisible(lines);
+    // Shown again unchanged (the focus came back, a dialog closed), the amount typed stays.
+    const QVariant proposed = paid->property(kProposedDue);
+    if (proposed.isValid() && moneyEqual(proposed.toDouble(), amount)) return;
+    paid->setProperty(kProposedDue, amount);
     paid->setValue(amount);
+}
+
+void PaymentBar::startOver() const {
+    if (paid) paid->setProperty(kProposedDue, QVariant());
 }
 
 PaymentBar paymentBar(QWidget* page, const QString& dueCaption, const QString& paidCaption,

@@ -142,8 +142,11 @@ struct PaymentBar {
     QDoubleSpinBox* paid = nullptr;
     QWidget* accountPanel = nullptr;
     CodeCombo* account = nullptr;
-    // Shows the amount due (the ￥ only with lines) and proposes it as paid.
+    // Shows the amount due (the ￥ only with lines) and proposes it as paid when it changed since it
+    // was last proposed: the same amount shown again keeps what the user typed.
     void showDue(double amount, bool lines) const;
+    // A new document: its first amount due is proposed whatever the box holds.
+    void startOver() const;
     // The account list shows while the paid box has the focus (when accounts may be chosen) and
     // hides as one of `others` takes it.
     void offerAccountWhilePaying(std::initializer_list<QWidget*> others) const;

@@ -354,6 +354,7 @@ void DocumentWindow::resetHeader() {
     fillStaffBox(header.staff, duty_);
     fillWarehouseBox(header.warehouse);
     if (pay.account) fillAccountBox(pay.account);
+    pay.startOver();
     header.date->setDate(Clock::today());
 }
 

@@ -302,6 +302,26 @@ TEST_F(ReceiptWindowTest, ReceiptEnteredEndToEnd) {
     EXPECT_EQ(w->cxGrid2->rowCount(), 0);
 }
 
+// The amount due is proposed as paid as the lines change; shown again unchanged (the focus coming back
+// from another window, a print) the amount the user typed stays, and a new receipt starts afresh.
+TEST_F(ReceiptWindowTest, ATypedPaidAmountStaysUntilTheLinesChange) {
+    scan("6901234567890");
+    EXPECT_EQ(w->tsfje->value(), 80);
+    w->tsfje->setValue(20);
+    w->refreshLines();
+    EXPECT_TRUE(w->printDj(1));
+    w->refreshLines();
+    EXPECT_EQ(w->tsfje->value(), 20);
+    scan("6901234567890");
+    EXPECT_EQ(w->tsfje->value(), 160);
+    answerSave(true);
+    ASSERT_TRUE(w->save());
+    EXPECT_EQ(w->lineCount(), 0);
+    EXPECT_EQ(w->tsfje->value(), 0);
+    scan("6901234567890");
+    EXPECT_EQ(w->tsfje->value(), 80);
+}
+
 TEST_F(ReceiptWindowTest, ClosingAsksAndARefusedSaveKeepsTheWindowOpen) {
     scan("6901234567890");
     // Yes, but the save is refused: the window stays with its lines.
