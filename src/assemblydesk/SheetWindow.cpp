@@ -75,7 +75,7 @@ SheetWindow::SheetWindow(QWidget* parent) : JxcDialog(parent) {
     buildStatusBar();
     // The sheet keeps its header with its draft; a customer's code and name are kept together.
     headerKeeper_ = new HeaderKeeper(
-        this, [this] { return &draft_; }, [this] { return draftHeader(); }, [this] { return filling_; });
+        this, [this] { return &draft_; }, [this] { return draftHeader(); });
     headerKeeper_->watch({tkh, comUser, comCk, comYhzh, tnote});
     built_ = true;
 }
@@ -251,14 +251,11 @@ void SheetWindow::FormActivate() {
             offerLeftDocument(entryKind(EntryKind::DeskSheet), operator_, OfferedAgain::NextStart)) {
         draft_ = *left;
         // Its header as typed, over the defaults (none kept: an older sheet keeps the defaults).
-        std::optional<DraftHeader> kept;
-        attempt([&] { kept = draft_.header(); });
-        filling_ = true;
-        resetHeader();
-        if (kept) showDraftHeader(*kept);
-        filling_ = false;
-        headerKeeper_->holds(kept);
-        headerKeeper_->changed();
+        {
+            HeaderKeeper::Filling filling(headerKeeper_);
+            resetHeader();
+        }
+        headerKeeper_->showKept([this](const DraftHeader& kept) { showDraftHeader(kept); });
         showSheetDate();
         reloadSheet();
         return;
@@ -298,11 +295,11 @@ void SheetWindow::startSheet(desk::TemplateValues values) {
         if (draft_.isOpen()) desk::discardSheet(draft_);
         draft_ = desk::startSheet(Clock::today(), operator_, desk::defaultTemplate(operator_), values);
     });
-    filling_ = true;
-    resetHeader();
-    filling_ = false;
-    headerKeeper_->holds(std::nullopt);
-    headerKeeper_->changed();
+    {
+        HeaderKeeper::Filling filling(headerKeeper_);
+        resetHeader();
+    }
+    headerKeeper_->started();
     showSheetDate();
     reloadSheet();
 }

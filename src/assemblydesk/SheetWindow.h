@@ -130,7 +130,6 @@ private:
 
     DocumentDraft draft_;
     HeaderKeeper* headerKeeper_ = nullptr;
-    bool filling_ = false;  // the header is being filled, not typed
     QString operator_;
     bool firstShowDone_ = false;
     bool loggedIn_ = false;

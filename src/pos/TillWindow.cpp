@@ -314,7 +314,7 @@ void TillWindow::build() {
     buildCustomerPanel();
     // The sale keeps its header with its draft; a customer's code and name are kept together.
     headerKeeper_ = new HeaderKeeper(
-        this, [this] { return &draft; }, [this] { return draftHeader(); }, [this] { return filling_; });
+        this, [this] { return &draft; }, [this] { return draftHeader(); });
     headerKeeper_->watch({comUser, comCk, tkh, comYhzh, tnote});
 }
 
@@ -431,21 +431,18 @@ void TillWindow::setInitValue(std::optional<DocumentDraft> recalled) {
         if (draft.isOpen()) attempt([this] { draft.discard(); });
         attempt([this] { draft = till::startSale(login().operatorName, Clock::today()); });
     }
-    filling_ = true;
-    tnote->clear();
-    tsl->setText(QStringLiteral("1"));
-    pos_Name->setText(login().operatorName);
-    hidePanels();
-    showMember();
-    applyLineFont(till::gridFontSize());
-    loadLists();
+    {
+        HeaderKeeper::Filling filling(headerKeeper_);
+        tnote->clear();
+        tsl->setText(QStringLiteral("1"));
+        pos_Name->setText(login().operatorName);
+        hidePanels();
+        showMember();
+        applyLineFont(till::gridFontSize());
+        loadLists();
+    }
     // A sale taken back after a crash (or still open) shows the header it kept, a new one the defaults.
-    std::optional<DraftHeader> kept;
-    if (draft.isOpen()) attempt([&] { kept = draft.header(); });
-    if (kept) showDraftHeader(*kept);
-    filling_ = false;
-    headerKeeper_->holds(kept);
-    headerKeeper_->changed();
+    headerKeeper_->showKept([this](const DraftHeader& kept) { showDraftHeader(kept); });
     QStringList help{QStringLiteral("付款：F5")};
     for (till::Function fn : till::functions()) {
         const QString key = till::keyCaption(fn);

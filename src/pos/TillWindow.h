@@ -133,7 +133,6 @@ private:
 
     DocumentDraft draft;
     HeaderKeeper* headerKeeper_ = nullptr;
-    bool filling_ = false;  // the header is being filled, not typed
     QList<int> lineColumnWidths_;
     bool fittingLines_ = false;
     till::KeyTable keys;

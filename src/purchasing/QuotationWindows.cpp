@@ -562,9 +562,9 @@ QString QuotationPriceDialog::save() {
 
 // ---- advanced search
 
-CustomerQuotationSearch::CustomerQuotationSearch(QWidget* parent) : JxcDialog(parent) {
-    setWindowTitle(QStringLiteral("我方报价高级查询"));
-    auto* l = new QVBoxLayout(this);
+CustomerQuotationSearch::CustomerQuotationSearch(QWidget* parent)
+    : ChoiceDialog(QStringLiteral("我方报价高级查询"), parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
+    QVBoxLayout* l = body;
     auto* grid = new QGridLayout;
     comUser = new CodeCombo(this);
     tspxx = new QLineEdit(this);
@@ -587,13 +587,8 @@ CustomerQuotationSearch::CustomerQuotationSearch(QWidget* parent) : JxcDialog(pa
     btnExit2->setText(QStringLiteral("退出"));
     cxGridKh->setFilterFields(partyFilter(true));
     l->addWidget(RzPanel_Kh);
-    btnOk = plainButton(QStringLiteral("确定(F5)"), this);
-    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(btnOk);
-    row->addWidget(btnExit);
-    l->addLayout(row);
+    btnOk = btnOK;
+    btnExit = btnCancel;
     connect(btnSearch, &QPushButton::clicked, RzPanel_Kh, &QWidget::show);
     connect(tKh, &QLineEdit::textEdited, this, [this](const QString& t) {
         RzPanel_Kh->show();
@@ -607,9 +602,6 @@ CustomerQuotationSearch::CustomerQuotationSearch(QWidget* parent) : JxcDialog(pa
     connect(btnOk2, &QPushButton::clicked, this, choose);
     connect(cxGridKh, &Grid::rowDoubleClicked, this, choose);
     connect(btnExit2, &QPushButton::clicked, RzPanel_Kh, &QWidget::hide);
-    connect(btnOk, &QPushButton::clicked, this, &CustomerQuotationSearch::btnOkClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    bindKey(Qt::Key_F5, [this] { btnOkClick(); });
 }
 
 void CustomerQuotationSearch::FormActivate() {
@@ -630,9 +622,13 @@ std::optional<CustomerQuotationSearch::Criteria> CustomerQuotationSearch::ask() 
                     d.tspxx->text().trimmed()};
 }
 
-void CustomerQuotationSearch::btnOkClick() {
+void CustomerQuotationSearch::btnOkClick() { btnOKClick(); }
+
+void CustomerQuotationSearch::confirm() {
     confirmed_ = true;
-    close();
+    accept();
 }
+
+void CustomerQuotationSearch::cancel() { confirmed_ = false; }
 
 }  // namespace jxc

@@ -5,6 +5,7 @@
 // and a supplier quotation a purchase receipt through the target window's line dialog.
 
 #include "engine/purchasing/QuotationService.h"
+#include "ui/ChoiceDialog.h"
 #include "ui/EditDialog.h"
 #include "ui/GoodsPicker.h"
 #include "ui/JxcDialog.h"
@@ -162,8 +163,9 @@ private:
     QString goodsSn_;
 };
 
-// 我方报价高级查询: staff, goods and customer criteria for the next customer search.
-class CustomerQuotationSearch : public JxcDialog {
+// 我方报价高级查询: staff, goods and customer criteria for the next customer search; 确定(F5) hands
+// them over, 退出(Esc) leaves.
+class CustomerQuotationSearch : public ChoiceDialog {
     Q_OBJECT
 public:
     explicit CustomerQuotationSearch(QWidget* parent = nullptr);
@@ -191,6 +193,10 @@ public:
     };
     // Shows the dialog; its criteria once 确定 is pressed, nothing when it is left.
     static std::optional<Criteria> ask();
+
+protected:
+    void confirm() override;
+    void cancel() override;
 
 private:
     bool confirmed_ = false;

@@ -311,13 +311,11 @@ void ConversionPage::startDocument() {
     resetFields();
     const QString op = login().operatorName;
     bool restored = false;
-    std::optional<DraftHeader> kept;
     attempt([&] {
         if (std::optional<DocumentDraft> back = leftOffer_.offer(docKind(), op)) {
             if (draft_.isOpen()) draft_.discard();
             draft_ = *back;
             restored = true;
-            kept = draft_.header();
             return;
         }
         if (draft_.isOpen())
@@ -327,22 +325,26 @@ void ConversionPage::startDocument() {
     });
     gldjh->setText(draft_.number());
     loadLines();
-    keeper_->holds(kept);
-    if (restored) {
-        // Its number is of its day.
-        initialising_ = true;
-        date->setDate(draft_.date());
-        if (kept) showKeptHeader(*kept);
-        initialising_ = false;
-        // On the lines step when its step 1 still passes, else on step 1 (the goods' stock went) for
-        // the user to mend; one that kept no header (an older version's) has its goods chosen again.
-        if (!kept)
-            steps->setCurrentIndex(1);
-        else if (!passStepOneQuietly())
-            steps->setCurrentIndex(0);
+    if (!restored) {
+        // A new document's header is kept at once: a draft with a header is one of this version.
+        keeper_->started();
+        return;
     }
-    // A new document's header is kept at once: a draft with a header is one of this version.
-    keeper_->changed();
+    // Its number is of its day.
+    initialising_ = true;
+    date->setDate(draft_.date());
+    initialising_ = false;
+    const std::optional<DraftHeader> kept = keeper_->showKept([this](const DraftHeader& h) {
+        initialising_ = true;
+        showKeptHeader(h);
+        initialising_ = false;
+    });
+    // On the lines step when its step 1 still passes, else on step 1 (the goods' stock went) for the
+    // user to mend; one that kept no header (an older version's) has its goods chosen again.
+    if (!kept)
+        steps->setCurrentIndex(1);
+    else if (!passStepOneQuietly())
+        steps->setCurrentIndex(0);
 }
 
 bool ConversionPage::passStepOneQuietly() {

@@ -1,6 +1,7 @@
 #pragma once
 // Base of the small modal dialogs that ask for a choice before a posting (save audited or
-// pending, how a difference is booked, confirm an audit): a body with a few options, then
+// pending, how a difference is booked, confirm an audit) or for a search's criteria (我方报价高级查询):
+// a body with a few options, then
 // 确定(F5) and 取消(Esc), the confirming button first as in every window. 确定 runs confirm(), which writes the answer;
 // 取消, Esc and closing run cancel(), whose answer means "do not save". The dialogs keep their options between uses.
 

@@ -91,23 +91,23 @@ void DocumentWindow::showDocument() {
         keepHeaderOn(
             {header.partner, header.staff, header.warehouse, header.note, header.external, pay.paid, pay.account});
     }
-    headerKeeper_->holds(std::nullopt);
     startDocument();
     if (!restored_) {
         refreshLines();
-        keepHeader();
+        headerKeeper_->started();
         return;
     }
     // A document taken back keeps its number, so its date is the number's day; its header is the
     // one it kept, shown over what its lines propose.
-    std::optional<DraftHeader> kept;
-    runService([&] { kept = draft_.header(); });
-    Filling filling(this);
-    if (header.date) header.date->setDate(draft_.date());
-    refreshLines();
-    if (kept) showDraftHeader(*kept);
-    headerKeeper_->holds(kept);
-    keepHeader();
+    {
+        Filling filling(this);
+        if (header.date) header.date->setDate(draft_.date());
+        refreshLines();
+    }
+    headerKeeper_->showKept([this](const DraftHeader& kept) {
+        Filling filling(this);
+        showDraftHeader(kept);
+    });
 }
 
 void DocumentWindow::keepHeaderOn(std::initializer_list<QWidget*> controls) { headerKeeper_->watch(controls); }
@@ -171,8 +171,7 @@ bool DocumentWindow::switchKind(const DocKind& kind) {
     number_ = draft_.number();
     showNumber(number_);
     refreshLines();
-    headerKeeper_->holds(std::nullopt);
-    keepHeader();
+    headerKeeper_->started();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/LeftDocument.h"
 
 #include "datalayer/Refusal.h"
+#include "ui/Attempt.h"
 #include "ui/MessageService.h"
 
 #include <QAbstractButton>
@@ -67,7 +68,7 @@ void HeaderKeeper::watch(std::initializer_list<QWidget*> controls) {
 }
 
 void HeaderKeeper::changed() {
-    if (paused_ && paused_()) return;
+    if (filling_ > 0 || (paused_ && paused_())) return;
     const DocumentDraft* d = draft_();
     if (d && d->isOpen()) timer_->start();
 }
@@ -85,6 +86,24 @@ void HeaderKeeper::keepNow() {
         // A draft that lost its number says so at its next line or save; a busy database keeps the
         // change for the next one.
     }
+}
+
+void HeaderKeeper::started() {
+    kept_.reset();
+    changed();
+}
+
+std::optional<DraftHeader> HeaderKeeper::showKept(const std::function<void(const DraftHeader&)>& show) {
+    std::optional<DraftHeader> kept;
+    const DocumentDraft* d = draft_();
+    if (d && d->isOpen()) attempt([&] { kept = d->header(); });
+    if (kept) {
+        Filling filling(this);
+        show(*kept);
+    }
+    kept_ = kept;
+    changed();
+    return kept;
 }
 
 bool askToCloseDocument(const std::function<bool()>& save, const std::function<void()>& discard) {

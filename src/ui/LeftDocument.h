@@ -58,10 +58,24 @@ public:
     void changed();
     // Keeps a change that waits now.
     void keepNow();
-    // What the draft open now holds: a new draft holds none, one taken back the header it kept.
-    void holds(const std::optional<DraftHeader>& header) { kept_ = header; }
+    // A new draft opened: the header it shows (its defaults) is kept, and every change from now on.
+    void started();
+    // The draft open now may have kept a header (taken back after a crash, or still open): `show`
+    // shows it, while no change is taken for the user's; none kept (a new draft, or one of an older
+    // version) leaves what the window shows. Then what shows is kept. Returns the kept header.
+    std::optional<DraftHeader> showKept(const std::function<void(const DraftHeader&)>& show);
+    // While a window fills its header fields, their changes are no user's edits.
+    class Filling {
+    public:
+        explicit Filling(HeaderKeeper* k) : k_(k) { ++k_->filling_; }
+        ~Filling() { --k_->filling_; }
+
+    private:
+        HeaderKeeper* k_;
+    };
 
 private:
+    int filling_ = 0;
     std::function<DocumentDraft*()> draft_;
     std::function<DraftHeader()> read_;
     std::function<bool()> paused_;

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace jxc;
 using jxc::test::saveScreenshot;
@@ -165,4 +166,22 @@ TEST_F(QuotationWindowTest, AQuotedLineConfirmedBeforeTheReceiptShowsStartsTheNe
     EXPECT_EQ(receipt->number(), "CJ260520010001");
     EXPECT_EQ(receipt->cxGrid->rowCount(), 2);
     EXPECT_EQ(rowCount("jxc_draft"), 1);
+}
+
+// 我方报价高级查询: 确定(F5) hands its criteria over and closes, 退出(Esc) leaves without a search.
+TEST_F(QuotationWindowTest, TheAdvancedSearchConfirmsWithF5AndLeavesWithEsc) {
+    auto* d = test::openWindow<CustomerQuotationSearch>("TF_Bjgl_Cx");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->btnOk->text(), "确定(F5)");
+    EXPECT_EQ(d->btnExit->text(), "退出(Esc)");
+    d->tspxx->setText("鼠标");
+    QTest::keyClick(d, Qt::Key_F5);
+    EXPECT_TRUE(d->confirmed());
+    EXPECT_FALSE(d->isVisible());
+
+    d = test::openWindow<CustomerQuotationSearch>("TF_Bjgl_Cx");
+    EXPECT_FALSE(d->confirmed());
+    QTest::keyClick(d, Qt::Key_Escape);
+    EXPECT_FALSE(d->confirmed());
+    EXPECT_FALSE(d->isVisible());
 }
