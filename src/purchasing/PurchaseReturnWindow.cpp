@@ -222,16 +222,6 @@ DraftHeader PurchaseReturnWindow::draftHeader() const {
     return h;
 }
 
-void PurchaseReturnWindow::showDraftHeader(const DraftHeader& kept) {
-    ReturnWindow::showDraftHeader(kept);
-    if (kept.partnerSn.isEmpty()) return;
-    tghs->setText(kept.partnerName);
-    supplierSn_ = kept.partnerSn;
-    entry_.account.showPartner(kept.partnerSn != getDefaultGhsSn() ? kept.partnerSn : QString());
-    chooseAgain_ = false;
-    refreshLines();
-}
-
 void PurchaseReturnWindow::queryTabActivation() {
     activating_ = true;
     warehouseFilter.clear();

@@ -107,8 +107,8 @@ protected:
     void startDocument() override;
     // The header with the receipt the return is taken from.
     DraftHeader draftHeader() const override;
-    // A return taken back shows its supplier (locked with its lines), refund and account as typed.
-    void showDraftHeader(const DraftHeader& kept) override;
+    // A return taken back shows its supplier as chosen, locked with its lines.
+    void showPartner(const QString& sn, const QString& name) override { supplierChosen(sn, name); }
     // What the window shows, as purchaseReturnInput() takes it.
     PurchaseReturnForm form() const;
     void checkInput() override;

@@ -170,11 +170,6 @@ void ReceiptWindow::startDocument() {
     tSptm->setFocus();
 }
 
-void ReceiptWindow::showDraftHeader(const DraftHeader& kept) {
-    DocumentWindow::showDraftHeader(kept);
-    if (!kept.partnerSn.isEmpty()) supplierChosen(kept.partnerSn, kept.partnerName);
-}
-
 void ReceiptWindow::refreshLines() {
     cxGrid->setRows(receiptEntryLines(number(), login().operatorName));
     setLineButtons();

@@ -116,8 +116,7 @@ public:
 
 protected:
     void startDocument() override;
-    // A receipt taken back shows its supplier as it was chosen.
-    void showDraftHeader(const DraftHeader& kept) override;
+    void showPartner(const QString& sn, const QString& name) override { supplierChosen(sn, name); }
     void checkInput() override;
     SaveAnswer askSave() override;
     void post(const SaveAnswer& answer) override;

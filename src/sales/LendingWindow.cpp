@@ -136,11 +136,6 @@ void LendingWindow::startDocument() {
     RzPanelKh->reload();
 }
 
-void LendingWindow::showDraftHeader(const DraftHeader& kept) {
-    DocumentWindow::showDraftHeader(kept);
-    if (!kept.partnerSn.isEmpty()) customerChosen(kept.partnerSn, kept.partnerName);
-}
-
 void LendingWindow::showNumber(const QString& n) { gldjh->setText(n); }
 
 void LendingWindow::refreshLines() {

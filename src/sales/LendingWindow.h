@@ -66,8 +66,7 @@ public:
 
 protected:
     void startDocument() override;
-    // A lending taken back shows its customer as it was chosen.
-    void showDraftHeader(const DraftHeader& kept) override;
+    void showPartner(const QString& sn, const QString& name) override { customerChosen(sn, name); }
     void showNumber(const QString& number) override;
     // The save: the input check, "数据保存后不能再修改，是否确认保存！", the posting of the draft
     // and "信息保存成功！".

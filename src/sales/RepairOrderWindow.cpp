@@ -181,11 +181,15 @@ DraftHeader RepairOrderWindow::draftHeader() const {
     return h;
 }
 
+void RepairOrderWindow::showPartner(const QString& sn, const QString& name) {
+    customerSn_ = sn;
+    kh_name->setText(name);
+}
+
 void RepairOrderWindow::showDraftHeader(const DraftHeader& kept) {
     DocumentWindow::showDraftHeader(kept);
-    customerSn_ = kept.partnerSn;
-    kh_name->setText(kept.partnerName);
-    if (!kept.staffSn.isEmpty()) comUser->selectCode(kept.staffSn);
+    // A staff member gone since shows none, so that the save asks for one.
+    comUser->setCurrentIndex(comUser->indexOfCode(kept.staffSn));
     tnote->setText(kept.note);
     twxfy->setValue(kept.fee);
 }

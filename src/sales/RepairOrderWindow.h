@@ -64,6 +64,7 @@ protected:
     DraftHeader draftHeader() const override;
     // An order taken back shows its own customer (not the one handed over), staff member, note and
     // labour fee as typed.
+    void showPartner(const QString& sn, const QString& name) override;
     void showDraftHeader(const DraftHeader& kept) override;
     void showNumber(const QString& number) override;
     void refreshLines() override { updateBottomJe(); }

@@ -296,11 +296,6 @@ void SaleWindow::startDocument() {
     tSptm->setFocus();
 }
 
-void SaleWindow::showDraftHeader(const DraftHeader& kept) {
-    DocumentWindow::showDraftHeader(kept);
-    if (!kept.partnerSn.isEmpty()) customerChosen(kept.partnerSn, kept.partnerName);
-}
-
 void SaleWindow::refreshLines() {
     cxGrid->setRows(draft().lines());
     setLineButtons();

@@ -152,8 +152,7 @@ public:
 
 protected:
     void startDocument() override;
-    // A sale taken back shows its customer as it was chosen.
-    void showDraftHeader(const DraftHeader& kept) override;
+    void showPartner(const QString& sn, const QString& name) override { customerChosen(sn, name); }
     void checkInput() override;
     SaveAnswer askSave() override;
     void post(const SaveAnswer& answer) override;

@@ -246,11 +246,6 @@ void TransferSaleWindow::startDocument() {
     tSptm->setFocus();
 }
 
-void TransferSaleWindow::showDraftHeader(const DraftHeader& kept) {
-    DocumentWindow::showDraftHeader(kept);
-    if (!kept.partnerSn.isEmpty()) customerChosen(kept.partnerSn, kept.partnerName);
-}
-
 void TransferSaleWindow::refreshLines() {
     cxGrid->setRows(enteredTransferLines(draft().number(), draft().operatorName()));
     setLineButtons();

@@ -125,8 +125,7 @@ public:
 
 protected:
     void startDocument() override;
-    // A transfer sale taken back shows its customer as it was chosen.
-    void showDraftHeader(const DraftHeader& kept) override;
+    void showPartner(const QString& sn, const QString& name) override { customerChosen(sn, name); }
     // The save: the input check, the difference dialog (when received and receivable differ; its
     // cancel does not stop the save) and the confirm question, the posting of the draft, the
     // automatic print of the sale.

@@ -131,6 +131,7 @@ DraftHeader DocumentWindow::draftHeader() const {
 }
 
 void DocumentWindow::showDraftHeader(const DraftHeader& kept) {
+    if (!kept.partnerSn.isEmpty()) showPartner(kept.partnerSn, kept.partnerName);
     // One gone since (a staff member, warehouse or account deleted) shows none, so that the save
     // asks for one instead of posting to another.
     if (header.staff) header.staff->setCurrentIndex(header.staff->indexOfCode(kept.staffSn));

@@ -128,9 +128,15 @@ protected:
     // and the payment row show them; a window adds its own fields.
     virtual DraftHeader draftHeader() const;
     // Shows the header kept with a document taken back, after its lines (so over the amount they
-    // propose), while filling: by default the common fields of the parts; a window shows its partner
-    // and own fields, locked as they were with lines.
+    // propose), while filling: by default its partner (showPartner()) and the common fields of the
+    // parts; a window shows its own fields.
     virtual void showDraftHeader(const DraftHeader& kept);
+    // The partner kept with a document taken back, shown as if the user chose it (and locked with the
+    // lines where the window locks it); a window with a partner box shows it.
+    virtual void showPartner(const QString& sn, const QString& name) {
+        Q_UNUSED(sn);
+        Q_UNUSED(name);
+    }
     // Changes of these controls of the window's own change the header (the header parts and the
     // payment row are watched already).
     void keepHeaderOn(std::initializer_list<QWidget*> controls);
