@@ -423,8 +423,10 @@ void SheetWindow::showDraftHeader(const DraftHeader& kept) {
     // as it was before.
     customerSn = kept.partnerSn;
     tkh->setText(kept.partnerName);
-    if (!kept.staffSn.isEmpty()) comUser->selectCode(kept.staffSn);
-    if (!kept.warehouseSn.isEmpty()) comCk->selectCode(kept.warehouseSn);
+    // A staff member or warehouse gone since shows none, so that submitting asks for one (装机顾问,
+    // 仓库) instead of taking another.
+    comUser->setCurrentIndex(comUser->indexOfCode(kept.staffSn));
+    comCk->setCurrentIndex(comCk->indexOfCode(kept.warehouseSn));
     if (const int i = comYhzh->findText(kept.account); !kept.account.isEmpty() && i >= 0) comYhzh->setCurrentIndex(i);
     tnote->setText(kept.note);
 }

@@ -385,7 +385,10 @@ private:
     // the commit holds the mutex.
     void committed(sqlite3* db, const char* name, int pages) {
         ++commits_;
-        if (pages < lastPages_) finishAt_ = kRestartPages, capAt_ = kCapPages;  // started over
+        if (pages < lastPages_) {  // started over
+            finishAt_ = kRestartPages;
+            capAt_ = kCapPages;
+        }
         lastPages_ = pages;
         int copied = copied_.load();
         if (pages < copied) copied_ = copied = 0;

@@ -563,7 +563,8 @@ QString QuotationPriceDialog::save() {
 // ---- advanced search
 
 CustomerQuotationSearch::CustomerQuotationSearch(QWidget* parent)
-    : ChoiceDialog(QStringLiteral("我方报价高级查询"), parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
+    : ChoiceDialog(QStringLiteral("我方报价高级查询"), parent, QStringLiteral("确定(F5)"),
+                   QStringLiteral("退出(Esc)")) {
     QVBoxLayout* l = body;
     auto* grid = new QGridLayout;
     comUser = new CodeCombo(this);
