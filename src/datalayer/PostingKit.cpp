@@ -17,15 +17,25 @@ namespace jxc::posting {
 
 namespace {
 
-// New cost of a row holding `qty` at `cost` after `?moved` comes in for `?amount`: the moving
-// average rounded to 2 decimals after adding 0.0005, or `?price` when the new quantity is 0.
-// Parameters in order: moved, tolerance, price, amount, moved. Whole quantities and costs are
-// stored as integers, which both databases divide as integers: 1.0* makes the division exact.
+// New cost of a row holding `qty` at `cost` after `?moved` comes in for `?amount` at `?price`. A row
+// holding nothing or less (goods sold before their receipt) has no cost to average with: averaging a
+// negative quantity carries a unit at more than it cost and runs away over repeated cycles, so the
+// row takes the price; so does a row the movement brings to 0. A line taking stock out (a negative
+// receipt line) leaves the cost of what stays, as a return does. Otherwise the moving average,
+// rounded to 2 decimals after adding 0.0005.
+// Parameters in order: tolerance, moved, tolerance, price, moved, amount, moved. Whole quantities and
+// costs are stored as integers, which both databases divide as integers: 1.0* makes the division exact.
 QString movingAverageSql(const QString& qty, const QString& cost) {
     const QString q = QStringLiteral("coalesce(%1,0)").arg(qty);
     const QString c = QStringLiteral("coalesce(%1,0)").arg(cost);
-    return QStringLiteral("case when abs(%1+?)<? then ? else round(cast((1.0*%1*%2+?)/(%1+?)+0.0005 as numeric),2) end")
-        .arg(q, c);
+    return QStringLiteral("case when %1<? or abs(%1+?)<? then ? when ?<0 then %3 "
+                          "else round(cast((1.0*%1*%2+?)/(%1+?)+0.0005 as numeric),2) end")
+        .arg(q, c, cost);
+}
+
+// The parameters of movingAverageSql, in its order.
+QVariantList movingAverageParams(double moved, double amount, double price) {
+    return {kMoneyTolerance, moved, kMoneyTolerance, round4(price), moved, amount, moved};
 }
 
 }  // namespace
@@ -43,8 +53,7 @@ bool moveStock(const StockMove& m) {
     static const QString whileHeld =
         QStringLiteral("update jxc_kcsp set kc_cbj=case when coalesce(kc_sl,0)<? then ? else kc_cbj end,") + moved;
     QVariantList params;
-    if (m.cost == CostRule::MovingAverage)
-        params << m.quantity << kMoneyTolerance << round4(m.unitPrice) << m.amount << m.quantity;
+    if (m.cost == CostRule::MovingAverage) params << movingAverageParams(m.quantity, m.amount, m.unitPrice);
     if (m.cost == CostRule::KeepWhileHeld) params << kMoneyTolerance << round4(m.newRowCost);
     params << m.quantity << m.soldQuantity << m.goodsSn << m.warehouseSn;
     const QString& statement = m.cost == CostRule::MovingAverage   ? averageCost
@@ -77,7 +86,7 @@ int moveGoods(const GoodsMove& m) {
                                           QStringLiteral(" where g_sn=?"));
     }
     QVariantList params;
-    if (shape & Average) params << m.quantity << kMoneyTolerance << round4(m.unitPrice) << m.amount << m.quantity;
+    if (shape & Average) params << movingAverageParams(m.quantity, m.amount, m.unitPrice);
     params << m.quantity;
     if (shape & Purchases) params << m.purchaseCount;
     if (shape & Sales) params << m.salesCount;

@@ -47,7 +47,9 @@ namespace jxc::posting {
 enum class CostRule {
     Keep,           // cost stays (sales, returns, transfers out)
     MovingAverage,  // (quantity x cost + amount) / (quantity + moved), rounded to 2 decimals after
-                    // adding 0.0005; the unit price when the new quantity is 0 (negative stock too)
+                    // adding 0.0005, while the row holds stock; a row at 0 or below (sold before its
+                    // receipt) and a new quantity of 0 take the unit price; stock taken out (a
+                    // negative line) keeps the cost
     KeepWhileHeld,  // cost stays while the row holds stock; a row at 0 or below has no cost to
                     // keep and takes newRowCost, the cost the goods arrive with
 };
@@ -59,7 +61,7 @@ struct StockMove {
     double soldQuantity = 0;  // added to kc_xssl
     CostRule cost = CostRule::Keep;
     double amount = 0;        // MovingAverage: value of the quantity moved in
-    double unitPrice = 0;     // MovingAverage: the cost when the new quantity is 0
+    double unitPrice = 0;     // MovingAverage: the cost of a row at 0 or below, or brought to 0
     // New-row rule: a warehouse without a row for the goods gets kc_sl = quantity,
     // kc_xssl = soldQuantity and this cost (KeepWhileHeld: also a row holding nothing).
     double newRowCost = 0;

@@ -43,9 +43,15 @@ TEST_F(PostingKit, MovingAverageCostOfAStockRow) {
     const Case cases[] = {
         {"ordinary average", 5, 80, 10, 1000, 100, "15", "93.33"},
         {"0.0005 is added before rounding", 1, 10, 1, 10.0092, 10, "2", "10.01"},  // 10.0046 -> 10.01
-        {"zero stock: the amount per unit", 0, 55, 4, 50, 12.5, "4", "12.5"},
-        {"negative stock averages the negative quantity", -2, 10, 3, 36, 12, "1", "16"},
+        {"zero stock: the unit price", 0, 55, 4, 50, 12.5, "4", "12.5"},
+        {"zero stock: the price unrounded", 0, 55, 3, 37.035, 12.345, "3", "12.345"},
+        {"a sliver below the tolerance counts as none", 0.00004, 55, 4, 50, 12.5, "4", "12.5"},
+        {"negative stock takes the unit price", -2, 10, 3, 36, 12, "1", "12"},
         {"negative stock brought to zero takes the unit price", -3, 10, 3, 36, 12, "0", "12"},
+        {"negative stock staying negative takes the unit price", -40, 12, 30, 360, 12, "-10", "12"},
+        {"a negative line keeps the cost of what stays", 5, 10, -4, -400, 100, "1", "10"},
+        {"a negative line bringing the row to zero takes the price", 5, 10, -5, -500, 100, "0", "100"},
+        {"a negative line past zero keeps the cost", 5, 100, -6, -60, 10, "-1", "100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,6 +158,36 @@ TEST_F(PostingKit, GoodsTotalsAndPrices) {
 
     sale.goodsSn = "nope";
     EXPECT_EQ(moveGoods(sale), 0);
+}
+
+// The goods' average purchase price follows the stock's rule against the goods' total.
+TEST_F(PostingKit, AveragePurchasePriceOfTheGoods) {
+    struct Case {
+        const char* what;
+        double oldQty, oldPrice, qty, amount, price;
+        const char* newQty;
+        const char* newPrice;
+    };
+    const Case cases[] = {
+        {"held: the moving average", 5, 80, 10, 1000, 100, "15", "93.33"},
+        {"none held: the unit price", 0, 80, 4, 50, 12.5, "4", "12.5"},
+        {"sold before its receipt: the unit price", -2, 10, 3, 36, 12, "1", "12"},
+        {"brought to zero: the unit price", -3, 10, 3, 36, 12, "0", "12"},
+        {"a negative line keeps the price", 5, 10, -4, -400, 100, "1", "10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        execSQL("update jxc_goods set g_kc=?,g_pjjj=? where g_sn='G1'", {c.oldQty, c.oldPrice});
+        GoodsMove m;
+        m.goodsSn = "G1";
+        m.quantity = c.qty;
+        m.averagePrice = CostRule::MovingAverage;
+        m.amount = c.amount;
+        m.unitPrice = c.price;
+        EXPECT_EQ(moveGoods(m), 1);
+        EXPECT_EQ(goods("g_kc"), c.newQty);
+        EXPECT_EQ(goods("g_pjjj"), c.newPrice);
+    }
 }
 
 TEST_F(PostingKit, DayAndMonthRowsAreCreatedAndAddedTo) {

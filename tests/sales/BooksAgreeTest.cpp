@@ -8,6 +8,7 @@
 #include "engine/purchasing/ReceiptPosting.h"
 #include "engine/sales/CustomerReturnPosting.h"
 #include "engine/sales/SalePosting.h"
+#include "engine/stock/StockQueries.h"
 
 #include <QMap>
 #include <functional>
@@ -151,4 +152,66 @@ TEST_F(BooksAgree, AfterReceiptsSalesAndReturns) {
     }
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000001' and ck_sn='100001'"), "15");  // 20-3-2-1+1
     EXPECT_EQ(value("select g_kc from jxc_goods where g_sn='10010001'"), "-1");
+}
+
+// Goods sold past their stock and received afterwards, again and again: the cost each receipt brings
+// is its price, never an average with the quantity sold ahead of it, so the cost stays true, every
+// posting goes through and every later sale earns what its price and that cost say.
+TEST_F(BooksAgree, GoodsSoldBeforeTheirReceiptKeepTheirPriceAsCost) {
+    const QString goods = shop.goodsMemory;
+    test::putStock(goods, shop.mainWarehouse, 60, 10);
+    // A sale earns its amount less the goods' preset purchase price: here what the shop pays.
+    execSQL("update jxc_goods set g_pjjj=10,g_jj=12 where g_sn=?", {goods});
+    auto stock = [&](const char* col) {
+        return value(QString("select %1 from jxc_kcsp where g_sn=? and ck_sn=?").arg(col), {goods, shop.mainWarehouse});
+    };
+    auto goodsValue = [&](const char* col) { return value(QString("select %1 from jxc_goods where g_sn=?").arg(col), {goods}); };
+    int receipts = 0, sales = 0;
+    auto receive = [&](double qty, double price) {
+        const QString number = QString("CJ2605200%1").arg(10001 + receipts++);
+        draftFor(number).add(test::draftLine(goods, price, qty));
+        Receipt r;
+        r.supplierSn = shop.supplier;
+        r.warehouseSn = shop.mainWarehouse;
+        r.staffSn = shop.staff;
+        r.date = "2026-05-20";
+        r.paid = qty * price;
+        r.account = "现金";
+        postReceipt(draftFor(number), r, login());
+    };
+    auto sell = [&](double qty, double price) {
+        const QString number = QString("XS2605200%1").arg(10001 + sales++);
+        saleLine(number, goods, price, qty);
+        postSale(draftFor(number), sale(number, qty * price, "qk"), login());
+        return number;
+    };
+    auto profit = [&](const QString& number) {
+        return toNumber(value("select sum(gl_lr) from jxc_goodslist where gl_djh=? and g_sn=?", {number, goods}));
+    };
+
+    sell(100, 20);  // 60 held: 40 sold ahead of their receipt
+    EXPECT_EQ(stock("kc_sl"), "-40");
+    for (int round = 1; round <= 20; ++round) {
+        SCOPED_TRACE(round);
+        receive(41, 12);
+        EXPECT_EQ(stock("kc_sl"), "1");
+        EXPECT_EQ(stock("kc_cbj"), "12");
+        EXPECT_EQ(goodsValue("g_pjjj"), "12");
+        const QString number = sell(41, 20);
+        EXPECT_TRUE(moneyEqual(profit(number), (20 - 12) * 41)) << profit(number);
+        EXPECT_EQ(stock("kc_cbj"), "12");
+        const double kept = toNumber(value("select kc_zje from kcsp_sums where g_sn=?", {goods}));
+        const double held = toNumber(value("select sum(kc_sl*kc_cbj) from jxc_kcsp where g_sn=?", {goods}));
+        EXPECT_TRUE(moneyEqual(kept, held)) << kept << " " << held;
+        expectBooksAgree("round");
+    }
+
+    // The stock query shows what the last receipt cost once stock is held again.
+    receive(41, 12);
+    stockquery::StockFilter filter;
+    filter.goods = {goods};
+    const Rows rows = stockquery::stockList(filter).rows();
+    ASSERT_EQ(rows.count(), 1);
+    EXPECT_EQ(rows.text(0, "kcsl"), "1");
+    EXPECT_EQ(moneyFixed(rows.number(0, "cbjj")), "12.00");
 }
