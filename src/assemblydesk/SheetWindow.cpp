@@ -250,6 +250,7 @@ void SheetWindow::FormActivate() {
     if (std::optional<DocumentDraft> left =
             offerLeftDocument(entryKind(EntryKind::DeskSheet), operator_, OfferedAgain::NextStart)) {
         draft_ = *left;
+        headerKeeper_->hold();
         // Its header as typed, over the defaults (none kept: an older sheet keeps the defaults).
         {
             HeaderKeeper::Filling filling(headerKeeper_);

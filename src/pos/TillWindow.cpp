@@ -431,6 +431,7 @@ void TillWindow::setInitValue(std::optional<DocumentDraft> recalled) {
         if (draft.isOpen()) attempt([this] { draft.discard(); });
         attempt([this] { draft = till::startSale(login().operatorName, Clock::today()); });
     }
+    headerKeeper_->hold();
     {
         HeaderKeeper::Filling filling(headerKeeper_);
         tnote->clear();

@@ -315,6 +315,7 @@ void ConversionPage::startDocument() {
         if (std::optional<DocumentDraft> back = leftOffer_.offer(docKind(), op)) {
             if (draft_.isOpen()) draft_.discard();
             draft_ = *back;
+            keeper_->hold();
             restored = true;
             return;
         }

@@ -49,6 +49,7 @@ bool DocumentWindow::takeBackLeftDraft() {
     std::optional<DocumentDraft> back = leftOffer_.offer(*kind_, login().operatorName);
     if (!back) return false;
     draft_ = *back;
+    headerKeeper_->hold();
     restored_ = true;
     return true;
 }
@@ -156,6 +157,7 @@ bool DocumentWindow::switchKind(const DocKind& kind) {
     if (back) {
         runService([&] { draft_.discard(); });
         draft_ = *back;
+        headerKeeper_->hold();
         kind_ = &kind;
         restored_ = true;
         showDocument();

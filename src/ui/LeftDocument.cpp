@@ -68,7 +68,7 @@ void HeaderKeeper::watch(std::initializer_list<QWidget*> controls) {
 }
 
 void HeaderKeeper::changed() {
-    if (filling_ > 0 || (paused_ && paused_())) return;
+    if (held_ || filling_ > 0 || (paused_ && paused_())) return;
     const DocumentDraft* d = draft_();
     if (d && d->isOpen()) timer_->start();
 }
@@ -76,7 +76,7 @@ void HeaderKeeper::changed() {
 void HeaderKeeper::keepNow() {
     timer_->stop();
     DocumentDraft* d = draft_();
-    if (!d || !d->isOpen()) return;
+    if (held_ || !d || !d->isOpen()) return;
     const DraftHeader h = read_();
     if (kept_ && *kept_ == h) return;
     try {
@@ -89,8 +89,14 @@ void HeaderKeeper::keepNow() {
 }
 
 void HeaderKeeper::started() {
+    held_ = false;
     kept_.reset();
     changed();
+}
+
+void HeaderKeeper::hold() {
+    held_ = true;
+    timer_->stop();
 }
 
 std::optional<DraftHeader> HeaderKeeper::showKept(const std::function<void(const DraftHeader&)>& show) {
@@ -102,6 +108,7 @@ std::optional<DraftHeader> HeaderKeeper::showKept(const std::function<void(const
         show(*kept);
     }
     kept_ = kept;
+    held_ = false;
     changed();
     return kept;
 }

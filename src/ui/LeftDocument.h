@@ -60,9 +60,14 @@ public:
     void keepNow();
     // A new draft opened: the header it shows (its defaults) is kept, and every change from now on.
     void started();
+    // The draft open now was taken back and shows its defaults until showKept(): nothing is kept
+    // meanwhile, whatever runs before it (a message's event loop, a timer), so the header it kept
+    // stays until it shows.
+    void hold();
     // The draft open now may have kept a header (taken back after a crash, or still open): `show`
     // shows it, while no change is taken for the user's; none kept (a new draft, or one of an older
-    // version) leaves what the window shows. Then what shows is kept. Returns the kept header.
+    // version) leaves what the window shows. Then what shows is kept, and every change from now on
+    // (a hold ends). Returns the kept header.
     std::optional<DraftHeader> showKept(const std::function<void(const DraftHeader&)>& show);
     // While a window fills its header fields, their changes are no user's edits.
     class Filling {
@@ -81,6 +86,7 @@ private:
     std::function<bool()> paused_;
     class QTimer* timer_ = nullptr;
     std::optional<DraftHeader> kept_;
+    bool held_ = false;
 };
 
 // The question on closing a window whose document has lines, "当前单据还未保存，是否保存？" (Enter

@@ -19,6 +19,7 @@
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
@@ -386,6 +387,46 @@ TEST_F(PurchaseReturnWindowTest, AReturnAgainstAReceiptTakenBackAfterACrashIsSti
     messages->yes();
     ASSERT_TRUE(w->save()) << messages->texts().join('|').toStdString();
     EXPECT_EQ(value("select th_jhdh||'/'||ghs_sn from jxc_thd where gl_djh=?", {left}), kReceipt + "/100002");
+}
+
+// A message the window shows while it takes a return back (here: its receipt was deleted since)
+// runs the real box's event loop; what the return kept comes back all the same, in the window and
+// in the draft, and the header is kept from the user's changes after it shows.
+TEST_F(PurchaseReturnWindowTest, AMessageShownWhileAReturnComesBackLeavesItsKeptHeader) {
+    auto settle = [] {
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    };
+    postSampleReceipt();
+    PurchaseReturnWindow* w = open();
+    w->btnZdthClick();
+    auto* browser = dialog<PurchaseDocumentQuery>("TF_Cgth_Zdth");
+    selectRow(browser->cxGrid3, "g_sn", "10000002");
+    browser->btnRThClick();
+    ASSERT_EQ(w->cxGrid->rowCount(), 1);
+    w->tnote->setText("包装破损");
+    settle();
+    const QString left = w->number();
+    ASSERT_EQ(value("select dr_pname||'/'||dr_note from jxc_draft where dr_djh=?", {left}), "华强电子/包装破损");
+    // The program dies; the receipt is deleted meanwhile.
+    execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    WindowRegistry::destroyAll();
+    execSQL("delete from jxc_jhd where j_sn=?", {kReceipt});
+
+    messages->clear();
+    messages->showBoxes();
+    messages->yes();
+    w = open();
+    settle();
+    messages->showBoxes(false);
+    ASSERT_EQ(w->number(), left);
+    EXPECT_TRUE(messages->contains("进货单" + kReceipt + "已不存在，不能退货！")) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(w->tghs->text(), "华强电子");
+    EXPECT_EQ(w->tnote->text(), "包装破损");
+    EXPECT_EQ(value("select dr_pname||'/'||dr_note from jxc_draft where dr_djh=?", {left}), "华强电子/包装破损");
+    // What the user changes from now on is kept.
+    w->tnote->setText("包装破损，已拍照");
+    settle();
+    EXPECT_EQ(value("select dr_note from jxc_draft where dr_djh=?", {left}), "包装破损，已拍照");
 }
 
 // A program of admin died yesterday with a return of two lines open. It is offered back to admin
