@@ -8,7 +8,8 @@
 #     its owner only, and a start removes it;
 #  6. two programs starting on one database at the same moment, then writing, round after round
 #     (every fourth round on a database not made yet): every write kept, the file sound;
-#  7. a till killed while its sale takes lines, then starts: the cashier's till gets the sale back
+#  7. a till killed while its sale takes lines (once it has committed one, however long its start
+#     takes on a busy machine), then starts: the cashier's till gets the sale back
 #     under its number with every line committed, another cashier's a new number and no line;
 #  8. the same for a customer return and the desk's sheet killed while they take lines: the
 #     operator's window gets the document back under its number, another operator's a new one;
@@ -26,6 +27,22 @@ passed=0; failed=0
 ok()  { echo "PASS: $1"; passed=$((passed + 1)); }
 bad() { echo "FAIL: $1"; failed=$((failed + 1)); }
 leftovers() { find "$home" -name '*.jxctmp*' | wc -l; }
+# Kills program $1 once its log $2 shows a line matching $3 (a line it committed to its draft), a
+# random moment later, so that a slow start on a busy machine is waited for, not killed early.
+# Returns 1 when no such line came within 120 s or the program ended first.
+killOnceWritten() {
+  local pid=$1 log=$2 pattern=$3 waited=0
+  until grep -qE "$pattern" "$log" 2> /dev/null; do
+    if ! kill -0 "$pid" 2> /dev/null || [ "$waited" -ge 1200 ]; then
+      kill -9 "$pid" 2> /dev/null; wait "$pid" 2> /dev/null
+      return 1
+    fi
+    sleep 0.1; waited=$((waited + 1))
+  done
+  sleep "0.$((RANDOM % 5))"
+  kill -9 "$pid" 2> /dev/null; wait "$pid" 2> /dev/null
+  return 0
+}
 
 "$tool" make "$home" 100000 || exit 2
 mkdir -p "$home/bak"
@@ -122,9 +139,10 @@ else bad "two programs starting at once: round $((sound + 1)) of $rounds lost wr
 # 7. A till killed with a sale open.
 for round in 1 2 3 4 5; do
   "$tool" opensale "$home" 收银甲 > "$home/open.log" 2>&1 &
-  pid=$!
-  sleep "0.$((RANDOM % 5 + 5))"
-  kill -9 "$pid" 2> /dev/null; wait "$pid" 2> /dev/null
+  if ! killOnceWritten $! "$home/open.log" '^XS[0-9]+ [0-9]+$'; then
+    bad "till killed with a sale open (round $round): no line committed within 120 s: $(cat "$home/open.log")"
+    continue
+  fi
   last=$(grep -E '^XS[0-9]+ [0-9]+$' "$home/open.log" | tail -1)
   other=$("$tool" takesale "$home" 收银乙 2>&1)
   back=$("$tool" takesale "$home" 收银甲 2>&1)
@@ -142,9 +160,10 @@ done
 for what in return desk; do
   for round in 1 2 3; do
     "$tool" opendoc "$home" "$what" 开单甲 > "$home/open.log" 2>&1 &
-    pid=$!
-    sleep "0.$((RANDOM % 5 + 5))"
-    kill -9 "$pid" 2> /dev/null; wait "$pid" 2> /dev/null
+    if ! killOnceWritten $! "$home/open.log" '^X[ST][0-9]+ [0-9]+$'; then
+      bad "$what killed with lines open (round $round): no line committed within 120 s: $(cat "$home/open.log")"
+      continue
+    fi
     last=$(grep -E '^XT[0-9]+ [0-9]+$|^XS[0-9]+ [0-9]+$' "$home/open.log" | tail -1)
     other=$("$tool" takedoc "$home" "$what" 开单乙 2>&1)
     back=$("$tool" takedoc "$home" "$what" 开单甲 2>&1)
