@@ -90,25 +90,14 @@ bool ReceiptLineDialog::storeLine(double price, double quantity, const QString& 
     return false;
 }
 
-bool takeReceiptFromHistory(LineDialog* dialog, const QString& number) {
-    Grid* h = dialog ? dialog->historyGrid : nullptr;
-    if (!h || number.isEmpty()) return false;
-    for (int r = 0; r < h->rowCount(); ++r) {
-        if (h->text(r, QStringLiteral("j_sn")) != number) continue;
-        dialog->tgpjjj->setValue(h->value(r, QStringLiteral("jh_dj")).toDouble());
-        dialog->tsl->setValue(int(h->value(r, QStringLiteral("jh_sl")).toDouble()));
-        return true;
-    }
-    return false;
-}
-
 ReceiptHistorySearch::ReceiptHistorySearch(QWidget* parent)
     : SearchDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("选择单据"));
     tdjh = addBox(QStringLiteral("单据号："), 32);
     KeyFilter::install(tdjh);
     setSearch([this](const QStringList& texts) {
-        refuseIf(!takeReceiptFromHistory(dialog_, texts.at(0)), QStringLiteral("列表中没有该数据,请重新输入！"));
+        refuseIf(!dialog_ || !dialog_->takeHistoryDocument(texts.at(0)),
+                 QStringLiteral("列表中没有该数据,请重新输入！"));
     });
 }
 

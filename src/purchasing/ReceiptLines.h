@@ -110,10 +110,6 @@ private:
     LineDialog* dialog_ = nullptr;
 };
 
-// Takes price and quantity of the history row of receipt `number` into the dialog; false when
-// its history has no such row.
-bool takeReceiptFromHistory(LineDialog* dialog, const QString& number);
-
 // The default purchase price of a goods by the cs_cgdj parameter.
 double defaultPurchasePrice(const QString& goodsSn);
 

@@ -30,8 +30,10 @@ double defaultReturnPrice(const QString& goodsSn) {
 CustomerReturnAddLineDialog::CustomerReturnAddLineDialog(QWidget* parent)
     : LineDialog(LineDocument::CustomerReturn, QStringLiteral("增加商品(销售退货)"), parent) {
     priceCaption->setText(QStringLiteral("退货单价："));
-    // What the goods were sold for, not what they were bought for.
+    // What the goods were sold for, not what they were bought for; a sale's row gives the price
+    // and quantity going back.
     useSalesHistoryPage(*this);
+    addSalesHistoryTake(*this);
 }
 
 void CustomerReturnAddLineDialog::open(const DocumentTarget& target, const QString& goodsSn, const QString& stockText) {

@@ -3,7 +3,8 @@
 // a return line (the operator's scratch row, discount rate 1), showing the goods' sales (客户消费该商品记录),
 // and CustomerReturnEditLineDialog changes a line of the return being entered or a staged one. A return line has
 // no discount and asks no price or stock question: goods come back whatever the stock. Both are told
-// the return they work for by their opener (its draft, warehouse and customer).
+// the return they work for by their opener (its draft, warehouse and customer). A sale in the history
+// gives the line its price and quantity, as in the sale's line dialog.
 
 #include "ui/DocumentTarget.h"
 #include "ui/LineDialog.h"

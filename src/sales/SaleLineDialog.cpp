@@ -63,6 +63,13 @@ void useSalesHistoryPage(LineDialog& dialog) {
     amount.footerSum = true;
     dialog.historyGrid->setColumns({date, column("gl_djh", "单据号", GridColumn::Text, 130),
                                     column("ls_dj", "销售单价", GridColumn::Money), qty, amount});
+    dialog.setHistoryColumns({QStringLiteral("gl_djh"), QStringLiteral("ls_dj"), QStringLiteral("ls_sl")});
+}
+
+void addSalesHistoryTake(LineDialog& dialog) {
+    dialog.enableHistoryTake();
+    dialog.historyGrid->contextMenu()->addAction(QStringLiteral("查询(&Z)"), &dialog,
+                                                 [&dialog] { SaleHistorySearch::openFor(&dialog); });
 }
 
 void showSalesHistory(LineDialog& dialog, const QString& goodsSn) {
@@ -129,11 +136,6 @@ SaleLineDialog::SaleLineDialog(LineDocument document, const QString& caption, QW
     connect(tgpjjj, &QDoubleSpinBox::valueChanged, this, [this] { recompute(); });
     connect(tdzl, &QDoubleSpinBox::valueChanged, this, [this] { recompute(); });
     connect(tsl, &QSpinBox::valueChanged, this, [this] { recompute(); });
-    connect(historyGrid, &Grid::rowDoubleClicked, this, [this](int) {
-        tgpjjj->setValue(historyGrid->value(historyGrid->currentRow(), QStringLiteral("ls_dj")).toDouble());
-        tsl->setValue(int(historyGrid->value(historyGrid->currentRow(), QStringLiteral("ls_sl")).toDouble()));
-        recompute();
-    });
     connect(quoteGrid, &Grid::rowDoubleClicked, this, [this](int) {
         tgpjjj->setValue(quoteGrid->value(quoteGrid->currentRow(), QStringLiteral("kb_bj")).toDouble());
         recompute();
@@ -183,11 +185,7 @@ bool SaleLineDialog::confirmPriceAndStock(double cost, double stock, bool askBel
 
 SaleLineAddDialog::SaleLineAddDialog(QWidget* parent)
     : SaleLineDialog(LineDocument::Sale, QStringLiteral("商品信息(商品销售)"), parent) {
-    QMenu* hm = historyGrid->contextMenu();
-    hm->addAction(QStringLiteral("确定(&Y)"), this, [this] {
-        if (historyGrid->currentRow() >= 0) takeFromHistory(historyGrid->currentText(QStringLiteral("gl_djh")));
-    });
-    hm->addAction(QStringLiteral("查询(&Z)"), this, [this] { SaleHistorySearch::openFor(this); });
+    addSalesHistoryTake(*this);
     quoteGrid->contextMenu()->addAction(QStringLiteral("确定(&Z)"), this, [this] {
         if (quoteGrid->currentRow() < 0) return;
         tgpjjj->setValue(quoteGrid->value(quoteGrid->currentRow(), QStringLiteral("kb_bj")).toDouble());
@@ -239,28 +237,18 @@ void SaleLineAddDialog::FormActivate() {
     tsl->selectAll();
 }
 
-bool SaleLineAddDialog::takeFromHistory(const QString& saleNumber) {
-    for (int r = 0; r < historyGrid->rowCount(); ++r) {
-        if (historyGrid->text(r, QStringLiteral("gl_djh")) != saleNumber) continue;
-        tgpjjj->setValue(historyGrid->value(r, QStringLiteral("ls_dj")).toDouble());
-        tsl->setValue(int(historyGrid->value(r, QStringLiteral("ls_sl")).toDouble()));
-        recompute();
-        return true;
-    }
-    return false;
-}
-
 SaleHistorySearch::SaleHistorySearch(QWidget* parent)
     : SearchDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("单据选择"));
     tdjh = addBox(QStringLiteral("单据号："), 32);
     KeyFilter::install(tdjh);
     setSearch([this](const QStringList& texts) {
-        refuseIf(!dialog_ || !dialog_->takeFromHistory(texts.at(0)), QStringLiteral("列表中没有该数据,请重新输入！"));
+        refuseIf(!dialog_ || !dialog_->takeHistoryDocument(texts.at(0)),
+                 QStringLiteral("列表中没有该数据,请重新输入！"));
     });
 }
 
-void SaleHistorySearch::openFor(SaleLineAddDialog* dialog) {
+void SaleHistorySearch::openFor(LineDialog* dialog) {
     WindowRegistry::open<SaleHistorySearch>(QStringLiteral("TF_Spxs_Sele_Search"),
                                             [&](SaleHistorySearch& s) { s.dialog_ = dialog; });
 }

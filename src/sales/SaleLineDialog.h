@@ -76,8 +76,6 @@ public:
     static void open(const SaleLineRequest& request);
     void setRequest(const SaleLineRequest& request) { request_ = request; }
     void FormActivate() override;
-    // Price and quantity of the history row of that sale number; false when the list has none.
-    bool takeFromHistory(const QString& saleNumber);
 
 protected:
     bool storeLine(double price, double quantity, const QString& serials) override;
@@ -117,11 +115,11 @@ class SaleHistorySearch : public SearchDialog {
 public:
     explicit SaleHistorySearch(QWidget* parent = nullptr);
     // Shows the search over the history of `dialog`.
-    static void openFor(SaleLineAddDialog* dialog);
+    static void openFor(LineDialog* dialog);
     QLineEdit* tdjh = nullptr;
 
 private:
-    SaleLineAddDialog* dialog_ = nullptr;
+    LineDialog* dialog_ = nullptr;
 };
 // The price a new sale line of the goods starts with: the retail price, or its last sale price
 // when cs_xsdj is "1" and it was sold before.
@@ -132,5 +130,8 @@ double defaultSalePrice(const QString& goodsSn, double basePrice);
 // with their count and sums, in place of its receipts. showSalesHistory() fills it.
 void useSalesHistoryPage(LineDialog& dialog);
 void showSalesHistory(LineDialog& dialog, const QString& goodsSn);
+// On that page of a dialog that makes a line (the sale's, the customer return's): a double click or
+// 确定(&Y) takes the row's sale price and quantity, 查询(&Z) finds a row by its sale number (单据选择).
+void addSalesHistoryTake(LineDialog& dialog);
 
 }  // namespace jxc

@@ -119,10 +119,16 @@ void LineDialog::addQuotationPage() {
                            GridColumn(QStringLiteral("gb_note"), QStringLiteral("备注"))});
     pages->insertTab(1, quoteGrid, QStringLiteral("报价记录"));
     pages->setTabVisible(1, false);
-    historyGrid->contextMenu()->addAction(QStringLiteral("确定(&Y)"), this, [this] { takeHistoryRow(); });
+    enableHistoryTake();
     quoteGrid->contextMenu()->addAction(QStringLiteral("确定(&Z)"), this, [this] { takeQuoteRow(); });
-    connect(historyGrid, &Grid::rowDoubleClicked, this, [this](int) { takeHistoryRow(); });
     connect(quoteGrid, &Grid::rowDoubleClicked, this, [this](int) { takeQuoteRow(); });
+}
+
+void LineDialog::enableHistoryTake() {
+    if (historyTake_) return;
+    historyTake_ = true;
+    historyGrid->contextMenu()->addAction(QStringLiteral("确定(&Y)"), this, [this] { takeHistoryRow(); });
+    connect(historyGrid, &Grid::rowDoubleClicked, this, [this](int row) { takeHistoryRow(row); });
 }
 
 void LineDialog::showGoods(const QString& goodsSn, const QString& stockText) {
@@ -147,10 +153,23 @@ void LineDialog::showGoods(const QString& goodsSn, const QString& stockText) {
     tsl->selectAll();
 }
 
-void LineDialog::takeHistoryRow() {
-    if (historyGrid->currentRow() < 0) return;
-    tgpjjj->setValue(historyGrid->value(historyGrid->currentRow(), QStringLiteral("jh_dj")).toDouble());
-    tsl->setValue(int(historyGrid->value(historyGrid->currentRow(), QStringLiteral("jh_sl")).toDouble()));
+bool LineDialog::takeHistoryRow(int row) {
+    if (row < 0) row = historyGrid->currentRow();
+    if (row < 0 || row >= historyGrid->rowCount()) return false;
+    tgpjjj->setValue(historyGrid->value(row, historyColumns_.price).toDouble());
+    // A stored quantity is whole; rounding keeps one read back as 2.9999... from losing a piece.
+    tsl->setValue(qRound(historyGrid->value(row, historyColumns_.quantity).toDouble()));
+    return true;
+}
+
+bool LineDialog::takeHistoryDocument(const QString& number) {
+    if (number.isEmpty()) return false;
+    for (int r = 0; r < historyGrid->rowCount(); ++r) {
+        if (historyGrid->text(r, historyColumns_.number) != number) continue;
+        historyGrid->setCurrentRow(r);
+        return takeHistoryRow(r);
+    }
+    return false;
 }
 
 void LineDialog::takeQuoteRow() {

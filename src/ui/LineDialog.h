@@ -8,7 +8,9 @@
 // draft); Esc closes without storing anything. The price box shows a loaded price whole and
 // exactly (MoneyBox). Purchasing dialogs add the page "报价记录" (addQuotationPage): the current
 // supplier's quotations for the goods, shown only when there are any; there a double click takes
-// the quoted price, and on the purchase history a double click takes the row's price and quantity.
+// the quoted price. A dialog whose history sets the line (enableHistoryTake) takes a history row's
+// price and quantity on a double click or its menu item 确定(&Y), and takeHistoryDocument() finds the
+// row of a document number for the dialog's own search.
 
 #include "engine/documents/DocumentDraft.h"
 #include "ui/JxcDialog.h"
@@ -57,8 +59,20 @@ public:
     QString goodsSn() const { return goodsSn_; }
     // The quotation page and the purchase-history and quotation row takes (purchasing dialogs).
     void addQuotationPage();
-    // Takes the price and quantity of the current history row, the price of the current quotation.
-    void takeHistoryRow();
+    // Which history columns hold the document number, the unit price and the quantity (by default
+    // those of the purchase history); a page that shows other rows names its own.
+    struct HistoryColumns {
+        QString number, price, quantity;
+    };
+    void setHistoryColumns(const HistoryColumns& columns) { historyColumns_ = columns; }
+    // A double click on a history row and the history menu's 确定(&Y) take that row.
+    void enableHistoryTake();
+    // Takes the price and quantity of history row `row` (-1: the current one); false when there is none.
+    bool takeHistoryRow(int row = -1);
+    // Makes the first history row of document `number` (exactly) current and takes it; false when
+    // the history has none.
+    bool takeHistoryDocument(const QString& number);
+    // Takes the price of the current quotation.
     void takeQuoteRow();
     // Serial numbers as stored: trimmed and passed through filterText2.
     QString serials() const;
@@ -83,6 +97,8 @@ protected:
 
 private:
     LineDocument document_;
+    HistoryColumns historyColumns_{QStringLiteral("j_sn"), QStringLiteral("jh_dj"), QStringLiteral("jh_sl")};
+    bool historyTake_ = false;
     QSpacerItem* priceGap_ = nullptr;  // between the price and 数量, only while the price shows
     QString goodsSn_;
     std::optional<DraftLine> entered_;

@@ -12,6 +12,7 @@
 #include "sales/CustomerReturnGoodsPicker.h"
 #include "sales/CustomerReturnLines.h"
 #include "sales/CustomerReturnWindow.h"
+#include "sales/SaleLineDialog.h"
 #include "sales/SalesQueryWindow.h"
 #include "sales/SalesSearchDialog.h"
 #include "sales/SalesWindows.h"
@@ -22,6 +23,7 @@
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -31,6 +33,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -72,11 +75,11 @@ protected:
         double price, quantity;
     };
     void sell(const QString& number, const QString& date, const QVector<Line>& lines, double received,
-              const QString& mode, const QString& warehouse = QString()) {
+              const QString& mode, const QString& warehouse = QString(), const QString& customer = QString()) {
         DocumentDraft draft = test::draftNumbered(number);
         for (const Line& l : lines) draft.add(test::draftLine(l.goods, l.price, l.quantity));
         SaleHeader s;
-        s.customerSn = shop.customer;
+        s.customerSn = customer.isEmpty() ? shop.customer : customer;
         s.warehouseSn = warehouse.isEmpty() ? shop.mainWarehouse : warehouse;
         s.staffSn = shop.staff;
         s.date = date;
@@ -888,4 +891,103 @@ TEST_F(ReturnWindows, TheLineDialogListsTheGoodsSalesNotItsReceipts) {
     ASSERT_TRUE(modify && modify->isVisible());
     EXPECT_EQ(tabs(modify), QStringList{"输入商品序列号"});
     modify->close();
+}
+
+// The return's line dialog starts at the goods' price and takes price and quantity from a sale in its
+// history as the sale's line dialog does: 确定(&Y) or a double click on a row, 查询(&Z) by the sale's
+// number; F5 stages the price taken, and that is what the return refunds. The history holds every
+// buyer's sales of the goods, so another customer's row can be taken; the save still refuses to take
+// back more than this customer bought.
+TEST_F(ReturnWindows, TheLineDialogTakesPriceAndQuantityFromASaleInItsHistory) {
+    const QString kCheaper = "XS260515010001", kOtherBuyer = "XS260516010001";
+    sell(kCheaper, "2026-05-15", {{shop.goodsMemory, 180, 3}}, 540, "");
+    sell(kOtherBuyer, "2026-05-16", {{shop.goodsMemory, 190, 6}}, 1140, "", QString(), "100001");
+    CustomerReturnWindow* w = openReturn();
+    w->showKhPanel();
+    selectRow(w->gridKh, "kh_sn", shop.customer);
+    w->chooseCustomer();
+    CustomerReturnGoodsPicker* picker = nullptr;
+    auto lineDialog = [&] {
+        w->btnAddOldClick();
+        picker = WindowRegistry::windowAs<CustomerReturnGoodsPicker>("TF_Xsth_Add");
+        selectRow(picker->cxGridGoods, "g_sn", shop.goodsMemory);
+        picker->btnSeleClick();
+        auto* line = WindowRegistry::windowAs<CustomerReturnAddLineDialog>("TF_Xsth_Sele");
+        EXPECT_TRUE(line && line->isVisible());
+        return line;
+    };
+    auto boxes = [](LineDialog* d) {
+        return QString::number(d->tgpjjj->value()) + "/" + QString::number(d->tsl->value());
+    };
+    auto choose = [](Grid* g, const QString& text) {
+        for (QAction* a : g->contextMenu()->actions())
+            if (a->text() == text) return a->trigger();
+        ADD_FAILURE() << "no menu item " << text.toStdString();
+    };
+    auto doubleClick = [](Grid* g, int row) {
+        QTableView* v = g->view();
+        const QPoint at = v->visualRect(g->model()->index(row, 1)).center();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+    };
+
+    CustomerReturnAddLineDialog* line = lineDialog();
+    ASSERT_TRUE(line);
+    Grid* history = line->historyGrid;
+    EXPECT_EQ(boxes(line), "200/1");  // the goods' price, whatever it was sold for
+    ASSERT_EQ(history->rowCount(), 3);
+    EXPECT_EQ(history->text(0, "gl_djh"), kOtherBuyer);
+
+    selectRow(history, "gl_djh", kSale);
+    choose(history, "确定(&Y)");
+    EXPECT_EQ(boxes(line), "200/2");
+
+    choose(history, "查询(&Z)");
+    auto* search = WindowRegistry::windowAs<SaleHistorySearch>("TF_Spxs_Sele_Search");
+    ASSERT_TRUE(search && search->isVisible());
+    search->tdjh->setText("XS260515019999");
+    search->btnOKClick();
+    EXPECT_EQ(messages->lastText(), "列表中没有该数据,请重新输入！");
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_EQ(boxes(line), "200/2");
+    search->tdjh->setText(" " + kOtherBuyer);
+    search->btnOKClick();
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_EQ(boxes(line), "190/6");
+    EXPECT_EQ(history->currentText("gl_djh"), kOtherBuyer);
+
+    line->pages->setCurrentWidget(history);
+    doubleClick(history, 1);
+    EXPECT_EQ(history->currentText("gl_djh"), kCheaper);
+    EXPECT_EQ(boxes(line), "180/3");
+    test::saveScreenshotsLightAndDark(line, "xsth_sele_history");
+    QTest::keyClick(line, Qt::Key_F5);
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_EQ(value("select ts_dj||'/'||ts_sl||'/'||ts_zje||'/'||ts_dzl from jxc_tempspxf"), "180/3/540/1");
+
+    // A second line from the other buyer's sale: 9 memories, where this customer bought 5.
+    ASSERT_TRUE(picker->btnOKClick());
+    line = lineDialog();
+    line->pages->setCurrentWidget(history);
+    doubleClick(history, 0);
+    EXPECT_EQ(boxes(line), "190/6");
+    QTest::keyClick(line, Qt::Key_F5);
+    ASSERT_TRUE(picker->btnOKClick());
+    ASSERT_EQ(w->cxGrid->rowCount(), 2);
+    messages->clear();
+    w->btnOKClick();
+    EXPECT_EQ(messages->texts(),
+              QStringList{"商品“金士顿内存”的退货数量9超过了该客户购买后尚未退货的数量5，不能保存！"});
+    EXPECT_EQ(rowCount("jxc_xsthd"), 0);
+
+    messages->yes();  // 您确定要删除当前选中的商品吗！
+    selectRow(w->cxGrid, "th_sl", "6");
+    w->btnDelClick();
+    EXPECT_EQ(w->lysje->text(), "540.00");
+    messages->yes();
+    w->btnOKClick();
+    EXPECT_EQ(value("select th_yfje||'/'||th_sfje from jxc_xsthd"), "-540/-540");
+    EXPECT_EQ(value("select th_dj||'/'||th_sl from jxc_xsthsp"), "180/3");
+    EXPECT_EQ(value("select xj_je from jxc_xjyh where xj_dlx='顾客退货'"), "-540");
+    expectInvariants();
 }

@@ -41,6 +41,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QUuid>
@@ -531,16 +532,30 @@ TEST_F(SaleWindowTest, CustomerWindowsOpenedFromTheSaleLeaveItsCustomerAlone) {
     EXPECT_EQ(messages->lastText(), "该功能尚未开放：客户往来帐务");
 }
 
+// A past sale held the goods twice, at 185 x 3 and later at 170 x 2 (listed first, newest first).
+// 查询(&Z) finds the first row of the sale's number; 确定(&Y) and a double click take the row they are
+// on, not the first row of its sale.
 TEST_F(SaleWindowTest, TheLineDialogTakesPriceAndQuantityFromAPastSale) {
     execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_qk) "
-            "values ('XS260401010001','100002','100001','2026-04-01',555,555,0)");
+            "values ('XS260401010001','100002','100001','2026-04-01',895,895,0)");
     execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name) "
             "values ('XS260401010001','10000001',185,1,3,555,555,'admin')");
+    execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name) "
+            "values ('XS260401010001','10000001',170,1,2,340,340,'admin')");
     SaleLineAddDialog::open({.goodsSn = "10000001", .stockText = "10"});
     auto* sele = dialog<SaleLineAddDialog>("TF_Spxs_Sele");
-    ASSERT_EQ(sele->historyGrid->rowCount(), 1);
-    SaleHistorySearch::openFor(sele);
+    Grid* history = sele->historyGrid;
+    ASSERT_EQ(history->rowCount(), 2);
+    auto choose = [&](const QString& text) {
+        for (QAction* a : history->contextMenu()->actions())
+            if (a->text() == text) return a->trigger();
+        ADD_FAILURE() << "no menu item " << text.toStdString();
+    };
+    auto taken = [&] { return QString::number(sele->tgpjjj->value()) + "/" + QString::number(sele->tsl->value()) + "=" +
+                              sele->lzje->text(); };
+    choose("查询(&Z)");
     auto* search = dialog<SaleHistorySearch>("TF_Spxs_Sele_Search");
+    ASSERT_TRUE(search && search->isVisible());
     search->tdjh->setText("XS260401019999");
     search->btnOKClick();
     EXPECT_EQ(messages->lastText(), "列表中没有该数据,请重新输入！");
@@ -548,9 +563,18 @@ TEST_F(SaleWindowTest, TheLineDialogTakesPriceAndQuantityFromAPastSale) {
     search->tdjh->setText("XS260401010001");
     search->btnOKClick();
     EXPECT_FALSE(search->isVisible());
-    EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 185);
-    EXPECT_EQ(sele->tsl->value(), 3);
-    EXPECT_EQ(sele->lzje->text(), "555");
+    EXPECT_EQ(taken(), "170/2=340");
+
+    history->setCurrentRow(1);
+    choose("确定(&Y)");
+    EXPECT_EQ(taken(), "185/3=555");
+
+    sele->pages->setCurrentWidget(history);
+    QTableView* v = history->view();
+    const QPoint at = v->visualRect(history->model()->index(0, 1)).center();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(taken(), "170/2=340");
 }
 
 TEST_F(SaleWindowTest, PendingSalesAreFoundByCustomer) {
