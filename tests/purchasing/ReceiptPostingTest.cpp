@@ -419,6 +419,24 @@ TEST_F(ReceiptPosting, AuditPostsAPendingReceiptOnce) {
     expectInvariants();
 }
 
+// Goods sold past their stock while the receipt waited for its audit: the audit brings them in at
+// the receipt's price, in the warehouse and in the goods' average, never averaged with the quantity
+// sold ahead of it.
+TEST_F(ReceiptPosting, AnAuditIntoStockSoldAheadTakesTheReceiptsPrice) {
+    line("G1", 12, 3);
+    savePendingReceipt(draft, receipt(36), login());
+    execSQL("update jxc_kcsp set kc_sl=-2,kc_cbj=10 where g_sn='G1'");
+    execSQL("update jxc_goods set g_kc=-2,g_pjjj=10 where g_sn='G1'");
+    auditPendingReceipt({kReceiptNumber, 36, "", ""}, login());
+    EXPECT_EQ(stock("kc_sl"), "1");
+    EXPECT_EQ(stock("kc_cbj"), "12");
+    EXPECT_EQ(goods("g_kc"), "1");
+    EXPECT_EQ(goods("g_pjjj"), "12");
+    // The costs before it stay on its ledger row for its deletion.
+    EXPECT_EQ(value("select gl_kccb||'/'||gl_pjjj from jxc_goodslist where gl_djh=? and g_sn='G1'", {kReceiptNumber}),
+              "10/10");
+}
+
 // A window that still shows the receipt as pending cannot change the lines or the payable of a
 // receipt audited meanwhile (by the other program); while pending, the payable follows its lines.
 TEST_F(ReceiptPosting, OnlyAPendingReceiptsLinesChange) {
