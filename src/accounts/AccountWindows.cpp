@@ -116,13 +116,13 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     cxGrid1 = grid;
     GridColumn name = cols::text("partner_name", pay ? "供货商名称" : "客户名称", 150, true);
     name.footerCaption = QStringLiteral("单据合计：");
-    const GridColumn owed = cols::money("wfje", "欠款金额", kMoney, true, 90);
-    const GridColumn discount = cols::money("yhje", "优惠金额", kMoney, true, 80);
+    const GridColumn owed = cols::documentAmount("wfje", "欠款金额", kMoney, true);
+    const GridColumn discount = cols::documentAmount("yhje", "优惠金额", kMoney, true);
     // The customer's list puts the discount before what is owed.
     grid->setColumns({name, cols::text("rq", "日期", 90), cols::text("djh", "单据号", 120),
                       cols::text("zflx", pay ? "支付类型" : "付款类型", 90),
-                      cols::money("yfje", pay ? "应付金额" : "应收金额", kMoney, true, 90),
-                      cols::money("sfje", pay ? "实付金额" : "实收金额", kMoney, true, 90), pay ? owed : discount,
+                      cols::documentAmount("yfje", pay ? "应付金额" : "应收金额", kMoney, true),
+                      cols::documentAmount("sfje", pay ? "实付金额" : "实收金额", kMoney, true), pay ? owed : discount,
                       pay ? discount : owed, cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70),
                       cols::text("dnote", "备注", 200), cols::hidden("partner_sn"), cols::hidden("ck_sn")});
     grid->setFilterFields({QStringLiteral("djh"), QStringLiteral("partner_name"), QStringLiteral("zflx")});
@@ -164,7 +164,7 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     payer.footerCaption = QStringLiteral("单据合计：");
     cxGrid12->setColumns(
         {payer, cols::text("rq", "日期", 90), cols::text("djh", pay ? "单号" : "单据号", 130),
-         cols::text("fktype", "类型", 100), cols::money("sfje", pay ? "付款金额" : "收款金额", kMoney, true, 90),
+         cols::text("fktype", "类型", 100), cols::documentAmount("sfje", pay ? "付款金额" : "收款金额", kMoney, true),
          cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70), cols::text("dnote", "备注", 200)});
     cxPage2->addTab(cxGrid11, QStringLiteral("单据的商品信息"));
     cxPage2->addTab(cxGrid12, pay ? QStringLiteral("单据的付款信息") : QStringLiteral("单据的收款信息"));
@@ -302,13 +302,13 @@ void AccountWindow::buildLedgerTabs() {
     if (pay)
         cxTab5->summary->setColumns(
             {paid, cols::text("xj_rq", "单据日期", 140), cols::text("xj_dlx", "付款方式/类型", 110),
-             cols::money("je", "付款金额", kMoney, true, 100), cols::text("ghs_name", "供货商名称", 150),
+             cols::documentAmount("je", "付款金额", kMoney, true), cols::text("ghs_name", "供货商名称", 150),
              cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70), cols::text("xj_note", "备注", 200),
              cols::hidden("ghs_sn"), cols::hidden("ghs_jm"), cols::hidden("ck_name")});
     else
         cxTab5->summary->setColumns(
             {paid, cols::text("rq", "单据日期", 140), cols::text("fktype", "收款方式/类型", 110),
-             cols::money("sfje", "收款金额", kMoney, true, 100), cols::text("kh_name", "客户名称", 150),
+             cols::documentAmount("sfje", "收款金额", kMoney, true), cols::text("kh_name", "客户名称", 150),
              cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70), cols::text("dnote", "备注", 200),
              cols::hidden("kh_sn"), cols::hidden("kh_jm")});
     cxTab5->addTool(QStringLiteral("查看单据"),
@@ -329,9 +329,9 @@ void AccountWindow::buildLedgerTabs() {
     const char* kind = pay ? "zflx" : "fktype";
     cxTab6->summary->setColumns(
         {events, cols::text("rq", pay ? "发生时间" : "事件时间", 140), cols::text("djh", "单据号", 130),
-         cols::text(kind, "事件类型", 90), cols::money("yfje", pay ? "应付金额" : "应收金额", kMoney, false, 90),
-         cols::money("sfje", pay ? "实付金额" : "实收金额", kMoney, false, 90),
-         cols::money("wfje", "欠款金额", kMoney, false, 90), cols::money("yhje", "优惠金额", kMoney, false, 80),
+         cols::text(kind, "事件类型", 90), cols::documentAmount("yfje", pay ? "应付金额" : "应收金额", kMoney),
+         cols::documentAmount("sfje", pay ? "实付金额" : "实收金额", kMoney),
+         cols::documentAmount("wfje", "欠款金额", kMoney), cols::documentAmount("yhje", "优惠金额", kMoney),
          cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70), cols::text("dnote", "备注", 200),
          cols::hidden(pay ? "ghs_sn" : "kh_sn"), cols::hidden(pay ? "ghs_jm" : "kh_jm"), cols::hidden("ck_name")});
     for (AnalysisTab* t : {cxTab5, cxTab6}) t->summary->setFilterFields({QLatin1String(nameField), jm});

@@ -108,8 +108,8 @@ FileCardWindow::FileCardWindow(Side side, QWidget* parent) : QueryWindow(parent,
     dl->addWidget(grid);
     GridColumn number = cols::text("djh", "单据号", 130, true);
     cxGrid11->setColumns({number, cols::text("rq", "日期", 90), cols::text("ck_name", "仓库名称", 90),
-                          cols::money("yfje", "应付金额", kMoney, true, 100),
-                          cols::money("sfje", "实付金额", kMoney, true, 100), cols::text("u_name", "经办人", 70),
+                          cols::documentAmount("yfje", "应付金额", kMoney, true),
+                          cols::documentAmount("sfje", "实付金额", kMoney, true), cols::text("u_name", "经办人", 70),
                           cols::text("zflx", "单据类型", 90)});
     auto* lines = new QGroupBox(QStringLiteral("详细内容"), tab1);
     auto* ll = new QVBoxLayout(lines);

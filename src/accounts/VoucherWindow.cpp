@@ -85,10 +85,10 @@ VoucherWindow::VoucherWindow(Side side, QWidget* parent) : EditDialog(parent), s
     cxGrid = new Grid(group);
     GridColumn count = cols::text("djh", "单据编号", 130, true);
     count.footerCaption = QStringLiteral("单据数量:");
-    cxGrid->setColumns({count, cols::money("yfje", pay ? "应付金额" : "应收金额", kMoney, true, 100),
-                        cols::money("sfje", pay ? "实付金额" : "实收金额", kMoney, true, 100),
-                        cols::money("yhje", "优惠金额", kMoney, true, 90),
-                        cols::money("wfje", "欠款金额", kMoney, true, 100)});
+    cxGrid->setColumns({count, cols::documentAmount("yfje", pay ? "应付金额" : "应收金额", kMoney, true),
+                        cols::documentAmount("sfje", pay ? "实付金额" : "实收金额", kMoney, true),
+                        cols::documentAmount("yhje", "优惠金额", kMoney, true),
+                        cols::documentAmount("wfje", "欠款金额", kMoney, true)});
     groupLayout->addWidget(cxGrid);
     body->addWidget(group, 1);
     btnPrin = addRowButton(

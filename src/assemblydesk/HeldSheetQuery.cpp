@@ -42,11 +42,11 @@ HeldSheetQuery::HeldSheetQuery(QWidget* parent) : QueryWindow(parent, QStringLit
     GridColumn number = cols::text("gl_djh", "单据号", 130, true);
     number.footerCaption = QStringLiteral("单据数：");
     grid->setColumns(
-        {number, cols::text("pz_xsrq", "开单日期", 90), cols::money("pz_yfje", "应收金额", kMoney, true, 100),
-         cols::money("pz_sfje", "实收金额", kMoney, true, 100), cols::money("pz_yhje", "优惠金额", kMoney, true, 100),
-         cols::text("kh_name", "客户名称", 120), cols::text("ck_name", "仓库名称", 90),
-         cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70), cols::text("pzflag", "状态", 80),
-         cols::text("pz_note", "备注", 120)});
+        {number, cols::text("pz_xsrq", "开单日期", 90), cols::documentAmount("pz_yfje", "应收金额", kMoney, true),
+         cols::documentAmount("pz_sfje", "实收金额", kMoney, true),
+         cols::documentAmount("pz_yhje", "优惠金额", kMoney, true), cols::text("kh_name", "客户名称", 120),
+         cols::text("ck_name", "仓库名称", 90), cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70),
+         cols::text("pzflag", "状态", 80), cols::text("pz_note", "备注", 120)});
     connect(grid, &Grid::currentRowChanged, this, &HeldSheetQuery::showLines);
     connect(grid, &Grid::rowDoubleClicked, this, &HeldSheetQuery::btn_YulanClick);
 

@@ -33,7 +33,9 @@ namespace jxc {
 namespace {
 const QString kMoney = QStringLiteral("￥,0.00;-￥,0.00");
 
-GridColumn money(const char* field, const char* caption, bool sum = true) { return cols::money(field, caption, kMoney, sum, 90); }
+GridColumn money(const char* field, const char* caption, bool sum = true) {
+    return cols::documentAmount(field, caption, kMoney, sum);
+}
 
 QList<GridColumn> goodsColumns() {
     return {

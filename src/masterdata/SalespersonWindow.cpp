@@ -114,8 +114,8 @@ SalespersonWindow::SalespersonWindow(QWidget* parent) : QueryWindow(parent, QStr
     grid->setColumns({
         GridColumn(QStringLiteral("djh"), QStringLiteral("单据号"), GridColumn::Text, {}, false, true, 120),
         GridColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), GridColumn::Text, {}, false, false, 80),
-        GridColumn(QStringLiteral("yfje"), QStringLiteral("应付金额"), GridColumn::Money, kMoney, true, false, 90),
-        GridColumn(QStringLiteral("sfje"), QStringLiteral("实付金额"), GridColumn::Money, kMoney, true, false, 90),
+        cols::documentAmount("yfje", "应付金额", kMoney, true),
+        cols::documentAmount("sfje", "实付金额", kMoney, true),
         GridColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), GridColumn::Text, {}, false, false, 70),
         GridColumn(QStringLiteral("zflx"), QStringLiteral("单据类型"), GridColumn::Text, {}, false, false, 80),
     });

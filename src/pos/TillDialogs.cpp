@@ -277,7 +277,7 @@ HeldSalesWindow::HeldSalesWindow(QWidget* parent) : JxcDialog(parent) {
     root->addLayout(bar);
     cxGridView = new Grid(this);
     cxGridView->setColumns({cols::text("gl_djh", "单据编号", 140, true), cols::text("pos_xsrq", "挂单日期", 160),
-                            cols::money("pos_yfje", "应付金额", "￥,0.00;-￥,0.00", true),
+                            cols::documentAmount("pos_yfje", "应付金额", QStringLiteral("￥,0.00;-￥,0.00"), true),
                             cols::text("a_name", "操作员", 90), cols::text("hybh", "会员编号", 90),
                             cols::text("hyname", "会员姓名", 90)});
     root->addWidget(cxGridView, 2);

@@ -887,7 +887,7 @@ TodaysSalesWindow::TodaysSalesWindow(QWidget* parent) : QueryWindow(parent, QStr
     setWindowTitle(QStringLiteral("补打当天小票"));
     grid->setColumns({cols::text("gl_djh", "销售单号", 140, true), cols::text("pos_xsrq", "销售时间", 160),
                       cols::text("hy_bh", "会员编号", 90), cols::text("hy_name", "会员姓名", 90),
-                      cols::money("pos_yfje", "应付金额", "￥,0.00;-￥,0.00", true),
+                      cols::documentAmount("pos_yfje", "应付金额", QStringLiteral("￥,0.00;-￥,0.00"), true),
                       cols::text("a_name", "操作员", 90)});
     detailLabel = new QLabel(QStringLiteral("单据的详细信息"), queryPage);
     look::inform(detailLabel);

@@ -91,8 +91,8 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent)
     cxGrid2->setParent(djb);
     cxGrid2->setColumns({cols::text("j_sn", "单据号", 120, true), cols::text("j_jhrq", "开单日期", 90),
                          cols::text("ghs_name", "供货商名称", 140), cols::text("ck_name", "仓库名称", 80),
-                         yuanColumn("j_yfje", "应付金额", true), yuanColumn("j_sfje", "实付金额", true),
-                         yuanColumn("wfje", "欠款金额", true), yuanColumn("j_yhje", "优惠金额", true),
+                         documentYuanColumn("j_yfje", "应付金额", true), documentYuanColumn("j_sfje", "实付金额", true),
+                         documentYuanColumn("wfje", "欠款金额", true), documentYuanColumn("j_yhje", "优惠金额", true),
                          cols::text("gtype", "单据类型", 70), cols::text("j_sn2", "原始单号", 90),
                          cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70),
                          cols::text("j_note", "备注", 120), cols::hidden("j_th"), cols::hidden("ghs_sn")});

@@ -48,6 +48,11 @@ GridColumn money(const char* field, const char* caption, bool sum = true) {
     return GridColumn(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, kAmount, sum);
 }
 
+// An amount of a sale or a repair order in their lists.
+GridColumn documentMoney(const char* field, const char* caption) {
+    return cols::documentAmount(field, caption, kAmount, true);
+}
+
 GridColumn hidden(const char* field) {
     GridColumn c{QLatin1String(field), QLatin1String(field)};
     c.visible = false;
@@ -97,8 +102,9 @@ RepairWindow::RepairWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral
 
     cxGrid11 = grid;
     cxGrid11->setColumns({text("kh_name", "客户名称", 140, true), text("gl_djh", "销售单号", 130),
-                          text("ls_xsrq", "日期", 90), money("yfje", "营收金额"), money("ls_sfje", "实收金额"),
-                          money("ls_yhje", "优惠金额"), money("wfje", "欠款金额"), text("u_name", "经办人", 70),
+                          text("ls_xsrq", "日期", 90), documentMoney("yfje", "营收金额"),
+                          documentMoney("ls_sfje", "实收金额"), documentMoney("ls_yhje", "优惠金额"),
+                          documentMoney("wfje", "欠款金额"), text("u_name", "经办人", 70),
                           text("a_name", "操作员", 70), text("ls_note", "备注", 140), hidden("kh_sn")});
     auto* lowerBar = new QHBoxLayout;
     lowerBar->addWidget(new QLabel(QStringLiteral("客户名称："), queryPage));
@@ -113,8 +119,8 @@ RepairWindow::RepairWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral
     pageLayout->addLayout(lowerBar);
     cxGrid12 = new Grid(queryPage);
     GridColumn orderNo = text("gl_djh", "维修单编号", 140, true);
-    cxGrid12->setColumns({orderNo, text("wx_xsrq", "维修日期", 90), money("wx_pjfy", "配件费用"),
-                          money("wx_wxfy", "维修费用"), money("wx_hjfy", "本单合计费用"), text("a_name", "操作员", 70),
+    cxGrid12->setColumns({orderNo, text("wx_xsrq", "维修日期", 90), documentMoney("wx_pjfy", "配件费用"),
+                          documentMoney("wx_wxfy", "维修费用"), documentMoney("wx_hjfy", "本单合计费用"), text("a_name", "操作员", 70),
                           text("u_name", "经办人", 70), text("wx_note", "备注", 160), hidden("kh_sn")});
     pageLayout->addWidget(cxGrid12, 2);
     mainLayout->removeWidget(queryPage);
@@ -151,8 +157,8 @@ RepairWindow::RepairWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral
     page2->addWidget(look::toolStrip(cxTab2, strip2));
     cxGrid21 = new Grid(cxTab2);
     cxGrid21->setColumns({text("kh_name", "客户名称", 140, true), text("gl_djh", "维修单号", 140),
-                          text("wx_xsrq", "维修日期", 90), money("wx_pjfy", "配件费用"), money("wx_wxfy", "维修费用"),
-                          money("wx_hjfy", "本单合计费用"), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
+                          text("wx_xsrq", "维修日期", 90), documentMoney("wx_pjfy", "配件费用"),
+                          documentMoney("wx_wxfy", "维修费用"), documentMoney("wx_hjfy", "本单合计费用"), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
                           text("wx_note", "备注", 160)});
     page2->addWidget(cxGrid21, 3);
     auto* caption2 = new QHBoxLayout;

@@ -54,6 +54,10 @@ QList<GridColumn> importColumns() {
             GridColumn(QStringLiteral("ts_sl"), QStringLiteral("数量"), GridColumn::Quantity)};
 }
 
+GridColumn receiptAmount(const char* field, const char* caption) {
+    return cols::documentAmount(field, caption, QStringLiteral(",0.00;-,0.00"));
+}
+
 GridColumn column(const char* field, const char* caption, int width, GridColumn::Kind kind = GridColumn::Text) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption), kind,
                  kind == GridColumn::Money ? QStringLiteral(",0.00;-,0.00") : QString());
@@ -112,8 +116,8 @@ SaleReceiptImportDialog::SaleReceiptImportDialog(QWidget* parent)
     supplier.footerCaption = QStringLiteral("单据数：");
     cxGrid->setColumns(
         {supplier, column("j_jhrq", "开单日期", 90), column("j_sn", "单据号", 120),
-         column("j_yfje", "应付金额", 90, GridColumn::Money), column("j_sfje", "实付金额", 90, GridColumn::Money),
-         column("wfje", "欠款金额", 90, GridColumn::Money), column("j_yhje", "优惠金额", 90, GridColumn::Money),
+         receiptAmount("j_yfje", "应付金额"), receiptAmount("j_sfje", "实付金额"), receiptAmount("wfje", "欠款金额"),
+         receiptAmount("j_yhje", "优惠金额"),
          column("u_name", "经办人", 70), column("a_name", "操作员", 70), column("j_note", "备注", 140)});
     cxGrid->setFilterFields({QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("j_sn"),
                              QStringLiteral("u_name"), QStringLiteral("a_name")});

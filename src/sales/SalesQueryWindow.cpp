@@ -116,10 +116,12 @@ SalesQueryWindow::SalesQueryWindow(QWidget* parent)
     cxGrid2->setToolTip(QStringLiteral("已做过“整单退货”的采购单，“类型”字段显示为红色文字。"));
     cxGrid2->setColumns({counted("gl_djh", "单据号", 120), text("ls_xsrq", "开单日期", 90),
                          text("kh_name", "客户名称", 120), text("ck_name", "仓库名称", 80),
-                         money("ls_yfje", "应收金额", kAmount), money("ls_sfje", "实收金额", kAmount),
-                         money("wfje", "欠款金额", kAmount), money("ls_yhje", "优惠金额", kAmount),
-                         text("gtype", "单据类型", 70), text("gl_djh2", "原始单号", 90), text("u_name", "经办人", 70),
-                         text("a_name", "操作员", 70), text("ls_note", "备注", 120), hidden("kh_sn"), hidden("ls_th")});
+                         cols::documentAmount("ls_yfje", "应收金额", kAmount, true),
+                         cols::documentAmount("ls_sfje", "实收金额", kAmount, true),
+                         cols::documentAmount("wfje", "欠款金额", kAmount, true),
+                         cols::documentAmount("ls_yhje", "优惠金额", kAmount, true), text("gtype", "单据类型", 70),
+                         text("gl_djh2", "原始单号", 90), text("u_name", "经办人", 70), text("a_name", "操作员", 70),
+                         text("ls_note", "备注", 120), hidden("kh_sn"), hidden("ls_th")});
     // A sale returned as a whole shows its type in red.
     cxGrid2->setCellColour([this](int row, const QString& field) {
         return field == QLatin1String("gtype") && cxGrid2->text(row, QStringLiteral("ls_th")) == QLatin1String("1")

@@ -153,9 +153,9 @@ TransferSaleWindow::TransferSaleWindow(QWidget* parent) : DocumentWindow(entryKi
     gname = documents.name;
     cxGrid3 = documents.detail;
     cxGrid2->setColumns({counted("kh_name", "客户名称", 130, "单据合计："), cols::text("ls_xsrq", "开单日期", 90),
-                         cols::text("gl_djh", "单据号", 130), amountColumn("yfje", "应付金额", true),
-                         amountColumn("ls_sfje", "实付金额", true), amountColumn("wfje", "欠款金额", true),
-                         amountColumn("ls_yhje", "优惠金额", true), cols::text("u_name", "经办人", 70),
+                         cols::text("gl_djh", "单据号", 130), documentAmountColumn("yfje", "应付金额", true),
+                         documentAmountColumn("ls_sfje", "实付金额", true), documentAmountColumn("wfje", "欠款金额", true),
+                         documentAmountColumn("ls_yhje", "优惠金额", true), cols::text("u_name", "经办人", 70),
                          cols::text("a_name", "操作员", 70), cols::text("ls_note", "备注", 120),
                          cols::hidden("kh_sn")});
     cxGrid3->setColumns({counted("g_sn", "商品编号", 90, "合计："), cols::text("g_name", "商品名称", 180),

@@ -138,7 +138,7 @@ const StaffStatisticsWindow::Side& StaffPurchaseWindow::side() {
 StaffPurchaseWindow::StaffPurchaseWindow(QWidget* parent) : StaffStatisticsWindow(side(), parent) {
     addDocumentsPage(
         {counted("rq", "开单日期", "记录数："), cols::text("u_name", "业务员"), cols::text("zflx", "业务类型"),
-         cols::documentNumber("djh", "单据号"), money("yfje", "应付金额"), money("sfje", "实付金额"),
+         cols::documentNumber("djh", "单据号"), documentAmount("yfje", "应付金额"), documentAmount("sfje", "实付金额"),
          cols::text("ck_name", "仓库名称"), cols::text("ghs_name", "供货商"), cols::text("a_name", "操作员"),
          cols::text("dnote", "备注"), cols::hidden("ghs_sn"), cols::hidden("ck_sn"), cols::hidden("u_sn")},
         QStringLiteral("业务员采购单据表"), QStringLiteral("tjywycgdj"));
@@ -212,9 +212,9 @@ const StaffStatisticsWindow::Side& StaffSalesWindow::side() {
 StaffSalesWindow::StaffSalesWindow(QWidget* parent) : StaffStatisticsWindow(side(), parent) {
     addDocumentsPage(
         {countedNumber("djh", "单据号", "单据合计："), cols::text("rq", "开单日期"), cols::text("uname", "业务员"),
-         cols::text("ckname", "仓库名称"), cols::text("fktype", "单据说明"), money("yfje", "应付金额"),
-         money("sfje", "实付金额"), money("lr", "利润"), number("lrl", "毛利率(%)"), cols::text("aname", "操作员"),
-         cols::text("khname", "客户名称"), cols::text("dnote", "备注")},
+         cols::text("ckname", "仓库名称"), cols::text("fktype", "单据说明"), documentAmount("yfje", "应付金额"),
+         documentAmount("sfje", "实付金额"), documentAmount("lr", "利润"), number("lrl", "毛利率(%)"),
+         cols::text("aname", "操作员"), cols::text("khname", "客户名称"), cols::text("dnote", "备注")},
         QStringLiteral("销售单据表"), QStringLiteral("tjywyxsdj"));
 
     cxGrid2 = new Grid(cxPage);

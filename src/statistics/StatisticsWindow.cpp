@@ -33,6 +33,9 @@ namespace statcols {
 GridColumn money(const char* field, const char* caption, bool sum) {
     return cols::money(field, caption, kMoneyFormat, sum);
 }
+GridColumn documentAmount(const char* field, const char* caption, bool sum) {
+    return cols::documentAmount(field, caption, kMoneyFormat, sum);
+}
 GridColumn quantity(const char* field, const char* caption, bool sum) { return cols::quantity(field, caption, sum); }
 GridColumn number(const char* field, const char* caption) {
     return GridColumn(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Number, QStringLiteral("0.##"));

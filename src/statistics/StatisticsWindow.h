@@ -21,6 +21,8 @@ class GoodsClassTree;
 
 namespace statcols {
 GridColumn money(const char* field, const char* caption, bool sum = true);
+// An amount of a document in a list of documents, never cut (cols::documentAmount).
+GridColumn documentAmount(const char* field, const char* caption, bool sum = true);
 GridColumn quantity(const char* field, const char* caption, bool sum = true);
 GridColumn number(const char* field, const char* caption);  // shares and margins
 // The first column with its caption and the row count in the footer ("品种合计：" ...).

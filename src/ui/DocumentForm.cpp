@@ -40,6 +40,7 @@ namespace jxc {
 namespace {
 
 const QString kMoney = QStringLiteral(",0.00;-,0.00");
+const QString kYuan = QStringLiteral("￥,0.00;￥-,0.00");
 
 QLineEdit* textBox(QWidget* parent, int maxLength) {
     auto* box = new QLineEdit(parent);
@@ -128,7 +129,15 @@ ListWithDetail listWithDetail(QWidget* parent, const QString& caption) {
 }
 
 GridColumn yuanColumn(const char* field, const char* caption, bool sum) {
-    return cols::money(field, caption, QStringLiteral("￥,0.00;￥-,0.00"), sum);
+    return cols::money(field, caption, kYuan, sum);
+}
+
+GridColumn documentAmountColumn(const char* field, const char* caption, bool sum) {
+    return cols::documentAmount(field, caption, kMoney, sum);
+}
+
+GridColumn documentYuanColumn(const char* field, const char* caption, bool sum) {
+    return cols::documentAmount(field, caption, kYuan, sum);
 }
 
 // ---- tool row
@@ -417,14 +426,15 @@ PendingSearch pendingSearch(QWidget* page, QBoxLayout* into, const QString& part
 Grid* pendingDocumentGrid(QWidget* page, PartnerSide side) {
     const bool customer = side == PartnerSide::Customer;
     auto* grid = new Grid(page);
-    grid->setColumns(
-        {cols::text("gl_djh", "单据号", 130, true), cols::text("sh_rq", "开单日期", 90),
-         customer ? cols::text("kh_name", "客户名称", 120) : cols::text("ghs_name", "供货商", 120),
-         cols::text("ck_name", "仓库名称", 80), amountColumn("sh_yfje", customer ? "应收金额" : "应付金额", true),
-         amountColumn("sh_sfje", customer ? "实收金额" : "实付金额", true), amountColumn("wfje", "欠款金额", true),
-         amountColumn("sh_yhje", "优惠金额", true), cols::text("u_name", "经办人", 70),
-         cols::text("a_name", "操作员", 70), cols::text("status", "状态", 60), cols::text("gl_djh2", "原始单号", 90),
-         cols::text("sh_note", "备注", 120)});
+    grid->setColumns({cols::text("gl_djh", "单据号", 130, true), cols::text("sh_rq", "开单日期", 90),
+                      customer ? cols::text("kh_name", "客户名称", 120) : cols::text("ghs_name", "供货商", 120),
+                      cols::text("ck_name", "仓库名称", 80),
+                      documentAmountColumn("sh_yfje", customer ? "应收金额" : "应付金额", true),
+                      documentAmountColumn("sh_sfje", customer ? "实收金额" : "实付金额", true),
+                      documentAmountColumn("wfje", "欠款金额", true), documentAmountColumn("sh_yhje", "优惠金额", true),
+                      cols::text("u_name", "经办人", 70), cols::text("a_name", "操作员", 70),
+                      cols::text("status", "状态", 60), cols::text("gl_djh2", "原始单号", 90),
+                      cols::text("sh_note", "备注", 120)});
     grid->setCellColour([grid](int row, const QString& field) {
         return field == QLatin1String("status") && grid->text(row, field) == QStringLiteral("未审核")
                    ? look::emphasisColour()

@@ -237,6 +237,9 @@ bool showDetailOf(Grid* list, QLabel* caption, Grid* detail, const std::function
 GridColumn amountColumn(const char* field, const char* caption, bool sum = false);
 // The same with the ￥ sign: "￥,0.00".
 GridColumn yuanColumn(const char* field, const char* caption, bool sum = false);
+// The amounts of a list of documents in those two formats, never cut (cols::documentAmount).
+GridColumn documentAmountColumn(const char* field, const char* caption, bool sum = false);
+GridColumn documentYuanColumn(const char* field, const char* caption, bool sum = false);
 
 // The lines of a document being entered: goods name (counted), unit, model, colour, price,
 // quantity and amount (summed) in the columns given, the line id and goods code hidden.

@@ -51,6 +51,12 @@ GridColumn money(const char* field, const char* caption, const QString& format, 
     return GridColumn(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Money, format, sum, false, width);
 }
 
+GridColumn documentAmount(const char* field, const char* caption, const QString& format, bool sum) {
+    GridColumn c = money(field, caption, format, sum);
+    c.widthSample = formatFloat(-kLargestDocumentAmount, c.format());
+    return c;
+}
+
 GridColumn quantity(const char* field, const char* caption, bool sum) {
     GridColumn c(QLatin1String(field), QString::fromUtf8(caption), GridColumn::Quantity);
     c.footerSum = sum;

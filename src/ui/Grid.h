@@ -90,6 +90,11 @@ GridColumn hidden(const char* field);
 GridColumn edited(GridColumn column, const CellEditor& editor);
 // A document number (CJ260520010001): never cut, whatever the type's size.
 GridColumn documentNumber(const char* field, const char* caption, bool count = false);
+// The largest amount a list of documents is laid out for.
+inline constexpr double kLargestDocumentAmount = 9999999.99;
+// An amount of a document in a list of documents (应付金额, 实付金额): as wide as the largest
+// amount with its minus sign, in its format and the grid's type, so it is never cut.
+GridColumn documentAmount(const char* field, const char* caption, const QString& format, bool sum = false);
 }  // namespace cols
 
 // Lower-case filter keys of all rows in one arena.

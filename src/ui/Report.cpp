@@ -12,10 +12,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageRanges>
 #include <QPageSize>
@@ -29,6 +31,8 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <cmath>
 #include <functional>
@@ -448,6 +452,52 @@ void putPage(QPrinter* printer, const QPageLayout& page) {
     printer->setPageSize(page.pageSize());
 }
 
+// A roll's page is its paper's width and its text's length: one page, with no page to set up, turn or
+// go through. Its preview's tool bar keeps the zoom, 打印 with its caption and 退出, so that it never
+// needs its overflow arrow, whatever the roll.
+void fitRollTools(QPrintPreviewDialog* dlg) {
+    auto* bar = dlg->findChild<QToolBar*>();
+    if (!bar) return;
+    const auto is = [](const QAction* a, const char* tool) {
+        return a->text() == QCoreApplication::translate("QPrintPreviewDialog", tool);
+    };
+    QAction* print = nullptr;
+    for (QAction* a : bar->actions()) {
+        // The page number box between the page arrows.
+        const QWidget* w = bar->widgetForAction(a);
+        bool hidden = w && !qobject_cast<const QComboBox*>(w) && w->findChild<QLineEdit*>();
+        for (const char* tool : {"Page setup", "Portrait", "Landscape", "First page", "Previous page", "Next page",
+                                 "Last page", "Show single page", "Show facing pages", "Show overview of all pages"})
+            hidden = hidden || is(a, tool);
+        if (hidden) a->setVisible(false);
+        if (is(a, "Print")) print = a;
+    }
+    // A separator stays only between two groups still shown.
+    QAction* separator = nullptr;
+    bool shownBefore = false;
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator()) {
+            a->setVisible(false);
+            if (shownBefore) separator = a;
+            shownBefore = false;
+        } else if (a->isVisible()) {
+            if (separator) separator->setVisible(true);
+            separator = nullptr;
+            shownBefore = true;
+        }
+    }
+    if (print) {
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(print)))
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    bar->addSeparator();
+    QAction* exit = bar->addAction(QStringLiteral("退出"), dlg, &QDialog::reject);
+    exit->setObjectName(QStringLiteral("exitAction"));
+    // Never narrower than its tools, as far as the screen allows.
+    dlg->ensurePolished();
+    dlg->setMinimumWidth(std::min(bar->sizeHint().width(), JxcDialog::screenRoom(dlg).width()));
+}
+
 // Shows the preview of what `paint` draws on `printer`. Its print button prints the page the preview
 // shows: the print dialog behind that button sets a page of its own (a size it does not list, as a
 // roll, becomes its first, US Letter), so the page last previewed goes back on the printer first.
@@ -458,12 +508,7 @@ void showPreview(QPrinter& printer, QSize size, bool roll, const std::function<v
     QPrintPreviewDialog dlg(&printer, parent);
     dlg.setWindowTitle(QStringLiteral("打印预览"));
     dlg.resize(size.boundedTo(JxcDialog::screenRoom(&dlg)));
-    if (roll) {
-        // A roll's page is its paper's width and its text's length: there is no page to set up or turn.
-        for (QAction* a : dlg.findChildren<QAction*>())
-            for (const char* tool : {"Page setup", "Portrait", "Landscape"})
-                if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", tool)) a->setVisible(false);
-    }
+    if (roll) fitRollTools(&dlg);
     QPageLayout shown = printer.pageLayout();
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&shown, &paint](QPrinter* p) {
         // The preview draws its pages through a picture; a print goes to the printer's own engine.

@@ -1,10 +1,14 @@
 #include "common/Kit.h"
 
 #include "shell/Skin.h"
+#include "ui/Grid.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QStyle>
+#include <QTableView>
 #include <QWidget>
 
 namespace jxc::test {
@@ -45,6 +49,23 @@ void saveScreenshotsLightAndDark(QWidget* widget, const QString& name) {
     if (screenshotPath(name).isEmpty()) return;
     grabInSkin(widget, kDefaultSkin, screenshotPath(name));
     grabInSkin(widget, QStringLiteral("Black"), screenshotPath(name + QStringLiteral("_dark")));
+}
+
+QStringList cutCells(const Grid& grid, const QString& field) {
+    const int column = grid.model()->columnOf(field);
+    if (column < 0) return {QStringLiteral("no column ") + field};
+    const QTableView* view = grid.view();
+    // What the style leaves a cell's text: the cell less a margin on each side.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const QFontMetrics metrics(view->font());
+    QStringList cut;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        const QString text = grid.model()->displayText(row, column);
+        const int room = view->visualRect(grid.model()->index(row, column)).width() - 2 * margin;
+        if (metrics.elidedText(text, Qt::ElideRight, room) != text)
+            cut << QStringLiteral("%1 needs %2, has %3").arg(text).arg(metrics.horizontalAdvance(text)).arg(room);
+    }
+    return cut;
 }
 
 namespace {

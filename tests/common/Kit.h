@@ -16,6 +16,10 @@
 
 class QWidget;
 
+namespace jxc {
+class Grid;
+}
+
 namespace jxc::test {
 
 // Shows the registered window (the registry is in test mode: nothing blocks) and returns it.
@@ -30,6 +34,10 @@ T* openWindow(const QString& className) {
 void saveScreenshot(QWidget* widget, const QString& name);
 // <name>.png in the default skin and <name>_dark.png in the dark skin Black.
 void saveScreenshotsLightAndDark(QWidget* widget, const QString& name);
+
+// The shown cells of the grid's column `field` whose text the cell cuts, as the grid's style cuts
+// it when it draws (within the cell less the style's text margins), each with the room it needed.
+QStringList cutCells(const Grid& grid, const QString& field);
 
 // Whether `messages` recorded the question `text` asked with `defaultAnswer` as its default.
 bool askedWithDefault(const msg::Script& messages, const QString& text, msg::Answer defaultAnswer);

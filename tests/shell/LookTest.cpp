@@ -11,8 +11,11 @@
 #include "ui/FileDialogs.h"
 #include "ui/JxcDialog.h"
 #include "ui/Look.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -33,10 +36,12 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <cmath>
 
@@ -343,6 +348,65 @@ TEST_F(LookTest, QtsDialogsShowTheProjectsPictures) {
     preview.show();
     saveScreenshotsLightAndDark(&preview, QStringLiteral("printpreview"));
     preview.hide();
+}
+
+// A receipt's or hand-over slip's preview shows 打印 and 退出 whole in its tool bar, never behind the
+// overflow arrow, in the default and a dark skin, on the till's 58 mm roll and on wider ones; 退出
+// closes it.
+TEST_F(LookTest, ARollsPreviewShowsPrintAndExitInItsToolBar) {
+    WindowRegistry::setTestMode(false);  // the real preview
+    const auto testModeAgain = qScopeGuard([] { WindowRegistry::setTestMode(true); });
+    // Whatever goes wrong, no preview is left waiting.
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        while (QWidget* w = QApplication::activeModalWidget()) static_cast<QDialog*>(w)->reject();
+    });
+    watchdog.start(20000);
+    for (const QString& skin : {kDefaultSkin, QStringLiteral("Black")}) {
+        ChangeSkin(skin);
+        for (const double widthMm : {58.0, 80.0, 112.0}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 mm").arg(skin).arg(widthMm).toStdString());
+            Report slip;
+            slip.setTemplateHtml(QStringLiteral("<p align=\"center\">交班小票</p><p>收银员：admin</p>"
+                                                "<p>销售金额：2,737,136.78</p><p>应交金额：2,737,136.78</p>"),
+                                 QStringLiteral("posjbxp"));
+            slip.setRoll(widthMm);
+            bool looked = false;
+            QTimer::singleShot(0, [&] {
+                auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+                auto* bar = preview ? preview->findChild<QToolBar*>() : nullptr;
+                if (!bar) return;
+                QCoreApplication::processEvents();
+                QAction* print = nullptr;
+                QAction* exit = nullptr;
+                for (QAction* a : bar->actions()) {
+                    if (a->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print")) print = a;
+                    if (a->text() == QStringLiteral("退出")) exit = a;
+                }
+                ASSERT_TRUE(print && exit);
+                for (QAction* a : {print, exit}) {
+                    const QWidget* button = bar->widgetForAction(a);
+                    ASSERT_NE(button, nullptr) << a->text().toStdString();
+                    EXPECT_TRUE(button->isVisible()) << a->text().toStdString();
+                    EXPECT_TRUE(bar->rect().contains(QRect(button->mapTo(bar, QPoint(0, 0)), button->size())))
+                        << a->text().toStdString() << " lies outside the tool bar";
+                }
+                const auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+                EXPECT_FALSE(more && more->isVisible()) << "the overflow arrow";
+                const auto* printButton = qobject_cast<const QToolButton*>(bar->widgetForAction(print));
+                ASSERT_NE(printButton, nullptr);
+                EXPECT_EQ(printButton->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << "打印 with its caption";
+                if (widthMm == 58.0)
+                    saveScreenshot(preview, skin == kDefaultSkin ? QStringLiteral("rollpreview")
+                                                                 : QStringLiteral("rollpreview_dark"));
+                looked = true;
+                exit->trigger();
+            });
+            EXPECT_TRUE(slip.preview());
+            EXPECT_TRUE(looked);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "退出 closed the preview";
+        }
+    }
 }
 
 // Every registered window and the main window, in the default look, a dark and a light skin, at

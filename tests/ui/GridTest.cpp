@@ -1,4 +1,5 @@
 #include "PdfText.h"
+#include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "ui/DisplayFormat.h"
 #include "datalayer/ExcelReader.h"
@@ -412,6 +413,33 @@ TEST_F(GridTest, HeadersAreNeverClippedAndMoneyTotalsCarryTheYuanSign) {
     EXPECT_GT(g.view()->columnWidth(0), QFontMetrics(bold).horizontalAdvance("默认供货商"));
     EXPECT_EQ(g.footerText("je"), "￥1,200.00") << "a document's money column sums like a query's";
     EXPECT_EQ(g.model()->displayText(0, 1), "1,234.50") << "the cells keep their own format";
+}
+
+// A document's amount shows whole up to the largest amount, with its minus sign, in each format the
+// document lists use and in a larger type than the default too.
+TEST_F(GridTest, DocumentAmountsAreNeverCut) {
+    const QString largest = QString::number(cols::kLargestDocumentAmount, 'f', 2);
+    for (const QString& format : {QStringLiteral("￥,0.00;-￥,0.00"), QStringLiteral("￥,0.00;￥-,0.00"),
+                                  QStringLiteral(",0.00;-,0.00")}) {
+        for (const int pixels : {0, 16}) {
+            SCOPED_TRACE((format + QStringLiteral(" %1px").arg(pixels)).toStdString());
+            Grid g;
+            if (pixels > 0) {
+                QFont font = g.view()->font();
+                font.setPixelSize(pixels);
+                g.view()->setFont(font);
+            }
+            // The last column takes the room left over: a note, as in the lists.
+            g.setColumns({cols::documentNumber("djh", "单据号"), cols::documentAmount("yfje", "应付金额", format, true),
+                          cols::documentAmount("sfje", "实付金额", format), cols::text("dnote", "备注")});
+            g.setRows(openSelect("select 'CJ260520010001' as djh, " + largest + " as yfje, -" + largest +
+                                 " as sfje, '' as dnote union all select 'CT260520010002', -" + largest + ", 0, ''"));
+            g.resize(900, 300);
+            for (const char* field : {"djh", "yfje", "sfje"})
+                EXPECT_EQ(test::cutCells(g, field), QStringList()) << field;
+            EXPECT_EQ(g.model()->displayText(0, 1), formatFloat(cols::kLargestDocumentAmount, format));
+        }
+    }
 }
 
 TEST(DisplayFormat, Formats) {

@@ -293,8 +293,9 @@ TEST_F(ReportTest, PrintingFromThePreviewKeepsThePreviewedPage) {
     const QList<Case> cases{
         {"hand-over slip on the roll", slip,
          [](QPrintPreviewDialog* preview) {
-             // A roll has no page to set up or turn.
-             for (const char* tool : {"Page setup", "Portrait", "Landscape"})
+             // A roll is one page, with none to set up, turn or go through.
+             for (const char* tool : {"Page setup", "Portrait", "Landscape", "First page", "Previous page", "Next page",
+                                      "Last page", "Show single page", "Show facing pages", "Show overview of all pages"})
                  EXPECT_FALSE(previewAction(preview, tool)->isVisible()) << tool;
          },
          [&] { return QSizeF(58 * mm, 0); }, "交班小票"},
@@ -313,7 +314,13 @@ TEST_F(ReportTest, PrintingFromThePreviewKeepsThePreviewedPage) {
              r.setTemplateHtml(wide, "list");
              r.setFitWide(true);
          },
-         nullptr, [&] { return a4.transposed(); }, "第13列"},
+         [](QPrintPreviewDialog* preview) {
+             // A sheet's preview keeps every tool of its own.
+             for (const char* tool : {"Page setup", "Portrait", "Landscape", "Next page", "Show facing pages"})
+                 EXPECT_TRUE(previewAction(preview, tool)->isVisible()) << tool;
+             EXPECT_EQ(preview->findChild<QAction*>("exitAction"), nullptr);
+         },
+         [&] { return a4.transposed(); }, "第13列"},
         {"a page of its own set up in the preview", document,
          [&](QPrintPreviewDialog* preview) {
              inPageSetup(preview, [](QDialog* setup) {

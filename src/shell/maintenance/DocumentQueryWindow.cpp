@@ -23,7 +23,7 @@ namespace jxc {
 
 namespace {
 
-const char* kMoneyFormat = "￥,0.00;-￥,0.00";
+const QString kMoneyFormat = QStringLiteral("￥,0.00;-￥,0.00");
 
 GridColumn col(const char* field, const char* caption, int width = 0) {
     GridColumn c;
@@ -60,15 +60,14 @@ DocumentQueryWindow::DocumentQueryWindow(QWidget* parent) : QueryWindow(parent, 
     search->addWidget(btnSearch3);
 
     cxGrid1 = grid;
-    GridColumn djh = col("djh", "单据号", 120);
+    GridColumn djh = cols::documentNumber("djh", "单据号");
+    // "单据合计：" under the number, the count under the date.
     GridColumn rq = col("rq", "开单日期", 90);
     rq.footerCount = true;
-    GridColumn yfje = col("yfje", "应付金额", 90);
-    yfje.kind = GridColumn::Money;
-    yfje.displayFormat = QString::fromUtf8(kMoneyFormat);
-    GridColumn sfje = col("sfje", "实付金额", 90);
-    sfje.kind = GridColumn::Money;
-    sfje.displayFormat = QString::fromUtf8(kMoneyFormat);
+    rq.footerCaption = QStringLiteral("单据合计：");
+    rq.footerCaptionBefore = true;
+    const GridColumn yfje = cols::documentAmount("yfje", "应付金额", kMoneyFormat);
+    const GridColumn sfje = cols::documentAmount("sfje", "实付金额", kMoneyFormat);
     GridColumn aName = col("a_name", "操作员");
     aName.visible = false;
     GridColumn dsort = col("dsort", "dsort");

@@ -4,10 +4,13 @@
 #include "shell/maintenance/DocumentQueryWindow.h"
 #include "engine/documents/DocumentQuery.h"
 #include "ui/Grid.h"
+#include "shell/Skin.h"
 #include "ui/Report.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 
@@ -196,6 +199,37 @@ TEST_F(DocumentQueryWindowTest, ViewButtonsReprintTheSelectedDocument) {
     w->btnSearch3Click();
     EXPECT_FALSE(w->btnChakan2Click());
     EXPECT_EQ(Report::shownLog().size(), 2);
+}
+
+// A receipt of millions shows its amounts whole, as the window opens in the default skin and in a
+// dark one: the money columns are as wide as the largest amount, its minus sign too.
+TEST_F(DocumentQueryWindowTest, LargeAmountsShowWholeInEverySkin) {
+    const QString largest = QString::number(cols::kLargestDocumentAmount, 'f', 2);
+    execSQL("update jxc_jhd set j_yfje=" + largest + ", j_sfje=" + largest + " where j_sn=?", {n.cj});
+    execSQL("update jxc_thd set th_yfje=-" + largest + ", th_sfje=-" + largest + " where gl_djh=?", {n.ct});
+    const QString keptSkin = currentSkin();
+    const QString keptSheet = qApp->styleSheet();
+    const auto lookAgain = qScopeGuard([&] {
+        ChangeSkin(keptSkin);
+        qApp->setStyleSheet(keptSheet);
+    });
+    for (const QString& skin : {kDefaultSkin, QStringLiteral("Black")}) {
+        SCOPED_TRACE(skin.toStdString());
+        ChangeSkin(skin);  // as the program applies it before any window opens
+        DocumentQueryWindow window;
+        window.show();
+        window.FormActivate();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window.cxGrid1->text(0, "yfje"), largest);
+        EXPECT_EQ(window.cxGrid1->model()->displayText(0, window.cxGrid1->model()->columnOf("yfje")),
+                  "￥9,999,999.99");
+        for (const char* field : {"djh", "yfje", "sfje"})
+            EXPECT_EQ(cutCells(*window.cxGrid1, field), QStringList()) << field;
+        EXPECT_EQ(window.cxGrid1->footerText("djh"), "单据合计：");
+        EXPECT_EQ(window.cxGrid1->footerText("rq"), "9");
+        saveScreenshot(&window, skin == kDefaultSkin ? "TF_Djcx" : "TF_Djcx_dark");
+        window.hide();
+    }
 }
 
 }  // namespace
