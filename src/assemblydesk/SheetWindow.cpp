@@ -292,14 +292,15 @@ void SheetWindow::resetHeader() {
 
 void SheetWindow::startSheet(desk::TemplateValues values) {
     operator_ = login().operatorName;
-    attempt([&] {
-        if (draft_.isOpen()) desk::discardSheet(draft_);
-        draft_ = desk::startSheet(Clock::today(), operator_, desk::defaultTemplate(operator_), values);
-    });
     {
         HeaderKeeper::Filling filling(headerKeeper_);
         resetHeader();
     }
+    // The default header is the start's, kept with the new sheet: only what differs is a change.
+    attempt([&] {
+        if (draft_.isOpen()) desk::discardSheet(draft_);
+        draft_ = desk::startSheet(Clock::today(), operator_, desk::defaultTemplate(operator_), values, draftHeader());
+    });
     headerKeeper_->started();
     showSheetDate();
     reloadSheet();
@@ -537,6 +538,9 @@ void SheetWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     exitConfirmed_ = true;
+    // A sheet nobody changed goes with its number; a changed one waits for the next start.
+    headerKeeper_->keepNow();
+    attempt([&] { desk::leaveSheetAtExit(draft_); });
     writeLog(QStringLiteral("退出系统"));
     event->accept();
     terminateProgram();

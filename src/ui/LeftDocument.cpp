@@ -17,7 +17,9 @@ QString leftDocumentQuestion(const LeftDraft& left, OfferedAgain again) {
     QStringList about;
     if (!left.partnerName.isEmpty()) about << left.partnerName;
     about << left.date.toString(QStringLiteral("yyyy-MM-dd"));
-    return QStringLiteral("上次程序意外退出时，单据%1（%2）还有%3条商品未保存，是否恢复该单据？\n%4")
+    // A document left open at a normal exit was not lost to a crash, and says so.
+    return (left.atExit ? QStringLiteral("上次退出时，单据%1（%2）还有%3条商品未提交，是否恢复该单据？\n%4")
+                        : QStringLiteral("上次程序意外退出时，单据%1（%2）还有%3条商品未保存，是否恢复该单据？\n%4"))
         .arg(left.number, about.join(QStringLiteral("，")), QString::number(left.lines),
              again == OfferedAgain::NextStart ? QStringLiteral("选“否”时该单据仍为您保留，下次启动本程序时再提示。")
                                               : QStringLiteral("选“否”时该单据仍为您保留，下次打开本窗口时再提示。"));

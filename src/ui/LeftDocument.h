@@ -19,7 +19,8 @@ enum class OfferedAgain { NextOpening, NextStart };
 
 // "上次程序意外退出时，单据XS…（远航网吧，2026-12-15）还有2条商品未保存，是否恢复该单据？" and when 否
 // offers it again: the number, the partner kept with its header (left out when it has none) and the
-// day of the number.
+// day of the number. One left open at a normal exit (the desk's changed sheet) is asked about as
+// "上次退出时，单据…（…）还有2条商品未提交，是否恢复该单据？".
 QString leftDocumentQuestion(const LeftDraft& left, OfferedAgain again);
 
 // Asks leftDocumentQuestion() about the oldest document of `kind` that `operatorName` left; 是 takes

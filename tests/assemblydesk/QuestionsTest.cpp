@@ -5,9 +5,12 @@
 #include "assemblydesk/HeldSheetQuery.h"
 #include "assemblydesk/SheetWindow.h"
 #include "assemblydesk/TemplateWindows.h"
+#include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "masterdata/MasterDataWindows.h"
 #include "ui/PartnerPanel.h"
 #include "shell/Startup.h"
@@ -58,6 +61,15 @@ void openSheet() {
     sheet()->beginWork();
 }
 
+// A sheet of one line that the operator left in a desk that ended: killed, or at a normal exit.
+void leaveSheet(bool atExit) {
+    test::leaveDraft(entryKind(EntryKind::DeskSheet), "XS260519010004");
+    execSQL("update jxc_draft set dr_exit=? where dr_djh='XS260519010004'", {atExit ? 1 : 0});
+    execSQL(
+        "insert into jxc_pzzctmp (gl_djh,gc_sn,g_sn,g_name,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,a_name) "
+        "values ('XS260519010004','1000','10000001','金士顿内存',200,1,200,0,'','admin')");
+}
+
 void openManager() {
     TemplateManager::openFor({});
     ASSERT_GT(window<TemplateManager>("TF_Mbgl")->grid->rowCount(), 0);
@@ -74,6 +86,11 @@ const test::QuestionCase kCases[] = {
      },
      [] { sheet()->btnKhDel->click(); }},
     {"MainForm_Exit", QStringLiteral("是否要退出系统？"), Answer::Yes, openSheet, [] { sheet()->close(); }},
+    // 否 keeps the sheet left; the new sheet's number and rows are the scratch.
+    {"MainForm_StartWithASheetLeftByADeskThatEnded", test::leftDocumentQuestion("XS260519010004", 1, "", true),
+     Answer::No, [] { leaveSheet(false); }, openSheet, Answer::No, {}, {"jxc_draft", "jxc_pzzctmp"}},
+    {"MainForm_StartWithASheetLeftAtAnExit", test::leftDocumentQuestion("XS260519010004", 1, "", true, true),
+     Answer::No, [] { leaveSheet(true); }, openSheet, Answer::No, {}, {"jxc_draft", "jxc_pzzctmp"}},
     {"Bxsm_Delete", QStringLiteral("您确定要删除该信息吗！"), Answer::No,
      [] {
          openSheet();

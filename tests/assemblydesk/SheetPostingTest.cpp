@@ -8,6 +8,7 @@
 #include "engine/assemblydesk/DeskPosting.h"
 #include "engine/assemblydesk/DeskSheet.h"
 #include "engine/documents/DocumentDraft.h"
+#include "engine/documents/ProgramSession.h"
 
 #include <cmath>
 #include <functional>
@@ -162,6 +163,117 @@ TEST_F(SheetPosting, DateChangeAndShiftChangeTakeTheRowsAlong) {
     const SheetResult r = finishSheet(draft, header(450), SheetEnd::Submit, false, who);
     EXPECT_EQ(r.lines, 2);
     EXPECT_EQ(value("select a_name from jxc_lsxsd"), "李四");
+}
+
+// The desk's exit keeps a sheet only when it was changed after its start. What the start put there
+// (the template's lines, the header the window showed) is no change, nor is a shift change, the
+// template loaded again or a price typed as it was; every edit of a row, of the header or of the
+// day is, whatever routine made it.
+TEST_F(SheetPosting, ASheetCountsAsChangedByEveryEditAndByNothingItsStartPutThere) {
+    DraftHeader shown;
+    shown.partnerSn = "100001";
+    shown.partnerName = "普通客户";
+    shown.staffSn = shop.staff;
+    shown.warehouseSn = shop.mainWarehouse;
+    shown.account = shop.cashAccount;
+    using Change = std::function<void(DocumentDraft&, const RowsOf&)>;
+    const auto header = [shown](std::function<void(DraftHeader&)> edit) -> Change {
+        return [shown, edit](DocumentDraft& d, const RowsOf&) {
+            DraftHeader h = shown;
+            edit(h);
+            d.setHeader(h);
+        };
+    };
+    const auto memory = [this](const RowsOf& r) {
+        return value("select id from jxc_pzzctmp where gl_djh=? and g_sn=?", {r.number, shop.goodsMemory}).toLongLong();
+    };
+    const auto caseSlot = [](const RowsOf& r) {
+        return value("select id from jxc_pzzctmp where gl_djh=? and gc_sn='1001'", {r.number}).toLongLong();
+    };
+    struct Case {
+        const char* what;
+        Change change;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"nothing", [](DocumentDraft&, const RowsOf&) {}, false},
+        {"the header it started with, kept again", header([](DraftHeader&) {}), false},
+        {"its template loaded again",
+         [](DocumentDraft&, const RowsOf& r) { loadTemplate(r, "MB260501010001", TemplateValues::Kept); }, false},
+        {"a price typed as it was", [&](DocumentDraft&, const RowsOf& r) { setPrice(r, memory(r), 200); }, false},
+        {"a shift change", [](DocumentDraft& d, const RowsOf&) { handOverSheet(d, "李四"); }, false},
+        {"a price", [&](DocumentDraft&, const RowsOf& r) { setPrice(r, memory(r), 210); }, true},
+        {"a quantity", [&](DocumentDraft&, const RowsOf& r) { setQuantity(r, memory(r), 3); }, true},
+        {"a warranty text", [&](DocumentDraft&, const RowsOf& r) { setWarranty(r, memory(r), "不保修"); }, true},
+        {"a part picked", [&](DocumentDraft&, const RowsOf& r) { pickPart(r, caseSlot(r), shop.goodsCase); }, true},
+        {"a line emptied", [&](DocumentDraft&, const RowsOf& r) { clearLine(r, memory(r)); }, true},
+        {"every line emptied", [](DocumentDraft&, const RowsOf& r) { clearAllLines(r); }, true},
+        {"a slot added", [&](DocumentDraft&, const RowsOf& r) { addSlot(r, "1001"); }, true},
+        {"a slot removed", [&](DocumentDraft&, const RowsOf& r) { removeSlot(r, caseSlot(r)); }, true},
+        {"a slot moved", [&](DocumentDraft&, const RowsOf& r) { moveSlot(r, memory(r), false); }, true},
+        {"another template",
+         [](DocumentDraft&, const RowsOf& r) { loadTemplate(r, kBuiltInTemplate, TemplateValues::Kept); }, true},
+        {"the template without its values",
+         [](DocumentDraft&, const RowsOf& r) { loadTemplate(r, "MB260501010001", TemplateValues::Zero); }, true},
+        {"the customer", header([this](DraftHeader& h) {
+             h.partnerSn = shop.customer;
+             h.partnerName = "远航网吧";
+         }),
+         true},
+        {"the customer's name typed", header([](DraftHeader& h) { h.partnerName = "远航"; }), true},
+        {"装机顾问", header([](DraftHeader& h) { h.staffSn = "100003"; }), true},
+        {"the warehouse", header([this](DraftHeader& h) { h.warehouseSn = shop.partsWarehouse; }), true},
+        {"付款方式", header([this](DraftHeader& h) { h.account = shop.bankAccount; }), true},
+        {"the note", header([](DraftHeader& h) { h.note = "加急"; }), true},
+        {"the day", [](DocumentDraft& d, const RowsOf&) { moveSheetToDate(d, QDate(2026, 5, 18)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentDraft d = startSheet(Clock::today(), "admin", defaultTemplate("admin"), TemplateValues::Kept, shown);
+        EXPECT_FALSE(d.changed());
+        c.change(d, {d.number(), d.operatorName()});
+        EXPECT_EQ(d.changed(), c.changed);
+        discardSheet(d);
+    }
+}
+
+// At a normal exit a sheet nobody changed goes with its rows and number, which the next sheet
+// draws again; a changed one stays its operator's, told apart from one a crash left after its
+// program ended, until it is taken back.
+TEST_F(SheetPosting, AnExitGivesBackAnUntouchedSheetAndLeavesAChangedOneAsLeftAtAnExit) {
+    const QString number = draft.number();
+    leaveSheetAtExit(draft);
+    EXPECT_FALSE(draft.isOpen());
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
+    EXPECT_EQ(rowCount("jxc_pzzctmp"), 0);
+    session::end();
+
+    draft = startSheet(Clock::today(), "admin", defaultTemplate("admin"), TemplateValues::Kept);
+    EXPECT_EQ(draft.number(), number);
+    setQuantity(rows(), rowId(shop.goodsMouse), 2);
+    leaveSheetAtExit(draft);
+    session::end();
+    EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh=?", {number}), 3);
+    QList<LeftDraft> left = leftSheets("admin");
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].number, number);
+    EXPECT_EQ(left[0].lines, 2);
+    EXPECT_TRUE(left[0].atExit);
+    // The next sheet takes the next number.
+    DocumentDraft next = startSheet(Clock::today(), "admin", defaultTemplate("admin"), TemplateValues::Kept);
+    EXPECT_EQ(next.number(), "XS260520010002");
+
+    // Taken back, it is open again: a crash leaves it as a crash leaves any sheet, with its change.
+    DocumentDraft back = takeBackSheet(number, "admin");
+    EXPECT_TRUE(back.changed());
+    session::end();
+    left = leftSheets("admin");
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left[0].number, number);
+    EXPECT_FALSE(left[0].atExit);
+    // And an untouched sheet a crash left is offered back as it always was.
+    EXPECT_EQ(left[1].number, "XS260520010002");
+    EXPECT_FALSE(left[1].atExit);
 }
 
 TEST_F(SheetPosting, SubmissionPostsARetailSaleWithItsDiscountWholeOrNothing) {

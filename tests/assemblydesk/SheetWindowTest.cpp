@@ -10,6 +10,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/ExcelReader.h"
 #include "datalayer/LoginState.h"
+#include "engine/documents/ProgramSession.h"
 #include "engine/sales/SalesQueries.h"
 #include "masterdata/MasterDataWindows.h"
 #include "ui/PartnerPanel.h"
@@ -103,6 +104,8 @@ public:
     }
     void TearDown() override {
         WindowRegistry::destroyAll();
+        setTerminateHandler({});
+        clearTerminateRequest();
         Clock::setFixed({});
         WindowTest::TearDown();
     }
@@ -689,6 +692,138 @@ TEST_F(DeskWindows, ASheetLeftByADeskThatEndedIsOfferedBackToItsOperatorAtStart)
     EXPECT_EQ(w->dateCg->date(), QDate(2026, 5, 20));
     ASSERT_EQ(w->cxGrid1View->rowCount(), 2);
     EXPECT_EQ(value("select g_name from jxc_pzzctmp where gl_djh='XS260520010001' and gc_sn='1000'"), "金士顿内存");
+}
+
+// Esc, 是: the desk ends as it does for its operator, then its program (its session with it), and
+// starts again; `answers` queues the answers to what it asks as it starts.
+void exitAndStartAgain(std::unique_ptr<msg::Script>& messages, SheetWindow*& w,
+                       const std::function<void()>& answers = {}) {
+    messages->yes();
+    clearTerminateRequest();
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(terminateRequested());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(messages->texts(), QStringList{"是否要退出系统？"});
+    session::end();
+    WindowRegistry::destroyAll();
+    messages->clear();
+    if (answers) answers();
+    WindowRegistry::showModal("TF_MainForm");
+    w = WindowRegistry::windowAs<SheetWindow>("TF_MainForm");
+    w->beginWork();
+}
+
+// A sheet that holds only what its start put there (the template's goods, the default header) is
+// no document left behind: a normal exit gives it back with its number, however often the desk is
+// ended and started, and nothing is asked. Looking at it is no change.
+TEST_F(DeskWindows, ASheetNobodyChangedGoesWithANormalExitAndIsNotOfferedBack) {
+    setTerminateHandler([] {});
+    for (int start = 0; start < 4; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_EQ(w->gldjh->text(), "XS260520010001");
+        ASSERT_EQ(w->draft().lineCount(), 1);  // the template's memory
+        // Looked at: the customer list opened and closed, the lines gone through, a price typed as it was.
+        w->btnSeleKh->click();
+        w->RzPanelKh->btnExit->click();
+        selectLine("1001");
+        goToCell("1000", "pz_dj");
+        QTest::keyClick(w->cxGrid1View->view(), Qt::Key_2);
+        QTest::keyClicks(w->cxGrid1View->cellEditor(), "00");
+        QTest::keyClick(w->cxGrid1View->cellEditor(), Qt::Key_Return);
+        messages->clear();
+        exitAndStartAgain(messages, w);
+        EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(" | ").toStdString();
+        // Only the sheet on screen holds a number, and it is the one given back.
+        EXPECT_EQ(value("select group_concat(dr_djh) from jxc_draft"), "XS260520010001");
+        EXPECT_EQ(rowCount("jxc_pzzctmp"), 2);
+    }
+    // A sheet started after a submission (the template with zero values) goes the same way.
+    pickCustomer();
+    settlement()->testSettled = 200;
+    w->btn_ZhtjClick();
+    ASSERT_EQ(w->gldjh->text(), "XS260520010002");
+    messages->clear();
+    exitAndStartAgain(messages, w);
+    EXPECT_TRUE(messages->texts().isEmpty());
+    EXPECT_EQ(value("select group_concat(dr_djh) from jxc_draft"), "XS260520010002");
+}
+
+// A sheet changed at the desk, whatever was changed, stays for its operator's next start at a
+// normal exit, as the desk's rows always have, and is offered back in words that say it was left at
+// an exit (否 keeps it; the new sheet takes the next number); taken back and then lost to a crash,
+// it is offered back as a crash leaves it.
+TEST_F(DeskWindows, AChangedSheetLeftAtANormalExitIsOfferedBackAsLeftAtAnExit) {
+    setTerminateHandler([] {});
+    execSQL("insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+            "values ('100003','李娜','ln',0,0,0,1,1,1)");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        int lines;
+        QString customer;
+    };
+    const Case cases[] = {
+        {"a price typed in its cell",
+         [&] {
+             goToCell("1000", "pz_dj");
+             QTest::keyClick(w->cxGrid1View->view(), Qt::Key_9);
+             QTest::keyClick(w->cxGrid1View->cellEditor(), Qt::Key_Return);
+         },
+         1, "普通客户"},
+        {"a part picked",
+         [&] {
+             goToCell("1001", "g_name");
+             QTest::keyClick(w->cxGrid1View->view(), Qt::Key_Space);
+             WindowRegistry::windowAs<PartPicker>("TF_Pjxz")->btnOk->click();
+         },
+         2, "普通客户"},
+        {"the customer", [&] { pickCustomer(); }, 1, "远航网吧"},
+        {"装机顾问", [&] { w->comUser->selectCode("100003"); }, 1, "普通客户"},
+        {"the warehouse", [&] { w->comCk->selectCode(shop.partsWarehouse); }, 1, "普通客户"},
+        {"付款方式", [&] { w->comYhzh->setCurrentIndex(w->comYhzh->findText(shop.bankAccount)); }, 1, "普通客户"},
+        {"the note, typed just before Esc", [&] { w->tnote->setText("加装无线网卡"); }, 1, "普通客户"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(w->gldjh->text(), "XS260520010001");
+        c.change();
+        exitAndStartAgain(messages, w, [&] { messages->no(); });
+        EXPECT_EQ(messages->texts(),
+                  QStringList{test::leftDocumentQuestion("XS260520010001", c.lines, c.customer, true, true)});
+        EXPECT_TRUE(test::askedWithDefault(*messages, messages->texts().value(0), msg::Answer::No));
+        EXPECT_EQ(w->gldjh->text(), "XS260520010002");
+        EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh='XS260520010001'"), 2);
+        // The next case starts from a desk with nothing left.
+        execSQL("delete from jxc_draft");
+        execSQL("delete from jxc_pzzctmp");
+        session::end();
+        WindowRegistry::destroyAll();
+        WindowRegistry::showModal("TF_MainForm");
+        w = WindowRegistry::windowAs<SheetWindow>("TF_MainForm");
+        w->beginWork();
+        messages->clear();
+    }
+
+    // 是 at the next start takes it back (the sheet started meanwhile, untouched, goes with that exit);
+    // then the desk is killed: a crash's words.
+    w->tnote->setText("加装无线网卡");
+    exitAndStartAgain(messages, w, [&] { messages->no(); });
+    ASSERT_EQ(w->gldjh->text(), "XS260520010002");
+    messages->clear();
+    exitAndStartAgain(messages, w, [&] { messages->yes(); });
+    EXPECT_EQ(messages->texts(),
+              QStringList{test::leftDocumentQuestion("XS260520010001", 1, "普通客户", true, true)});
+    ASSERT_EQ(w->gldjh->text(), "XS260520010001");
+    EXPECT_EQ(rowCount("jxc_draft"), 1);
+    EXPECT_EQ(w->tnote->text(), "加装无线网卡");
+    execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    WindowRegistry::destroyAll();
+    messages->clear();
+    messages->no();
+    WindowRegistry::showModal("TF_MainForm");
+    w = WindowRegistry::windowAs<SheetWindow>("TF_MainForm");
+    w->beginWork();
+    EXPECT_EQ(messages->texts(), QStringList{test::leftDocumentQuestion("XS260520010001", 1, "普通客户", true)});
 }
 
 // The customer search takes every character as typed: ' and % are searched for, _ and \ match only

@@ -32,10 +32,12 @@ void keepLeftHeader(const DocKind& kind, const QString& number, const DraftHeade
             {QUuid::createUuid().toString(QUuid::WithoutBraces), number, operatorName});
 }
 
-QString leftDocumentQuestion(const QString& number, int lines, const QString& partner, bool atStart) {
+QString leftDocumentQuestion(const QString& number, int lines, const QString& partner, bool atStart, bool atExit) {
     const QString day = QDate::fromString("20" + number.mid(2, 6), "yyyyMMdd").toString("yyyy-MM-dd");
-    return QStringLiteral(
-               "上次程序意外退出时，单据%1（%2）还有%3条商品未保存，是否恢复该单据？\n选“否”时该单据仍为您保留，%4")
+    return (atExit ? QStringLiteral(
+                         "上次退出时，单据%1（%2）还有%3条商品未提交，是否恢复该单据？\n选“否”时该单据仍为您保留，%4")
+                   : QStringLiteral("上次程序意外退出时，单据%1（%2）还有%3条商品未保存，是否恢复该单据？\n选“否”时该"
+                                    "单据仍为您保留，%4"))
         .arg(number, partner.isEmpty() ? day : partner + "，" + day, QString::number(lines),
              atStart ? QStringLiteral("下次启动本程序时再提示。") : QStringLiteral("下次打开本窗口时再提示。"));
 }

@@ -21,9 +21,10 @@ void leaveDraft(const DocKind& kind, const QString& number, const QString& opera
 void keepLeftHeader(const DocKind& kind, const QString& number, const DraftHeader& header,
                     const QString& operatorName = QStringLiteral("admin"));
 // What a window asks its operator about such a document of `lines` lines, kept with `partner` in
-// its header ("" for none); `atStart` for the desk, which asks as it starts.
-QString leftDocumentQuestion(const QString& number, int lines, const QString& partner = QString(),
-                             bool atStart = false);
+// its header ("" for none); `atStart` for the desk, which asks as it starts; `atExit` for one its
+// program left open at a normal exit rather than at a crash.
+QString leftDocumentQuestion(const QString& number, int lines, const QString& partner = QString(), bool atStart = false,
+                             bool atExit = false);
 
 // One line of goods at a price and quantity (and discount rate).
 DraftLine draftLine(const QString& goodsSn, double price, double quantity, double rate = 1,

@@ -18,6 +18,8 @@
 #include <QSet>
 #include <QUuid>
 
+#include <functional>
+
 using namespace jxc;
 
 namespace {
@@ -162,6 +164,56 @@ TEST_F(Drafts, MovingToAnotherDayTakesTheLinesAndTheReservation) {
     receipt.moveToDate(kToday);
     EXPECT_EQ(receipt.number(), "CJ260520010002");
     EXPECT_EQ(receipt.lineCount(), 1);
+}
+
+// Whether a draft was changed after its start: its lines, its header after the first one kept (the
+// start's) and its day are; a header kept again as it was, a shift change and a renumbering are not.
+TEST_F(Drafts, AChangeAfterItsStartIsToldFromWhatItsStartPutThere) {
+    DraftHeader first;
+    first.partnerSn = shop.supplier;
+    first.paid = 80.12345;  // kept rounded: kept again, no change
+    DraftHeader other = first;
+    other.note = "急件";
+    const auto lineOf = [this](const DocumentDraft& d) {
+        strayReceiptLine(d.number(), shop.goodsMouse, "admin");
+        return value("select max(id) from jxc_jhsp").toLongLong();
+    };
+    struct Case {
+        const char* what;
+        std::function<void(DocumentDraft&)> change;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"its first header", [&](DocumentDraft& d) { d.setHeader(first); }, false},
+        {"the header kept again as it was",
+         [&](DocumentDraft& d) {
+             d.setHeader(first);
+             d.setHeader(first);
+         },
+         false},
+        {"a shift change", [](DocumentDraft& d) { d.handOver("李四"); }, false},
+        {"its number taken by a document", [](DocumentDraft& d) { d.renumber(); }, false},
+        {"its own day", [](DocumentDraft& d) { d.moveToDate(kToday); }, false},
+        {"a line added", [&](DocumentDraft& d) { d.add(line(shop.goodsMemory, 150, 2)); }, true},
+        {"a line changed", [&](DocumentDraft& d) { d.modify(lineOf(d), line(shop.goodsMouse, 40, 1)); }, true},
+        {"a line removed", [&](DocumentDraft& d) { d.remove(lineOf(d)); }, true},
+        {"another header",
+         [&](DocumentDraft& d) {
+             d.setHeader(first);
+             d.setHeader(other);
+         },
+         true},
+        {"another day", [](DocumentDraft& d) { d.moveToDate(QDate(2026, 5, 18)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentDraft d = draft("CJ");
+        EXPECT_FALSE(d.changed());
+        c.change(d);
+        EXPECT_EQ(d.changed(), c.changed);
+        d.discard();
+        execSQL("delete from jxc_jhsp");
+    }
 }
 
 // A program that posts under a number it was given outside the drafts (an older version on the same
@@ -408,7 +460,7 @@ TEST_F(Drafts, TheHeaderIsKeptWithTheReservationAndComesBackWithTheDraft) {
 }
 
 // A file of an older version has a draft table without the header's columns: connecting adds them,
-// and the drafts its programs left come back with their lines and no kept header.
+// and the drafts its programs left come back with their lines, no kept header, and as changed.
 TEST_F(Drafts, AnOlderDraftTableGetsTheHeaderColumnsAndKeepsItsLeftDrafts) {
     DocumentDraft d = draft("CJ");
     d.add(line(shop.goodsMouse, 50, 2));
@@ -428,8 +480,10 @@ TEST_F(Drafts, AnOlderDraftTableGetsTheHeaderColumnsAndKeepsItsLeftDrafts) {
     EXPECT_EQ(left[0].number, number);
     EXPECT_EQ(left[0].lines, 1);
     EXPECT_EQ(left[0].partnerName, "");
+    EXPECT_FALSE(left[0].atExit);
     DocumentDraft back = DocumentDraft::takeBack(kind("CJ"), number, "admin");
     EXPECT_EQ(back.lineCount(), 1);
+    EXPECT_TRUE(back.changed());  // nothing says what its start put there
     EXPECT_FALSE(back.header().has_value());
     DraftHeader h;
     h.note = "补记";

@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace jxc {
 
 namespace desk {
@@ -82,14 +84,19 @@ int chargeableCount(const RowsOf& rows);
 // keeps its number reserved until it is taken back and submitted, held or discarded.
 QList<LeftDraft> leftSheets(const QString& operatorName);
 // Starts a sheet: draws and reserves an XS number of `day` for the operator (the draft of the
-// desk's sheet kind: its working rows are its lines, a slot counting once a part is chosen) and
-// loads the template.
+// desk's sheet kind: its working rows are its lines, a slot counting once a part is chosen), loads
+// the template and keeps `header`, the header the window shows at the start. What the start puts
+// there is no change (DocumentDraft::changed); every routine here that changes the rows is.
 DocumentDraft startSheet(const QDate& day, const QString& operatorName, const QString& templateNumber,
-                         TemplateValues values);
+                         TemplateValues values, const std::optional<DraftHeader>& header = std::nullopt);
 // Takes back the sheet `number` the operator left (refused when another program took it first).
 DocumentDraft takeBackSheet(const QString& number, const QString& operatorName);
 // Ends the sheet without posting it: its rows and reservation go.
 void discardSheet(DocumentDraft& draft);
+// The desk ends normally with the sheet open: a sheet nobody changed since its start (its
+// template's lines, its default header) goes with its number; a changed one stays its operator's
+// for the next start, which offers it as left at an exit rather than by a crash.
+void leaveSheetAtExit(DocumentDraft& draft);
 // The sheet takes a number of `day`: the reservation and the operator's rows move together.
 void moveSheetToDate(DocumentDraft& draft, const QDate& day);
 // A shift change: the sheet, its number and its rows become `operatorName`'s.

@@ -21,8 +21,9 @@ void requireLines(const DocKind& kind) {
 }
 
 qint64 reserve(const DocKind& kind, const QString& number, const QString& operatorName, const QString& session) {
-    execSQL(QStringLiteral("insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind) values "
-                           "(?,?,?,?,?,?)"),
+    // Nothing changed yet: the lines and header that follow are the start's until a change is noted.
+    execSQL(QStringLiteral("insert into jxc_draft (dr_prefix,dr_djh,a_name,dr_session,dr_time,dr_kind,dr_untouched) "
+                           "values (?,?,?,?,?,?,1)"),
             {QString::fromLatin1(kind.prefix), number, operatorName, session,
              Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), draftKindName(kind)});
     return getFieldValue(QStringLiteral("select id from jxc_draft where dr_djh=?"), {number}).toLongLong();
@@ -120,8 +121,8 @@ QList<LeftDraft> DocumentDraft::leftBehind(const DocKind& kind, const QString& o
     QList<LeftDraft> left;
     if (!*kind.lines) return left;
     const Rows drafts =
-        openSelect(QStringLiteral("select d.dr_djh,d.dr_session,d.dr_pname,(select count(*) from ") + name(kind.lines) +
-                       QStringLiteral(" where ") + name(kind.lineNumber) +
+        openSelect(QStringLiteral("select d.dr_djh,d.dr_session,d.dr_pname,d.dr_exit,(select count(*) from ") +
+                       name(kind.lines) + QStringLiteral(" where ") + name(kind.lineNumber) +
                        QStringLiteral("=d.dr_djh and a_name=d.a_name") + lineFilter(kind) +
                        QStringLiteral(") as n from jxc_draft d where coalesce(d.dr_kind,d.dr_prefix)=? and d.a_name=? "
                                       "order by d.id"),
@@ -130,7 +131,8 @@ QList<LeftDraft> DocumentDraft::leftBehind(const DocKind& kind, const QString& o
         const int lines = drafts.value(i, QStringLiteral("n")).toInt();
         if (lines == 0 || session::isAlive(drafts.text(i, QStringLiteral("dr_session")))) continue;
         const QString number = drafts.text(i, QStringLiteral("dr_djh"));
-        left << LeftDraft{number, lines, drafts.text(i, QStringLiteral("dr_pname")), dayOfNumber(number)};
+        left << LeftDraft{number, lines, drafts.text(i, QStringLiteral("dr_pname")), dayOfNumber(number),
+                          drafts.value(i, QStringLiteral("dr_exit")).toInt() != 0};
     }
     return left;
 }
@@ -147,7 +149,9 @@ DocumentDraft DocumentDraft::takeBack(const DocKind& kind, const QString& number
     const QString was = r.text(0, QStringLiteral("dr_session"));
     refuseIf(r.isEmpty() || session::isAlive(was), lostNumber(number));
     d.id_ = r.value(0, QStringLiteral("id")).toLongLong();
-    refuseIf(execSQL(QStringLiteral("update jxc_draft set dr_session=?,dr_time=? where id=? and dr_session=?"),
+    // Taken back it is open again: a crash of this program leaves it as a crash leaves a draft.
+    refuseIf(execSQL(QStringLiteral("update jxc_draft set dr_session=?,dr_time=?,dr_exit=0 where id=? and "
+                                    "dr_session=?"),
                      {d.session_, Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), d.id_, was}) != 1,
              lostNumber(number));
     tx.commit();
@@ -256,6 +260,7 @@ qint64 DocumentDraft::add(const DraftLine& line) {
     const qint64 id =
         getFieldValue(QStringLiteral("select max(id) from ") + name(kind_->lines) + lineWhere(), {number_, operator_})
             .toLongLong();
+    noteChanged();
     tx.commit();
     return id;
 }
@@ -276,6 +281,7 @@ bool DocumentDraft::modify(qint64 id, const DraftLine& line) {
     const bool changed = execSQL(QStringLiteral("update ") + name(kind_->lines) + QStringLiteral(" set ") +
                                      sets.join(QLatin1Char(',')) + lineWhere() + QStringLiteral(" and id=?"),
                                  SqlParams(c.values)) > 0;
+    if (changed) noteChanged();
     tx.commit();
     return changed;
 }
@@ -286,6 +292,7 @@ bool DocumentDraft::remove(qint64 id) {
     const bool removed =
         execSQL(QStringLiteral("delete from ") + name(kind_->lines) + lineWhere() + QStringLiteral(" and id=?"),
                 {number_, operator_, id}) > 0;
+    if (removed) noteChanged();
     tx.commit();
     return removed;
 }
@@ -299,7 +306,7 @@ void DocumentDraft::moveToDate(const QDate& day) {
         return;
     }
     const QString next = getDraftDjh(*kind_, day);
-    execSQL(QStringLiteral("update jxc_draft set dr_djh=? where id=?"), {next, id_});
+    execSQL(QStringLiteral("update jxc_draft set dr_djh=?,dr_untouched=0 where id=?"), {next, id_});
     execSQL(QStringLiteral("update ") + name(kind_->lines) + QStringLiteral(" set ") + name(kind_->lineNumber) +
                 QStringLiteral("=?") + lineWhere(),
             {next, number_, operator_});
@@ -340,6 +347,8 @@ QString DocumentDraft::source(bool* whole) const {
 void DocumentDraft::setHeader(const DraftHeader& h) {
     Transaction tx;
     requireReservation();
+    // The first header kept is the start's; one other than the header kept before is a change.
+    const std::optional<DraftHeader> was = header();
     const auto text = [](const QString& t) { return t.isEmpty() ? QVariant() : QVariant(t); };
     execSQL(QStringLiteral("update jxc_draft set dr_header=1,dr_partner=?,dr_pname=?,dr_staff=?,dr_store=?,"
                            "dr_store2=?,dr_note=?,dr_extno=?,dr_paid=?,dr_account=?,dr_source=?,dr_whole=?,"
@@ -347,6 +356,8 @@ void DocumentDraft::setHeader(const DraftHeader& h) {
             {text(h.partnerSn), text(h.partnerName), text(h.staffSn), text(h.warehouseSn), text(h.toWarehouseSn),
              text(h.note), text(h.externalNumber), round4(h.paid), text(h.account), text(h.source), h.whole ? 1 : 0,
              round4(h.fee), text(h.goodsSn), round4(h.quantity), id_});
+    // Compared as stored, so that a value rounded on the way is no change.
+    if (was && was != header()) noteChanged();
     tx.commit();
 }
 
@@ -400,6 +411,25 @@ void DocumentDraft::handOver(const QString& operatorName) {
     operator_ = operatorName;
 }
 
+bool DocumentDraft::changed() const {
+    if (!isOpen()) return false;
+    const Rows r = openSelect(
+        QStringLiteral("select dr_untouched from jxc_draft where id=? and dr_session=? and a_name=?"),
+        {id_, session_, operator_});
+    // A draft that lost its reservation is another's to judge.
+    return r.isEmpty() || r.value(0, 0).toInt() == 0;
+}
+
+void DocumentDraft::leaveAtExit() {
+    if (!isOpen()) return;
+    execSQL(QStringLiteral("update jxc_draft set dr_exit=1 where id=? and dr_session=? and a_name=?"),
+            {id_, session_, operator_});
+}
+
+void DocumentDraft::noteChanged() {
+    execSQL(QStringLiteral("update jxc_draft set dr_untouched=0 where id=?"), {id_});
+}
+
 void DocumentDraft::discard() {
     if (!isOpen()) return;
     Transaction tx;
@@ -428,6 +458,10 @@ void DocumentDraft::release() {
     refuseIf(execSQL(QStringLiteral("delete from jxc_draft where id=? and dr_session=? and a_name=?"),
                      {id_, session_, operator_}) != 1,
              lostNumber(number_));
+}
+
+void noteDraftChanged(const QString& number, const QString& operatorName) {
+    execSQL(QStringLiteral("update jxc_draft set dr_untouched=0 where dr_djh=? and a_name=?"), {number, operatorName});
 }
 
 QString draftPartnerName(const DocKind& kind, const QString& partnerSn) {

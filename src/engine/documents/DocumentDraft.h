@@ -65,6 +65,7 @@ struct LeftDraft {
     int lines = 0;
     QString partnerName;  // as kept with its header ("" for a kind without partner, or none kept)
     QDate date;           // the day of its number
+    bool atExit = false;  // left open at a normal exit of its program, not at a crash
 };
 
 struct DraftTotals {
@@ -94,8 +95,8 @@ public:
     // oldest first. Nobody else is offered them.
     static QList<LeftDraft> leftBehind(const DocKind& kind, const QString& operatorName);
     // Takes the left draft `number` of `operatorName` into this program's session, with its number
-    // and lines. Refuses when it is not such a draft (another program of the operator took it
-    // first, or it is posted or discarded).
+    // and lines (and no longer as one left at an exit). Refuses when it is not such a draft (another
+    // program of the operator took it first, or it is posted or discarded).
     static DocumentDraft takeBack(const DocKind& kind, const QString& number, const QString& operatorName);
 
     bool isOpen() const { return kind_ != nullptr && id_ != 0; }
@@ -149,6 +150,16 @@ public:
     bool leaveTakenNumber();
     // A shift change: the reservation and the lines become `operatorName`'s, under the same number.
     void handOver(const QString& operatorName);
+    // Whether the draft was changed after its start: a line added, changed or removed through the
+    // draft or by a kind's own routines that note it (noteDraftChanged: every routine of the desk's
+    // sheet; engine functions that write other kinds' lines in their own statements do not, and
+    // only the desk asks), a header other than the first one kept (the desk keeps its start's header
+    // as it starts the sheet), a day moved. Taking it back, a shift change and a renumbering are no
+    // changes. A draft of an older version counts as changed.
+    bool changed() const;
+    // The program ends normally with the draft open: it stays its operator's, and is offered back
+    // as left at an exit (LeftDraft::atExit) rather than by a crash.
+    void leaveAtExit();
     // Deletes the lines and the reservation; the draft is closed afterwards.
     void discard();
 
@@ -170,12 +181,19 @@ public:
 
 private:
     QString lineWhere() const;
+    // Inside a change's transaction, the reservation checked: the draft counts as changed.
+    void noteChanged();
     const DocKind* kind_ = nullptr;
     qint64 id_ = 0;  // the reservation row
     mutable QString number_;
     QString operator_;
     QString session_;
 };
+
+// Inside the transaction of a change that a kind's own routines make to the lines of the draft
+// `number` of `operatorName` (the desk's working rows): the draft counts as changed. Nothing for a
+// number no draft holds (a template being edited).
+void noteDraftChanged(const QString& number, const QString& operatorName);
 
 // The name of the partner `partnerSn` of a kind's partner side (its supplier or customer); "" for a
 // kind without one or a code no partner has.
