@@ -11,6 +11,7 @@
 #include "datalayer/LoginState.h"
 #include "datalayer/DbFiles.h"
 #include "datalayer/Money.h"
+#include "datalayer/PostingKit.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/ProgramSession.h"
 #include "engine/purchasing/ReceiptPosting.h"
@@ -119,11 +120,16 @@ struct Stmt {
     Stmt(sqlite3* d, const char* sql) : db(d) {
         if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) != SQLITE_OK) die(db, sql);
     }
+    Stmt(sqlite3* d, const std::string& sql) : Stmt(d, sql.c_str()) {}
     ~Stmt() { sqlite3_finalize(s); }
     Stmt(const Stmt&) = delete;
     Stmt& operator()(const std::string& t) { return sqlite3_bind_text(s, next++, t.data(), int(t.size()), SQLITE_TRANSIENT), *this; }
     Stmt& operator()(double v) { return sqlite3_bind_double(s, next++, v), *this; }
     Stmt& operator()(int v) { return sqlite3_bind_int(s, next++, v), *this; }
+    Stmt& operator()(const QVariantList& numbers) {
+        for (const QVariant& v : numbers) (*this)(v.toDouble());
+        return *this;
+    }
     bool step() {
         const int rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) return true;
@@ -311,23 +317,30 @@ std::vector<const char*> seriesOf(std::initializer_list<std::pair<const char*, c
 // receipt without discount or advance, each statement prepared once.
 struct FloorReceipt {
     FloorCommon c;
-    Stmt header, supplier, costs, stock, newStock, goods, staff;
+    Stmt header, supplier, costs, costsAfter, stock, newStock, goods, staff;
+    // The costs as they stand, into the receipt's ledger rows (before its lines, and after them).
+    static std::string costsStatement(const char* stockColumn, const char* goodsColumn) {
+        return std::string("update jxc_goodslist set ") + stockColumn +
+               "=(select coalesce(k.kc_cbj,0) from jxc_kcsp k where k.g_sn=jxc_goodslist.g_sn and k.ck_sn=? order by "
+               "k.id limit 1)," +
+               goodsColumn +
+               "=(select coalesce(g.g_pjjj,0) from jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) "
+               "where gl_djh=? and g_sn<>'00000000'";
+    }
     explicit FloorReceipt(sqlite3* d)
         : c(d, false, kReceiptUsed, seriesOf({{"jxc_jhd", "j_sn"}, {"jxc_shdj", "gl_djh"}, {"jxc_draft", "dr_djh"}})),
           header(d, "insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_sn2,j_yhje,j_th,"
                     "j_qk) values (?,?,?,?,?,?,?,?,?,?,0,0,0)"),
           supplier(d, "update jxc_ghsxx set ghs_lwje=round(coalesce(ghs_lwje,0)+?,4),ghs_pl=coalesce(ghs_pl,0)+1 "
                       "where ghs_sn=?"),
-          costs(d, "update jxc_goodslist set gl_kccb=(select k.kc_cbj from jxc_kcsp k where k.g_sn=jxc_goodslist.g_sn "
-                   "and k.ck_sn=? order by k.id limit 1),gl_pjjj=(select g.g_pjjj from jxc_goods g where "
-                   "g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) where gl_djh=? and g_sn<>'00000000'"),
-          stock(d, "update jxc_kcsp set kc_cbj=case when abs(coalesce(kc_sl,0)+?)<0.00005 then ? else "
-                   "round(cast((1.0*coalesce(kc_sl,0)*coalesce(kc_cbj,0)+?)/(coalesce(kc_sl,0)+?)+0.0005 as numeric),2) "
-                   "end,kc_sl=round(coalesce(kc_sl,0)+?,4) where g_sn=? and ck_sn=?"),
+          costs(d, costsStatement("gl_kccb", "gl_pjjj")),
+          costsAfter(d, costsStatement("gl_kccbh", "gl_pjjjh")),
+          // The cost rule is the posting kit's one expression, run here on SQLite's interface.
+          stock(d, "update jxc_kcsp set kc_cbj=" + utf8(posting::movingAverageSql(QStringLiteral("kc_sl"), QStringLiteral("kc_cbj"))) +
+                       ",kc_sl=round(coalesce(kc_sl,0)+?,4) where g_sn=? and ck_sn=?"),
           newStock(d, "insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn) values (?,?,0,?,?)"),
-          goods(d, "update jxc_goods set g_pjjj=case when abs(coalesce(g_kc,0)+?)<0.00005 then ? else "
-                   "round(cast((1.0*coalesce(g_kc,0)*coalesce(g_pjjj,0)+?)/(coalesce(g_kc,0)+?)+0.0005 as numeric),2) "
-                   "end,g_kc=round(coalesce(g_kc,0)+?,4),g_cgpl=coalesce(g_cgpl,0)+1,g_scjj=?,ghs_sn=? where g_sn=?"),
+          goods(d, "update jxc_goods set g_pjjj=" + utf8(posting::movingAverageSql(QStringLiteral("g_kc"), QStringLiteral("g_pjjj"))) +
+                       ",g_kc=round(coalesce(g_kc,0)+?,4),g_cgpl=coalesce(g_cgpl,0)+1,g_scjj=?,ghs_sn=? where g_sn=?"),
           staff(d, "update jxc_user set u_cgpl=coalesce(u_cgpl,0)+1 where u_sn=?") {}
 
     void post(const FloorHeader& h) {
@@ -351,10 +364,12 @@ struct FloorReceipt {
         costs(h.warehouseSn)(h.number).run();
         for (const FloorLine& l : ls) {
             const double price = round4(l.price);
-            if (stock(l.quantity)(price)(l.amount)(l.quantity)(l.quantity)(l.goodsSn)(h.warehouseSn).run() == 0)
+            const QVariantList average = posting::movingAverageParams(l.quantity, l.amount, l.price);
+            if (stock(average)(l.quantity)(l.goodsSn)(h.warehouseSn).run() == 0)
                 newStock(round4(l.quantity))(price)(l.goodsSn)(h.warehouseSn).run();
-            goods(l.quantity)(price)(l.amount)(l.quantity)(l.quantity)(price)(h.partnerSn)(l.goodsSn).run();
+            goods(average)(l.quantity)(price)(h.partnerSn)(l.goodsSn).run();
         }
+        costsAfter(h.warehouseSn)(h.number).run();
         staff(h.staffSn).run();
         c.close(h, id, utf8(QStringLiteral("增加进货单%1，共%2种商品").arg(QString::fromStdString(h.number)).arg(ls.size())));
         exec(c.db, "COMMIT");

@@ -15,30 +15,25 @@
 
 namespace jxc::posting {
 
-namespace {
-
-// New cost of a row holding `qty` at `cost` after `?moved` comes in for `?amount` at `?price`. A row
-// holding nothing or less (goods sold before their receipt) has no cost to average with: averaging a
-// negative quantity carries a unit at more than it cost and runs away over repeated cycles, so the
-// row takes the price; so does a row the movement brings to 0. A line taking stock out (a negative
-// receipt line) leaves the cost of what stays, as a return does. Otherwise the moving average,
-// rounded to 2 decimals after adding 0.0005.
-// Parameters in order: tolerance, moved, tolerance, price, moved, amount, moved. Whole quantities and
-// costs are stored as integers, which both databases divide as integers: 1.0* makes the division exact.
+// The new cost of a row when a receipt line comes in. A row the line brings to 0 takes the price;
+// a line taking stock out (a negative receipt line) leaves the cost of what stays, as a return
+// does, whatever the row held. A row holding nothing or less (goods sold before their receipt) has
+// no cost to average with: averaging a negative quantity carries a unit at more than it cost and
+// runs away over repeated cycles, so it takes the price. Otherwise the moving average, rounded to 2
+// decimals after adding 0.0005. Whole quantities and costs are stored as integers, which SQLite
+// divides as integers: 1.0* makes the division exact.
 QString movingAverageSql(const QString& qty, const QString& cost) {
     const QString q = QStringLiteral("coalesce(%1,0)").arg(qty);
     const QString c = QStringLiteral("coalesce(%1,0)").arg(cost);
-    return QStringLiteral("case when %1<? or abs(%1+?)<? then ? when ?<0 then %3 "
+    return QStringLiteral("case when abs(%1+?)<? then ? when ?<0 then %3 when %1<? then ? "
                           "else round(cast((1.0*%1*%2+?)/(%1+?)+0.0005 as numeric),2) end")
         .arg(q, c, cost);
 }
 
-// The parameters of movingAverageSql, in its order.
 QVariantList movingAverageParams(double moved, double amount, double price) {
-    return {kMoneyTolerance, moved, kMoneyTolerance, round4(price), moved, amount, moved};
+    const double p = round4(price);
+    return {moved, kMoneyTolerance, p, moved, kMoneyTolerance, p, amount, moved};
 }
-
-}  // namespace
 
 bool moveStock(const StockMove& m) {
     // The statements are made once: a posting runs one of them for every line.

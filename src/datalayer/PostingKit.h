@@ -38,6 +38,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <optional>
 #include <utility>
 
@@ -47,12 +48,18 @@ namespace jxc::posting {
 enum class CostRule {
     Keep,           // cost stays (sales, returns, transfers out)
     MovingAverage,  // (quantity x cost + amount) / (quantity + moved), rounded to 2 decimals after
-                    // adding 0.0005, while the row holds stock; a row at 0 or below (sold before its
-                    // receipt) and a new quantity of 0 take the unit price; stock taken out (a
-                    // negative line) keeps the cost
+                    // adding 0.0005, while the row holds stock; a new quantity of 0 and a row at 0 or
+                    // below (sold before its receipt) take the unit price; stock taken out (a
+                    // negative line) keeps the cost whatever the row held
     KeepWhileHeld,  // cost stays while the row holds stock; a row at 0 or below has no cost to
                     // keep and takes newRowCost, the cost the goods arrive with
 };
+
+// The moving average as one SQL expression over a row's quantity and cost columns (the quantity
+// before the movement), and its bound values in order. The one place the rule is written: moveStock
+// and moveGoods build their statements from it, and so does the posting benchmark's floor.
+QString movingAverageSql(const QString& quantityColumn, const QString& costColumn);
+QVariantList movingAverageParams(double moved, double amount, double price);
 
 struct StockMove {
     QString goodsSn;

@@ -68,7 +68,7 @@ int AccountsTest::rowOf(const Rows& rows, const QString& goods) {
 }
 
 void AccountsTest::receipt(const QString& number, const QList<Line>& lines, double paid, const QString& mode,
-                           const QString& date, const QString& warehouse) {
+                           const QString& date, const QString& warehouse, bool pending) {
     DocumentDraft draft = draftNumbered(number);
     for (const Line& l : lines) draft.add(draftLine(l.goods, l.price, l.quantity));
     Receipt r;
@@ -79,7 +79,10 @@ void AccountsTest::receipt(const QString& number, const QList<Line>& lines, doub
     r.paid = paid;
     r.account = "现金";
     r.differenceMode = mode;
-    postReceipt(draft, r, login());
+    if (pending)
+        savePendingReceipt(draft, r, login());
+    else
+        postReceipt(draft, r, login());
 }
 
 void AccountsTest::sale(const QString& number, const QList<Line>& lines, double received, const QString& mode,

@@ -21,9 +21,11 @@ class AccountsTest : public WindowTest {
 public:
     void SetUp() override;
 
-    // Documents dated 2026-05-20 (today) unless a date is given.
+    // Documents dated 2026-05-20 (today) unless a date is given; a `pending` receipt is saved
+    // 未审核 for its audit.
     void receipt(const QString& number, const QList<Line>& lines, double paid, const QString& mode = QString(),
-                 const QString& date = QStringLiteral("2026-05-20"), const QString& warehouse = QString());
+                 const QString& date = QStringLiteral("2026-05-20"), const QString& warehouse = QString(),
+                 bool pending = false);
     void sale(const QString& number, const QList<Line>& lines, double received, const QString& mode = QString(),
               const QString& date = QStringLiteral("2026-05-20"));
     void purchaseReturn(const QString& number, const QList<Line>& lines, double received,

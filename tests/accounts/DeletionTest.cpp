@@ -5,6 +5,8 @@
 #include "datalayer/PostingHelpers.h"
 #include "engine/accounts/Deletions.h"
 #include "engine/documents/DocumentDraft.h"
+#include "engine/masterdata/GoodsService.h"
+#include "engine/purchasing/ReceiptPosting.h"
 #include "engine/pos/TillReturn.h"
 #include "engine/sales/LoanPosting.h"
 
@@ -184,6 +186,84 @@ TEST_F(Deletion, ReceiptDeletionTakesItsCostBackFromWhatItBought) {
               "10/150/150");
     // The movement rows are negated (dated today, the day of the document here).
     EXPECT_EQ(value("select sum(t_cg) from jxc_tempspbd where t_rq='2026-05-20' and g_sn=?", {shop.goodsMemory}), "0");
+}
+
+// Deleting a receipt gives the stock row and the goods back the costs from before it while the
+// costs are still what it left and no receipt of the goods came in after it; otherwise they stay as
+// they stand. Never a cost worked back from today's: that makes costs no posting had.
+TEST_F(Deletion, ReceiptDeletionGivesBackTheCostBeforeItWhileNothingChangedIt) {
+    struct Case {
+        const char* name;
+        double quantity, cost;  // the goods' stock in the main warehouse and its cost, before
+        // Posts the receipt CJ260520010001 and what follows it into the goods `g`; an audited
+        // receipt is CJ260520010009, as its pending record keeps its number.
+        std::function<void(Deletion&, const QString& g)> post;
+        const char* stockBefore;  // kc_sl/kc_cbj after the postings
+        const char* stockAfter;   // ... and after the receipt is deleted
+        const char* priceAfter;   // g_pjjj after it
+    };
+    const QString mainWarehouse = shop.mainWarehouse, partsWarehouse = shop.partsWarehouse;
+    const Case cases[] = {
+        {"sold ahead of the receipt", -2, 10,
+         [](Deletion& t, const QString& g) { t.receipt("CJ260520010001", {{g, 12, 3}}, 36); }, "1/12", "-2/10", "10"},
+        {"a negative line", 5, 10,
+         [](Deletion& t, const QString& g) { t.receipt("CJ260520010001", {{g, 100, -4}}, -400); }, "1/10", "5/10",
+         "10"},
+        {"an average", 5, 80,
+         [](Deletion& t, const QString& g) { t.receipt("CJ260520010001", {{g, 100, 10}}, 1000); }, "15/93.33", "5/80",
+         "80"},
+        {"audited into stock sold while it waited", 5, 10,
+         [](Deletion& t, const QString& g) {
+             t.receipt("CJ260520010009", {{g, 20, 10}}, 200, QString(), "2026-05-20", QString(), true);
+             t.sale("XS260520010001", {{g, 30, 8}}, 240);
+             auditPendingReceipt({"CJ260520010009", 200, "", ""}, login());
+         },
+         "7/20", "-3/10", "10"},
+        {"a later receipt set the cost, then its goods were sold", 1, 100,
+         [](Deletion& t, const QString& g) {
+             t.receipt("CJ260520010001", {{g, 1, 100}}, 100);        // 101 at 1.98
+             t.receipt("CJ260520010002", {{g, 100, 1000}}, 100000);  // 1,101 at 91.01
+             t.sale("XS260520010001", {{g, 120, 1000}}, 120000);
+         },
+         "101/91.01", "1/91.01", "91.01"},
+        {"a later receipt left the cost as it was", 5, 10,
+         [](Deletion& t, const QString& g) {
+             t.receipt("CJ260520010001", {{g, 20, 5}}, 100);   // 10 at 15
+             t.receipt("CJ260520010002", {{g, 15, 10}}, 150);  // 20 at 15
+         },
+         "20/15", "15/15", "15"},
+        {"the stock's cost set by hand since", 5, 80,
+         [](Deletion& t, const QString& g) {
+             t.receipt("CJ260520010001", {{g, 100, 10}}, 1000);
+             correctAverageCost(int(t.number("select id from jxc_kcsp where g_sn=?", {g})), "90");
+         },
+         "15/90", "5/90", "80"},
+        {"a later receipt into another warehouse", 5, 80,
+         [partsWarehouse](Deletion& t, const QString& g) {
+             t.receipt("CJ260520010001", {{g, 100, 10}}, 1000);
+             t.receipt("CJ260520010002", {{g, 50, 5}}, 250, QString(), "2026-05-20", partsWarehouse);
+         },
+         "15/93.33", "5/80", "82.5"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A goods of its own for each case, held only in the main warehouse.
+        const QString goods = QString("2000%1").arg(++n, 4, 10, QChar('0'));
+        execSQL("insert into jxc_goods (g_sn,g_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,g_xspl) values (?,'测试商品',?,0,?,?,0,0)",
+                {goods, c.cost, c.cost, c.cost});
+        test::putStock(goods, mainWarehouse, c.quantity, c.cost);
+        c.post(*this, goods);
+        const QString stock = "select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?";
+        EXPECT_EQ(value(stock, {goods, mainWarehouse}), c.stockBefore);
+        remove(rowCount("jxc_jhd", "j_sn='CJ260520010009'") ? "CJ260520010009" : "CJ260520010001");
+        EXPECT_EQ(value(stock, {goods, mainWarehouse}), c.stockAfter);
+        EXPECT_EQ(value("select g_pjjj from jxc_goods where g_sn=?", {goods}), c.priceAfter);
+        test::expectPartnerBooksAgree(openings);
+        // The next case starts from the same numbers.
+        if (rowCount("jxc_jhd", "j_sn='CJ260520010002'")) remove("CJ260520010002");
+        if (rowCount("jxc_lsxsd", "gl_djh='XS260520010001'")) remove("XS260520010001");
+    }
 }
 
 // A movement row says when the stock moved: a deletion made on a later day writes its negated rows

@@ -52,6 +52,7 @@ TEST_F(PostingKit, MovingAverageCostOfAStockRow) {
         {"a negative line keeps the cost of what stays", 5, 10, -4, -400, 100, "1", "10"},
         {"a negative line bringing the row to zero takes the price", 5, 10, -5, -500, 100, "0", "100"},
         {"a negative line past zero keeps the cost", 5, 100, -6, -60, 10, "-1", "100"},
+        {"a negative line from stock sold ahead keeps the cost", -3, 10, -2, -200, 100, "-5", "10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,6 +175,7 @@ TEST_F(PostingKit, AveragePurchasePriceOfTheGoods) {
         {"sold before its receipt: the unit price", -2, 10, 3, 36, 12, "1", "12"},
         {"brought to zero: the unit price", -3, 10, 3, 36, 12, "0", "12"},
         {"a negative line keeps the price", 5, 10, -4, -400, 100, "1", "10"},
+        {"a negative line from stock sold ahead keeps the price", -3, 10, -2, -200, 100, "-5", "10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

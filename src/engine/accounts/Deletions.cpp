@@ -15,7 +15,6 @@
 #include <QHash>
 #include <QVariant>
 
-#include <cmath>
 
 namespace jxc::acct {
 
@@ -107,65 +106,58 @@ void returnToBatch(const QString& goods, const QString& warehouse, double quanti
             {round4(quantity), goods, warehouse});
 }
 
-struct Bought {
-    double quantity = 0, amount = 0, price = 0;
+// A cost the receipt kept on its ledger rows: the stock row's or the goods' before it and as it
+// left it (both null on rows kept before the costs after were).
+struct KeptCost {
+    QVariant before, after;
 };
 
-// The moving-average cost a purchase gives (as the posting kit books it): 2 decimals after adding
-// 0.0005, the unit price when the new quantity is 0.
-double averaged(double quantity, double cost, const Bought& in) {
-    if (std::abs(quantity + in.quantity) < kMoneyTolerance) return in.price;
-    return std::round(((quantity * cost + in.amount) / (quantity + in.quantity) + 0.0005) * 100) / 100;
+// The cost a row goes back to when a receipt leaves it. The cost before the receipt, when nothing
+// has set the cost since: it still is the cost the receipt left, and no receipt of the goods (into
+// the same warehouse, for a stock row) was booked after it. Otherwise the cost as it stands: what a
+// later posting or a hand-set cost made of it is not the receipt's to undo, and working it back
+// would make a cost no posting had. `unchanged` says which of the two it was.
+double costAfterDeletion(double costNow, const KeptCost& kept, bool laterReceipt, bool* unchanged) {
+    *unchanged = !kept.after.isNull() && moneyEqual(costNow, kept.after.toDouble()) && !laterReceipt;
+    return *unchanged && !kept.before.isNull() ? kept.before.toDouble() : costNow;
 }
 
-// The cost a stock row (or goods row) goes back to when the purchases `lines` leave it: the cost
-// before them, stored with the document, when nothing changed the cost since they came in (their
-// cost, worked forward again from it, is the cost now); else the inverse average, and when no
-// stock is left the cost stays. `before` is null for a row the document created.
-double costBefore(double quantityNow, double costNow, const QList<Bought>& lines, const QVariant& before,
-                  bool mayBeCreated, bool* created) {
-    double total = 0, amount = 0;
-    for (const Bought& b : lines) total += b.quantity, amount += b.amount;
-    const double quantityBefore = quantityNow - total;
-    *created = false;
-    if (!lines.isEmpty() && (mayBeCreated || !before.isNull())) {
-        double q = quantityBefore, c = before.isNull() ? 0.0 : before.toDouble();
-        for (int i = 0; i < lines.size(); ++i) {
-            if (i == 0 && before.isNull())
-                c = lines.at(i).price;
-            else
-                c = averaged(q, c, lines.at(i));
-            q += lines.at(i).quantity;
-        }
-        if (moneyEqual(c, costNow)) {
-            if (!before.isNull()) return before.toDouble();
-            *created = true;
-            return costNow;
-        }
-    }
-    if (quantityBefore <= kMoneyTolerance) return costNow;
-    const double cost = (quantityNow * costNow - amount) / quantityBefore;
-    return cost < 0 ? costNow : std::round(cost * 100) / 100;
+// Whether a receipt (or an opening stock entry) of the goods was booked after the ledger row `id`,
+// into `warehouse` unless it is empty.
+bool receiptBookedAfter(const QString& goods, const QVariant& id, const QString& warehouse) {
+    if (warehouse.isEmpty())
+        return anyRow(QStringLiteral("select 1 from jxc_goodslist where g_sn=? and gl_flag='cj' and id>?"),
+                      {goods, id});
+    return anyRow(
+        QStringLiteral("select 1 from jxc_goodslist where g_sn=? and gl_flag='cj' and id>? and ck_sn=?"),
+        {goods, id, warehouse});
 }
 
 void takeBackPurchasedStock(const QString& number, const QString& goods, const QString& warehouse,
-                            const QList<Bought>& lines) {
+                            const QList<double>& lines) {
     double quantity = 0;
-    for (const Bought& b : lines) quantity += b.quantity;
-    const Rows before = openSelect(
-        QStringLiteral("select gl_kccb,gl_pjjj from jxc_goodslist where gl_djh=? and g_sn=? order by id limit 1"),
-        {number, goods});
-    const QVariant stockBefore = before.isEmpty() ? QVariant() : before.value(0, QStringLiteral("gl_kccb"));
-    const QVariant goodsBefore = before.isEmpty() ? QVariant() : before.value(0, QStringLiteral("gl_pjjj"));
+    for (const double q : lines) quantity += q;
+    const Rows kept = openSelect(
+        QStringLiteral("select gl_kccb,gl_pjjj,gl_kccbh,gl_pjjjh,(select max(id) from jxc_goodslist where gl_djh=? "
+                       "and g_sn=?) as last from jxc_goodslist where gl_djh=? and g_sn=? order by id limit 1"),
+        {number, goods, number, goods});
+    const auto keptCost = [&](const char* before, const char* after) {
+        return kept.isEmpty() ? KeptCost{}
+                              : KeptCost{kept.value(0, QLatin1String(before)), kept.value(0, QLatin1String(after))};
+    };
+    const QVariant last = kept.isEmpty() ? QVariant() : kept.value(0, QStringLiteral("last"));
     const Rows k =
         openSelect(QStringLiteral("select coalesce(kc_sl,0) as q,coalesce(kc_cbj,0) as c,coalesce(kc_xssl,0) "
                                   "as s from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
                    {goods, warehouse});
     if (!k.isEmpty()) {
-        bool created = false;
-        const double cost = costBefore(k.number(0, QStringLiteral("q")), k.number(0, QStringLiteral("c")), lines,
-                                       stockBefore, !before.isEmpty(), &created);
-        if (created && isZero(k.number(0, QStringLiteral("q")) - quantity) && isZero(k.number(0, QStringLiteral("s"))))
+        const KeptCost stockCost = keptCost("gl_kccb", "gl_kccbh");
+        bool unchanged = false;
+        const double cost = costAfterDeletion(k.number(0, QStringLiteral("c")), stockCost,
+                                              !last.isNull() && receiptBookedAfter(goods, last, warehouse), &unchanged);
+        // A row the receipt made, left as it made it, goes with it.
+        const bool made = unchanged && stockCost.before.isNull();
+        if (made && isZero(k.number(0, QStringLiteral("q")) - quantity) && isZero(k.number(0, QStringLiteral("s"))))
             execSQL(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, warehouse});
         else
             execSQL(QStringLiteral("update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)-?,4),kc_cbj=? where g_sn=? and "
@@ -173,12 +165,11 @@ void takeBackPurchasedStock(const QString& number, const QString& goods, const Q
                     {quantity, cost, goods, warehouse});
     }
     const Rows g = openSelect(
-        QStringLiteral("select coalesce(g_kc,0) as q,coalesce(g_pjjj,0) as c from jxc_goods where g_sn=? limit 1"),
-        {goods});
+        QStringLiteral("select coalesce(g_pjjj,0) as c from jxc_goods where g_sn=? limit 1"), {goods});
     if (!g.isEmpty()) {
-        bool created = false;
-        const double cost = costBefore(g.number(0, QStringLiteral("q")), g.number(0, QStringLiteral("c")), lines,
-                                       goodsBefore, false, &created);
+        bool unchanged = false;
+        const double cost = costAfterDeletion(g.number(0, QStringLiteral("c")), keptCost("gl_pjjj", "gl_pjjjh"),
+                                              !last.isNull() && receiptBookedAfter(goods, last, QString()), &unchanged);
         execSQL(QStringLiteral("update jxc_goods set g_kc=round(coalesce(g_kc,0)-?,4),g_pjjj=?,"
                                "g_cgpl=coalesce(g_cgpl,0)-1 where g_sn=?"),
                 {quantity, cost, goods});
@@ -215,8 +206,7 @@ void deleteReceipt(const QString& number) {
 
     const Rows lines = openSelect(
         QStringLiteral(
-            "select g_sn,coalesce(jh_sl,0) as q,coalesce(jh_zje,0) as a,coalesce(jh_dj,0) as p from jxc_jhsp "
-            "where j_sn=? order by id"),
+            "select g_sn,coalesce(jh_sl,0) as q,coalesce(jh_zje,0) as a from jxc_jhsp where j_sn=? order by id"),
         {number});
     double qty = 0, stockValue = 0;
     for (int i = 0; i < lines.count(); ++i) {
@@ -225,22 +215,21 @@ void deleteReceipt(const QString& number) {
     }
     posting::addPurchases(date, warehouse, -round4(qty), -due, -round4(stockValue));
     QStringList order;
-    QHash<QString, QList<Bought>> perGoods;
+    QHash<QString, QList<double>> perGoods;  // each goods' line quantities
     for (int i = 0; i < lines.count(); ++i) {
         const QString goods = lines.text(i, 0);
         if (goods == posting::kDiscountGoodsSn) continue;
         if (!perGoods.contains(goods)) order << goods;
-        perGoods[goods] << Bought{lines.number(i, QStringLiteral("q")), lines.number(i, QStringLiteral("a")),
-                                  lines.number(i, QStringLiteral("p"))};
+        perGoods[goods] << lines.number(i, QStringLiteral("q"));
     }
     for (const QString& goods : order) {
         takeBackPurchasedStock(number, goods, warehouse, perGoods.value(goods));
         restoreLastPurchase(goods, number);
-        for (const Bought& b : perGoods.value(goods)) {
-            leaveBatches(goods, warehouse, b.quantity);
-            if (b.quantity > 0)
-                posting::addMovementRow(Clock::todayText(), goods, goodsNameOf(goods), posting::Movement::Purchase,
-                                        -b.quantity, op);
+        for (const double q : perGoods.value(goods)) {
+            leaveBatches(goods, warehouse, q);
+            if (q > 0)
+                posting::addMovementRow(Clock::todayText(), goods, goodsNameOf(goods), posting::Movement::Purchase, -q,
+                                        op);
         }
     }
     execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});

@@ -26,6 +26,16 @@ void settle(Booking& b) {
     b.mode = s.mode;
 }
 
+// The stock row's cost and the goods' average price as they stand, into the receipt's ledger rows.
+void keepCosts(const Booking& b, const QString& stockColumn, const QString& goodsColumn) {
+    execSQL(QStringLiteral("update jxc_goodslist set %1=(select coalesce(k.kc_cbj,0) from jxc_kcsp k where "
+                           "k.g_sn=jxc_goodslist.g_sn and k.ck_sn=? order by k.id limit 1),%2=(select "
+                           "coalesce(g.g_pjjj,0) from jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) "
+                           "where gl_djh=? and g_sn<>?")
+                .arg(stockColumn, goodsColumn),
+            {b.warehouseSn, b.number, posting::kDiscountGoodsSn});
+}
+
 // The bookings of a posted receipt, once its lines stand in jxc_jhsp under the number.
 void book(Booking& b) {
     const bool discount = b.mode == QLatin1String(kDifferenceDiscount);
@@ -50,13 +60,10 @@ void book(Booking& b) {
 
     addLedgerRows(b, postingKind(kReceipt));
     addMovementRows(b, posting::Movement::Purchase);
-    // The costs before the document, kept on its ledger rows for its deletion: one pass over the
-    // document's rows (a statement per goods would read all of them again for each).
-    execSQL(QStringLiteral("update jxc_goodslist set gl_kccb=(select k.kc_cbj from jxc_kcsp k where "
-                           "k.g_sn=jxc_goodslist.g_sn and k.ck_sn=? order by k.id limit 1),gl_pjjj=(select g.g_pjjj "
-                           "from jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) where gl_djh=? and "
-                           "g_sn<>?"),
-            {b.warehouseSn, b.number, posting::kDiscountGoodsSn});
+    // The costs before the document and after it, kept on its ledger rows for its deletion: one
+    // pass over the document's rows each (a statement per goods would read all of them again for
+    // each). A warehouse without a row for the goods keeps a null cost before.
+    keepCosts(b, QStringLiteral("gl_kccb"), QStringLiteral("gl_pjjj"));
     for (const PostedLine& l : b.lines) {
         if (l.goodsSn == posting::kDiscountGoodsSn) continue;
         posting::StockMove s;
@@ -79,6 +86,7 @@ void book(Booking& b) {
         m.supplierSn = b.partnerSn;
         posting::moveGoods(m);
     }
+    keepCosts(b, QStringLiteral("gl_kccbh"), QStringLiteral("gl_pjjjh"));
 }
 
 ReceiptResult resultOf(const Booking& b) {
