@@ -136,6 +136,9 @@ void SheetWindow::buildHeader() {
     tnote = new QLineEdit(this);
     tnote->setMaxLength(32);
     KeyFilter::install(tnote);
+    // The header is laid out before the login and its lists are read after it (and again for every
+    // sheet), so no name is cut.
+    for (CodeCombo* box : {comUser, comCk, comYhzh}) box->showEveryEntryWhole();
 
     auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
     grid->addWidget(label("单据编号："), 0, 0);

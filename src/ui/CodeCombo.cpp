@@ -32,6 +32,17 @@ void CodeCombo::addCodeItem(const QString& text, const QString& code) { addWithC
 
 QString CodeCombo::currentCode() const { return getCxComboSn(this, currentIndex()); }
 
+void CodeCombo::showEveryEntryWhole() {
+    everyEntryWhole_ = true;
+    // The size follows the entries each time they change, not only at the first showing.
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    updateGeometry();
+}
+
+QSize CodeCombo::minimumSizeHint() const {
+    return everyEntryWhole_ ? sizeHint().expandedTo(QComboBox::minimumSizeHint()) : QComboBox::minimumSizeHint();
+}
+
 int CodeCombo::indexOfCode(const QString& code) const { return findData(code, kCodeRole, Qt::MatchExactly); }
 
 bool CodeCombo::selectCode(const QString& code) {

@@ -22,6 +22,13 @@ public:
     // Chooses the entry with that code; false (choice unchanged) when there is none.
     bool selectCode(const QString& code);
     int indexOfCode(const QString& code) const;
+    // The box is never narrower than its widest entry, also when its entries are read after the
+    // window was laid out: the window widens when it must.
+    void showEveryEntryWhole();
+    QSize minimumSizeHint() const override;
+
+private:
+    bool everyEntryWhole_ = false;
 };
 
 // The fillers take the rows an engine query returns and the names of their columns.

@@ -16,6 +16,7 @@
 #include "ui/PartnerPanel.h"
 #include "masterdata/PartnerWindows.h"
 #include "shell/Login.h"
+#include "shell/Skin.h"
 #include "shell/Startup.h"
 #include "shell/admin/AdminWindows.h"
 #include "shell/maintenance/ReportDesign.h"
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QHeaderView>
 #include <QTableView>
@@ -210,6 +212,31 @@ TEST_F(DeskWindows, ASheetIsBuiltPrintedExportedHeldAndSubmitted) {
     const Rows sales = salesquery::saleHeaders(f);
     ASSERT_EQ(sales.count(), 1);
     EXPECT_EQ(sales.text(0, "gl_djh"), "XS260520010001");
+}
+
+// The header's boxes show every entry whole in every skin tried, though the desk
+// lays its header out before the login and reads the lists after it (付款方式: 工行帐号, 建行帐号;
+// 仓库: 配件仓库).
+TEST_F(DeskWindows, TheHeaderBoxesShowEveryEntryWhole) {
+    const auto resetSkin = qScopeGuard([] { ChangeSkin(QString()); });
+    // A new shop's skin, the default one and a dark one.
+    for (const QString& skin : {QString(), QStringLiteral("Default"), QStringLiteral("Black")}) {
+        SCOPED_TRACE(skin.toStdString());
+        if (!skin.isEmpty()) execSQL("update jxc_skin set skin_name=?", {skin});
+        SheetWindow desk;
+        desk.show();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();  // the skin, the login, the layout
+        ASSERT_EQ(desk.comYhzh->count(), 0);
+        desk.beginWork();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        ASSERT_NE(desk.comYhzh->findText("工行帐号"), -1);
+        ASSERT_NE(desk.comYhzh->findText("建行帐号"), -1);
+        desk.comYhzh->setCurrentIndex(desk.comYhzh->findText("工行帐号"));
+        for (CodeCombo* box : {desk.comUser, desk.comCk, desk.comYhzh})
+            EXPECT_EQ(test::cutComboEntries(*box).join("; "), "");
+        test::saveScreenshot(&desk, "assemblydesk_header_" + (skin.isEmpty() ? QString("new") : skin));
+        WindowRegistry::window("TF_Login")->hide();
+    }
 }
 
 TEST_F(DeskWindows, StockShortIsRefusedWithThePartsAndSubmissionPostsOtherwise) {

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QWidget>
 
@@ -64,6 +66,24 @@ QStringList cutCells(const Grid& grid, const QString& field) {
         const int room = view->visualRect(grid.model()->index(row, column)).width() - 2 * margin;
         if (metrics.elidedText(text, Qt::ElideRight, room) != text)
             cut << QStringLiteral("%1 needs %2, has %3").arg(text).arg(metrics.horizontalAdvance(text)).arg(room);
+    }
+    return cut;
+}
+
+QStringList cutComboEntries(const QComboBox& box) {
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.editable = box.isEditable();
+    option.frame = box.hasFrame();
+    option.subControls = QStyle::SC_All;
+    const QFontMetrics metrics(box.font());
+    QStringList cut;
+    for (int i = 0; i < box.count(); ++i) {
+        option.currentText = box.itemText(i);
+        const int room =
+            box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box).width() - 2;
+        const int need = metrics.horizontalAdvance(option.currentText);
+        if (need > room) cut << QStringLiteral("%1 needs %2, has %3").arg(option.currentText).arg(need).arg(room);
     }
     return cut;
 }

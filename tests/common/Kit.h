@@ -14,6 +14,7 @@
 #include <functional>
 #include <ostream>
 
+class QComboBox;
 class QWidget;
 
 namespace jxc {
@@ -38,6 +39,9 @@ void saveScreenshotsLightAndDark(QWidget* widget, const QString& name);
 // The shown cells of the grid's column `field` whose text the cell cuts, as the grid's style cuts
 // it when it draws (within the cell less the style's text margins), each with the room it needed.
 QStringList cutCells(const Grid& grid, const QString& field);
+// The entries of a list box whose text its field would cut once chosen, as the box's style lays the
+// field out and draws the text (a pixel in from each side), each with the room it needed.
+QStringList cutComboEntries(const QComboBox& box);
 
 // Whether `messages` recorded the question `text` asked with `defaultAnswer` as its default.
 bool askedWithDefault(const msg::Script& messages, const QString& text, msg::Answer defaultAnswer);
