@@ -8,8 +8,8 @@
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
-#include "datalayer/LoginState.h"
 #include "datalayer/DbFiles.h"
+#include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingKit.h"
 #include "engine/documents/DocumentDraft.h"
@@ -329,17 +329,21 @@ struct FloorReceipt {
     }
     explicit FloorReceipt(sqlite3* d)
         : c(d, false, kReceiptUsed, seriesOf({{"jxc_jhd", "j_sn"}, {"jxc_shdj", "gl_djh"}, {"jxc_draft", "dr_djh"}})),
-          header(d, "insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_sn2,j_yhje,j_th,"
-                    "j_qk) values (?,?,?,?,?,?,?,?,?,?,0,0,0)"),
-          supplier(d, "update jxc_ghsxx set ghs_lwje=round(coalesce(ghs_lwje,0)+?,4),ghs_pl=coalesce(ghs_pl,0)+1 "
-                      "where ghs_sn=?"),
+          header(d,
+                 "insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_sn2,j_yhje,j_th,"
+                 "j_qk) values (?,?,?,?,?,?,?,?,?,?,0,0,0)"),
+          supplier(d,
+                   "update jxc_ghsxx set ghs_lwje=round(coalesce(ghs_lwje,0)+?,4),ghs_pl=coalesce(ghs_pl,0)+1 "
+                   "where ghs_sn=?"),
           costs(d, costsStatement("gl_kccb", "gl_pjjj")),
           costsAfter(d, costsStatement("gl_kccbh", "gl_pjjjh")),
           // The cost rule is the posting kit's one expression, run here on SQLite's interface.
-          stock(d, "update jxc_kcsp set kc_cbj=" + utf8(posting::movingAverageSql(QStringLiteral("kc_sl"), QStringLiteral("kc_cbj"))) +
+          stock(d, "update jxc_kcsp set kc_cbj=" +
+                       utf8(posting::movingAverageSql(QStringLiteral("kc_sl"), QStringLiteral("kc_cbj"))) +
                        ",kc_sl=round(coalesce(kc_sl,0)+?,4) where g_sn=? and ck_sn=?"),
           newStock(d, "insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn) values (?,?,0,?,?)"),
-          goods(d, "update jxc_goods set g_pjjj=" + utf8(posting::movingAverageSql(QStringLiteral("g_kc"), QStringLiteral("g_pjjj"))) +
+          goods(d, "update jxc_goods set g_pjjj=" +
+                       utf8(posting::movingAverageSql(QStringLiteral("g_kc"), QStringLiteral("g_pjjj"))) +
                        ",g_kc=round(coalesce(g_kc,0)+?,4),g_cgpl=coalesce(g_cgpl,0)+1,g_scjj=?,ghs_sn=? where g_sn=?"),
           staff(d, "update jxc_user set u_cgpl=coalesce(u_cgpl,0)+1 where u_sn=?") {}
 

@@ -25,8 +25,9 @@ namespace jxc::posting {
 QString movingAverageSql(const QString& qty, const QString& cost) {
     const QString q = QStringLiteral("coalesce(%1,0)").arg(qty);
     const QString c = QStringLiteral("coalesce(%1,0)").arg(cost);
-    return QStringLiteral("case when abs(%1+?)<? then ? when ?<0 then %3 when %1<? then ? "
-                          "else round(cast((1.0*%1*%2+?)/(%1+?)+0.0005 as numeric),2) end")
+    return QStringLiteral(
+               "case when abs(%1+?)<? then ? when ?<0 then %3 when %1<? then ? "
+               "else round(cast((1.0*%1*%2+?)/(%1+?)+0.0005 as numeric),2) end")
         .arg(q, c, cost);
 }
 

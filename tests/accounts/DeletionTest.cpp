@@ -6,8 +6,8 @@
 #include "engine/accounts/Deletions.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/masterdata/GoodsService.h"
-#include "engine/purchasing/ReceiptPosting.h"
 #include "engine/pos/TillReturn.h"
+#include "engine/purchasing/ReceiptPosting.h"
 #include "engine/sales/LoanPosting.h"
 
 #include <functional>
@@ -205,13 +205,20 @@ TEST_F(Deletion, ReceiptDeletionGivesBackTheCostBeforeItWhileNothingChangedIt) {
     const QString mainWarehouse = shop.mainWarehouse, partsWarehouse = shop.partsWarehouse;
     const Case cases[] = {
         {"sold ahead of the receipt", -2, 10,
-         [](Deletion& t, const QString& g) { t.receipt("CJ260520010001", {{g, 12, 3}}, 36); }, "1/12", "-2/10", "10"},
+         [](Deletion& t, const QString& g) {
+             t.receipt("CJ260520010001", {{g, 12, 3}}, 36);
+         },
+         "1/12", "-2/10", "10"},
         {"a negative line", 5, 10,
-         [](Deletion& t, const QString& g) { t.receipt("CJ260520010001", {{g, 100, -4}}, -400); }, "1/10", "5/10",
-         "10"},
+         [](Deletion& t, const QString& g) {
+             t.receipt("CJ260520010001", {{g, 100, -4}}, -400);
+         },
+         "1/10", "5/10", "10"},
         {"an average", 5, 80,
-         [](Deletion& t, const QString& g) { t.receipt("CJ260520010001", {{g, 100, 10}}, 1000); }, "15/93.33", "5/80",
-         "80"},
+         [](Deletion& t, const QString& g) {
+             t.receipt("CJ260520010001", {{g, 100, 10}}, 1000);
+         },
+         "15/93.33", "5/80", "80"},
         {"audited into stock sold while it waited", 5, 10,
          [](Deletion& t, const QString& g) {
              t.receipt("CJ260520010009", {{g, 20, 10}}, 200, QString(), "2026-05-20", QString(), true);
@@ -250,8 +257,10 @@ TEST_F(Deletion, ReceiptDeletionGivesBackTheCostBeforeItWhileNothingChangedIt) {
         SCOPED_TRACE(c.name);
         // A goods of its own for each case, held only in the main warehouse.
         const QString goods = QString("2000%1").arg(++n, 4, 10, QChar('0'));
-        execSQL("insert into jxc_goods (g_sn,g_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,g_xspl) values (?,'测试商品',?,0,?,?,0,0)",
-                {goods, c.cost, c.cost, c.cost});
+        execSQL(
+            "insert into jxc_goods (g_sn,g_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,g_xspl) values "
+            "(?,'测试商品',?,0,?,?,0,0)",
+            {goods, c.cost, c.cost, c.cost});
         test::putStock(goods, mainWarehouse, c.quantity, c.cost);
         c.post(*this, goods);
         const QString stock = "select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?";

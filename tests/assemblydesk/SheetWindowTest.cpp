@@ -13,7 +13,6 @@
 #include "engine/documents/ProgramSession.h"
 #include "engine/sales/SalesQueries.h"
 #include "masterdata/MasterDataWindows.h"
-#include "ui/PartnerPanel.h"
 #include "masterdata/PartnerWindows.h"
 #include "shell/Login.h"
 #include "shell/Skin.h"
@@ -22,6 +21,7 @@
 #include "shell/maintenance/ReportDesign.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/PartnerPanel.h"
 #include "ui/PdfText.h"
 #include "ui/Report.h"
 #include "ui/SingleInstance.h"
@@ -34,13 +34,13 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
-#include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>

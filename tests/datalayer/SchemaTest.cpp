@@ -138,7 +138,8 @@ TEST_F(Schema, ColumnTypesAddUpToTheDocumentedTotals) {
     EXPECT_EQ(counts["VARCHAR"], 668);  // with gf_ydh, kf_ydh (an advance row's voucher), th_xsdh, gl_djh2 of
                                         // jxc_posthd, dr_kind, dr_source and the draft's nine header texts
     EXPECT_EQ(notNullText, 2);
-    EXPECT_EQ(counts["NUMERIC"], 315);  // with fk_yhje, gl_kccb, gl_pjjj, gl_kccbh, gl_pjjjh and the draft's dr_paid, dr_fee, dr_qty
+    EXPECT_EQ(counts["NUMERIC"],
+              315);  // with fk_yhje, gl_kccb, gl_pjjj, gl_kccbh, gl_pjjjh and the draft's dr_paid, dr_fee, dr_qty
     EXPECT_EQ(counts["INTEGER"], 89);  // with th_lsid of jxc_xsthsp, the sale line a return line came from
     EXPECT_EQ(counts["BOOLEAN"], 80);  // with dr_whole, dr_header, dr_untouched and dr_exit
     EXPECT_EQ(counts["TEXT"], 36);  // long text and the one date-time column

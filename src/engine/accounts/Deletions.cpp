@@ -15,7 +15,6 @@
 #include <QHash>
 #include <QVariant>
 
-
 namespace jxc::acct {
 
 namespace {
@@ -128,9 +127,8 @@ bool receiptBookedAfter(const QString& goods, const QVariant& id, const QString&
     if (warehouse.isEmpty())
         return anyRow(QStringLiteral("select 1 from jxc_goodslist where g_sn=? and gl_flag='cj' and id>?"),
                       {goods, id});
-    return anyRow(
-        QStringLiteral("select 1 from jxc_goodslist where g_sn=? and gl_flag='cj' and id>? and ck_sn=?"),
-        {goods, id, warehouse});
+    return anyRow(QStringLiteral("select 1 from jxc_goodslist where g_sn=? and gl_flag='cj' and id>? and ck_sn=?"),
+                  {goods, id, warehouse});
 }
 
 void takeBackPurchasedStock(const QString& number, const QString& goods, const QString& warehouse,
@@ -164,8 +162,8 @@ void takeBackPurchasedStock(const QString& number, const QString& goods, const Q
                                    "ck_sn=?"),
                     {quantity, cost, goods, warehouse});
     }
-    const Rows g = openSelect(
-        QStringLiteral("select coalesce(g_pjjj,0) as c from jxc_goods where g_sn=? limit 1"), {goods});
+    const Rows g =
+        openSelect(QStringLiteral("select coalesce(g_pjjj,0) as c from jxc_goods where g_sn=? limit 1"), {goods});
     if (!g.isEmpty()) {
         bool unchanged = false;
         const double cost = costAfterDeletion(g.number(0, QStringLiteral("c")), keptCost("gl_pjjj", "gl_pjjjh"),

@@ -28,12 +28,13 @@ void settle(Booking& b) {
 
 // The stock row's cost and the goods' average price as they stand, into the receipt's ledger rows.
 void keepCosts(const Booking& b, const QString& stockColumn, const QString& goodsColumn) {
-    execSQL(QStringLiteral("update jxc_goodslist set %1=(select coalesce(k.kc_cbj,0) from jxc_kcsp k where "
-                           "k.g_sn=jxc_goodslist.g_sn and k.ck_sn=? order by k.id limit 1),%2=(select "
-                           "coalesce(g.g_pjjj,0) from jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) "
-                           "where gl_djh=? and g_sn<>?")
-                .arg(stockColumn, goodsColumn),
-            {b.warehouseSn, b.number, posting::kDiscountGoodsSn});
+    execSQL(
+        QStringLiteral("update jxc_goodslist set %1=(select coalesce(k.kc_cbj,0) from jxc_kcsp k where "
+                       "k.g_sn=jxc_goodslist.g_sn and k.ck_sn=? order by k.id limit 1),%2=(select "
+                       "coalesce(g.g_pjjj,0) from jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) "
+                       "where gl_djh=? and g_sn<>?")
+            .arg(stockColumn, goodsColumn),
+        {b.warehouseSn, b.number, posting::kDiscountGoodsSn});
 }
 
 // The bookings of a posted receipt, once its lines stand in jxc_jhsp under the number.
