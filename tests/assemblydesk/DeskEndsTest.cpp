@@ -3,7 +3,7 @@
 // ends. The next start asks about the sheet it left in words that say how it ended, or, for a sheet
 // nobody changed that a normal exit ended, asks nothing: its number went with it.
 
-#include "assemblydesk/AssemblyDeskWindows.h"
+#include "assemblydesk/DeskKit.h"
 #include "assemblydesk/SheetWindow.h"
 #include "common/ChildPrograms.h"
 #include "common/Drafts.h"
@@ -11,9 +11,6 @@
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
-#include "masterdata/MasterDataWindows.h"
-#include "shell/Startup.h"
-#include "shell/admin/AdminWindows.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCoreApplication>
@@ -53,13 +50,6 @@ const DeskEnd& deskEndNamed(const QString& name) {
     throw std::runtime_error("no such end");
 }
 
-void registerDeskEndWindows() {
-    registerShellWindows();
-    registerAdminWindows();
-    registerMasterDataWindows();
-    registerAssemblyDeskWindows();
-}
-
 SheetWindow* startDesk() {
     WindowRegistry::showModal("TF_MainForm");
     auto* w = WindowRegistry::windowAs<SheetWindow>("TF_MainForm");
@@ -72,17 +62,9 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         Clock::setFixed(kDeskEndsAt);
-        registerDeskEndWindows();
+        test::registerDeskWindows();
         test::buildSampleShop();
-        // The operator's default template holds goods, as a real shop's does: memory and an empty
-        // case slot.
-        execSQL(
-            "insert into jxc_pzmb (gl_djh,mb_name,mb_note,mb_gy,mb_mr,mb_rq,a_name,mb_hjje,mb_xsje) "
-            "values ('MB260501010001','办公机','说明',1,1,'2026-05-01','admin',200,200)");
-        execSQL(
-            "insert into jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc) values "
-            "('MB260501010001','1000','10000001',200,1,200,0,'不保修'),"
-            "('MB260501010001','1001','',0,0,0,1,'')");
+        test::addOfficeTemplate();
     }
     void TearDown() override {
         WindowRegistry::destroyAll();
@@ -100,7 +82,7 @@ TEST(DeskEndsAsAProgram, DISABLED_Work) {
     if (home.isEmpty()) GTEST_SKIP();
     msg::Script messages;
     WindowRegistry::setTestMode(true);
-    registerDeskEndWindows();
+    test::registerDeskWindows();
     const DeskEnd& end = deskEndNamed(qEnvironmentVariable("JXC_CHILD_CASE"));
     SheetWindow* w = startDesk();
     ASSERT_EQ(w->draft().lineCount(), 1);

@@ -1,5 +1,5 @@
-#include "assemblydesk/AssemblyDeskWindows.h"
 #include "assemblydesk/DeskDialogs.h"
+#include "assemblydesk/DeskKit.h"
 #include "assemblydesk/HeldSheetQuery.h"
 #include "assemblydesk/SheetWindow.h"
 #include "assemblydesk/TemplateWindows.h"
@@ -84,20 +84,10 @@ public:
     void SetUp() override {
         WindowTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
-        registerShellWindows();
-        registerAdminWindows();
-        registerMasterDataWindows();
-        registerAssemblyDeskWindows();
+        test::registerDeskWindows();
         shop = test::buildSampleShop();
         execSQL("update jxc_company set c_name='星光电脑',c_jc='星光',c_tele='025-1234',c_address='珠江路1号'");
-        // The operator's default template: memory and an empty case slot.
-        execSQL(
-            "insert into jxc_pzmb (gl_djh,mb_name,mb_note,mb_gy,mb_mr,mb_rq,a_name,mb_hjje,mb_xsje) "
-            "values ('MB260501010001','办公机','说明',1,1,'2026-05-01','admin',200,200)");
-        execSQL(
-            "insert into jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc) values "
-            "('MB260501010001','1000','10000001',200,1,200,0,'不保修'),"
-            "('MB260501010001','1001','',0,0,0,1,'')");
+        test::addOfficeTemplate();  // the operator's default template: memory and an empty case slot
         QDir().mkpath(home() + "/report");
         QFile::copy(QCoreApplication::applicationDirPath() + "/report/pzmb.html", home() + "/report/pzmb.html");
         WindowRegistry::showModal("TF_MainForm");

@@ -98,6 +98,13 @@ protected:
         for (int r = 0; r < g->rowCount(); ++r)
             if (g->text(r, field) == value) g->setCurrentRow(r);
     }
+    // 整单退货, and in the receipt browser 退货 of the sample receipt's mouse line alone.
+    void returnMouseLine(PurchaseReturnWindow* w) {
+        w->btnZdthClick();
+        auto* browser = dialog<PurchaseDocumentQuery>("TF_Cgth_Zdth");
+        selectRow(browser->cxGrid3, "g_sn", "10000002");
+        browser->btnRThClick();
+    }
     void pickSupplier(PurchaseReturnWindow* w, const QString& name) {
         w->showGhsPanel();
         selectRow(w->cxGridGhs, "ghs_name", name);
@@ -343,9 +350,7 @@ TEST_F(PurchaseReturnWindowTest, ASingleLineReturnFromTheBrowserBooksThatLineOnl
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000001'"), "10");
 
     // What is left of the line can still go back; more than that is refused.
-    w->btnZdthClick();
-    selectRow(browser->cxGrid3, "g_sn", "10000002");
-    browser->btnRThClick();
+    returnMouseLine(w);
     EXPECT_EQ(value("select th_sl from jxc_thsp where gl_djh=?", {w->number()}), "1");
     execSQL("update jxc_thsp set th_sl=2,th_zje=25 where gl_djh=?", {w->number()});
     w->linesChanged();
@@ -360,10 +365,7 @@ TEST_F(PurchaseReturnWindowTest, ASingleLineReturnFromTheBrowserBooksThatLineOnl
 TEST_F(PurchaseReturnWindowTest, AReturnAgainstAReceiptTakenBackAfterACrashIsStillAgainstThatReceipt) {
     postSampleReceipt();
     PurchaseReturnWindow* w = open();
-    w->btnZdthClick();
-    auto* browser = dialog<PurchaseDocumentQuery>("TF_Cgth_Zdth");
-    selectRow(browser->cxGrid3, "g_sn", "10000002");
-    browser->btnRThClick();
+    returnMouseLine(w);
     const QString left = w->number();
     ASSERT_EQ(w->cxGrid->rowCount(), 1);
     // The program dies: its session is gone, the window with it.
@@ -398,10 +400,7 @@ TEST_F(PurchaseReturnWindowTest, AMessageShownWhileAReturnComesBackLeavesItsKept
     };
     postSampleReceipt();
     PurchaseReturnWindow* w = open();
-    w->btnZdthClick();
-    auto* browser = dialog<PurchaseDocumentQuery>("TF_Cgth_Zdth");
-    selectRow(browser->cxGrid3, "g_sn", "10000002");
-    browser->btnRThClick();
+    returnMouseLine(w);
     ASSERT_EQ(w->cxGrid->rowCount(), 1);
     w->tnote->setText("包装破损");
     settle();

@@ -109,21 +109,24 @@ void returnToBatch(const QString& goods, const QString& warehouse, double quanti
 // left it (both null on rows kept before the costs after were).
 struct KeptCost {
     QVariant before, after;
-};
 
-// The cost a row goes back to when a receipt leaves it. The cost before the receipt, when nothing
-// has set the cost since: it still is the cost the receipt left, and no receipt of the goods (into
-// the same warehouse, for a stock row) was booked after it. Otherwise the cost as it stands: what a
-// later posting or a hand-set cost made of it is not the receipt's to undo, and working it back
-// would make a cost no posting had. `unchanged` says which of the two it was.
-double costAfterDeletion(double costNow, const KeptCost& kept, bool laterReceipt, bool* unchanged) {
-    *unchanged = !kept.after.isNull() && moneyEqual(costNow, kept.after.toDouble()) && !laterReceipt;
-    return *unchanged && !kept.before.isNull() ? kept.before.toDouble() : costNow;
-}
+    // Nothing has set the cost since the receipt: it still is the cost the receipt left, and no
+    // receipt of the goods (into the same warehouse, for a stock row) was booked after it.
+    bool unchanged(double costNow, bool laterReceipt) const {
+        return !after.isNull() && moneyEqual(costNow, after.toDouble()) && !laterReceipt;
+    }
+    // The cost a row goes back to when the receipt leaves it: the cost before it while unchanged,
+    // else the cost as it stands. What a later posting or a hand-set cost made of it is not the
+    // receipt's to undo, and working it back would make a cost no posting had.
+    double afterDeletion(double costNow, bool laterReceipt) const {
+        return unchanged(costNow, laterReceipt) && !before.isNull() ? before.toDouble() : costNow;
+    }
+};
 
 // Whether a receipt (or an opening stock entry) of the goods was booked after the ledger row `id`,
 // into `warehouse` unless it is empty.
 bool receiptBookedAfter(const QString& goods, const QVariant& id, const QString& warehouse) {
+    if (id.isNull()) return false;
     if (warehouse.isEmpty())
         return anyRow(QStringLiteral("select 1 from jxc_goodslist where g_sn=? and gl_flag='cj' and id>?"),
                       {goods, id});
@@ -131,10 +134,9 @@ bool receiptBookedAfter(const QString& goods, const QVariant& id, const QString&
                   {goods, id, warehouse});
 }
 
-void takeBackPurchasedStock(const QString& number, const QString& goods, const QString& warehouse,
-                            const QList<double>& lines) {
-    double quantity = 0;
-    for (const double q : lines) quantity += q;
+// The receipt `number`'s `quantity` of the goods leaves the warehouse's stock row and the goods'
+// total, with the costs its ledger rows kept.
+void takeBackPurchasedStock(const QString& number, const QString& goods, const QString& warehouse, double quantity) {
     const Rows kept = openSelect(
         QStringLiteral("select gl_kccb,gl_pjjj,gl_kccbh,gl_pjjjh,(select max(id) from jxc_goodslist where gl_djh=? "
                        "and g_sn=?) as last from jxc_goodslist where gl_djh=? and g_sn=? order by id limit 1"),
@@ -150,24 +152,22 @@ void takeBackPurchasedStock(const QString& number, const QString& goods, const Q
                    {goods, warehouse});
     if (!k.isEmpty()) {
         const KeptCost stockCost = keptCost("gl_kccb", "gl_kccbh");
-        bool unchanged = false;
-        const double cost = costAfterDeletion(k.number(0, QStringLiteral("c")), stockCost,
-                                              !last.isNull() && receiptBookedAfter(goods, last, warehouse), &unchanged);
+        const double costNow = k.number(0, QStringLiteral("c"));
+        const bool laterReceipt = receiptBookedAfter(goods, last, warehouse);
         // A row the receipt made, left as it made it, goes with it.
-        const bool made = unchanged && stockCost.before.isNull();
+        const bool made = stockCost.before.isNull() && stockCost.unchanged(costNow, laterReceipt);
         if (made && isZero(k.number(0, QStringLiteral("q")) - quantity) && isZero(k.number(0, QStringLiteral("s"))))
             execSQL(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, warehouse});
         else
             execSQL(QStringLiteral("update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)-?,4),kc_cbj=? where g_sn=? and "
                                    "ck_sn=?"),
-                    {quantity, cost, goods, warehouse});
+                    {quantity, stockCost.afterDeletion(costNow, laterReceipt), goods, warehouse});
     }
     const Rows g =
         openSelect(QStringLiteral("select coalesce(g_pjjj,0) as c from jxc_goods where g_sn=? limit 1"), {goods});
     if (!g.isEmpty()) {
-        bool unchanged = false;
-        const double cost = costAfterDeletion(g.number(0, QStringLiteral("c")), keptCost("gl_pjjj", "gl_pjjjh"),
-                                              !last.isNull() && receiptBookedAfter(goods, last, QString()), &unchanged);
+        const double cost = keptCost("gl_pjjj", "gl_pjjjh")
+                                .afterDeletion(g.number(0, QStringLiteral("c")), receiptBookedAfter(goods, last, {}));
         execSQL(QStringLiteral("update jxc_goods set g_kc=round(coalesce(g_kc,0)-?,4),g_pjjj=?,"
                                "g_cgpl=coalesce(g_cgpl,0)-1 where g_sn=?"),
                 {quantity, cost, goods});
@@ -221,7 +221,9 @@ void deleteReceipt(const QString& number) {
         perGoods[goods] << lines.number(i, QStringLiteral("q"));
     }
     for (const QString& goods : order) {
-        takeBackPurchasedStock(number, goods, warehouse, perGoods.value(goods));
+        double quantity = 0;
+        for (const double q : perGoods.value(goods)) quantity += q;
+        takeBackPurchasedStock(number, goods, warehouse, quantity);
         restoreLastPurchase(goods, number);
         for (const double q : perGoods.value(goods)) {
             leaveBatches(goods, warehouse, q);
