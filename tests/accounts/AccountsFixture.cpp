@@ -134,11 +134,11 @@ void AccountsTest::customerReturn(const QString& number, const QList<Line>& line
     postCustomerReturn(draft, r, login());
 }
 
-void AccountsTest::transferSale(const QString& number, double received) {
+void AccountsTest::transferSale(const QString& number, double received, const QString& goods) {
     execSQL(
         "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_zhje,a_name,ls_dhdj,ls_dhbz,ghs_sn) "
         "values (?,?,200,1,2,400,400,'admin',160,1,?)",
-        {number, shop.goodsMemory, shop.supplier});
+        {number, goods.isEmpty() ? shop.goodsMemory : goods, shop.supplier});
     Sale s;
     s.number = number;
     s.customerSn = shop.customer;

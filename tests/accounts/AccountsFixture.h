@@ -32,7 +32,8 @@ public:
                         const QString& sourceReceipt = QString());
     void customerReturn(const QString& number, const QList<Line>& lines, double paid,
                         const QString& sourceSale = QString());
-    void transferSale(const QString& number, double received);
+    // A transfer sale of 2 of `goods` (the memory when empty) at 200, bought from the shop's supplier at 160.
+    void transferSale(const QString& number, double received, const QString& goods = QString());
     // A till sale as the till writes it: an ordinary cash sale with its till header, for member
     // 000001 who earned `points`.
     void tillSale(const QString& number, const QList<Line>& lines, double points);

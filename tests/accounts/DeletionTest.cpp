@@ -9,6 +9,7 @@
 #include "engine/pos/TillReturn.h"
 #include "engine/purchasing/ReceiptPosting.h"
 #include "engine/sales/LoanPosting.h"
+#include "engine/stock/StockPosting.h"
 
 #include <functional>
 
@@ -190,67 +191,232 @@ TEST_F(Deletion, ReceiptDeletionTakesItsCostBackFromWhatItBought) {
 
 // Deleting a receipt gives the stock row and the goods back the costs from before it while the
 // costs are still what it left and no receipt of the goods came in after it; otherwise they stay as
-// they stand. Never a cost worked back from today's: that makes costs no posting had.
+// they stand, and the next receipt takes over the cost before the deleted one, so that receipts
+// deleted in any order leave the cost that deleting the newest first leaves. Never a cost worked
+// back from today's: that makes costs no posting had.
 TEST_F(Deletion, ReceiptDeletionGivesBackTheCostBeforeItWhileNothingChangedIt) {
+    const QString A = "CJ260520010001", B = "CJ260520010002";
     struct Case {
         const char* name;
         double quantity, cost;  // the goods' stock in the main warehouse and its cost, before
-        // Posts the receipt CJ260520010001 and what follows it into the goods `g`; an audited
+        // Posts the receipt CJ260520010001 (A) and what follows it into the goods `g`; an audited
         // receipt is CJ260520010009, as its pending record keeps its number.
         std::function<void(Deletion&, const QString& g)> post;
-        const char* stockBefore;  // kc_sl/kc_cbj after the postings
-        const char* stockAfter;   // ... and after the receipt is deleted
-        const char* priceAfter;   // g_pjjj after it
+        const char* stockBefore;           // kc_sl/kc_cbj in the main warehouse after the postings
+        QStringList deleted;               // the receipts deleted, in this order
+        const char* stockAfter;            // ... and after the deletions
+        const char* priceAfter;            // g_pjjj after them
+        const char* partsAfter = nullptr;  // kc_sl/kc_cbj in the parts warehouse ("" no row), when checked
     };
     const QString mainWarehouse = shop.mainWarehouse, partsWarehouse = shop.partsWarehouse;
+    // The receipt A's kept costs as a file edited by hand holds them.
+    const auto editKept = [](const char* assignments) {
+        return [assignments](Deletion& t, const QString& g) {
+            t.receipt("CJ260520010001", {{g, 100, 10}}, 1000);
+            execSQL(QString("update jxc_goodslist set %1 where gl_djh='CJ260520010001'").arg(assignments));
+        };
+    };
     const Case cases[] = {
-        {"sold ahead of the receipt", -2, 10,
+        {"sold ahead of the receipt",
+         -2,
+         10,
          [](Deletion& t, const QString& g) {
              t.receipt("CJ260520010001", {{g, 12, 3}}, 36);
          },
-         "1/12", "-2/10", "10"},
-        {"a negative line", 5, 10,
+         "1/12",
+         {A},
+         "-2/10",
+         "10"},
+        {"a negative line",
+         5,
+         10,
          [](Deletion& t, const QString& g) {
              t.receipt("CJ260520010001", {{g, 100, -4}}, -400);
          },
-         "1/10", "5/10", "10"},
-        {"an average", 5, 80,
+         "1/10",
+         {A},
+         "5/10",
+         "10"},
+        {"an average",
+         5,
+         80,
          [](Deletion& t, const QString& g) {
              t.receipt("CJ260520010001", {{g, 100, 10}}, 1000);
          },
-         "15/93.33", "5/80", "80"},
-        {"audited into stock sold while it waited", 5, 10,
+         "15/93.33",
+         {A},
+         "5/80",
+         "80"},
+        {"audited into stock sold while it waited",
+         5,
+         10,
          [](Deletion& t, const QString& g) {
              t.receipt("CJ260520010009", {{g, 20, 10}}, 200, QString(), "2026-05-20", QString(), true);
              t.sale("XS260520010001", {{g, 30, 8}}, 240);
              auditPendingReceipt({"CJ260520010009", 200, "", ""}, login());
          },
-         "7/20", "-3/10", "10"},
-        {"a later receipt set the cost, then its goods were sold", 1, 100,
+         "7/20",
+         {"CJ260520010009"},
+         "-3/10",
+         "10"},
+        {"a later receipt set the cost, then its goods were sold",
+         1,
+         100,
          [](Deletion& t, const QString& g) {
              t.receipt("CJ260520010001", {{g, 1, 100}}, 100);        // 101 at 1.98
              t.receipt("CJ260520010002", {{g, 100, 1000}}, 100000);  // 1,101 at 91.01
              t.sale("XS260520010001", {{g, 120, 1000}}, 120000);
          },
-         "101/91.01", "1/91.01", "91.01"},
-        {"a later receipt left the cost as it was", 5, 10,
+         "101/91.01",
+         {A},
+         "1/91.01",
+         "91.01"},
+        {"a later receipt left the cost as it was",
+         5,
+         10,
          [](Deletion& t, const QString& g) {
              t.receipt("CJ260520010001", {{g, 20, 5}}, 100);   // 10 at 15
              t.receipt("CJ260520010002", {{g, 15, 10}}, 150);  // 20 at 15
          },
-         "20/15", "15/15", "15"},
-        {"the stock's cost set by hand since", 5, 80,
+         "20/15",
+         {A},
+         "15/15",
+         "15"},
+        {"the stock's cost set by hand since",
+         5,
+         80,
          [](Deletion& t, const QString& g) {
              t.receipt("CJ260520010001", {{g, 100, 10}}, 1000);
              correctAverageCost(int(t.number("select id from jxc_kcsp where g_sn=?", {g})), "90");
          },
-         "15/90", "5/90", "80"},
-        {"a later receipt into another warehouse", 5, 80,
+         "15/90",
+         {A},
+         "5/90",
+         "80"},
+        {"a later receipt into another warehouse",
+         5,
+         80,
          [partsWarehouse](Deletion& t, const QString& g) {
              t.receipt("CJ260520010001", {{g, 100, 10}}, 1000);
              t.receipt("CJ260520010002", {{g, 50, 5}}, 250, QString(), "2026-05-20", partsWarehouse);
          },
-         "15/93.33", "5/80", "82.5"},
+         "15/93.33",
+         {A},
+         "5/80",
+         "82.5",
+         "5/50"},
+        // Two receipts deleted in either order end where deleting the newest first ends.
+        {"two receipts, the older deleted first",
+         5,
+         80,
+         [](Deletion& t, const QString& g) {
+             t.receipt("CJ260520010001", {{g, 100, 10}}, 1000);  // 15 at 93.33
+             t.receipt("CJ260520010002", {{g, 120, 5}}, 600);    // 20 at 100
+         },
+         "20/100",
+         {A, B},
+         "5/80",
+         "80"},
+        {"two receipts, the newer deleted first",
+         5,
+         80,
+         [](Deletion& t, const QString& g) {
+             t.receipt("CJ260520010001", {{g, 100, 10}}, 1000);
+             t.receipt("CJ260520010002", {{g, 120, 5}}, 600);
+         },
+         "20/100",
+         {B, A},
+         "5/80",
+         "80"},
+        {"the older into one warehouse deleted before the newer into another",
+         5,
+         20,
+         [partsWarehouse](Deletion& t, const QString& g) {
+             t.receipt("CJ260520010001", {{g, 40, 5}}, 200);                                           // 10 at 30
+             t.receipt("CJ260520010002", {{g, 60, 4}}, 240, QString(), "2026-05-20", partsWarehouse);  // 38.57
+         },
+         "10/30",
+         {A, B},
+         "5/20",
+         "20",
+         ""},
+        {"the newer into another warehouse deleted first",
+         5,
+         20,
+         [partsWarehouse](Deletion& t, const QString& g) {
+             t.receipt("CJ260520010001", {{g, 40, 5}}, 200);
+             t.receipt("CJ260520010002", {{g, 60, 4}}, 240, QString(), "2026-05-20", partsWarehouse);
+         },
+         "10/30",
+         {B, A},
+         "5/20",
+         "20",
+         ""},
+        // Only a receipt that brought the goods into the stock at a cost came in after it.
+        {"a transfer sale of the goods since",
+         5,
+         80,
+         [](Deletion& t, const QString& g) {
+             t.receipt("CJ260520010001", {{g, 100, 10}}, 1000);
+             t.transferSale("XS260520010001", 400, g);
+         },
+         "15/93.33",
+         {A},
+         "5/80",
+         "80"},
+        {"an opening entry into another warehouse since",
+         5,
+         80,
+         [partsWarehouse](Deletion& t, const QString& g) {
+             t.receipt("CJ260520010001", {{g, 100, 10}}, 1000);
+             postOpeningStock({partsWarehouse, g, 3, 50}, login());
+         },
+         "15/93.33",
+         {A},
+         "5/80",
+         "80",
+         "3/50"},
+        // Kept costs that are no costs: the costs stay as they stand.
+        {"kept costs of an earlier version (none after)",
+         5,
+         80,
+         editKept("gl_kccbh=null,gl_pjjjh=null"),
+         "15/93.33",
+         {A},
+         "5/93.33",
+         "93.33"},
+        {"a kept cost before of 1e300",
+         5,
+         80,
+         editKept("gl_kccb=1e300,gl_pjjj=1e300"),
+         "15/93.33",
+         {A},
+         "5/93.33",
+         "93.33"},
+        {"a kept cost before that is infinite",
+         5,
+         80,
+         editKept("gl_kccb=9e999,gl_pjjj=-9e999"),
+         "15/93.33",
+         {A},
+         "5/93.33",
+         "93.33"},
+        {"a kept cost before that is text",
+         5,
+         80,
+         editKept("gl_kccb='abc',gl_pjjj='80元'"),
+         "15/93.33",
+         {A},
+         "5/93.33",
+         "93.33"},
+        {"a kept cost after that is text",
+         5,
+         80,
+         editKept("gl_kccbh='abc',gl_pjjjh='x'"),
+         "15/93.33",
+         {A},
+         "5/93.33",
+         "93.33"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -265,14 +431,55 @@ TEST_F(Deletion, ReceiptDeletionGivesBackTheCostBeforeItWhileNothingChangedIt) {
         c.post(*this, goods);
         const QString stock = "select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?";
         EXPECT_EQ(value(stock, {goods, mainWarehouse}), c.stockBefore);
-        remove(rowCount("jxc_jhd", "j_sn='CJ260520010009'") ? "CJ260520010009" : "CJ260520010001");
+        for (const QString& number : c.deleted) remove(number);
         EXPECT_EQ(value(stock, {goods, mainWarehouse}), c.stockAfter);
         EXPECT_EQ(value("select g_pjjj from jxc_goods where g_sn=?", {goods}), c.priceAfter);
+        if (c.partsAfter) {
+            EXPECT_EQ(value(stock, {goods, partsWarehouse}), c.partsAfter);
+        }
+        // No money column holds what is no amount.
+        EXPECT_EQ(rowCount("jxc_kcsp", "g_sn=? and (typeof(kc_cbj)='text' or abs(kc_cbj)>1e15)", {goods}), 0);
+        EXPECT_EQ(rowCount("jxc_goods", "g_sn=? and (typeof(g_pjjj)='text' or abs(g_pjjj)>1e15)", {goods}), 0);
         test::expectPartnerBooksAgree(openings);
         // The next case starts from the same numbers.
-        if (rowCount("jxc_jhd", "j_sn='CJ260520010002'")) remove("CJ260520010002");
         if (rowCount("jxc_lsxsd", "gl_djh='XS260520010001'")) remove("XS260520010001");
+        if (rowCount("jxc_jhd", "j_sn=?", {B})) remove(B);
+        if (rowCount("jxc_jhd", "j_sn=?", {A})) remove(A);
     }
+}
+
+// The deletion that hands its cost before to the next receipt writes that receipt's rows in its own
+// transaction: a failure anywhere leaves both receipts' costs as they were.
+TEST_F(Deletion, HandingTheCostBeforeOnAppliesWholeOrNothing) {
+    const QString g = shop.goodsMemory, kept = "select gl_kccb||'/'||gl_pjjj from jxc_goodslist where gl_djh=?";
+    receipt("CJ260520010001", {{g, 170, 10}}, 1700);  // 20 at 160
+    receipt("CJ260520010002", {{g, 190, 10}}, 1900);  // 30 at 170
+    EXPECT_EQ(value(kept, {"CJ260520010002"}), "160/160");
+    test::expectWholeOrNothing(kTables, [&] { remove("CJ260520010001"); });
+    EXPECT_EQ(value(kept, {"CJ260520010002"}), "150/150");
+    remove("CJ260520010002");
+    EXPECT_EQ(value("select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?", {g, shop.mainWarehouse}),
+              "10/150");
+    EXPECT_EQ(value("select g_pjjj from jxc_goods where g_sn=?", {g}), "150");
+    test::expectPartnerBooksAgree(openings);
+}
+
+// The goods' last purchase price and supplier go back to its latest purchase before the deleted
+// receipt: a transfer sale's purchase rows and an opening entry set neither, so they neither hold
+// the price where it stands nor give it back.
+TEST_F(Deletion, ReceiptDeletionGivesBackTheLastPurchasePriceOfTheLatestPurchase) {
+    const QString g = shop.goodsMemory;
+    receipt("CJ260520010001", {{g, 140, 2}}, 280);
+    receipt("CJ260520010002", {{g, 170, 2}}, 340);
+    transferSale("XS260520010001", 400, g);
+    postOpeningStock({shop.partsWarehouse, g, 1, 99}, login());
+    EXPECT_EQ(value("select g_scjj from jxc_goods where g_sn=?", {g}), "170");
+    remove("CJ260520010002");
+    EXPECT_EQ(value("select g_scjj from jxc_goods where g_sn=?", {g}), "140");
+    // A purchase return sets them too: a receipt before it that is deleted leaves them.
+    purchaseReturn("CT260520010001", {{g, 120, 1}}, 120);
+    remove("CJ260520010001");
+    EXPECT_EQ(value("select g_scjj from jxc_goods where g_sn=?", {g}), "120");
 }
 
 // A movement row says when the stock moved: a deletion made on a later day writes its negated rows

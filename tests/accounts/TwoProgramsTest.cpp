@@ -1,6 +1,7 @@
 // Two programs deleting the same documents at once, as two real processes: this test program starts
 // itself twice with the hidden case below. Each document goes once, and what its deletion takes
-// back (stock, batches, balances, cash, statistics) is taken back once.
+// back (stock, batches, balances, cash, statistics) is taken back once; the receipts, each at its
+// own price, go in whatever order the two programs meet them, and the costs end where they began.
 
 #include "accounts/AccountsFixture.h"
 #include "common/ChildPrograms.h"
@@ -29,7 +30,10 @@ class DeletionsAtOnce : public test::AccountsTest {};
 TEST(DeletionByAnotherProgram, DISABLED_DeletesTheReceipts) {
     if (test::enterShopAsChild(kNow).isEmpty()) GTEST_SKIP();
     int deleted = 0;
-    for (int i = 0; i < kReceipts; ++i) {
+    // 甲 goes from the oldest, 乙 from the newest: the receipts go in a mixed order.
+    const bool fromNewest = login().operatorName == QStringLiteral("乙");
+    for (int n = 0; n < kReceipts; ++n) {
+        const int i = fromNewest ? kReceipts - 1 - n : n;
         try {
             acct::deleteDocument(receiptNumber(i), "重复录入", login());
             ++deleted;
@@ -50,7 +54,11 @@ TEST_F(DeletionsAtOnce, EachDocumentGoesOnceWithItsStockAndBatches) {
         execSQL("insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_sl,ck_sn) values (?,'2026-05-01','P1',4,?)",
                 {shop.goodsMouse, shop.mainWarehouse});
     const std::string before = bookedState();
-    for (int i = 0; i < kReceipts; ++i) receipt(receiptNumber(i), {{shop.goodsMouse, 30, 1}}, 30, "qk");
+    const QString cost =
+        value("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse});
+    for (int i = 0; i < kReceipts; ++i) receipt(receiptNumber(i), {{shop.goodsMouse, 31.0 + i, 1}}, 30, "qk");
+    EXPECT_NE(value("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}),
+              cost);
 
     ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "DeletionByAnotherProgram.DISABLED_DeletesTheReceipts",
                                                    {{{"JXC_CHILD_OPERATOR", "甲"}}, {{"JXC_CHILD_OPERATOR", "乙"}}}));

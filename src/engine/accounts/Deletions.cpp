@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QVariant>
+#include <optional>
 
 namespace jxc::acct {
 
@@ -105,33 +106,90 @@ void returnToBatch(const QString& goods, const QString& warehouse, double quanti
             {round4(quantity), goods, warehouse});
 }
 
+// Ledger rows (alias l) that booked goods into the stock at a cost: a receipt's, not a transfer
+// sale's, whose goods never enter the stock. An opening stock entry (a row without a number) sets
+// the cost of the stock row it makes, never the goods' average price nor its last purchase price.
+// Read through the (g_sn, gl_flag) index from the row a search starts at, so a deletion reads what
+// lies after its receipt, not the goods' whole history.
+const QString kStockReceipt = QStringLiteral(
+    "l.gl_flag='cj' and coalesce(l.gl_djh,'')<>'' and not exists (select 1 from jxc_jhd j where j.j_sn=l.gl_djh and "
+    "coalesce(j.j_dhbz,0)=1)");
+const QString kOpeningEntry = QStringLiteral("l.gl_flag='cj' and coalesce(l.gl_djh,'')=''");
+
+// A cost kept on a ledger row, when it is one: a finite number a money column can hold. A file
+// edited by hand may hold anything there; that is no cost, and it is never written back.
+std::optional<double> keptMoney(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            break;
+        default:
+            return std::nullopt;
+    }
+    const double d = v.toDouble();
+    return inMoneyRange(d) ? std::optional<double>(d) : std::nullopt;
+}
+
 // A cost the receipt kept on its ledger rows: the stock row's or the goods' before it and as it
-// left it (both null on rows kept before the costs after were).
+// left it (both null on rows kept before the costs after were; the cost before is null, too, where
+// the receipt made the stock row).
 struct KeptCost {
     QVariant before, after;
 
     // Nothing has set the cost since the receipt: it still is the cost the receipt left, and no
     // receipt of the goods (into the same warehouse, for a stock row) was booked after it.
     bool unchanged(double costNow, bool laterReceipt) const {
-        return !after.isNull() && moneyEqual(costNow, after.toDouble()) && !laterReceipt;
+        const std::optional<double> a = keptMoney(after);
+        return a && moneyEqual(costNow, *a) && !laterReceipt;
+    }
+    // The receipt made the stock row and nothing changed its cost since.
+    bool madeTheRow(double costNow, bool laterReceipt) const {
+        return before.isNull() && unchanged(costNow, laterReceipt);
     }
     // The cost a row goes back to when the receipt leaves it: the cost before it while unchanged,
     // else the cost as it stands. What a later posting or a hand-set cost made of it is not the
     // receipt's to undo, and working it back would make a cost no posting had.
     double afterDeletion(double costNow, bool laterReceipt) const {
-        return unchanged(costNow, laterReceipt) && !before.isNull() ? before.toDouble() : costNow;
+        const std::optional<double> b = keptMoney(before);
+        return unchanged(costNow, laterReceipt) && b ? *b : costNow;
     }
 };
 
-// Whether a receipt (or an opening stock entry) of the goods was booked after the ledger row `id`,
-// into `warehouse` unless it is empty.
-bool receiptBookedAfter(const QString& goods, const QVariant& id, const QString& warehouse) {
-    if (id.isNull()) return false;
-    if (warehouse.isEmpty())
-        return anyRow(QStringLiteral("select 1 from jxc_goodslist where g_sn=? and gl_flag='cj' and id>?"),
-                      {goods, id});
-    return anyRow(QStringLiteral("select 1 from jxc_goodslist where g_sn=? and gl_flag='cj' and id>? and ck_sn=?"),
-                  {goods, id, warehouse});
+// The first receipt of the goods booked after the ledger row `id`: into `warehouse` (where an
+// opening entry counts too) or, when it is empty, into any warehouse. Null when there is none.
+struct LaterReceipt {
+    QString number;
+    QVariant stockBefore, goodsBefore;  // the costs before it that it kept
+};
+std::optional<LaterReceipt> receiptBookedAfter(const QString& goods, const QVariant& id, const QString& warehouse) {
+    if (id.isNull()) return std::nullopt;
+    const QString where = warehouse.isEmpty()
+                              ? kStockReceipt
+                              : QStringLiteral("l.ck_sn=? and ((%1) or (%2))").arg(kStockReceipt, kOpeningEntry);
+    QVariantList params{goods, id};
+    if (!warehouse.isEmpty()) params << warehouse;
+    const Rows r = openSelect(QStringLiteral("select coalesce(l.gl_djh,''),l.gl_kccb,l.gl_pjjj from jxc_goodslist l "
+                                             "where l.g_sn=? and l.gl_flag='cj' and l.id>? and ") +
+                                  where + QStringLiteral(" order by l.id limit 1"),
+                              params);
+    if (r.isEmpty()) return std::nullopt;
+    return LaterReceipt{r.text(0, 0), r.value(0, 1), r.value(0, 2)};
+}
+
+// The deleted receipt's cost stays as it stands because `later` came in after it. Had the deleted
+// receipt never been, `later` would have found the cost from before it: so when `later` kept the
+// cost the deleted receipt left as its cost before, it keeps the deleted receipt's cost before
+// from now on (null included: a stock row the deleted receipt made is the later one's). Deleting
+// the later receipt then gives back what deleting the two newest first gives.
+void handOverCostBefore(const QString& goods, const LaterReceipt& later, const QVariant& laterBefore,
+                        const KeptCost& deleted, const char* column) {
+    const std::optional<double> left = keptMoney(deleted.after), found = keptMoney(laterBefore);
+    if (later.number.isEmpty() || !left || !found || !moneyEqual(*left, *found)) return;
+    const std::optional<double> before = keptMoney(deleted.before);
+    if (!before && !deleted.before.isNull()) return;
+    execSQL(QStringLiteral("update jxc_goodslist set %1=? where gl_djh=? and g_sn=?").arg(QLatin1String(column)),
+            {before ? QVariant(*before) : QVariant(), later.number, goods});
 }
 
 // The receipt `number`'s `quantity` of the goods leaves the warehouse's stock row and the goods'
@@ -153,42 +211,56 @@ void takeBackPurchasedStock(const QString& number, const QString& goods, const Q
     if (!k.isEmpty()) {
         const KeptCost stockCost = keptCost("gl_kccb", "gl_kccbh");
         const double costNow = k.number(0, QStringLiteral("c"));
-        const bool laterReceipt = receiptBookedAfter(goods, last, warehouse);
+        const std::optional<LaterReceipt> later = receiptBookedAfter(goods, last, warehouse);
+        if (later) handOverCostBefore(goods, *later, later->stockBefore, stockCost, "gl_kccb");
         // A row the receipt made, left as it made it, goes with it.
-        const bool made = stockCost.before.isNull() && stockCost.unchanged(costNow, laterReceipt);
-        if (made && isZero(k.number(0, QStringLiteral("q")) - quantity) && isZero(k.number(0, QStringLiteral("s"))))
+        if (stockCost.madeTheRow(costNow, later.has_value()) && isZero(k.number(0, QStringLiteral("q")) - quantity) &&
+            isZero(k.number(0, QStringLiteral("s"))))
             execSQL(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, warehouse});
         else
             execSQL(QStringLiteral("update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)-?,4),kc_cbj=? where g_sn=? and "
                                    "ck_sn=?"),
-                    {quantity, stockCost.afterDeletion(costNow, laterReceipt), goods, warehouse});
+                    {quantity, stockCost.afterDeletion(costNow, later.has_value()), goods, warehouse});
     }
     const Rows g =
         openSelect(QStringLiteral("select coalesce(g_pjjj,0) as c from jxc_goods where g_sn=? limit 1"), {goods});
     if (!g.isEmpty()) {
-        const double cost = keptCost("gl_pjjj", "gl_pjjjh")
-                                .afterDeletion(g.number(0, QStringLiteral("c")), receiptBookedAfter(goods, last, {}));
+        const KeptCost goodsCost = keptCost("gl_pjjj", "gl_pjjjh");
+        const std::optional<LaterReceipt> later = receiptBookedAfter(goods, last, {});
+        if (later) handOverCostBefore(goods, *later, later->goodsBefore, goodsCost, "gl_pjjj");
         execSQL(QStringLiteral("update jxc_goods set g_kc=round(coalesce(g_kc,0)-?,4),g_pjjj=?,"
                                "g_cgpl=coalesce(g_cgpl,0)-1 where g_sn=?"),
-                {quantity, cost, goods});
+                {quantity, goodsCost.afterDeletion(g.number(0, QStringLiteral("c")), later.has_value()), goods});
     }
 }
 
-// The goods' last purchase price and supplier come from its latest purchase or return, unless a
-// later one than `number` set them.
+// The goods' last purchase price and supplier come from its latest purchase or purchase return
+// (the documents that set them), unless a later one than `number` set them.
 void restoreLastPurchase(const QString& goods, const QString& number) {
-    const QString mine =
-        getFieldValue(QStringLiteral("select max(id) from jxc_goodslist where gl_djh=? and g_sn=?"), {number, goods});
-    if (mine.isEmpty()) return;
-    if (anyRow(QStringLiteral("select 1 from jxc_goodslist where g_sn=? and gl_flag in ('cj','ct') and id>?"),
-               {goods, mine}))
+    const Rows mine = openSelect(QStringLiteral("select min(id),max(id) from jxc_goodslist where gl_djh=? and g_sn=?"),
+                                 {number, goods});
+    if (mine.isEmpty() || mine.value(0, 0).isNull()) return;
+    const QString setter = QStringLiteral("(l.gl_flag='ct' or (%1))").arg(kStockReceipt);
+    if (anyRow(QStringLiteral("select 1 from jxc_goodslist l where l.g_sn=? and l.gl_flag in ('cj','ct') and l.id>? "
+                              "and ") +
+                   setter,
+               {goods, mine.value(0, 1)}))
         return;
-    const Rows prev = openSelect(QStringLiteral("select gl_dj,ghs_sn from jxc_goodslist where g_sn=? and gl_flag in "
-                                                "('cj','ct') and gl_djh<>? order by id desc limit 1"),
-                                 {goods, number});
-    if (prev.isEmpty()) return;
-    execSQL(QStringLiteral("update jxc_goods set g_scjj=?,ghs_sn=? where g_sn=?"),
-            {prev.number(0, QStringLiteral("gl_dj")), prev.text(0, 1), goods});
+    // The latest of each kind before the document, each by one seek of the index.
+    QVariant bestId;
+    QVariant price, supplier;
+    for (const char* flag : {"cj", "ct"}) {
+        const Rows prev = openSelect(QStringLiteral("select l.id,l.gl_dj as price,l.ghs_sn from jxc_goodslist l where "
+                                                    "l.g_sn=? and l.gl_flag=? and l.id<? and ") +
+                                         setter + QStringLiteral(" order by l.id desc limit 1"),
+                                     {goods, QLatin1String(flag), mine.value(0, 0)});
+        if (prev.isEmpty() || (!bestId.isNull() && prev.value(0, 0).toLongLong() < bestId.toLongLong())) continue;
+        bestId = prev.value(0, 0);
+        price = prev.number(0, QStringLiteral("price"));
+        supplier = prev.text(0, 2);
+    }
+    if (bestId.isNull()) return;
+    execSQL(QStringLiteral("update jxc_goods set g_scjj=?,ghs_sn=? where g_sn=?"), {price, supplier, goods});
 }
 
 void deleteReceipt(const QString& number) {
