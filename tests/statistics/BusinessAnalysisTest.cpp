@@ -4,6 +4,7 @@
 #include "statistics/StatisticsFixture.h"
 
 #include "engine/statistics/BusinessAnalysis.h"
+#include "engine/stock/StockQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,24 @@ TEST_F(BusinessAnalysisTest, WarehouseNarrowsDocumentsButNotVouchers) {
     EXPECT_DOUBLE_EQ(f.sfghs, 700);
     EXPECT_DOUBLE_EQ(f.kczl, 0);
     EXPECT_DOUBLE_EQ(f.xslr, 0);
+}
+
+TEST_F(BusinessAnalysisTest, StockValueDividesWholeNumbersExactly) {
+    // 3 at 10 and 4 at 11 are stored, and sum, as integers: 74/7 must average 10.57, not 10.
+    const double before = businessFigures(march(), QString()).kczj;
+    test::putStock(shop.goodsCase, shop.mainWarehouse, 3, 10);
+    test::putStock(shop.goodsCase, shop.partsWarehouse, 4, 11);
+    ASSERT_EQ(
+        value(QStringLiteral("select group_concat(typeof(kc_sl)||'/'||typeof(kc_cbj)) from jxc_kcsp where g_sn=?"),
+              {shop.goodsCase}),
+        "integer/integer,integer/integer");
+    const BusinessFigures f = businessFigures(march(), QString());
+    EXPECT_NEAR(f.kczj - before, 73.99, 1e-9);
+    EXPECT_EQ(f.texts().value("kczj"), "823.99元");
+    // The stock list values the goods alike.
+    const Rows list = stockquery::stockList({.goods = {shop.goodsCase}}).rows();
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_NEAR(list.number(0, "kczje"), 73.99, 1e-9);
 }
 
 TEST_F(BusinessAnalysisTest, EmptyPeriodShowsZeros) {

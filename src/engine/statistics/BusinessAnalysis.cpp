@@ -100,13 +100,15 @@ BusinessFigures businessFigures(const Period& period, const QString& warehouseSn
 
     // The stock now: per goods its quantity and value at moving-average cost; a goods without
     // stock is valued at its purchase price. Disabled goods and the discount goods are left out.
+    // 1.0*: whole quantities and costs are stored, and sum, as integers, which would divide as integers.
     {
         Where stock;
         stock.equal(QStringLiteral("ck_sn"), w);
         const Rows r = openSelect(
-            QStringLiteral("select coalesce(sum(s.kcsl),0) as sl,coalesce(sum(case when s.kcsl>0 then "
-                           "round((s.kcje/s.kcsl+0.0005)*100)/100.0 else coalesce(g.g_jj,0) end*s.kcsl),0) as je from "
-                           "(select g_sn,sum(kc_sl) as kcsl,sum(kc_sl*kc_cbj) as kcje from jxc_kcsp where ") +
+            QStringLiteral(
+                "select coalesce(sum(s.kcsl),0) as sl,coalesce(sum(case when s.kcsl>0 then "
+                "round((1.0*s.kcje/s.kcsl+0.0005)*100)/100.0 else coalesce(g.g_jj,0) end*s.kcsl),0) as je from "
+                "(select g_sn,sum(kc_sl) as kcsl,sum(kc_sl*kc_cbj) as kcje from jxc_kcsp where ") +
                 stock.text() +
                 QStringLiteral(" group by g_sn) s join jxc_goods g on g.g_sn=s.g_sn where g.g_jy=0 and g.g_sn<>?"),
             SqlParams(QVariantList(stock.params()) << kDiscountGoods));
