@@ -139,6 +139,14 @@ void SheetWindow::buildHeader() {
     // The header is laid out before the login and its lists are read after it (and again for every
     // sheet), so no name is cut.
     for (CodeCombo* box : {comUser, comCk, comYhzh}) box->showEveryEntryWhole();
+    // The back office adds and removes staff, warehouses and accounts while the desk runs: the lists
+    // are read again as they drop down and when the desk comes back to the front.
+    comUser->refillOnOpen(
+        [this] { fillComboBoxSn(comUser, lists::staff(), QStringLiteral("u_name"), QStringLiteral("u_sn")); });
+    comCk->refillOnOpen(
+        [this] { fillComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("ck_sn")); });
+    comYhzh->refillOnOpen(
+        [this] { fillComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QStringLiteral("yh_sn")); });
 
     auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
     grid->addWidget(label("单据编号："), 0, 0);
@@ -283,14 +291,25 @@ void SheetWindow::resetHeader() {
     tkh->setText(getDefaultKhName());
     RzPanelKh->tkey->clear();
     comUser->blockSignals(true);
-    fillComboBoxSn(comUser, lists::staff(), QStringLiteral("u_name"), QStringLiteral("u_sn"));
+    comUser->refill();
     comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
     comUser->blockSignals(false);
-    fillComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("ck_sn"));
+    comCk->refill();
     comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
-    fillComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QStringLiteral("yh_sn"));
+    comYhzh->refill();
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     reloadWarranties();
+}
+
+void SheetWindow::refillHeaderLists() {
+    if (!loggedIn_) return;
+    // Read again, not chosen (a refill signals no change): the sheet neither changes nor keeps its header.
+    for (CodeCombo* box : {comUser, comCk, comYhzh}) box->refill();
+}
+
+void SheetWindow::changeEvent(QEvent* event) {
+    JxcDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) refillHeaderLists();
 }
 
 void SheetWindow::startSheet(desk::TemplateValues values) {

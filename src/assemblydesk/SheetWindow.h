@@ -106,12 +106,16 @@ public:
     void importTemplate(const QString& templateNumber);
     // The warranty texts of the 保修说明 cells' list, the add-new entry first.
     void reloadWarranties();
+    // 装机顾问, 仓库 and 付款方式 read again (as their lists drop down, and when the desk comes back
+    // to the front), each keeping the entry chosen.
+    void refillHeaderLists();
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildTopBar();

@@ -585,6 +585,12 @@ void TillWindow::searchGoods(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return;
     tbh->clear();
+    // The start stops at the first list that is empty, so the warehouses of a till without staff
+    // were never read (or are an earlier start's): the staff is what is missing.
+    if (comUser->count() == 0) {
+        msg::info(QStringLiteral("请添加导购信息！"));
+        return;
+    }
     if (comCk->count() == 0) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;

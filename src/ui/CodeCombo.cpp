@@ -1,5 +1,9 @@
 #include "ui/CodeCombo.h"
 
+#include <QSignalBlocker>
+
+#include <exception>
+
 namespace jxc {
 
 namespace {
@@ -41,6 +45,26 @@ void CodeCombo::showEveryEntryWhole() {
 
 QSize CodeCombo::minimumSizeHint() const {
     return everyEntryWhole_ ? sizeHint().expandedTo(QComboBox::minimumSizeHint()) : QComboBox::minimumSizeHint();
+}
+
+void CodeCombo::refillOnOpen(std::function<void()> fill) { refill_ = std::move(fill); }
+
+void CodeCombo::refill() {
+    if (!refill_) return;
+    const QString code = currentCode(), text = currentText();
+    const bool chosen = currentIndex() >= 0;
+    const QSignalBlocker quiet(this);
+    try {
+        refill_();
+    } catch (const std::exception&) {
+        // The entries read last stay: a busy database is no reason to lose the list or the choice.
+    }
+    setCurrentIndex(!code.isEmpty() ? indexOfCode(code) : chosen ? findText(text) : -1);
+}
+
+void CodeCombo::showPopup() {
+    refill();
+    QComboBox::showPopup();
 }
 
 int CodeCombo::indexOfCode(const QString& code) const { return findData(code, kCodeRole, Qt::MatchExactly); }

@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 
+#include <functional>
+
 namespace jxc {
 
 inline const QString kExtraEntryCode = QStringLiteral("-1");
@@ -26,9 +28,19 @@ public:
     // window was laid out: the window widens when it must.
     void showEveryEntryWhole();
     QSize minimumSizeHint() const override;
+    // The entries are read again each time the list drops down, and on refill(): `fill` fills the
+    // box (one of the fillers below), so that what another window or program added or removed
+    // meanwhile shows. The chosen entry stays chosen by its code (by its text when it has none); one
+    // gone meanwhile leaves none chosen. A refill is no choice: the box signals no change of entry.
+    void refillOnOpen(std::function<void()> fill);
+    // Reads the entries again now (nothing without a filler); a list that cannot be read now keeps
+    // the entries it has.
+    void refill();
+    void showPopup() override;
 
 private:
     bool everyEntryWhole_ = false;
+    std::function<void()> refill_;
 };
 
 // The fillers take the rows an engine query returns and the names of their columns.

@@ -27,6 +27,7 @@
 #include "ui/SingleInstance.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,6 +42,9 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,6 +92,7 @@ public:
         shop = test::buildSampleShop();
         execSQL("update jxc_company set c_name='星光电脑',c_jc='星光',c_tele='025-1234',c_address='珠江路1号'");
         test::addOfficeTemplate();  // the operator's default template: memory and an empty case slot
+        prepare();
         QDir().mkpath(home() + "/report");
         QFile::copy(QCoreApplication::applicationDirPath() + "/report/pzmb.html", home() + "/report/pzmb.html");
         WindowRegistry::showModal("TF_MainForm");
@@ -116,7 +121,52 @@ public:
         w->RzPanelKh->btnOK->click();
     }
     SettlementDialog* settlement() { return WindowRegistry::windowAs<SettlementDialog>("TF_Fukuan"); }
+    // What the shop holds as the desk starts, over the sample shop.
+    virtual void prepare() {}
 };
+
+// The back office at work on the shop's file while the desk runs: a connection of its own, each
+// statement committed as it runs.
+void inTheBackOffice(const QStringList& statements) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "backoffice");
+        db.setDatabaseName(Db::databasePath());
+        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString& sql : statements) EXPECT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase("backoffice");
+}
+
+// The desk comes back to the front from another program.
+void backToTheFront(QWidget* desk) {
+    settle(desk);  // its own activation, as it was shown
+    QApplication::setActiveWindow(nullptr);
+    settle(desk);
+    ASSERT_FALSE(desk->isActiveWindow());
+    QApplication::setActiveWindow(desk);
+    settle(desk);
+    ASSERT_TRUE(desk->isActiveWindow());
+}
+
+// Drops the box's list down (Alt+Down) and takes `text` from it with Enter, as a user does; an empty
+// `text` closes the list with Esc.
+void chooseFromList(QComboBox* box, const QString& text) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    if (text.isEmpty()) {
+        QTest::keyClick(list, Qt::Key_Escape);
+        return;
+    }
+    const int row = box->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    list->setCurrentIndex(box->model()->index(row, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_FALSE(list->isVisible());
+}
 
 TEST_F(DeskWindows, ASheetIsBuiltPrintedExportedHeldAndSubmitted) {
     EXPECT_EQ(w->gldjh->text(), "XS260520010001");
@@ -227,6 +277,63 @@ TEST_F(DeskWindows, TheHeaderBoxesShowEveryEntryWhole) {
         test::saveScreenshot(&desk, "assemblydesk_header_" + (skin.isEmpty() ? QString("new") : skin));
         WindowRegistry::window("TF_Login")->hide();
     }
+}
+
+// 装机顾问, 仓库 and 付款方式 follow the back office while a sheet is open: they are read again when
+// the desk comes back to the front and as a list drops down. The entry chosen stays chosen (by its
+// code, wherever it moved and whatever it is called now); one removed meanwhile shows none, which
+// the submission refuses. Reading them is no change of the sheet, and every entry shows whole.
+TEST_F(DeskWindows, TheHeaderListsFollowTheBackOfficeAndKeepTheChoiceMade) {
+    const QString keptHeader = "select dr_staff||'|'||dr_store||'|'||dr_account||'|'||dr_untouched from jxc_draft";
+    ASSERT_EQ(value(keptHeader), shop.staff + "|" + shop.mainWarehouse + "|现金|1");
+    inTheBackOffice(
+        {"insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+         "values ('100003','李娜','ln',0,0,0,1,1,1)",
+         "insert into jxc_ckxx (ck_sn,ck_name,ck_jm,ck_default,ck_pos) values "
+         "('100003','二楼东侧装机区临时仓库','',0,0)",
+         "insert into jxc_yhzh (yh_sn,yh_type,yh_name,yh_zje,yh_note) values "
+         "('100004','全部银行合计','农业银行对公帐号',0,'')"});
+    backToTheFront(w);
+    EXPECT_NE(w->comUser->indexOfCode("100003"), -1);
+    EXPECT_NE(w->comCk->indexOfCode("100003"), -1);
+    EXPECT_NE(w->comYhzh->indexOfCode("100004"), -1);
+    EXPECT_EQ(w->comUser->currentCode(), shop.staff);
+    EXPECT_EQ(w->comCk->currentCode(), shop.mainWarehouse);
+    EXPECT_EQ(w->comYhzh->currentText(), "现金");
+    EXPECT_EQ(value(keptHeader), shop.staff + "|" + shop.mainWarehouse + "|现金|1");
+    EXPECT_FALSE(w->draft().changed());
+    for (CodeCombo* box : {w->comUser, w->comCk, w->comYhzh}) EXPECT_EQ(test::cutComboEntries(*box).join("; "), "");
+    w->comCk->setCurrentIndex(w->comCk->indexOfCode("100003"));
+    ChangeSkin(kDefaultSkin);  // laid out in a skin, as the desk is once it has started
+    settle(w);
+    test::saveScreenshotsLightAndDark(w, "assemblydesk_header_refilled");
+    ChangeSkin(QString());
+
+    // Chosen at the desk: the new salesperson, the parts warehouse and 建行帐号. The back office renames
+    // her, removes the account listed before 建行帐号 and the parts warehouse.
+    chooseFromList(w->comUser, "李娜");
+    chooseFromList(w->comCk, "配件仓库");
+    chooseFromList(w->comYhzh, "建行帐号");
+    settle(w);
+    ASSERT_EQ(value(keptHeader), "100003|" + shop.partsWarehouse + "|建行帐号|0");
+    inTheBackOffice({"update jxc_user set u_name='李娜娜' where u_sn='100003'",
+                     "delete from jxc_yhzh where yh_name='工行帐号'", "delete from jxc_ckxx where ck_sn='100002'"});
+    chooseFromList(w->comYhzh, QString());
+    EXPECT_EQ(w->comYhzh->currentText(), "建行帐号");
+    EXPECT_EQ(w->comYhzh->currentIndex(), 1);
+    chooseFromList(w->comCk, QString());
+    EXPECT_EQ(w->comCk->currentIndex(), -1);
+    EXPECT_EQ(w->comCk->indexOfCode(shop.partsWarehouse), -1);
+    backToTheFront(w);
+    EXPECT_EQ(w->comUser->currentCode(), "100003");
+    EXPECT_EQ(w->comUser->currentText(), "李娜娜");
+    EXPECT_EQ(w->comCk->currentIndex(), -1);
+    // What the sheet kept is what was chosen: a removal elsewhere is no choice at the desk.
+    EXPECT_EQ(value(keptHeader), "100003|" + shop.partsWarehouse + "|建行帐号|0");
+    pickCustomer();
+    w->btn_ZhtjClick();
+    EXPECT_EQ(messages->lastText(), "请选择仓库！");
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
 }
 
 TEST_F(DeskWindows, StockShortIsRefusedWithThePartsAndSubmissionPostsOtherwise) {
@@ -902,6 +1009,33 @@ TEST_F(DeskWindows, TheCountersCustomerDialogHasNoTypeRegionOrDisabledBox) {
     add->tname->setText("新客户");
     add->btnOK->click();
     EXPECT_EQ(rowCount("jxc_khxx", "kh_name='新客户'"), 1);
+}
+
+// A desk started before the shop had any staff.
+class DeskWithoutStaff : public DeskWindows {
+    void prepare() override { execSQL("delete from jxc_user where u_name<>''"); }
+};
+
+// 装机顾问 is empty and the sheet cannot be submitted; a salesperson the back office adds meanwhile is
+// offered as the list drops down, and chosen there, the sheet submits with them.
+TEST_F(DeskWithoutStaff, ASalespersonAddedByTheBackOfficeCanBeChosenAndTheSheetSubmits) {
+    ASSERT_EQ(w->comUser->count(), 0);
+    pickCustomer();
+    w->btn_ZhtjClick();
+    EXPECT_EQ(messages->lastText(), "请选择装机顾问！");
+    inTheBackOffice(
+        {"insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+         "values ('100003','李娜','ln',0,0,0,1,1,1)"});
+    chooseFromList(w->comUser, "李娜");
+    EXPECT_EQ(w->comUser->currentCode(), "100003");
+    settle(w);
+    EXPECT_EQ(value("select dr_staff from jxc_draft where dr_djh=?", {w->gldjh->text()}), "100003");
+    settlement()->testSettled = 200;
+    w->btn_ZhtjClick();
+    EXPECT_EQ(value("select gl_djh||'|'||u_sn||'|'||ls_sfje from jxc_lsxsd"), "XS260520010001|100003|200");
+    // The next sheet takes her as its default.
+    EXPECT_EQ(w->gldjh->text(), "XS260520010002");
+    EXPECT_EQ(w->comUser->currentCode(), "100003");
 }
 
 }  // namespace

@@ -123,6 +123,56 @@ TEST_F(TillWindowTest, ScanningMergesLinesAndTheLineKeysEditThem) {
     saveScreenshotsLightAndDark(w, "till_empty");
 }
 
+// A till opened without a salesperson says so, and a scan then says the same, however the
+// warehouses stand, and adds nothing: neither a line nor a draft line. One with staff but no warehouse
+// names the warehouse. Opened again once both exist, it sells.
+TEST_F(TillWindowTest, AScanSaysWhatTheTillLacksAndAddsNothing) {
+    execSQL("create temp table kept_ckxx as select * from jxc_ckxx");
+    const auto shopHas = [&](bool seller, bool warehouses) {
+        execSQL("update jxc_user set u_xs=? where u_sn=?", {seller ? 1 : 0, shop.staff});
+        execSQL("delete from jxc_ckxx");
+        if (warehouses) execSQL("insert into jxc_ckxx select * from kept_ckxx");
+    };
+    struct Case {
+        const char* what;
+        bool seller;
+        bool warehouses;
+        const char* message;
+    };
+    const Case cases[] = {
+        // The warehouses the till read at its first opening are still in its list.
+        {"no salesperson", false, true, "请添加导购信息！"},
+        {"no salesperson nor warehouse", false, false, "请添加导购信息！"},
+        {"no warehouse", true, false, "请添加仓库信息！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        key(Qt::Key_Escape);
+        ASSERT_FALSE(w->isVisible());
+        shopHas(c.seller, c.warehouses);
+        messages->clear();
+        w = openWindow<TillWindow>("TF_Posxs");
+        EXPECT_EQ(messages->texts(), QStringList{c.message});
+        for (const QString& code : {shop.goodsMouse, QString("1000")}) {
+            messages->clear();
+            scan(code);
+            EXPECT_EQ(messages->texts(), QStringList{c.message});
+        }
+        EXPECT_FALSE(w->RzPanel_Goods->isVisible());
+        EXPECT_EQ(w->cxGrid2View->rowCount(), 0);
+        EXPECT_EQ(w->sale().lineCount(), 0);
+        EXPECT_EQ(rowCount("jxc_lsxssp"), 0);
+    }
+
+    key(Qt::Key_Escape);
+    shopHas(true, true);
+    messages->clear();
+    w = openWindow<TillWindow>("TF_Posxs");
+    scan(shop.goodsMouse);
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->texts().join(" | ").toStdString();
+    EXPECT_EQ(lineQty(shop.goodsMouse), "1");
+}
+
 // The list's footer: "记录数：" under 商品编号 and the number of lines under 商品名称, each whole in
 // its own column.
 TEST_F(TillWindowTest, TheListsFooterCountsTheLinesUnderTheNameBesideItsCaptionUnderTheCode) {

@@ -1,6 +1,8 @@
 #include "common/TestEnv.h"
 #include "ui/CodeCombo.h"
 
+#include <QAbstractItemView>
+
 #include <functional>
 
 using namespace jxc;
@@ -38,6 +40,9 @@ protected:
         DbTest::SetUp();
         execSQL(QStringLiteral("create table if not exists t_staff (id integer primary key autoincrement, "
                                "u_sn varchar(6), u_name varchar(32), u_cg int, u_xs int)"));
+        seed();
+    }
+    void seed() {
         execSQL(QStringLiteral("delete from t_staff"));
         // Names are kept as stored, blanks included.
         execSQL(QStringLiteral("insert into t_staff (u_sn, u_name, u_cg, u_xs) values "
@@ -140,4 +145,72 @@ TEST_F(CodeComboTest, AMissingColumnRaisesTheDatabaseErrorAndLeavesTheBoxEmpty) 
     EXPECT_THROW(fillCxComboBoxSn(&box, staff(), "no_such_column", "所有员工", "u_sn"), DbError);
     EXPECT_EQ(box.count(), 0);
     EXPECT_THROW(fillCxComboBoxWhere(&box, staff(), "u_name", "", "no_code_column"), DbError);
+}
+
+// A box given its filler reads its rows again as its list drops down and on refill(): the entry
+// chosen stays chosen by its code wherever it moved and whatever it is called now (by its text in a
+// list without codes), one gone leaves none chosen, and none chosen stays none. A refill is no
+// choice: the box signals nothing. A list that cannot be read keeps its entries and its choice.
+TEST_F(CodeComboTest, ARefillKeepsTheChoiceAndSignalsNothing) {
+    struct Case {
+        const char* what;
+        bool coded;
+        QString chosen;  // the text chosen before
+        const char* change;
+        QString shown;  // the text chosen after; "" for none
+    };
+    const Case cases[] = {
+        {"another entry comes before it", true, "李四",
+         "insert into t_staff (id,u_sn,u_name) values (0,'100005','赵六')", "李四"},
+        {"renamed", true, "李四", "update t_staff set u_name='李四四' where u_sn='100003'", "李四四"},
+        {"gone", true, "李四", "delete from t_staff where u_sn='100003'", ""},
+        {"none chosen", true, "", "insert into t_staff (id,u_sn,u_name) values (0,'100005','赵六')", ""},
+        {"a list without codes", false, "王五", "insert into t_staff (id,u_sn,u_name) values (0,'100005','赵六')",
+         "王五"},
+        {"a list without codes, gone", false, "王五", "delete from t_staff where u_sn='100004'", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seed();
+        CodeCombo box;
+        box.refillOnOpen([&] {
+            if (c.coded)
+                fillComboBoxSn(&box, staff(), "u_name", "u_sn");
+            else
+                fillComboBox(&box, staff(), "u_name", QString(), QString());
+        });
+        box.refill();
+        box.setCurrentIndex(box.findText(c.chosen));
+        int changes = 0;
+        QObject::connect(&box, &QComboBox::currentIndexChanged, [&] { ++changes; });
+        execSQL(QString::fromUtf8(c.change));
+        box.refill();
+        EXPECT_EQ(box.currentText(), c.shown);
+        EXPECT_EQ(box.currentIndex(), c.shown.isEmpty() ? -1 : box.findText(c.shown));
+        EXPECT_EQ(box.count(), staff().count());
+        EXPECT_EQ(changes, 0);
+    }
+
+    // As the list drops down.
+    seed();
+    CodeCombo box;
+    bool unreadable = false;
+    box.refillOnOpen([&] {
+        if (unreadable) throw DbError(QStringLiteral("数据库正忙"));
+        fillComboBoxSn(&box, staff(), "u_name", "u_sn");
+    });
+    box.refill();
+    ASSERT_TRUE(box.selectCode("100004"));
+    execSQL("insert into t_staff (u_sn,u_name) values ('100006','孙七')");
+    box.show();
+    box.showPopup();
+    EXPECT_TRUE(box.view()->isVisible());
+    EXPECT_NE(box.indexOfCode("100006"), -1);
+    EXPECT_EQ(box.currentCode(), "100004");
+    box.hidePopup();
+    unreadable = true;
+    execSQL("delete from t_staff where u_sn='100004'");
+    box.refill();
+    EXPECT_EQ(box.count(), 4);
+    EXPECT_EQ(box.currentCode(), "100004");
 }
