@@ -98,12 +98,15 @@ VoucherWindow::VoucherWindow(Side side, QWidget* parent) : EditDialog(parent), s
         ldjh->setText(getDjhByDate(c(side_.voucherTable), c(side_.voucherNumber), c(side_.voucherPrefix),
                                    d.toString(QStringLiteral("yyyy-MM-dd"))));
     });
-    attachAddNewEntry(comFkfs, paymentText::kAddNewEntry, [](QComboBox* box) { open::pickPaymentMethod(box); });
-    attachAddNewEntry(comYhzh, accountText::kAddNewEntry, [this](QComboBox* box) {
-        QStringList before;
-        for (int i = 1; i < box->count(); ++i) before << box->itemText(i);
-        open::accountList([this, before] { refillAccounts(before); });
-    });
+    // The account list refills nothing itself: the box is filled again once it has closed.
+    attachAddNewEntry(
+        comFkfs, paymentText::kAddNewEntry,
+        [](QComboBox* box, std::function<void()> closed) { return open::pickPaymentMethod(box, std::move(closed)); },
+        [](QComboBox* box) { fillPaymentMethodBox(box); });
+    attachAddNewEntry(
+        comYhzh, accountText::kAddNewEntry,
+        [](QComboBox*, std::function<void()> closed) { return open::accountList(std::move(closed)); },
+        [this](QComboBox*) { fillAccounts(); });
     connect(this, &EditDialog::saved, this, [this] {
         posted = true;
         if (afterSave) afterSave();
@@ -153,23 +156,8 @@ void VoucherWindow::FormActivate() {
 }
 
 void VoucherWindow::fillAccounts() {
-    const bool blocked = comYhzh->blockSignals(true);
     fillCxComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), accountText::kAddNewEntry,
                      QStringLiteral("yh_sn"));
-    comYhzh->blockSignals(blocked);
-}
-
-void VoucherWindow::refillAccounts(const QStringList& before) {
-    QString chosen = comYhzh->currentIndex() > 0 ? comYhzh->currentText() : choiceBeforeAddNew(comYhzh);
-    fillAccounts();
-    // The account added last in the list is the one to pay from.
-    for (int i = comYhzh->count() - 1; i > 0; --i)
-        if (!before.contains(comYhzh->itemText(i))) {
-            chosen = comYhzh->itemText(i);
-            break;
-        }
-    const int at = chosen.isEmpty() ? -1 : comYhzh->findText(chosen);
-    comYhzh->setCurrentIndex(at > 0 ? at : -1);
 }
 
 bool VoucherWindow::confirmSave() {

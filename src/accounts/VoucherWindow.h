@@ -60,9 +60,7 @@ protected:
 
 private:
     void prepare(const QString& partnerSn, const QString& document, std::function<void()> saved);
-    // The accounts after the add-new entry's list has closed: an account added there is chosen,
-    // else the choice from before.
-    void refillAccounts(const QStringList& before);
+    // The add-new entry first, then the accounts by id.
     void fillAccounts();
 
     const acct::AccountSide& side_;

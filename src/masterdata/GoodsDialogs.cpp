@@ -49,8 +49,12 @@ MoneyBox* moneyBox(QWidget* parent, int typedLength) {
 }
 
 // Opens the unit, colour or model list with the box as its target.
-void openListFor(ListFamily family, QComboBox* box) {
-    WindowRegistry::open<ListEntryWindow>(listEntryWindowClass(family), [box](ListEntryWindow& w) { w.setTarget(box); });
+bool openListFor(ListFamily family, QComboBox* box, std::function<void()> closed) {
+    WindowRegistry::open<ListEntryWindow>(listEntryWindowClass(family), [&](ListEntryWindow& w) {
+        w.setTarget(box);
+        whenClosed(&w, std::move(closed));
+    });
+    return true;
 }
 
 }  // namespace
@@ -213,10 +217,11 @@ GoodsEditor::GoodsEditor(bool adding, QWidget* parent)
     connect(remove, &QAction::triggered, this, &GoodsEditor::classMenuDelete);
     connect(g_sn, &QLineEdit::textEdited, this, &GoodsEditor::applyBarcodeRule);
     connect(btnSpsj, &QPushButton::clicked, this, &GoodsEditor::openPriceList);
-    attachAddNewEntry(ComDw, listFamily(ListFamily::Unit).addNewEntry, [](QComboBox* b) { openListFor(ListFamily::Unit, b); });
-    attachAddNewEntry(comColor, listFamily(ListFamily::Colour).addNewEntry,
-                      [](QComboBox* b) { openListFor(ListFamily::Colour, b); });
-    attachAddNewEntry(comGgxh, listFamily(ListFamily::Model).addNewEntry, [](QComboBox* b) { openListFor(ListFamily::Model, b); });
+    for (const auto& [box, family] : {std::pair{comGgxh, ListFamily::Model}, std::pair{comColor, ListFamily::Colour},
+                                      std::pair{ComDw, ListFamily::Unit}})
+        attachAddNewEntry(box, listFamily(family).addNewEntry, [family](QComboBox* b, std::function<void()> closed) {
+            return openListFor(family, b, std::move(closed));
+        });
     KeyFilter::install(comGgxh->lineEdit());
 }
 

@@ -14,6 +14,7 @@
 #include "masterdata/SalespersonWindow.h"
 #include "masterdata/GiftWindow.h"
 #include "masterdata/ReceiptNewGoodsDialog.h"
+#include "ui/AddNewEntry.h"
 #include "ui/Openers.h"
 #include "ui/WindowRegistry.h"
 
@@ -56,10 +57,11 @@ void installOpeners() {
         });
         return true;
     });
-    open::install::pickHandler([](QComboBox* box, StaffDuty duty) {
+    open::install::pickHandler([](QComboBox* box, StaffDuty duty, std::function<void()> closed) {
         WindowRegistry::open<HandlerPicker>(QStringLiteral("TF_User2"), [&](HandlerPicker& picker) {
             picker.pickFor(box, duty);
             untilClosed(&picker, [p = &picker, duty] { p->pickFor(nullptr, duty); });
+            if (closed) whenClosed(&picker, std::move(closed));
         });
         return true;
     });
@@ -83,10 +85,11 @@ void installOpeners() {
         WindowRegistry::showModal(QStringLiteral("TF_Yhzh"));
         return true;
     });
-    open::install::pickPaymentMethod([](QComboBox* box) {
+    open::install::pickPaymentMethod([](QComboBox* box, std::function<void()> closed) {
         WindowRegistry::open<PaymentMethodList>(QStringLiteral("TF_Fkfs"), [&](PaymentMethodList& list) {
             list.setTarget(box);
             untilClosed(&list, [l = &list] { l->setTarget(nullptr); });
+            if (closed) whenClosed(&list, std::move(closed));
         });
         return true;
     });

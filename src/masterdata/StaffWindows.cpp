@@ -153,12 +153,11 @@ QString StaffEditor::save() {
 // ---- picker --------------------------------------------------------------------------------
 
 void fillHandlerBox(QComboBox* box, StaffDuty duty, const QString& name) {
-    box->blockSignals(true);
+    // Not silently: the document keeps its header as the box changes.
     box->clear();
     for (const auto& [sn, n] : staffWithDuty(duty)) box->addItem(n, sn);
     box->addItem(staffText::kAddNewEntry, QStringLiteral("-1"));
     box->setCurrentIndex(name.isEmpty() ? -1 : box->findText(name));
-    box->blockSignals(false);
 }
 
 HandlerPicker::HandlerPicker(QWidget* parent) : ListWindow(parent, Exit) {

@@ -49,12 +49,6 @@
 
 namespace jxc {
 
-namespace {
-
-const QString kAddNewStaff = QStringLiteral("新增经办人.....");
-
-}  // namespace
-
 PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
     : ReturnWindow(*docKindByPrefix(QStringLiteral("CT")),
                    {.title = QStringLiteral("采购退货"),
@@ -101,8 +95,7 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
     tsfje = entry_.pay.paid;
     bottom->addSpacing(16);
     bottom->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1));
-    comUser->setMinimumWidth(110);
-    bottom->addWidget(comUser);
+    bottom->addLayout(withChooser(comUser, btnUser));
     bottom->addWidget(new QLabel(QStringLiteral("备注："), cxTab1));
     bottom->addWidget(tnote, 1);
     entryLayout_->addLayout(bottom);
@@ -171,11 +164,7 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
     RzPanelGhs->attach(tghs, btnSeleGhs);
     onKey(Qt::Key_F2, [this] { btnSearch2Click(); });
     connect(RzPanelGhs, &PartnerPanel::chosen, this, &PurchaseReturnWindow::supplierChosen);
-    connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
-        if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
-        comUser->setCurrentIndex(-1);
-        open::pickHandler(comUser, StaffDuty::Purchase);
-    });
+    offerHandlerPicker(comUser, btnUser, StaffDuty::Purchase);
     connect(btn_ChaKan, &QPushButton::clicked, this, &PurchaseReturnWindow::btnChaKanClick);
     connect(btn_Search, &QPushButton::clicked, this, &PurchaseReturnWindow::btnSearchClick);
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { btnChaKanClick(); });
@@ -195,9 +184,7 @@ void PurchaseReturnWindow::startDocument() {
     supplierSn_ = getDefaultGhsSn();
     yfje->setText(moneyFixed(0));
     tsfje->setValue(0);
-    fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Purchase), QStringLiteral("u_name"), kAddNewStaff,
-                        QStringLiteral("u_sn"));
-    comUser->setCurrentIndex(0);
+    fillStaffBox(comUser, StaffDuty::Purchase);
     fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
     comCk->setCurrentIndex(comCk->findText(getDefaultCkName()));
     fillCxComboBoxSn(comYhzh, lists::accounts(), QStringLiteral("yh_name"), QString(), QStringLiteral("yh_sn"));
@@ -347,7 +334,8 @@ bool PurchaseReturnWindow::takeOverReceipt(const QString& receipt, qint64 lineId
 
 void PurchaseReturnWindow::showSource(const ReturnSource& src, bool whole) {
     activating_ = true;
-    fillCxComboBoxWhere(comUser, lists::staff(), QStringLiteral("u_name"), kAddNewStaff, QStringLiteral("u_sn"));
+    fillCxComboBoxWhere(comUser, lists::staff(), QStringLiteral("u_name"), staffText::kAddNewEntry,
+                        QStringLiteral("u_sn"));
     comUser->selectCode(src.staffSn);
     fillCxComboBoxSn(comCk, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
     comCk->selectCode(src.warehouseSn);

@@ -40,6 +40,7 @@ public:
     CodeCombo*& comCk = header.warehouse;
     QDateEdit*& dateCg = header.date;
     CodeCombo*& comUser = header.staff;
+    QPushButton*& btnUser = header.chooseStaff;
     QLineEdit*& tnote = header.note;
     QLabel*& LSN2 = header.externalLabel;
     QLineEdit*& tsn2 = header.external;

@@ -101,7 +101,7 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     tssje = entry_.pay.paid;
     auto* bottom = new QGridLayout;
     bottom->addWidget(new QLabel(QStringLiteral("经办人："), cxTab1), 0, 0);
-    bottom->addWidget(comUser, 0, 1);
+    bottom->addLayout(withChooser(comUser, btnUser), 0, 1);
     bottom->addWidget(new QLabel(QStringLiteral("备         注："), cxTab1), 1, 0);
     bottom->addWidget(tnote, 1, 1, 1, 3);
     bottom->addLayout(entry_.pay.row, 0, 2, 1, 2);
@@ -181,6 +181,8 @@ CustomerReturnWindow::CustomerReturnWindow(QWidget* parent)
     connect(btn_ChaKan, &QPushButton::clicked, this, [this] { previewQueried(); });
     connect(btn_Search, &QPushButton::clicked, this, &CustomerReturnWindow::openAdvancedSearch);
     entry_.pay.offerAccountWhilePaying({tkh, comCk, comUser, tnote, cxGrid});
+    // Its list has no add-new entry of its own; the picker's refill brings one.
+    offerHandlerPicker(comUser, btnUser, StaffDuty::Sales);
     connect(tssje, &QDoubleSpinBox::valueChanged, this, [this] {
         if (!proposingRefund_) refundTyped_ = true;
     });

@@ -31,6 +31,7 @@ public:
     QPushButton*& btnSeleGhs = header.choosePartner;
     CodeCombo*& comCk = header.warehouse;
     CodeCombo*& comUser = header.staff;
+    QPushButton*& btnUser = header.chooseStaff;
     QDateEdit*& dateCg = header.date;
     QLineEdit*& tnote = header.note;
     Grid* cxGrid = nullptr;  // the document's lines (Q_Jhadd)

@@ -13,6 +13,7 @@
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
+#include "ui/DocumentForm.h"
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
@@ -77,7 +78,9 @@ RepairOrderWindow::RepairOrderWindow(QWidget* parent) : DocumentWindow(*docKindB
     head->addWidget(new QLabel(QStringLiteral("经办人："), this));
     comUser = new CodeCombo(this);
     comUser->setMinimumWidth(140);
-    head->addWidget(comUser);
+    btnUser = look::chooserButton(this);
+    btnUser->setToolTip(QStringLiteral("选择经办人"));
+    head->addLayout(withChooser(comUser, btnUser));
     layout->addLayout(head);
 
     auto* tools = new QHBoxLayout;
@@ -141,12 +144,7 @@ RepairOrderWindow::RepairOrderWindow(QWidget* parent) : DocumentWindow(*docKindB
     bindKey(Qt::Key_F5, [this] { btnOKClick(); });
     connect(twxfy, &QDoubleSpinBox::valueChanged, this,
             [this] { thjfy->setValue(round4(tpjfy->value() + twxfy->value())); });
-    // The add-new entry of the staff list opens the handler picker; it is never a staff member.
-    connect(comUser, &QComboBox::currentIndexChanged, this, [this] {
-        if (activating_ || comUser->currentCode() != kExtraEntryCode) return;
-        comUser->setCurrentIndex(-1);
-        open::pickHandler(comUser, StaffDuty::Sales);
-    });
+    offerHandlerPicker(comUser, btnUser, StaffDuty::Sales);
     keepHeaderOn({comUser, tnote, twxfy});
 }
 
@@ -158,7 +156,6 @@ void RepairOrderWindow::openFor(const QString& customerSn, const QString& custom
 }
 
 void RepairOrderWindow::startDocument() {
-    activating_ = true;
     saved_ = false;
     customerSn_ = handedSn_;
     kh_name->setText(handedName_);
@@ -166,10 +163,7 @@ void RepairOrderWindow::startDocument() {
     tpjfy->setValue(0);
     thjfy->setValue(0);
     tnote->clear();
-    fillCxComboBoxWhere(comUser, lists::staff(StaffDuty::Sales), QStringLiteral("u_name"),
-                        QStringLiteral("新增经办人....."), QStringLiteral("u_sn"));
-    comUser->setCurrentIndex(0);
-    activating_ = false;
+    fillStaffBox(comUser, StaffDuty::Sales);
     twxfy->setFocus();
 }
 

@@ -28,6 +28,7 @@ public:
     QLabel* gldjh = nullptr;    // the order number
     QLabel* kh_name = nullptr;  // the customer's name
     CodeCombo* comUser = nullptr;
+    QPushButton* btnUser = nullptr;
     QDoubleSpinBox* tpjfy = nullptr;  // 配件费用, the sum of the part lines
     QDoubleSpinBox* twxfy = nullptr;  // 维修费用
     QDoubleSpinBox* thjfy = nullptr;  // 合计金额
@@ -82,7 +83,6 @@ private:
     QString handedSn_;  // the customer the opener handed over (a new order's)
     QString handedName_;
     bool saved_ = false;
-    bool activating_ = false;
 };
 
 }  // namespace jxc

@@ -49,6 +49,7 @@ public:
     CodeCombo*& comCk = header.warehouse;
     QDateEdit*& dateCg = header.date;
     CodeCombo*& comUser = header.staff;
+    QPushButton*& btnUser = header.chooseStaff;
     QLabel*& LSN2 = header.externalLabel;
     QLineEdit*& tsn2 = header.external;
     QLineEdit*& tnote = header.note;

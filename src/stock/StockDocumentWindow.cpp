@@ -60,6 +60,7 @@ StockDocumentWindow::StockDocumentWindow(const DocKind& kind, const Page& page, 
     comCk = header.warehouse;
     dateCg = header.date;
     comUser = header.staff;
+    btnUser = header.chooseStaff;
     tnote = header.note;
 
     cxGrid = new Grid(cxTab1);

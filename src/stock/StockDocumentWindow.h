@@ -35,6 +35,7 @@ public:
     QDateEdit* dateCg = nullptr;
     CodeCombo* comCk = nullptr;  // the warehouse the lines are picked from
     CodeCombo* comUser = nullptr;
+    QPushButton* btnUser = nullptr;
     QLineEdit* tnote = nullptr;
     Grid* cxGrid = nullptr;
     QPushButton*& btnAddOld = tools.add;

@@ -1,23 +1,42 @@
 #pragma once
-// List boxes whose first entry ("增加新单位..." and the like) opens a picker window. The opener
-// hands the box itself to the picker, which refills it and selects the entry the user chose;
-// the entry's own text is never left as the box's choice.
+// List boxes with an add-new entry ("新增经办人.....", "新增付款方式.....", "新增付款账户.....",
+// "增加新单位..." and the like). The entry is never a choice: choosing it opens the dialog that adds
+// one, and what that dialog adds or confirms becomes the box's choice. Every such entry works
+// through attachAddNewEntry, the same way in every window.
 
 #include <QComboBox>
 #include <QPointer>
 #include <QString>
 #include <functional>
 
+class QAbstractButton;
+class QDialog;
+
 namespace jxc {
 
-// Choosing `entryText` in `box` runs `open(box)`, which shows the picker with the box as its
-// target. If the box is still on the add-new entry afterwards (the picker was left without a
-// choice), the previous choice comes back.
-void attachAddNewEntry(QComboBox* box, const QString& entryText, std::function<void(QComboBox*)> open);
-// Puts the box back on its last choice other than the add-new entry (none when there was none).
-void restoreChoiceBeforeAddNew(QComboBox* box);
-// The text of that last choice ("" when there was none).
-QString choiceBeforeAddNew(const QComboBox* box);
+// Shows the dialog of a box's add-new entry, with the box as its target, and runs `closed` once the
+// dialog has closed (before returning, when the dialog blocks); false, with `closed` not run, when
+// there is no dialog to show.
+using AddNewDialog = std::function<bool(QComboBox* box, std::function<void()> closed)>;
+// Fills the box again from its rows, what the dialog added included (the choice it leaves is
+// replaced).
+using BoxFiller = std::function<void(QComboBox* box)>;
+
+// Makes `entryText` in `box` open `dialog` whenever the user chooses it: a click or Enter in the
+// list (also on the entry already chosen, or the only one), the arrow keys, a typed letter or the
+// wheel onto it, and Enter on the closed box while it shows the entry; never when the window sets
+// the box itself. While the dialog is open the box shows nothing. Once it has closed, the entry it
+// chose stays chosen; without one, the box is filled again with `refill` (when given) and the
+// entry the dialog added is chosen (the last new one), else the choice before comes back (none
+// when there was none).
+void attachAddNewEntry(QComboBox* box, const QString& entryText, AddNewDialog dialog, BoxFiller refill = {});
+// Opens the dialog of the box's add-new entry as choosing the entry does, whatever the box shows:
+// the box's own small button. Nothing for a box without one.
+void openAddNew(QComboBox* box);
+// `button` opens the dialog of the box's add-new entry.
+void openAddNewFrom(QAbstractButton* button, QComboBox* box);
+// Runs `closed` once, when `dialog` has next closed.
+void whenClosed(QDialog* dialog, std::function<void()> closed);
 
 // What a picker keeps of its opener: the box to refill.
 class PickTarget {

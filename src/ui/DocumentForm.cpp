@@ -8,6 +8,7 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/ShopService.h"
+#include "ui/AddNewEntry.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -47,14 +48,6 @@ QLineEdit* textBox(QWidget* parent, int maxLength) {
     box->setMaxLength(maxLength);
     KeyFilter::install(box);
     return box;
-}
-
-QHBoxLayout* withChooser(QLineEdit* box, QPushButton* chooser) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(2);
-    row->addWidget(box, 1);
-    row->addWidget(chooser);
-    return row;
 }
 
 // Tells `seen` which watched widget took the focus.
@@ -197,6 +190,14 @@ QDateEdit* documentDateEdit(QWidget* parent) {
     return date;
 }
 
+QHBoxLayout* withChooser(QWidget* box, QPushButton* chooser) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(box, 1);
+    row->addWidget(chooser);
+    return row;
+}
+
 HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& captions) {
     HeaderFields h;
     h.grid = new QGridLayout;
@@ -218,6 +219,8 @@ HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& cap
     h.grid->addWidget(h.date, 0, 5);
 
     h.staff = new CodeCombo(page);
+    h.chooseStaff = look::chooserButton(page);
+    h.chooseStaff->setToolTip(QStringLiteral("选择经办人"));
     h.note = textBox(page, 32);
     if (captions.externalNumber) {
         h.externalLabel = new QLabel(QStringLiteral("原始单号："), page);
@@ -225,7 +228,7 @@ HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& cap
     }
     if (captions.staffAndNote) {
         h.grid->addWidget(new QLabel(QStringLiteral("经办人："), page), 1, 0);
-        h.grid->addWidget(h.staff, 1, 1);
+        h.grid->addLayout(withChooser(h.staff, h.chooseStaff), 1, 1);
         h.grid->addWidget(new QLabel(QStringLiteral("备注："), page), 1, 2);
         const int noteSpan = captions.externalNumber ? 1 : 3;
         if (captions.noteChooser) {
@@ -475,9 +478,9 @@ Grid* pendingLineGrid(QWidget* page) {
 // ---- the header's lists
 
 void fillStaffBox(CodeCombo* box, StaffDuty duty) {
-    fillCxComboBoxWhere(box, lists::staff(duty), QStringLiteral("u_name"), QStringLiteral("新增经办人....."),
+    fillCxComboBoxWhere(box, lists::staff(duty), QStringLiteral("u_name"), staffText::kAddNewEntry,
                         QStringLiteral("u_sn"));
-    box->setCurrentIndex(0);
+    box->setCurrentIndex(box->count() > 1 ? 0 : -1);
 }
 
 void fillWarehouseBox(CodeCombo* box) {
@@ -490,12 +493,14 @@ void fillAccountBox(CodeCombo* box) {
     box->setCurrentIndex(0);
 }
 
-void offerNewHandler(CodeCombo* box, StaffDuty duty, std::function<bool()> filling) {
-    QObject::connect(box, &QComboBox::currentIndexChanged, box, [box, duty, filling = std::move(filling)] {
-        if (filling() || box->currentCode() != kExtraEntryCode) return;
-        box->setCurrentIndex(-1);
-        open::pickHandler(box, duty);
-    });
+void offerHandlerPicker(CodeCombo* box, QPushButton* chooser, StaffDuty duty) {
+    attachAddNewEntry(
+        box, staffText::kAddNewEntry,
+        [duty](QComboBox* b, std::function<void()> closed) { return open::pickHandler(b, duty, std::move(closed)); },
+        [box, duty](QComboBox*) { fillStaffBox(box, duty); });
+    if (chooser) openAddNewFrom(chooser, box);
+    // Its list is read after the window is laid out: the add-new entry and every name show whole.
+    box->showEveryEntryWhole();
 }
 
 // ---- lines

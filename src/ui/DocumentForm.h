@@ -95,7 +95,7 @@ void addPrintActions(QMenu* menu, QWidget* receiver, const std::function<void()>
 
 // Two rows of header fields in three label/field pairs:
 //   first (the partner box with its chooser, or a field of the window's) | warehouse | date
-//   经办人 | 备注 (with its chooser when asked) | 原始单号 (or the note spans to the end)
+//   经办人 (with its button) | 备注 (with its chooser when asked) | 原始单号 (or the note spans to the end)
 struct HeaderSpec {
     QString partner = {};           // "供货商：": a partner box and its "..." button
     QString first = {};             // a window's own first field instead: its caption ...
@@ -114,12 +114,15 @@ struct HeaderFields {
     QLabel* dateLabel = nullptr;
     QDateEdit* date = nullptr;
     CodeCombo* staff = nullptr;
+    QPushButton* chooseStaff = nullptr;  // beside the staff box: the handler picker
     QLineEdit* note = nullptr;
     QPushButton* chooseNote = nullptr;
     QLabel* externalLabel = nullptr;
     QLineEdit* external = nullptr;
 };
 HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& captions);
+// A box and the small button beside it that chooses what goes into it, side by side.
+QHBoxLayout* withChooser(QWidget* box, QPushButton* chooser);
 // The date box of a document: yyyy-MM-dd with a calendar.
 QDateEdit* documentDateEdit(QWidget* parent);
 
@@ -197,13 +200,15 @@ bool deleteChosenPendingLine(const Grid* documents, const Grid* lines,
                              const std::function<void(const QString& number, qint64 id)>& remove);
 
 // The header's lists, filled for a new document: the staff of a duty with "新增经办人....." last
-// (the first person chosen), every warehouse with the default chosen, the accounts with the first.
+// (the first person chosen; none while there is nobody, as the add-new entry is no choice), every
+// warehouse with the default chosen, the accounts with the first.
 void fillStaffBox(CodeCombo* box, StaffDuty duty);
 void fillWarehouseBox(CodeCombo* box);
 void fillAccountBox(CodeCombo* box);
-// Choosing "新增经办人....." opens the handler picker, which refills the box with the one added;
-// not while `filling()` says the window is filling its fields.
-void offerNewHandler(CodeCombo* box, StaffDuty duty, std::function<bool()> filling);
+// The 经办人 box of a document (its own list or the header's): choosing "新增经办人....." and the
+// box's button `chooser` open the handler picker of `duty` (ui/AddNewEntry.h); the person confirmed
+// or added there is chosen. The box is never narrower than its widest entry.
+void offerHandlerPicker(CodeCombo* box, QPushButton* chooser, StaffDuty duty);
 // The three views of a document query, "单据表" (chosen), "汇总表" and "明细表", added to `row`.
 struct ViewChoice {
     QRadioButton* documents = nullptr;

@@ -341,7 +341,7 @@ void DocumentWindow::buildHeader(QWidget* page, QBoxLayout* into, const HeaderSp
     connect(header.date, &QDateEdit::dateChanged, this, [this](const QDate& date) {
         if (!filling_ && !number_.isEmpty()) changeDate(date);
     });
-    offerNewHandler(header.staff, duty, [this] { return filling_; });
+    offerHandlerPicker(header.staff, header.chooseStaff, duty);
 }
 
 void DocumentWindow::resetHeader() {

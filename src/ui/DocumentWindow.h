@@ -181,8 +181,8 @@ protected:
     void buildPaymentRows(QWidget* page, QBoxLayout* into, const QString& dueCaption, const QString& paidCaption,
                           const QString& accountCaption, PartnerSide side, QWidget* detail);
     // Builds the header fields into `header`: a date change moves the document to a number of the
-    // new day (not while the window fills its fields), "新增经办人....." opens the handler picker of
-    // `duty`.
+    // new day (not while the window fills its fields), "新增经办人....." and the staff box's button
+    // open the handler picker of `duty`.
     void buildHeader(QWidget* page, QBoxLayout* into, const HeaderSpec& captions, StaffDuty duty);
     // A new document's header: today, the staff of the duty with the first chosen, the warehouses
     // with the default chosen, the accounts when the page has them, note and original number

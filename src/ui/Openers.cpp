@@ -11,12 +11,12 @@ struct Installed {
     std::function<bool(PartnerKind)> partnerList;
     std::function<bool(PartnerKind, const QString&, int, std::function<void()>)> contactLogEditor;
     std::function<bool(PartnerKind, const QString&, const QString&, std::function<void()>)> contractEditor;
-    std::function<bool(QComboBox*, StaffDuty)> pickHandler;
+    std::function<bool(QComboBox*, StaffDuty, std::function<void()>)> pickHandler;
     std::function<bool(QLineEdit*)> pickRemark;
     std::function<bool(const QString&, std::function<void(double)>)> pickSellingPrice;
     std::function<bool()> warehouseList;
     std::function<bool(std::function<void()>)> accountList;
-    std::function<bool(QComboBox*)> pickPaymentMethod;
+    std::function<bool(QComboBox*, std::function<void()>)> pickPaymentMethod;
     std::function<bool(int, const QString&, const QString&, const QString&, const QString&, std::function<void()>)>
         stockAverageCost;
     std::function<bool()> financialReport;
@@ -100,9 +100,9 @@ bool contractEditor(PartnerKind kind, const QString& partnerSn, const QString& h
     return f && f(kind, partnerSn, htSn, std::move(saved));
 }
 
-bool pickHandler(QComboBox* box, StaffDuty duty) {
+bool pickHandler(QComboBox* box, StaffDuty duty, std::function<void()> closed) {
     const auto& f = installed().pickHandler;
-    return f && f(box, duty);
+    return f && f(box, duty, std::move(closed));
 }
 
 bool pickRemark(QLineEdit* box) {
@@ -125,9 +125,9 @@ bool accountList(std::function<void()> closed) {
     return f && f(std::move(closed));
 }
 
-bool pickPaymentMethod(QComboBox* box) {
+bool pickPaymentMethod(QComboBox* box, std::function<void()> closed) {
     const auto& f = installed().pickPaymentMethod;
-    return f && f(box);
+    return f && f(box, std::move(closed));
 }
 
 bool financialReport() {
@@ -209,14 +209,18 @@ void contactLogEditor(std::function<bool(PartnerKind, const QString&, int, std::
 void contractEditor(std::function<bool(PartnerKind, const QString&, const QString&, std::function<void()>)> f) {
     installed().contractEditor = std::move(f);
 }
-void pickHandler(std::function<bool(QComboBox*, StaffDuty)> f) { installed().pickHandler = std::move(f); }
+void pickHandler(std::function<bool(QComboBox*, StaffDuty, std::function<void()>)> f) {
+    installed().pickHandler = std::move(f);
+}
 void pickRemark(std::function<bool(QLineEdit*)> f) { installed().pickRemark = std::move(f); }
 void pickSellingPrice(std::function<bool(const QString&, std::function<void(double)>)> f) {
     installed().pickSellingPrice = std::move(f);
 }
 void warehouseList(std::function<bool()> f) { installed().warehouseList = std::move(f); }
 void accountList(std::function<bool(std::function<void()>)> f) { installed().accountList = std::move(f); }
-void pickPaymentMethod(std::function<bool(QComboBox*)> f) { installed().pickPaymentMethod = std::move(f); }
+void pickPaymentMethod(std::function<bool(QComboBox*, std::function<void()>)> f) {
+    installed().pickPaymentMethod = std::move(f);
+}
 void stockAverageCost(
     std::function<bool(int, const QString&, const QString&, const QString&, const QString&, std::function<void()>)> f) {
     installed().stockAverageCost = std::move(f);

@@ -36,8 +36,8 @@ bool partnerList(PartnerKind kind);
 // entry `id`; `saved` runs when it saves.
 bool contactLogEditor(PartnerKind kind, const QString& partnerSn, int id, std::function<void()> saved = {});
 // The handler picker: on confirm, `box` is refilled with the staff of the duty and the chosen
-// person selected (the box's add-new entry last).
-bool pickHandler(QComboBox* box, StaffDuty duty);
+// person selected (the box's add-new entry last); `closed` runs once the picker has closed.
+bool pickHandler(QComboBox* box, StaffDuty duty, std::function<void()> closed = {});
 // The common remarks: on confirm, the chosen text goes into `box`.
 bool pickRemark(QLineEdit* box);
 // The goods' five selling prices: on confirm, the chosen price goes to `take`.
@@ -47,8 +47,8 @@ bool warehouseList();
 // The cash and bank accounts with their opening amounts; `closed` runs once the list has closed.
 bool accountList(std::function<void()> closed = {});
 // The payment methods: a double click refills `box` (its add-new entry first) with the clicked
-// method chosen.
-bool pickPaymentMethod(QComboBox* box);
+// method chosen; `closed` runs once the list has closed.
+bool pickPaymentMethod(QComboBox* box, std::function<void()> closed = {});
 // 修改当前库存均价 of the stock row `stockRowId`, showing its goods, warehouse and current cost;
 // `saved` runs when it saves.
 bool stockAverageCost(int stockRowId, const QString& goodsSn, const QString& goodsName, const QString& warehouseName,
@@ -119,12 +119,12 @@ void partnerEditor(std::function<bool(PartnerKind, const QString&, std::function
 void partnerList(std::function<bool(PartnerKind)> f);
 void contactLogEditor(std::function<bool(PartnerKind, const QString&, int, std::function<void()>)> f);
 void contractEditor(std::function<bool(PartnerKind, const QString&, const QString&, std::function<void()>)> f);
-void pickHandler(std::function<bool(QComboBox*, StaffDuty)> f);
+void pickHandler(std::function<bool(QComboBox*, StaffDuty, std::function<void()>)> f);
 void pickRemark(std::function<bool(QLineEdit*)> f);
 void pickSellingPrice(std::function<bool(const QString&, std::function<void(double)>)> f);
 void warehouseList(std::function<bool()> f);
 void accountList(std::function<bool(std::function<void()>)> f);
-void pickPaymentMethod(std::function<bool(QComboBox*)> f);
+void pickPaymentMethod(std::function<bool(QComboBox*, std::function<void()>)> f);
 void stockAverageCost(
     std::function<bool(int, const QString&, const QString&, const QString&, const QString&, std::function<void()>)> f);
 void financialReport(std::function<bool()> f);

@@ -45,6 +45,7 @@ ReturnWindow::ReturnWindow(const DocKind& kind, const Parts& layout, QWidget* pa
     comCk = entry_.head.warehouse;
     dateCg = entry_.head.date;
     comUser = entry_.head.staff;
+    btnUser = entry_.head.chooseStaff;
     tnote = entry_.head.note;
     btnDetail = entry_.detail;
     cxGrid = entry_.lines;

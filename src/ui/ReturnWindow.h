@@ -53,6 +53,7 @@ public:
     CodeCombo* comCk = nullptr;
     QDateEdit* dateCg = nullptr;
     CodeCombo* comUser = nullptr;
+    QPushButton* btnUser = nullptr;  // beside comUser, where the window places the staff box
     QLineEdit* tnote = nullptr;
     QLabel* lFlag = nullptr;
     QWidget* RzPanel_Yhzh = nullptr;

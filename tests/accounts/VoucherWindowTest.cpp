@@ -4,6 +4,7 @@
 #include "accounts/AccountsFixture.h"
 #include "accounts/VoucherWindow.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/ShopWindows.h"
 #include "ui/CodeCombo.h"
@@ -40,11 +41,8 @@ public:
         EXPECT_TRUE(v && v->isVisible());
         return v;
     }
-    // Chooses the add-new entry as the user does.
-    static void chooseAddNew(CodeCombo* box) {
-        box->setCurrentIndex(0);
-        emit box->activated(0);
-    }
+    // Chooses the add-new entry as the user does: in the box's list.
+    static void chooseAddNew(CodeCombo* box) { test::chooseInList(box, 0); }
     // Posts the voucher for the whole outstanding amount; returns its number.
     QString post(VoucherWindow* v) {
         messages->yes();
@@ -152,6 +150,53 @@ TEST_P(VoucherWindowTest, TheOpenDocumentsAddUpToWhatIsOutstanding) {
     EXPECT_DOUBLE_EQ(v->cxGrid->sum("wfje"), 160);
     EXPECT_DOUBLE_EQ(v->tfkje->value(), 160);
     v->close();
+}
+
+// A new shop (its first buyer aside) pays from the account it adds from the voucher: "新增付款账户....." chosen in the
+// list opens the accounts, the one added there is chosen once they close, and the payment is booked to it.
+class NewShopVoucherTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        registerMasterDataWindows();
+        registerAccountsWindows();
+        login().cs_xjyh = "1";
+        // Its first buyer: a voucher names its staff member.
+        execSQL(
+            "insert into jxc_user (u_sn,u_name,u_jm,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+            "values ('100002','李明','LM',0,0,1,1,1)");
+    }
+};
+
+TEST_F(NewShopVoucherTest, TheAccountAddedFromTheVoucherTakesThePayment) {
+    ASSERT_EQ(getFieldValue("select count(*) from jxc_yhzh where yh_name='招商银行'"), "0");
+    const QString supplier = getDefaultGhsSn();
+    VoucherWindow::open(Side::Supplier, supplier, QString(), {});
+    auto* v = WindowRegistry::windowAs<VoucherWindow>(windowNames(Side::Supplier).voucher);
+    ASSERT_TRUE(v && v->isVisible());
+    EXPECT_EQ(v->comYhzh->currentText(), "现金");
+    for (CodeCombo* box : {v->comFkfs, v->comYhzh}) EXPECT_EQ(test::cutComboEntries(*box).join("; "), "");
+
+    test::chooseInList(v->comYhzh, 0);
+    auto* list = WindowRegistry::windowAs<BankAccountWindow>("TF_Yhzh");
+    ASSERT_TRUE(list && list->isVisible());
+    list->btn_Add->click();
+    auto* add = WindowRegistry::windowAs<AccountEditor>("TF_Yhzh_Add");
+    ASSERT_TRUE(add && add->isVisible());
+    add->ttype->setText("银行");
+    add->tname->setText("招商银行");
+    ASSERT_TRUE(add->btnOKClick());
+    list->close();
+    EXPECT_EQ(v->comYhzh->currentText(), "招商银行");
+    EXPECT_EQ(v->comYhzh->itemText(0), "新增付款账户.....");
+
+    v->tfkje->setValue(300);
+    messages->yes();
+    ASSERT_TRUE(v->btnOKClick()) << messages->lastText().toStdString();
+    const QString voucher = getFieldValue("select gf_sn from jxc_ghsfk where ghs_sn=?", {supplier});
+    ASSERT_FALSE(voucher.isEmpty());
+    EXPECT_EQ(getFieldValue("select xj_kmmc from jxc_xjyh where gl_djh=?", {voucher}), "招商银行");
+    EXPECT_EQ(getFieldValue("select yh_zje from jxc_yhzh where yh_name='招商银行'"), "-300");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, VoucherWindowTest, ::testing::Values(Side::Supplier, Side::Customer),

@@ -4,6 +4,7 @@
 #include "ui/Grid.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
+#include <QTest>
 #include <QWidget>
 
 namespace jxc::test {
@@ -28,7 +30,8 @@ void grabInSkin(QWidget* widget, const QString& skin, const QString& path) {
     const QString keptSheet = qApp->styleSheet();
     const QString keptSkin = currentSkin();
     ChangeSkin(skin);
-    QCoreApplication::processEvents();
+    // A list box sized to its entries takes its new size on a timer of its own, then its layout again.
+    QTest::qWait(50);
     widget->grab().save(path);
     ChangeSkin(keptSkin);
     qApp->setStyleSheet(keptSheet);
@@ -68,6 +71,15 @@ QStringList cutCells(const Grid& grid, const QString& field) {
             cut << QStringLiteral("%1 needs %2, has %3").arg(text).arg(metrics.horizontalAdvance(text)).arg(room);
     }
     return cut;
+}
+
+void chooseInList(QComboBox* box, int row) {
+    box->showPopup();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(box->view()->isVisible()) << "the list did not open";
+    box->view()->setCurrentIndex(box->model()->index(row, box->modelColumn()));
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QCoreApplication::processEvents();
 }
 
 QStringList cutComboEntries(const QComboBox& box) {

@@ -43,6 +43,10 @@ QStringList cutCells(const Grid& grid, const QString& field);
 // field out and draws the text (a pixel in from each side), each with the room it needed.
 QStringList cutComboEntries(const QComboBox& box);
 
+// Chooses entry `row` of the box as the user does: its list opened, the row made current there
+// with the keyboard, Enter.
+void chooseInList(QComboBox* box, int row);
+
 // Whether `messages` recorded the question `text` asked with `defaultAnswer` as its default.
 bool askedWithDefault(const msg::Script& messages, const QString& text, msg::Answer defaultAnswer);
 

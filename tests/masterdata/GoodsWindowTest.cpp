@@ -229,14 +229,20 @@ TEST_F(GoodsWindowTest, AddNewUnitIsSelectedInTheGoodsDialogAndTheEntryIsNeverAV
     w->addRecord();
     auto* d = WindowRegistry::windowAs<GoodsAddDialog>(QStringLiteral("TF_Spxxgl_Add"));
     ASSERT_TRUE(d);
+    for (QComboBox* box : {d->comGgxh, d->comColor, d->ComDw}) EXPECT_EQ(test::cutComboEntries(*box).join("; "), "");
     d->ComDw->setCurrentIndex(d->ComDw->findText(QStringLiteral("套")));
     d->ComDw->setCurrentIndex(0);
     emit d->ComDw->activated(0);
     auto* list = WindowRegistry::windowAs<ListEntryWindow>(QStringLiteral("TF_Dwgl"));
     ASSERT_TRUE(list && list->isVisible());
     EXPECT_EQ(list->target(), d->ComDw);
-    EXPECT_EQ(d->ComDw->currentText(), QStringLiteral("套"));  // the add-new entry is not left chosen
+    EXPECT_EQ(d->ComDw->currentText(), QString());  // the add-new entry is no choice, not even while the list is open
+    list->close();
+    EXPECT_EQ(d->ComDw->currentText(), QStringLiteral("套"));  // left without a choice: the one before
 
+    d->ComDw->setCurrentIndex(0);
+    emit d->ComDw->activated(0);
+    ASSERT_TRUE(list->isVisible());
     list->btnAddClick();
     auto* add = WindowRegistry::windowAs<ListEntryAdd>(QStringLiteral("TF_Dwgl_Add"));
     ASSERT_TRUE(add && add->isVisible());
@@ -250,6 +256,7 @@ TEST_F(GoodsWindowTest, AddNewUnitIsSelectedInTheGoodsDialogAndTheEntryIsNeverAV
     EXPECT_EQ(d->ComDw->itemText(0), QStringLiteral("增加新单位..."));
     EXPECT_EQ(list->grid->text(0, QStringLiteral("dw_name")), QStringLiteral("箱"));
     list->close();
+    EXPECT_EQ(d->ComDw->currentText(), QStringLiteral("箱"));
 }
 
 TEST_F(GoodsWindowTest, PriceListShowsItsLevelsOnTheFirstOpening) {
