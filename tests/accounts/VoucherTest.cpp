@@ -249,6 +249,10 @@ TEST_P(VoucherTest, Refusals) {
     Voucher noAccount = voucher(400);
     noAccount.account = "不存在的账户";
     EXPECT_EQ(test::refusalText([&] { postVoucher(s(), noAccount, login()); }), "所选账户已不存在，请重新选择账户！");
+    Voucher staffGone = voucher(400);
+    staffGone.staffSn = "999999";
+    EXPECT_EQ(test::refusalText([&] { postVoucher(s(), staffGone, login()); }),
+              "所选经办人已不存在，请重新选择经办人！");
     expectState(before);
 }
 

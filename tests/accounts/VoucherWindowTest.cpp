@@ -161,10 +161,6 @@ protected:
         registerMasterDataWindows();
         registerAccountsWindows();
         login().cs_xjyh = "1";
-        // Its first buyer: a voucher names its staff member.
-        execSQL(
-            "insert into jxc_user (u_sn,u_name,u_jm,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
-            "values ('100002','李明','LM',0,0,1,1,1)");
     }
 };
 
@@ -197,6 +193,9 @@ TEST_F(NewShopVoucherTest, TheAccountAddedFromTheVoucherTakesThePayment) {
     ASSERT_FALSE(voucher.isEmpty());
     EXPECT_EQ(getFieldValue("select xj_kmmc from jxc_xjyh where gl_djh=?", {voucher}), "招商银行");
     EXPECT_EQ(getFieldValue("select yh_zje from jxc_yhzh where yh_name='招商银行'"), "-300");
+    // A shop without staff yet pays without a staff member.
+    EXPECT_EQ(v->comUser->count(), 0);
+    EXPECT_EQ(getFieldValue("select coalesce(u_sn,'')||'|'||gf_je from jxc_ghsfk where gf_sn=?", {voucher}), "|300");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSides, VoucherWindowTest, ::testing::Values(Side::Supplier, Side::Customer),

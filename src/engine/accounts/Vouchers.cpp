@@ -66,7 +66,8 @@ VoucherResult postVoucher(const AccountSide& s, const Voucher& v, const LoginSta
     requireDate(v.date, QStringLiteral("日期不正确！"));
     const posting::Party party = s.side == Side::Supplier ? posting::Party::Supplier : posting::Party::Customer;
     const QString partnerName = posting::partyName(party, v.partnerSn);
-    const QString staffName = posting::partyName(posting::Party::Staff, v.staffSn);
+    // A shop without staff of the side's duty pays without one; a staff member chosen must still exist.
+    const QString staffName = v.staffSn.isEmpty() ? QString() : posting::partyName(posting::Party::Staff, v.staffSn);
     requireAccount(p, v.account, QStringLiteral("所选账户已不存在，请重新选择账户！"));
     const QString doc = v.document.trimmed();
     // The journal row of a voucher for one document names that document's warehouse (as it is
