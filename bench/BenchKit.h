@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 #include <QElapsedTimer>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QVariant>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,14 @@
 namespace jxc::bench {
 
 inline double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// Runs a prepared statement that fills a bench's database; a failure ends the bench.
+inline void must(QSqlQuery& q) {
+    if (!q.exec()) {
+        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        std::exit(1);
+    }
+}
 
 // The best of three runs of `run`, which returns the rows it produced.
 inline double best(const std::function<int()>& run, int* rows) {

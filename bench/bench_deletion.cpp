@@ -5,6 +5,7 @@
 // purchase by an index seek, so the long history must cost next to nothing (goal: ratio <= 1.5).
 // The receipts are posted untimed before each deletion; the two kinds take turns.
 
+#include "BenchKit.h"
 #include "common/DbKit.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -25,6 +26,7 @@
 #include <vector>
 
 using namespace jxc;
+using bench::must;
 
 namespace {
 
@@ -40,13 +42,6 @@ QString goodsCode(int i) { return QStringLiteral("D%1").arg(i, 6, 10, QLatin1Cha
 // Goods 0..4 have the long history, 5..9 the short one, the rest share what is left of the ledger.
 QString longGoods(int line) { return goodsCode(line); }
 QString shortGoods(int line) { return goodsCode(kLines + line); }
-
-void must(QSqlQuery& q) {
-    if (!q.exec()) {
-        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-        std::exit(1);
-    }
-}
 
 void addGoods() {
     Transaction tx;

@@ -5,6 +5,7 @@
 // grow with the ledger), printed per block of 1,000 with the ledger's size and against the same
 // receipts on a small ledger, and the 100-line documents once more on the large ledger.
 
+#include "BenchKit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -35,6 +36,7 @@
 #include <sqlite3.h>
 
 using namespace jxc;
+using bench::must;
 
 namespace {
 
@@ -47,13 +49,6 @@ constexpr int kBlock = 1000;
 const QString kDate = QStringLiteral("2026-05-20");
 
 QString goodsCode(int i) { return QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0')); }
-
-void must(QSqlQuery& q) {
-    if (!q.exec()) {
-        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-        std::exit(1);
-    }
-}
 
 void addGoods(int count) {
     Transaction tx;

@@ -20,6 +20,20 @@ using namespace jxc::acct;
 
 namespace {
 
+// In the account list a voucher's "新增付款账户....." opened: 增加 a bank account named `name`, then
+// the list closed.
+void addAccountInOpenList(const QString& name) {
+    auto* list = WindowRegistry::windowAs<BankAccountWindow>("TF_Yhzh");
+    ASSERT_TRUE(list && list->isVisible());
+    list->btn_Add->click();
+    auto* add = WindowRegistry::windowAs<AccountEditor>("TF_Yhzh_Add");
+    ASSERT_TRUE(add && add->isVisible());
+    add->ttype->setText("银行");
+    add->tname->setText(name);
+    ASSERT_TRUE(add->btnOKClick());
+    list->close();
+}
+
 class VoucherWindowTest : public test::AccountsTest, public ::testing::WithParamInterface<Side> {
 public:
     void SetUp() override {
@@ -109,14 +123,7 @@ TEST_P(VoucherWindowTest, AnAccountAddedFromTheVoucherIsChosenAndTakesTheMoney) 
     EXPECT_EQ(rowCount("jxc_yhzh"), accounts);
 
     chooseAddNew(v->comYhzh);
-    ASSERT_TRUE(list->isVisible());
-    qobject_cast<BankAccountWindow*>(list)->btn_Add->click();
-    auto* add = WindowRegistry::windowAs<AccountEditor>("TF_Yhzh_Add");
-    ASSERT_TRUE(add && add->isVisible());
-    add->ttype->setText("银行");
-    add->tname->setText("招商银行");
-    ASSERT_TRUE(add->btnOKClick());
-    list->close();
+    ASSERT_NO_FATAL_FAILURE(addAccountInOpenList("招商银行"));
     EXPECT_EQ(rowCount("jxc_yhzh", "yh_name='招商银行'"), 1);
     EXPECT_EQ(v->comYhzh->itemText(0), "新增付款账户.....");
     EXPECT_EQ(v->comYhzh->currentText(), "招商银行");
@@ -174,15 +181,7 @@ TEST_F(NewShopVoucherTest, TheAccountAddedFromTheVoucherTakesThePayment) {
     for (CodeCombo* box : {v->comFkfs, v->comYhzh}) EXPECT_EQ(test::cutComboEntries(*box).join("; "), "");
 
     test::chooseInList(v->comYhzh, 0);
-    auto* list = WindowRegistry::windowAs<BankAccountWindow>("TF_Yhzh");
-    ASSERT_TRUE(list && list->isVisible());
-    list->btn_Add->click();
-    auto* add = WindowRegistry::windowAs<AccountEditor>("TF_Yhzh_Add");
-    ASSERT_TRUE(add && add->isVisible());
-    add->ttype->setText("银行");
-    add->tname->setText("招商银行");
-    ASSERT_TRUE(add->btnOKClick());
-    list->close();
+    ASSERT_NO_FATAL_FAILURE(addAccountInOpenList("招商银行"));
     EXPECT_EQ(v->comYhzh->currentText(), "招商银行");
     EXPECT_EQ(v->comYhzh->itemText(0), "新增付款账户.....");
 

@@ -73,6 +73,10 @@ QStringList cutCells(const Grid& grid, const QString& field) {
     return cut;
 }
 
+void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
 void chooseInList(QComboBox* box, int row) {
     box->showPopup();
     QCoreApplication::processEvents();

@@ -46,6 +46,8 @@ QStringList cutComboEntries(const QComboBox& box);
 // Chooses entry `row` of the box as the user does: its list opened, the row made current there
 // with the keyboard, Enter.
 void chooseInList(QComboBox* box, int row);
+// Lets the events a step posted (a dialog shown or closed, a queued call) run.
+void settle();
 
 // Whether `messages` recorded the question `text` asked with `defaultAnswer` as its default.
 bool askedWithDefault(const msg::Script& messages, const QString& text, msg::Answer defaultAnswer);

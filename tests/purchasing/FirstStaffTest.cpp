@@ -26,12 +26,11 @@ using namespace jxc;
 
 namespace {
 
+using test::settle;
+
 class PurchaseFirstStaffTest : public test::WindowTest {
 protected:
     inline static const QString kAddNewStaff = QStringLiteral("新增经办人.....");
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    }
     void SetUp() override {
         WindowTest::SetUp();
         Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));

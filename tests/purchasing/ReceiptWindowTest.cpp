@@ -54,9 +54,7 @@ using jxc::test::saveScreenshot;
 
 namespace {
 
-void settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
+using test::settle;
 
 // Answers the modal window a nested event loop waits on, once `isIt` recognises it and it has
 // become the active window, as a user would. Runs while `owner` lives.

@@ -20,14 +20,13 @@ using namespace jxc;
 
 namespace {
 
+using test::settle;
+
 // A window with a box whose add-new entry opens `dialog` without blocking, as the window registry
 // shows windows in tests; `rows` is what the box's table holds.
 class AddNewEntryTest : public ::testing::Test {
 protected:
     inline static const QString kEntry = QStringLiteral("新增经办人.....");
-    static void settle() {
-        for (int i = 0; i < 3; ++i) QApplication::processEvents();
-    }
     void SetUp() override {
         box = new QComboBox(&window);
         attach();

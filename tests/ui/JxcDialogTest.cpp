@@ -42,9 +42,7 @@ protected:
     }
 };
 
-void settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
+using test::settle;
 
 void activate(QWidget* w) {
     w->activateWindow();
