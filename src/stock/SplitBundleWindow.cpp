@@ -395,7 +395,7 @@ void ConversionPage::resetFields() {
     RzPanel_Input->hide();
     steps->setCurrentIndex(0);
     date->setDate(Clock::today());
-    fillStockStaff(comUser, false);
+    fillStockStaff(comUser);
     comUser->setCurrentIndex(0);
     tnote->clear();
     fillWarehouses(comCk);

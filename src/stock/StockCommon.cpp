@@ -53,9 +53,9 @@ void showFields(const Rows& rows, std::initializer_list<std::pair<QLabel*, const
     for (const auto& [label, field] : fields) label->setText(rows.text(0, QLatin1String(field)));
 }
 
-void fillStockStaff(CodeCombo* box, bool withAddNew) {
-    fillCxComboBoxWhere(box, lists::staff(StaffDuty::Stock), QStringLiteral("u_name"),
-                        withAddNew ? QStringLiteral("新增经办人.....") : QString(), QStringLiteral("u_sn"));
+void fillStockStaff(CodeCombo* box) {
+    fillCxComboBoxWhere(box, lists::staff(StaffDuty::Stock), QStringLiteral("u_name"), QString(),
+                        QStringLiteral("u_sn"));
 }
 
 void fillWarehouses(CodeCombo* box) {

@@ -134,8 +134,9 @@ DraftHeader DocumentWindow::draftHeader() const {
 void DocumentWindow::showDraftHeader(const DraftHeader& kept) {
     if (!kept.partnerSn.isEmpty()) showPartner(kept.partnerSn, kept.partnerName);
     // One gone since (a staff member, warehouse or account deleted) shows none, so that the save
-    // asks for one instead of posting to another.
-    if (header.staff) header.staff->setCurrentIndex(header.staff->indexOfCode(kept.staffSn));
+    // asks for one instead of posting to another; so does the add-new entry, which is no choice.
+    if (header.staff)
+        header.staff->setCurrentIndex(kept.staffSn == kExtraEntryCode ? -1 : header.staff->indexOfCode(kept.staffSn));
     if (header.warehouse) header.warehouse->setCurrentIndex(header.warehouse->indexOfCode(kept.warehouseSn));
     if (header.note) header.note->setText(kept.note);
     if (header.external) header.external->setText(kept.externalNumber);

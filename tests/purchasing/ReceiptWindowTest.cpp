@@ -398,38 +398,51 @@ TEST_F(ReceiptWindowTest, AReceiptLeftByAProgramThatEndedIsOfferedBackToItsOpera
 }
 
 // A receipt taken back shows the header it kept; a staff member deleted since shows none, so that the
-// save asks for one instead of booking the receipt to whoever the list starts with.
+// save asks for one instead of booking the receipt to whoever the list starts with. So does a kept
+// add-new entry (code -1), which is no staff member.
 TEST_F(ReceiptWindowTest, AReceiptTakenBackWhoseStaffMemberWasDeletedShowsNoneAndTheSaveAsks) {
-    w->close();
-    test::leaveDraft(*docKindByPrefix("CJ"), "CJ260519010004");
-    execSQL(
-        "insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values "
-        "('CJ260519010004','10000001',150,2,300,'admin')");
-    DraftHeader kept;
-    kept.partnerSn = "100002";
-    kept.partnerName = "华强电子";
-    kept.staffSn = "100002";
-    kept.warehouseSn = "100001";
-    kept.note = "补货";
-    kept.paid = 120;
-    kept.account = "现金";
-    test::keepLeftHeader(*docKindByPrefix("CJ"), "CJ260519010004", kept);
-    execSQL("delete from jxc_user where u_sn='100002'");
-    messages->yes();
-    WindowRegistry::showModal("TF_Cgjh");
-    EXPECT_TRUE(messages->contains(test::leftDocumentQuestion("CJ260519010004", 1, "华强电子")));
-    EXPECT_EQ(w->number(), "CJ260519010004");
-    EXPECT_EQ(w->tghs->text(), "华强电子");
-    EXPECT_EQ(w->supplierSn(), "100002");
-    EXPECT_EQ(w->comUser->currentIndex(), -1);
-    EXPECT_EQ(w->comCk->currentCode(), "100001");
-    EXPECT_EQ(w->tnote->text(), "补货");
-    EXPECT_EQ(w->tsfje->value(), 120);
-    messages->clear();
-    EXPECT_FALSE(w->save());
-    EXPECT_EQ(messages->texts(), QStringList{"请选择经办人！"});
-    EXPECT_EQ(rowCount("jxc_jhd"), 0);
-    EXPECT_EQ(rowCount("jxc_jhsp", "j_sn='CJ260519010004'"), 1);
+    struct Case {
+        const char* name;
+        const char* number;
+        const char* staffSn;
+    };
+    for (const Case c : {Case{"a staff member deleted since", "CJ260519010004", "100002"},
+                         Case{"the add-new entry", "CJ260519010005", "-1"}}) {
+        SCOPED_TRACE(c.name);
+        w->close();
+        test::leaveDraft(*docKindByPrefix("CJ"), c.number);
+        execSQL("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_zje,a_name) values (?,'10000001',150,2,300,'admin')",
+                {c.number});
+        DraftHeader kept;
+        kept.partnerSn = "100002";
+        kept.partnerName = "华强电子";
+        kept.staffSn = c.staffSn;
+        kept.warehouseSn = "100001";
+        kept.note = "补货";
+        kept.paid = 120;
+        kept.account = "现金";
+        test::keepLeftHeader(*docKindByPrefix("CJ"), c.number, kept);
+        execSQL("delete from jxc_user where u_sn='100002'");
+        messages->clear();
+        messages->yes();
+        WindowRegistry::showModal("TF_Cgjh");
+        EXPECT_TRUE(messages->contains(test::leftDocumentQuestion(c.number, 1, "华强电子")));
+        EXPECT_EQ(w->number(), c.number);
+        EXPECT_EQ(w->tghs->text(), "华强电子");
+        EXPECT_EQ(w->supplierSn(), "100002");
+        EXPECT_EQ(w->comUser->currentIndex(), -1);
+        EXPECT_EQ(w->comCk->currentCode(), "100001");
+        EXPECT_EQ(w->tnote->text(), "补货");
+        EXPECT_EQ(w->tsfje->value(), 120);
+        messages->clear();
+        EXPECT_FALSE(w->save());
+        EXPECT_EQ(messages->texts(), QStringList{"请选择经办人！"});
+        EXPECT_EQ(rowCount("jxc_jhd"), 0);
+        EXPECT_EQ(rowCount("jxc_jhsp", "j_sn=?", {c.number}), 1);
+        // The document goes, so that the next case's is the one offered back.
+        messages->no();
+        w->close();
+    }
 }
 
 TEST_F(ReceiptWindowTest, LinesOfAnotherOperatorAreNeitherListedNorMoved) {
