@@ -307,10 +307,7 @@ void SheetWindow::refillHeaderLists() {
     for (CodeCombo* box : {comUser, comCk, comYhzh}) box->refill();
 }
 
-void SheetWindow::changeEvent(QEvent* event) {
-    JxcDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) refillHeaderLists();
-}
+void SheetWindow::becameActive() { refillHeaderLists(); }
 
 void SheetWindow::startSheet(desk::TemplateValues values) {
     operator_ = login().operatorName;

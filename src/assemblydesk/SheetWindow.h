@@ -115,7 +115,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    // Back at the front (from the back office too): the header's lists are read again.
+    void becameActive() override;
 
 private:
     void buildTopBar();

@@ -78,8 +78,7 @@ RepairOrderWindow::RepairOrderWindow(QWidget* parent) : DocumentWindow(*docKindB
     head->addWidget(new QLabel(QStringLiteral("经办人："), this));
     comUser = new CodeCombo(this);
     comUser->setMinimumWidth(140);
-    btnUser = look::chooserButton(this);
-    btnUser->setToolTip(QStringLiteral("选择经办人"));
+    btnUser = staffChooserButton(this);
     head->addLayout(withChooser(comUser, btnUser));
     layout->addLayout(head);
 

@@ -190,6 +190,12 @@ QDateEdit* documentDateEdit(QWidget* parent) {
     return date;
 }
 
+QPushButton* staffChooserButton(QWidget* parent) {
+    QPushButton* b = look::chooserButton(parent);
+    b->setToolTip(QStringLiteral("选择经办人"));
+    return b;
+}
+
 QHBoxLayout* withChooser(QWidget* box, QPushButton* chooser) {
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
@@ -219,8 +225,7 @@ HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& cap
     h.grid->addWidget(h.date, 0, 5);
 
     h.staff = new CodeCombo(page);
-    h.chooseStaff = look::chooserButton(page);
-    h.chooseStaff->setToolTip(QStringLiteral("选择经办人"));
+    h.chooseStaff = staffChooserButton(page);
     h.note = textBox(page, 32);
     if (captions.externalNumber) {
         h.externalLabel = new QLabel(QStringLiteral("原始单号："), page);

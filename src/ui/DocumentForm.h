@@ -123,6 +123,8 @@ struct HeaderFields {
 HeaderFields headerFields(QWidget* page, QBoxLayout* into, const HeaderSpec& captions);
 // A box and the small button beside it that chooses what goes into it, side by side.
 QHBoxLayout* withChooser(QWidget* box, QPushButton* chooser);
+// The small button beside a 经办人 box (btnUser), for offerHandlerPicker.
+QPushButton* staffChooserButton(QWidget* parent);
 // The date box of a document: yyyy-MM-dd with a calendar.
 QDateEdit* documentDateEdit(QWidget* parent);
 

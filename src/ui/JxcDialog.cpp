@@ -268,6 +268,7 @@ bool JxcDialog::event(QEvent* event) {
             justShown_ = false;  // the show has run it already
         else if (activationFromOutside(this))
             activatedAgain();
+        becameActive();
     }
     return QDialog::event(event);
 }

@@ -55,6 +55,10 @@ protected:
     virtual bool FormKeyDown(QKeyEvent* event);
     // The focus came back from a window that was not modal over this one; runs FormActivate().
     virtual void activatedAgain() { FormActivate(); }
+    // The window became the active one, from wherever the focus came (its own dialog, another
+    // window, another program): for reading again what other programs may have changed (a list's
+    // entries), never for the window's working state, which FormActivate() builds.
+    virtual void becameActive() {}
     void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
