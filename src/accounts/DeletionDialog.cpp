@@ -57,6 +57,7 @@ void DeletionDialog::open(const QString& className, const QString& number, std::
 
 void DeletionDialog::showFacts(const acct::DeletionFacts& f, std::function<void()> deleted) {
     afterDelete = std::move(deleted);
+    shown = f;
     lTitle->setText(f.title);
     ldjh->setText(f.number);
     lghs->setText(f.partnerName);
@@ -75,7 +76,7 @@ void DeletionDialog::FormActivate() {
 QString DeletionDialog::reason() const { return tnote->toPlainText().trimmed().left(200); }
 
 QString DeletionDialog::save() {
-    acct::deleteDocument(ldjh->text(), reason(), login());
+    acct::deleteDocument(shown, reason(), login());
     return ldjh->text();
 }
 

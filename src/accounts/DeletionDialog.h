@@ -2,6 +2,7 @@
 // 删除原因 (TF_WlzwGhs_Dele / TF_Wlzwkh_Dele): what is about to be deleted and the reason, which
 // the deletion logs before it reverses the document.
 
+#include "engine/accounts/Deletions.h"
 #include "ui/EditDialog.h"
 
 #include <functional>
@@ -10,9 +11,6 @@ class QLabel;
 class QPlainTextEdit;
 
 namespace jxc {
-namespace acct {
-struct DeletionFacts;
-}
 
 // OK refuses an empty reason, then deletes through the engine.
 class DeletionDialog : public EditDialog {
@@ -42,6 +40,7 @@ protected:
 private:
     void showFacts(const acct::DeletionFacts& facts, std::function<void()> deleted);
     QString reason() const;
+    acct::DeletionFacts shown;  // the document the dialog shows: the one deleted
 };
 
 class SupplierDeletionDialog : public DeletionDialog {

@@ -4,6 +4,7 @@
 #include "accounts/DeletionDialog.h"
 #include "accounts/FileCardWindow.h"
 #include "accounts/VoucherWindow.h"
+#include "common/ChildPrograms.h"
 #include "datalayer/Db.h"
 #include "engine/accounts/AccountQueries.h"
 #include "engine/purchasing/ContractService.h"
@@ -230,6 +231,41 @@ TEST_P(AccountWindowTest, DeletesTheFocusedDocumentWithAReason) {
     EXPECT_EQ(messages->lastText(),
               supplier() ? "不允许删除！该单据已经包含付款单据！" : "不允许删除！该单据已经包含收款单据！");
     EXPECT_FALSE(d->deleted);
+}
+
+// The dialog deletes the document it shows: while it is open on the second document, another
+// program deletes that one and a new document draws its number again. 确定 refuses as for a
+// document that no longer exists, and the new document stays whole.
+TEST_P(AccountWindowTest, TheDialogDeletesTheDocumentItShows) {
+    twoOpenDocuments();
+    AccountWindow* w = openAccount();
+    w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, doc2()));
+    w->deleteClick();
+    auto* d = WindowRegistry::windowAs<DeletionDialog>(names().deletion);
+    ASSERT_TRUE(d->isVisible());
+    ASSERT_EQ(d->ldjh->text(), doc2());
+    const QString goods = shop.goodsMouse;
+    const double stock = number("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {goods, shop.mainWarehouse});
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "NumberDrawnAgain.DISABLED_ByANewDocument",
+                                                   {{{"JXC_CHILD_OPERATOR", "admin"},
+                                                     {"JXC_CHILD_NUMBER", doc2()},
+                                                     {"JXC_CHILD_GOODS", goods},
+                                                     {"JXC_CHILD_PARTNER", supplier() ? shop.supplier : shop.customer},
+                                                     {"JXC_CHILD_WAREHOUSE", shop.mainWarehouse},
+                                                     {"JXC_CHILD_STAFF", shop.staff}}}));
+    const QString lines = supplier() ? "select g_sn||'/'||jh_sl from jxc_jhsp where j_sn=?"
+                                     : "select g_sn||'/'||ls_sl from jxc_lsxssp where gl_djh=?";
+    ASSERT_EQ(value(lines, {doc2()}), goods + "/7");
+    const std::string drawnAgain = bookedState();
+
+    d->tnote->setPlainText("录错了");
+    d->btnOK->click();
+    EXPECT_EQ(messages->lastText(), QString("单据%1已不存在！").arg(doc2()));
+    EXPECT_FALSE(d->deleted);
+    expectState(drawnAgain);
+    EXPECT_EQ(number("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {goods, shop.mainWarehouse}),
+              stock + (supplier() ? 7 : -7));
+    test::expectPartnerBooksAgree(openings);
 }
 
 TEST_P(AccountWindowTest, FileCardShowsThePartnerItsTotalsAndKeepsFilesOutsideItsFolder) {

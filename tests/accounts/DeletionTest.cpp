@@ -1,4 +1,5 @@
 #include "accounts/AccountsFixture.h"
+#include "common/Drafts.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
@@ -11,6 +12,7 @@
 #include "engine/sales/LoanPosting.h"
 #include "engine/stock/StockPosting.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace jxc;
@@ -171,6 +173,53 @@ TEST_F(Deletion, PaidReturnedAndOwnedDocumentsAreRefused) {
     EXPECT_EQ(refusal("XS269999999999"), "单据XS269999999999已不存在！");
     EXPECT_EQ(refusal("KC260520010001"), "单据KC260520010001不能在往来账务中删除！");
     test::expectPartnerBooksAgree(openings);
+}
+
+// A deletion is of the document shown: once that one is gone and its number names another document,
+// the deletion refuses as for a document that no longer exists and changes nothing.
+TEST_F(Deletion, ANumberDrawnAgainNamesAnotherDocumentThanTheOneShown) {
+    struct Case {
+        const char* name;
+        std::function<QString(Deletion&, int)> post;  // posts the n-th document of its kind, returns its number
+    };
+    const Case cases[] = {
+        {"receipt",
+         [](Deletion& t, int n) {
+             t.receipt("CJ260520010001", {{t.shop.goodsMouse, 30, 2.0 * n}}, 0, "qk");
+             return QString("CJ260520010001");
+         }},
+        {"purchase return",
+         [](Deletion& t, int n) {
+             t.purchaseReturn("CT260520010001", {{t.shop.goodsMouse, 30, 1.0 * n}}, 0);
+             return QString("CT260520010001");
+         }},
+        {"sale",
+         [](Deletion& t, int n) {
+             t.sale("XS260520010001", {{t.shop.goodsMouse, 50, 1.0 * n}}, 0, "qk");
+             return QString("XS260520010001");
+         }},
+        {"customer return",
+         [](Deletion& t, int n) {
+             if (n == 1) t.sale("XS260519010009", {{t.shop.goodsMouse, 50, 3}}, 150, QString(), "2026-05-19");
+             t.customerReturn("XT260520010001", {{t.shop.goodsMouse, 50, 1.0 * n}}, 0);
+             return QString("XT260520010001");
+         }},
+        {"payment voucher", [](Deletion& t, int n) { return t.voucher(Side::Supplier, 10.0 * n); }},
+        {"receipt voucher", [](Deletion& t, int n) { return t.voucher(Side::Customer, 10.0 * n); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString number = c.post(*this, 1);
+        const DeletionFacts shown = checkDeletable(number, login());
+        remove(number);
+        ASSERT_EQ(c.post(*this, 2), number);
+        const std::string drawnAgain = bookedState();
+        EXPECT_EQ(test::refusalText([&] { deleteDocument(shown, "录错了", login()); }),
+                  QString("单据%1已不存在！").arg(number));
+        expectState(drawnAgain);
+        deleteDocument(checkDeletable(number, login()), "录错了", login());
+        test::expectPartnerBooksAgree(openings);
+    }
 }
 
 TEST_F(Deletion, ReceiptDeletionTakesItsCostBackFromWhatItBought) {
@@ -462,6 +511,131 @@ TEST_F(Deletion, HandingTheCostBeforeOnAppliesWholeOrNothing) {
               "10/150");
     EXPECT_EQ(value("select g_pjjj from jxc_goods where g_sn=?", {g}), "150");
     test::expectPartnerBooksAgree(openings);
+}
+
+// Receipts deleted in every order end where deleting them newest first ends: the main warehouse's
+// stock row (a row the first receipt made is the next receipt's to remove once that one is gone,
+// with the cost the next one found to give back), the goods' average price, and its last purchase
+// price and supplier (with no purchase left, what they were before the first).
+TEST_F(Deletion, ReceiptsDeletedInAnyOrderEndWhereDeletingTheNewestFirstEnds) {
+    const QString A = "CJ260520010001", B = "CJ260520010002", C = "CJ260520010003";
+    const QString mainWarehouse = shop.mainWarehouse, partsWarehouse = shop.partsWarehouse;
+    struct Case {
+        const char* name;
+        // Posts into the goods `g`, which has 10 at 100 in the parts warehouse and no row in the main one.
+        std::function<void(Deletion&, const QString& g)> post;
+        QStringList deleted;      // the receipts deleted, in every order
+        const char* newestFirst;  // kc_sl/kc_cbj in the main warehouse once they are gone newest first
+        const char* price;        // g_pjjj/g_scjj/ghs_sn then
+    };
+    const auto transferIn = [mainWarehouse, partsWarehouse](Deletion& t, const QString& g, double quantity) {
+        DocumentDraft d = test::draftNumbered("DB260520010001");
+        d.add(test::draftLine(g, 0, quantity));
+        postTransfer(d, TransferDoc{partsWarehouse, mainWarehouse, "2026-05-20", t.shop.staff, QString()}, login());
+    };
+    const Case cases[] = {
+        {"a transfer in between",
+         [&](Deletion& t, const QString& g) {
+             t.receipt(A, {{g, 100, 10}}, 1000);  // makes the row: 10 at 100
+             transferIn(t, g, 5);                 // 15 at 100
+             t.receipt(B, {{g, 120, 5}}, 600);    // 20 at 105
+         },
+         {A, B},
+         "5/100",
+         "100/77/"},
+        {"a sale in between",
+         [&](Deletion& t, const QString& g) {
+             t.receipt(A, {{g, 100, 10}}, 1000);
+             t.sale("XS260520010001", {{g, 150, 3}}, 450);
+             t.receipt(B, {{g, 120, 5}}, 600);  // 12 at 108.33
+         },
+         {A, B},
+         "-3/100",
+         "100/77/"},
+        {"two receipts, then a sale",
+         [&](Deletion& t, const QString& g) {
+             t.receipt(A, {{g, 10, 10}}, 100);
+             t.receipt(B, {{g, 20, 10}}, 200);
+             t.sale("XS260520010001", {{g, 50, 5}}, 250);
+         },
+         {A, B},
+         "-5/10",
+         "100/77/"},
+        {"three receipts, then a sale",
+         [&](Deletion& t, const QString& g) {
+             t.receipt(A, {{g, 10, 10}}, 100);
+             t.receipt(B, {{g, 20, 10}}, 200);
+             t.receipt(C, {{g, 40, 10}}, 400);
+             t.sale("XS260520010001", {{g, 50, 5}}, 250);
+         },
+         {A, B, C},
+         "-5/10",
+         "100/77/"},
+        {"a row held before",
+         [&](Deletion& t, const QString& g) {
+             test::putStock(g, mainWarehouse, 5, 80);
+             t.receipt(A, {{g, 100, 10}}, 1000);
+             t.receipt(B, {{g, 120, 5}}, 600);
+             t.receipt(C, {{g, 90, 5}}, 450);
+         },
+         {A, B, C},
+         "5/80",
+         "100/77/"},
+        {"a purchase before them stays",
+         [&](Deletion& t, const QString& g) {
+             t.receipt("CJ260520010009", {{g, 90, 2}}, 180);  // makes the row, and is not deleted
+             t.receipt(A, {{g, 100, 10}}, 1000);
+             t.receipt(B, {{g, 120, 5}}, 600);
+         },
+         {A, B},
+         "2/90",
+         "98.33/90/100002"},
+        {"receipts into two warehouses",
+         [&](Deletion& t, const QString& g) {
+             t.receipt(A, {{g, 100, 10}}, 1000);
+             t.receipt(B, {{g, 120, 5}}, 600, QString(), "2026-05-20", partsWarehouse);
+             t.receipt(C, {{g, 90, 5}}, 450);
+         },
+         {A, B, C},
+         "",
+         "100/77/"},
+    };
+    const auto state = [&](const QString& g) {
+        return value(
+            "select coalesce((select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn=?1 and ck_sn=?2),'')||' | "
+            "'||coalesce((select kc_sl||'/'||kc_cbj from jxc_kcsp where g_sn=?1 and ck_sn=?3),'')||' | '||"
+            "g_kc||' | '||g_pjjj||'/'||g_scjj||'/'||coalesce(ghs_sn,'') from jxc_goods where g_sn=?1",
+            {g, mainWarehouse, partsWarehouse});
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString g = QString("3000%1").arg(++n, 4, 10, QChar('0'));
+        execSQL(
+            "insert into jxc_goods (g_sn,g_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,g_xspl) values "
+            "(?,'测试商品',100,0,100,77,0,0)",
+            {g});
+        test::putStock(g, partsWarehouse, 10, 100);
+        // Each order runs in a transaction of its own, rolled back once its end is read.
+        const auto deleteInOrder = [&](const QStringList& order) {
+            Transaction tx;
+            c.post(*this, g);
+            for (const QString& number : order) remove(number);
+            EXPECT_EQ(rowCount("jxc_kcsp", "g_sn=? and (typeof(kc_cbj)='text' or abs(kc_cbj)>1e15)", {g}), 0);
+            return state(g);
+        };
+        QStringList newestFirst = c.deleted;
+        std::reverse(newestFirst.begin(), newestFirst.end());
+        const QString expected = deleteInOrder(newestFirst);
+        EXPECT_EQ(expected.section(" | ", 0, 0), c.newestFirst);
+        EXPECT_EQ(expected.section(" | ", 3), c.price);
+        QStringList order = c.deleted;
+        do {
+            SCOPED_TRACE(order.join(' ').toStdString());
+            EXPECT_EQ(deleteInOrder(order), expected);
+        } while (std::next_permutation(order.begin(), order.end()));
+        EXPECT_EQ(rowCount("jxc_jhd", "j_sn like 'CJ26052001%'"), 0);
+    }
 }
 
 // The goods' last purchase price and supplier go back to its latest purchase before the deleted

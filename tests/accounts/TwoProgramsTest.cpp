@@ -5,11 +5,15 @@
 
 #include "accounts/AccountsFixture.h"
 #include "common/ChildPrograms.h"
+#include "common/Drafts.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Refusal.h"
 #include "engine/accounts/Deletions.h"
+#include "engine/documents/DocumentDraft.h"
+#include "engine/purchasing/ReceiptPosting.h"
+#include "engine/sales/SalePosting.h"
 
 #include <cstdio>
 
@@ -69,4 +73,24 @@ TEST_F(DeletionsAtOnce, EachDocumentGoesOnceWithItsStockAndBatches) {
     execSQL("update jxc_tkc set t_sl=4");
     expectState(before);
     test::expectPartnerBooksAgree(openings);
+}
+
+// Run only as a child of AccountWindowTest.TheDialogDeletesTheDocumentItShows: another program
+// deletes the document JXC_CHILD_NUMBER, and a new document of 7 of the goods JXC_CHILD_GOODS at 30
+// for the partner JXC_CHILD_PARTNER draws its number again.
+TEST(NumberDrawnAgain, DISABLED_ByANewDocument) {
+    if (test::enterShopAsChild(kNow).isEmpty()) GTEST_SKIP();
+    const QString number = qEnvironmentVariable("JXC_CHILD_NUMBER"),
+                  partner = qEnvironmentVariable("JXC_CHILD_PARTNER");
+    acct::deleteDocument(number, "重复录入", login());
+    DocumentDraft d = DocumentDraft::create(*docKindOfNumber(number), Clock::today(), login().operatorName);
+    ASSERT_EQ(d.number(), number);
+    d.add(test::draftLine(qEnvironmentVariable("JXC_CHILD_GOODS"), 30, 7));
+    const QString warehouse = qEnvironmentVariable("JXC_CHILD_WAREHOUSE"),
+                  staff = qEnvironmentVariable("JXC_CHILD_STAFF");
+    if (number.startsWith("CJ"))
+        postReceipt(d, Receipt{partner, warehouse, staff, "2026-05-20", 210, "现金"}, login());
+    else
+        postSale(d, SaleHeader{partner, warehouse, staff, "2026-05-20", 210, "现金"}, login());
+    Db::closeDatabase();
 }

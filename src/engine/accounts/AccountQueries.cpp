@@ -492,7 +492,7 @@ Rows customerReturnedGoods(const QString& key, const QString& from, const QStrin
 
 Rows customerGoodsReturns(const QString& key, const QString& goodsSn, const QString& from, const QString& toEnd) {
     return openSelect(QStringLiteral("select l.* from jxc_goodslist l join jxc_khxx k on k.kh_sn=l.ghs_sn where "
-                                     "l.gl_flag='xt' and l.g_sn=? and l.gl_kdrq>=? and l.gl_kdrq<=? and "
+                                     "+l.gl_flag='xt' and l.g_sn=? and l.gl_kdrq>=? and l.gl_kdrq<=? and "
                                      "(instr(coalesce(k.kh_sn,''),?)>0 or instr(coalesce(k.kh_name,''),?)>0 or "
                                      "instr(coalesce(k.kh_jm,''),?)>0) order by l.id"),
                       {goodsSn, from, toEnd, key, key, key});

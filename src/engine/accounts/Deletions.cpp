@@ -109,12 +109,14 @@ void returnToBatch(const QString& goods, const QString& warehouse, double quanti
 // Ledger rows (alias l) that booked goods into the stock at a cost: a receipt's, not a transfer
 // sale's, whose goods never enter the stock. An opening stock entry (a row without a number) sets
 // the cost of the stock row it makes, never the goods' average price nor its last purchase price.
-// Read through the (g_sn, gl_flag) index from the row a search starts at, so a deletion reads what
-// lies after its receipt, not the goods' whole history.
+// Read through the (g_sn, gl_flag) and (g_sn, ck_sn, gl_flag) indexes from the row a search starts
+// at, so a deletion reads what lies after its receipt, not the goods' whole history.
 const QString kStockReceipt = QStringLiteral(
     "l.gl_flag='cj' and coalesce(l.gl_djh,'')<>'' and not exists (select 1 from jxc_jhd j where j.j_sn=l.gl_djh and "
     "coalesce(j.j_dhbz,0)=1)");
 const QString kOpeningEntry = QStringLiteral("l.gl_flag='cj' and coalesce(l.gl_djh,'')=''");
+// The rows that set the goods' last purchase price and supplier: receipts and purchase returns.
+const QString kPurchase = QStringLiteral("(l.gl_flag='ct' or (%1))").arg(kStockReceipt);
 
 // A cost kept on a ledger row, when it is one: a finite number a money column can hold. A file
 // edited by hand may hold anything there; that is no cost, and it is never written back.
@@ -131,11 +133,13 @@ std::optional<double> keptMoney(const QVariant& v) {
     return inMoneyRange(d) ? std::optional<double>(d) : std::nullopt;
 }
 
-// A cost the receipt kept on its ledger rows: the stock row's or the goods' before it and as it
-// left it (both null on rows kept before the costs after were; the cost before is null, too, where
-// the receipt made the stock row).
+// What a receipt kept on its ledger rows of the stock row's cost or the goods' average price: the
+// cost before it (null where there is none to give back), the cost it left (both null on rows kept
+// before the costs after were), and, for the stock row, whether the row is the receipt's to remove
+// (it made the row, or took it over from a deleted receipt that had).
 struct KeptCost {
     QVariant before, after;
+    bool made = false;
 
     // Nothing has set the cost since the receipt: it still is the cost the receipt left, and no
     // receipt of the goods (into the same warehouse, for a stock row) was booked after it.
@@ -143,10 +147,8 @@ struct KeptCost {
         const std::optional<double> a = keptMoney(after);
         return a && moneyEqual(costNow, *a) && !laterReceipt;
     }
-    // The receipt made the stock row and nothing changed its cost since.
-    bool madeTheRow(double costNow, bool laterReceipt) const {
-        return before.isNull() && unchanged(costNow, laterReceipt);
-    }
+    // The receipt's deletion may remove the stock row: it is the receipt's and nothing changed it since.
+    bool removesTheRow(double costNow, bool laterReceipt) const { return made && unchanged(costNow, laterReceipt); }
     // The cost a row goes back to when the receipt leaves it: the cost before it while unchanged,
     // else the cost as it stands. What a later posting or a hand-set cost made of it is not the
     // receipt's to undo, and working it back would make a cost no posting had.
@@ -164,40 +166,47 @@ struct LaterReceipt {
 };
 std::optional<LaterReceipt> receiptBookedAfter(const QString& goods, const QVariant& id, const QString& warehouse) {
     if (id.isNull()) return std::nullopt;
-    const QString where = warehouse.isEmpty()
-                              ? kStockReceipt
-                              : QStringLiteral("l.ck_sn=? and ((%1) or (%2))").arg(kStockReceipt, kOpeningEntry);
-    QVariantList params{goods, id};
-    if (!warehouse.isEmpty()) params << warehouse;
-    const Rows r = openSelect(QStringLiteral("select coalesce(l.gl_djh,''),l.gl_kccb,l.gl_pjjj from jxc_goodslist l "
-                                             "where l.g_sn=? and l.gl_flag='cj' and l.id>? and ") +
-                                  where + QStringLiteral(" order by l.id limit 1"),
-                              params);
+    const QString columns = QStringLiteral("select coalesce(l.gl_djh,''),l.gl_kccb,l.gl_pjjj from jxc_goodslist l ");
+    const Rows r =
+        warehouse.isEmpty()
+            ? openSelect(columns + QStringLiteral("where l.g_sn=? and l.gl_flag='cj' and l.id>? and ") + kStockReceipt +
+                             QStringLiteral(" order by l.id limit 1"),
+                         {goods, id})
+            : openSelect(
+                  columns + QStringLiteral("where l.g_sn=? and l.ck_sn=? and l.gl_flag='cj' and l.id>? and ((%1) "
+                                           "or (%2)) order by l.id limit 1")
+                                .arg(kStockReceipt, kOpeningEntry),
+                  {goods, warehouse, id});
     if (r.isEmpty()) return std::nullopt;
     return LaterReceipt{r.text(0, 0), r.value(0, 1), r.value(0, 2)};
 }
 
 // The deleted receipt's cost stays as it stands because `later` came in after it. Had the deleted
-// receipt never been, `later` would have found the cost from before it: so when `later` kept the
-// cost the deleted receipt left as its cost before, it keeps the deleted receipt's cost before
-// from now on (null included: a stock row the deleted receipt made is the later one's). Deleting
-// the later receipt then gives back what deleting the two newest first gives.
-void handOverCostBefore(const QString& goods, const LaterReceipt& later, const QVariant& laterBefore,
+// receipt never been, `later` would have found what the deleted one found: so when `later` kept the
+// cost the deleted receipt left as its cost before, it takes over what the deleted one kept. A
+// stock row that was the deleted receipt's to remove becomes `later`'s; a cost before in `column`
+// passes on, and where the deleted receipt had none to give back (it made the row), `later` keeps
+// the cost it found; a kept cost that is no amount passes nothing. Deleting `later` then gives back
+// what deleting the two newest first gives.
+void handOverCostBefore(const QString& goods, const QString& later, const QVariant& laterBefore,
                         const KeptCost& deleted, const char* column) {
     const std::optional<double> left = keptMoney(deleted.after), found = keptMoney(laterBefore);
-    if (later.number.isEmpty() || !left || !found || !moneyEqual(*left, *found)) return;
-    const std::optional<double> before = keptMoney(deleted.before);
-    if (!before && !deleted.before.isNull()) return;
-    execSQL(QStringLiteral("update jxc_goodslist set %1=? where gl_djh=? and g_sn=?").arg(QLatin1String(column)),
-            {before ? QVariant(*before) : QVariant(), later.number, goods});
+    if (later.isEmpty() || !left || !found || !moneyEqual(*left, *found)) return;
+    // The ledger's gl_djh index finds the receipt's rows: +g_sn keeps the goods' history out of it.
+    if (deleted.made)
+        execSQL(QStringLiteral("update jxc_goodslist set gl_kcxj=1 where gl_djh=? and +g_sn=?"), {later, goods});
+    if (const std::optional<double> before = keptMoney(deleted.before))
+        execSQL(QStringLiteral("update jxc_goodslist set %1=? where gl_djh=? and +g_sn=?").arg(QLatin1String(column)),
+                {*before, later, goods});
 }
 
 // The receipt `number`'s `quantity` of the goods leaves the warehouse's stock row and the goods'
 // total, with the costs its ledger rows kept.
 void takeBackPurchasedStock(const QString& number, const QString& goods, const QString& warehouse, double quantity) {
     const Rows kept = openSelect(
-        QStringLiteral("select gl_kccb,gl_pjjj,gl_kccbh,gl_pjjjh,(select max(id) from jxc_goodslist where gl_djh=? "
-                       "and g_sn=?) as last from jxc_goodslist where gl_djh=? and g_sn=? order by id limit 1"),
+        QStringLiteral(
+            "select gl_kccb,gl_pjjj,gl_kccbh,gl_pjjjh,gl_kcxj,(select max(id) from jxc_goodslist where "
+            "gl_djh=? and +g_sn=?) as last from jxc_goodslist where gl_djh=? and +g_sn=? order by id limit 1"),
         {number, goods, number, goods});
     const auto keptCost = [&](const char* before, const char* after) {
         return kept.isEmpty() ? KeptCost{}
@@ -209,13 +218,16 @@ void takeBackPurchasedStock(const QString& number, const QString& goods, const Q
                                   "as s from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
                    {goods, warehouse});
     if (!k.isEmpty()) {
-        const KeptCost stockCost = keptCost("gl_kccb", "gl_kccbh");
+        KeptCost stockCost = keptCost("gl_kccb", "gl_kccbh");
+        // On rows kept before the mark, a null cost before says the receipt made the row.
+        const QVariant mark = kept.isEmpty() ? QVariant() : kept.value(0, QStringLiteral("gl_kcxj"));
+        stockCost.made = mark.isNull() ? stockCost.before.isNull() : mark.toInt() == 1;
         const double costNow = k.number(0, QStringLiteral("c"));
         const std::optional<LaterReceipt> later = receiptBookedAfter(goods, last, warehouse);
-        if (later) handOverCostBefore(goods, *later, later->stockBefore, stockCost, "gl_kccb");
-        // A row the receipt made, left as it made it, goes with it.
-        if (stockCost.madeTheRow(costNow, later.has_value()) && isZero(k.number(0, QStringLiteral("q")) - quantity) &&
-            isZero(k.number(0, QStringLiteral("s"))))
+        if (later) handOverCostBefore(goods, later->number, later->stockBefore, stockCost, "gl_kccb");
+        // A row that is the receipt's, left as it made it, goes with it.
+        if (stockCost.removesTheRow(costNow, later.has_value()) &&
+            isZero(k.number(0, QStringLiteral("q")) - quantity) && isZero(k.number(0, QStringLiteral("s"))))
             execSQL(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, warehouse});
         else
             execSQL(QStringLiteral("update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)-?,4),kc_cbj=? where g_sn=? and "
@@ -227,40 +239,68 @@ void takeBackPurchasedStock(const QString& number, const QString& goods, const Q
     if (!g.isEmpty()) {
         const KeptCost goodsCost = keptCost("gl_pjjj", "gl_pjjjh");
         const std::optional<LaterReceipt> later = receiptBookedAfter(goods, last, {});
-        if (later) handOverCostBefore(goods, *later, later->goodsBefore, goodsCost, "gl_pjjj");
+        if (later) handOverCostBefore(goods, later->number, later->goodsBefore, goodsCost, "gl_pjjj");
         execSQL(QStringLiteral("update jxc_goods set g_kc=round(coalesce(g_kc,0)-?,4),g_pjjj=?,"
                                "g_cgpl=coalesce(g_cgpl,0)-1 where g_sn=?"),
                 {quantity, goodsCost.afterDeletion(g.number(0, QStringLiteral("c")), later.has_value()), goods});
     }
 }
 
-// The goods' last purchase price and supplier come from its latest purchase or purchase return
-// (the documents that set them), unless a later one than `number` set them.
-void restoreLastPurchase(const QString& goods, const QString& number) {
-    const Rows mine = openSelect(QStringLiteral("select min(id),max(id) from jxc_goodslist where gl_djh=? and g_sn=?"),
-                                 {number, goods});
-    if (mine.isEmpty() || mine.value(0, 0).isNull()) return;
-    const QString setter = QStringLiteral("(l.gl_flag='ct' or (%1))").arg(kStockReceipt);
-    if (anyRow(QStringLiteral("select 1 from jxc_goodslist l where l.g_sn=? and l.gl_flag in ('cj','ct') and l.id>? "
-                              "and ") +
-                   setter,
-               {goods, mine.value(0, 1)}))
-        return;
-    // The latest of each kind before the document, each by one seek of the index.
-    QVariant bestId;
-    QVariant price, supplier;
+// The purchase or purchase return of the goods nearest the ledger row `id`, after it or before it:
+// one seek of the (g_sn, gl_flag) index per kind. Its last row's price and supplier are what it set.
+struct Purchase {
+    qint64 id = 0;
+    QString number;
+    double price = 0;
+    QString supplier;
+};
+std::optional<Purchase> nearestPurchase(const QString& goods, const QVariant& id, bool after) {
+    std::optional<Purchase> nearest;
     for (const char* flag : {"cj", "ct"}) {
-        const Rows prev = openSelect(QStringLiteral("select l.id,l.gl_dj as price,l.ghs_sn from jxc_goodslist l where "
-                                                    "l.g_sn=? and l.gl_flag=? and l.id<? and ") +
-                                         setter + QStringLiteral(" order by l.id desc limit 1"),
-                                     {goods, QLatin1String(flag), mine.value(0, 0)});
-        if (prev.isEmpty() || (!bestId.isNull() && prev.value(0, 0).toLongLong() < bestId.toLongLong())) continue;
-        bestId = prev.value(0, 0);
-        price = prev.number(0, QStringLiteral("price"));
-        supplier = prev.text(0, 2);
+        const Rows r = openSelect(
+            QStringLiteral("select l.id,l.gl_djh,l.gl_dj as price,l.ghs_sn from jxc_goodslist l where "
+                           "l.g_sn=? and l.gl_flag=? and l.id%1? and ")
+                    .arg(after ? QLatin1Char('>') : QLatin1Char('<')) +
+                kPurchase +
+                (after ? QStringLiteral(" order by l.id limit 1") : QStringLiteral(" order by l.id desc limit 1")),
+            {goods, QLatin1String(flag), id});
+        if (r.isEmpty()) continue;
+        const qint64 found = r.value(0, 0).toLongLong();
+        if (nearest && (after ? found > nearest->id : found < nearest->id)) continue;
+        nearest = Purchase{found, r.text(0, 1), r.number(0, QStringLiteral("price")), r.text(0, 3)};
     }
-    if (bestId.isNull()) return;
-    execSQL(QStringLiteral("update jxc_goods set g_scjj=?,ghs_sn=? where g_sn=?"), {price, supplier, goods});
+    return nearest;
+}
+
+// The goods' last purchase price and supplier come from its latest purchase or purchase return
+// (the documents that set them) once `number` is gone, unless a later one set them; with no
+// purchase left, they go back to what they were before the first, which each purchase keeps. The
+// earliest purchase deleted while later ones stay hands what it keeps on to the next, so that
+// purchases deleted in any order end where deleting the newest first ends.
+void restoreLastPurchase(const QString& goods, const QString& number) {
+    const QString rows = QStringLiteral("from jxc_goodslist where gl_djh=? and +g_sn=? order by id");
+    const Rows first =
+        openSelect(QStringLiteral("select id,gl_scjj,gl_scghs ") + rows + QStringLiteral(" limit 1"), {number, goods});
+    const Rows last = openSelect(
+        QStringLiteral("select id,gl_dj as price,ghs_sn ") + rows + QStringLiteral(" desc limit 1"), {number, goods});
+    if (first.isEmpty() || last.isEmpty()) return;
+    const std::optional<Purchase> before = nearestPurchase(goods, first.value(0, 0), false);
+    const std::optional<Purchase> after = nearestPurchase(goods, last.value(0, 0), true);
+    // What the goods had before this purchase (an older version's kept nothing: then what it set).
+    const std::optional<double> keptPrice = keptMoney(first.value(0, 1));
+    if (after) {
+        if (!before)
+            execSQL(QStringLiteral("update jxc_goodslist set gl_scjj=?,gl_scghs=? where gl_djh=? and +g_sn=?"),
+                    {keptPrice ? QVariant(*keptPrice) : QVariant(last.number(0, QStringLiteral("price"))),
+                     keptPrice ? first.value(0, 2) : QVariant(last.text(0, 2)), after->number, goods});
+        return;
+    }
+    if (before)
+        execSQL(QStringLiteral("update jxc_goods set g_scjj=?,ghs_sn=? where g_sn=?"),
+                {before->price, before->supplier, goods});
+    else if (keptPrice)
+        execSQL(QStringLiteral("update jxc_goods set g_scjj=?,ghs_sn=? where g_sn=?"),
+                {*keptPrice, first.value(0, 2), goods});
 }
 
 void deleteReceipt(const QString& number) {
@@ -538,11 +578,12 @@ DeletionFacts factsOf(const QString& number, const QString& prefix, const Accoun
     QString partner;
     if (prefix == QLatin1String(s.voucherPrefix)) {
         const Rows r =
-            openSelect(QStringLiteral("select %1,coalesce(%2,0) as adv from %3 where %4=? limit 1")
+            openSelect(QStringLiteral("select %1,coalesce(%2,0) as adv,id from %3 where %4=? order by id limit 1")
                            .arg(c(s.partnerCode), c(s.voucherAdvance), c(s.voucherTable), c(s.voucherNumber)),
                        {number});
         refuseIf(r.isEmpty(), gone(number));
         partner = r.text(0, 0);
+        f.row = r.value(0, QStringLiteral("id")).toLongLong();
         const double adv = r.number(0, QStringLiteral("adv"));
         f.due = adv < 0 ? -adv : 0;
         f.paid = adv > 0 ? adv : 0;
@@ -553,12 +594,13 @@ DeletionFacts factsOf(const QString& number, const QString& prefix, const Accoun
         const QString dueCol = isReturn ? QStringLiteral("th_yfje") : c(s.docDue);
         const QString paidCol = isReturn ? QStringLiteral("th_sfje") : c(s.docPaid);
         const Rows r =
-            openSelect(QStringLiteral("select %1,coalesce(%2,0) as yf,coalesce(%3,0) as sf from %4 where %5=? "
-                                      "limit 1")
+            openSelect(QStringLiteral("select %1,coalesce(%2,0) as yf,coalesce(%3,0) as sf,id from %4 where %5=? "
+                                      "order by id limit 1")
                            .arg(c(s.partnerCode), dueCol, paidCol, table, key),
                        {number});
         refuseIf(r.isEmpty(), gone(number));
         partner = r.text(0, 0);
+        f.row = r.value(0, QStringLiteral("id")).toLongLong();
         f.due = r.number(0, QStringLiteral("yf"));
         f.paid = r.number(0, QStringLiteral("sf"));
     }
@@ -609,10 +651,12 @@ void requireDeletionReason(const QString& reason) {
     refuseIf(reason.trimmed().isEmpty(), QStringLiteral("删除原因不能为空！"));
 }
 
-void deleteDocument(const QString& numberIn, const QString& reason, const LoginState& who) {
+void deleteDocument(const DeletionFacts& shown, const QString& reason, const LoginState& who) {
     Transaction tx;
-    const QString number = numberIn.trimmed();
+    const QString number = shown.number.trimmed();
     const DeletionFacts f = checkDeletable(number, who);
+    // The document shown may be gone and its number drawn again by another: that one is not deleted.
+    refuseIf(f.row != shown.row, gone(number));
     const QString why = reason.trimmed();
     requireDeletionReason(why);
     writeLog(
@@ -628,6 +672,12 @@ void deleteDocument(const QString& numberIn, const QString& reason, const LoginS
         deleteCustomerReturn(number);
     else
         deleteVoucher(sideOfPrefix(f.prefix), number);
+    tx.commit();
+}
+
+void deleteDocument(const QString& number, const QString& reason, const LoginState& who) {
+    Transaction tx;
+    deleteDocument(checkDeletable(number, who), reason, who);
     tx.commit();
 }
 

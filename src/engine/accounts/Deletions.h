@@ -22,6 +22,9 @@ struct DeletionFacts {
     QString explanation;  // (说明：...)
     QString partnerName;
     double due = 0, paid = 0;
+    // The document's header row (a voucher's first row): numbers are drawn again once a document
+    // is gone, so the deletion checks that the number still names the document shown.
+    qint64 row = 0;
 };
 
 // The checks made before the dialog opens (and again inside the deletion): the right of the
@@ -33,8 +36,11 @@ DeletionFacts checkDeletable(const QString& number, const LoginState& who);
 // Refuses an empty reason.
 void requireDeletionReason(const QString& reason);
 
-// Deletes the document with `reason` (required) for the operator `who`, whose
-// right is tested and who is logged.
+// Deletes the document `shown` (as checkDeletable gave it) with `reason` (required) for the operator
+// `who`, whose right is tested and who is logged. Refused as gone ("单据…已不存在！") when its number
+// names another document by now.
+void deleteDocument(const DeletionFacts& shown, const QString& reason, const LoginState& who);
+// The same for the document that holds `number` now.
 void deleteDocument(const QString& number, const QString& reason, const LoginState& who);
 
 }  // namespace jxc::acct

@@ -146,6 +146,14 @@ PurchaseReturnResult postPurchaseReturn(DocumentDraft& draft, const PurchaseRetu
     // cost whether paid or not, so a return takes back what it returns whether refunded or not.
     posting::addPurchases(b.date, b.warehouseSn, -quantity, -total, -goodsTotal);
 
+    for (const PostedLine& l : b.lines) {
+        posting::LedgerRow row = documentLedgerRow(b, l, kind);
+        row.profit = 0;  // a return to the supplier earns nothing
+        row.partnerName = b.partnerName.trimmed();
+        posting::addLedgerRow(row);
+    }
+    // The return sets the goods' last purchase price: what it was before stays with the return.
+    keepLastPurchase(b.number);
     // The discount line is no stock: it gets its ledger row only.
     for (const PostedLine& l : b.lines) {
         if (l.goodsSn == kDiscountGoods) continue;
@@ -163,12 +171,6 @@ PurchaseReturnResult postPurchaseReturn(DocumentDraft& draft, const PurchaseRetu
         m.lastPurchasePrice = l.price;
         m.supplierSn = b.partnerSn;
         posting::moveGoods(m);
-    }
-    for (const PostedLine& l : b.lines) {
-        posting::LedgerRow row = documentLedgerRow(b, l, kind);
-        row.profit = 0;  // a return to the supplier earns nothing
-        row.partnerName = b.partnerName.trimmed();
-        posting::addLedgerRow(row);
     }
     addMovementRows(b, posting::Movement::PurchaseReturn);
     const int goodsLines = goodsLineCount(b.lines);

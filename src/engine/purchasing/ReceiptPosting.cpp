@@ -16,8 +16,8 @@ namespace {
 using Booking = DocumentBooking;
 
 const NumberSource kPosted[] = {{"jxc_jhd", "j_sn"}};
-const PostingSide kReceipt{"CJ", posting::Party::Supplier, "cj", kPosted,
-                           "所选付款账户已不存在，请重新选择付款账户！", "GF"};
+const PostingSide kReceipt{"CJ", posting::Party::Supplier, "cj", kPosted, "所选付款账户已不存在，请重新选择付款账户！",
+                           "GF"};
 
 // Only an underpayment is booked by mode; anything else is an empty mode.
 void settle(Booking& b) {
@@ -26,15 +26,21 @@ void settle(Booking& b) {
     b.mode = s.mode;
 }
 
-// The stock row's cost and the goods' average price as they stand, into the receipt's ledger rows.
-void keepCosts(const Booking& b, const QString& stockColumn, const QString& goodsColumn) {
-    execSQL(
-        QStringLiteral("update jxc_goodslist set %1=(select coalesce(k.kc_cbj,0) from jxc_kcsp k where "
-                       "k.g_sn=jxc_goodslist.g_sn and k.ck_sn=? order by k.id limit 1),%2=(select "
-                       "coalesce(g.g_pjjj,0) from jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) "
-                       "where gl_djh=? and g_sn<>?")
-            .arg(stockColumn, goodsColumn),
-        {b.warehouseSn, b.number, posting::kDiscountGoodsSn});
+// The stock row's cost and the goods' average price as they stand, into the receipt's ledger rows:
+// before its lines (with whether the warehouse had a row for the goods), and after them.
+void keepCosts(const Booking& b, bool before) {
+    const QString made =
+        QStringLiteral(",gl_kcxj=not exists(select 1 from jxc_kcsp k where k.g_sn=jxc_goodslist.g_sn and k.ck_sn=?)");
+    QVariantList params{b.warehouseSn};
+    if (before) params << b.warehouseSn;
+    params << b.number << posting::kDiscountGoodsSn;
+    execSQL(QStringLiteral("update jxc_goodslist set %1=(select coalesce(k.kc_cbj,0) from jxc_kcsp k where "
+                           "k.g_sn=jxc_goodslist.g_sn and k.ck_sn=? order by k.id limit 1)%2,%3=(select "
+                           "coalesce(g.g_pjjj,0) from jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id "
+                           "limit 1) where gl_djh=? and g_sn<>?")
+                .arg(before ? QStringLiteral("gl_kccb") : QStringLiteral("gl_kccbh"), before ? made : QString(),
+                     before ? QStringLiteral("gl_pjjj") : QStringLiteral("gl_pjjjh")),
+            params);
 }
 
 // The bookings of a posted receipt, once its lines stand in jxc_jhsp under the number.
@@ -61,10 +67,12 @@ void book(Booking& b) {
 
     addLedgerRows(b, postingKind(kReceipt));
     addMovementRows(b, posting::Movement::Purchase);
-    // The costs before the document and after it, kept on its ledger rows for its deletion: one
-    // pass over the document's rows each (a statement per goods would read all of them again for
-    // each). A warehouse without a row for the goods keeps a null cost before.
-    keepCosts(b, QStringLiteral("gl_kccb"), QStringLiteral("gl_pjjj"));
+    // The costs before the document and after it, and the last purchase before it, kept on its
+    // ledger rows for its deletion: one pass over the document's rows each (a statement per goods
+    // would read all of them again for each). A warehouse without a row for the goods keeps a null
+    // cost before.
+    keepCosts(b, true);
+    keepLastPurchase(b.number);
     for (const PostedLine& l : b.lines) {
         if (l.goodsSn == posting::kDiscountGoodsSn) continue;
         posting::StockMove s;
@@ -87,7 +95,7 @@ void book(Booking& b) {
         m.supplierSn = b.partnerSn;
         posting::moveGoods(m);
     }
-    keepCosts(b, QStringLiteral("gl_kccbh"), QStringLiteral("gl_pjjjh"));
+    keepCosts(b, false);
 }
 
 ReceiptResult resultOf(const Booking& b) {
