@@ -1,6 +1,9 @@
 #include "common/DbKit.h"
 
+#include <sqlite3.h>
 #include <cmath>
+
+#include <QSqlDriver>
 
 #include "datalayer/Clock.h"
 #include "datalayer/Money.h"
@@ -189,15 +192,22 @@ SampleShop buildSampleShop() {
     addClass(3, QStringLiteral("1001"), QStringLiteral("机箱电源"));
     auto addGoods = [](const QString& sn, const QString& name, const QString& unit, double price, double cost, int cid,
                        const QString& classSn, const QString& barcode) {
-        execSQL(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_sj,g_jj,g_cbj,g_pjjj,"
-                               "g_kc,g_jy,gc_cid,gc_sn,g_sptm,ghs_sn,g_cgpl,g_xspl) values (?,?,?,?,'','',?,?,?,?,0,0,?,?,?,'100002',0,0)"),
-                {sn, name, getPyCode(name), unit, price, cost, cost, cost, cid, classSn, barcode});
+        execSQL(
+            QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_sj,g_jj,g_cbj,g_pjjj,"
+                           "g_kc,g_jy,gc_cid,gc_sn,g_sptm,ghs_sn,g_cgpl,g_xspl) values "
+                           "(?,?,?,?,'','',?,?,?,?,0,0,?,?,?,'100002',0,0)"),
+            {sn, name, getPyCode(name), unit, price, cost, cost, cost, cid, classSn, barcode});
     };
-    addGoods(s.goodsMemory, QStringLiteral("金士顿内存"), QStringLiteral("条"), 200, 150, 2, s.classSn, QStringLiteral("6901234567890"));
-    addGoods(s.goodsMouse, QStringLiteral("罗技鼠标"), QStringLiteral("只"), 50, 30, 2, s.classSn, QStringLiteral("6901234567891"));
-    addGoods(s.goodsCase, QStringLiteral("机箱"), QStringLiteral("个"), 120, 80, 3, QStringLiteral("1001"), QStringLiteral("6901234567892"));
-    execSQL(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lxr,ghs_tele,ghs_address,ghs_lwje,ghs_default,"
-                           "ghs_pl,ghs_forbid,ghs_lwje2) values (?,'华强电子','hqdz','王经理','0755-1234','深圳市华强北路1号',0,0,0,0,0)"),
+    addGoods(s.goodsMemory, QStringLiteral("金士顿内存"), QStringLiteral("条"), 200, 150, 2, s.classSn,
+             QStringLiteral("6901234567890"));
+    addGoods(s.goodsMouse, QStringLiteral("罗技鼠标"), QStringLiteral("只"), 50, 30, 2, s.classSn,
+             QStringLiteral("6901234567891"));
+    addGoods(s.goodsCase, QStringLiteral("机箱"), QStringLiteral("个"), 120, 80, 3, QStringLiteral("1001"),
+             QStringLiteral("6901234567892"));
+    execSQL(QStringLiteral(
+                "insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lxr,ghs_tele,ghs_address,ghs_lwje,ghs_default,"
+                "ghs_pl,ghs_forbid,ghs_lwje2) values "
+                "(?,'华强电子','hqdz','王经理','0755-1234','深圳市华强北路1号',0,0,0,0,0)"),
             {s.supplier});
     execSQL(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address,kh_lwje,kh_default,kh_pl,"
                            "kh_forbid) values (?,'远航网吧','yhwb','赵老板','13800000000','南京路8号',0,0,0,0)"),
@@ -282,6 +292,66 @@ void expectPartnerBooksAgree(const PartnerBooks& openings) {
     same("supplier", openings.suppliers, now.suppliers);
     same("customer", openings.customers, now.customers);
     expectAccountsAgree(openings.accounts);
+}
+
+namespace {
+
+sqlite3* mainHandle() {
+    const QVariant v = Db::database().driver()->handle();
+    return *static_cast<sqlite3* const*>(v.constData());
+}
+
+}  // namespace
+
+QStringList statementsRunBy(const std::function<void()>& work) {
+    QStringList run;
+    const auto traced = [](unsigned, void* list, void*, void* text) -> int {
+        const QString sql = QString::fromUtf8(static_cast<const char*>(text));
+        auto* l = static_cast<QStringList*>(list);
+        if (!sql.startsWith(QLatin1String("--")) && !l->contains(sql)) l->append(sql);
+        return 0;
+    };
+    sqlite3_trace_v2(mainHandle(), SQLITE_TRACE_STMT, traced, &run);
+    struct Untrace {
+        ~Untrace() { sqlite3_trace_v2(mainHandle(), 0, nullptr, nullptr); }
+    } untrace;
+    work();
+    return run;
+}
+
+QStringList queryPlan(const QString& sql) {
+    const QByteArray text = ("EXPLAIN QUERY PLAN " + sql).toUtf8();
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(mainHandle(), text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK)
+        return {QStringLiteral("not prepared: ") + QString::fromUtf8(sqlite3_errmsg(mainHandle()))};
+    QStringList steps;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 3)));
+    sqlite3_finalize(s);
+    return steps;
+}
+
+QStringList indexesOf(const QString& table) {
+    const Rows r = openSelect(
+        "select name from sqlite_master where type='index' and tbl_name=? and sql is not null "
+        "order by rowid",
+        {table});
+    QStringList names;
+    for (int i = 0; i < r.count(); ++i) names << r.text(i, 0);
+    return names;
+}
+
+void remakeIndexes(const QString& table, const QStringList& order) {
+    QHash<QString, QString> made;
+    const Rows r =
+        openSelect("select name,sql from sqlite_master where type='index' and tbl_name=? and sql is not null", {table});
+    for (int i = 0; i < r.count(); ++i) made.insert(r.text(i, 0), r.text(i, 1));
+    ASSERT_EQ(QStringList(made.keys()).size(), order.size());
+    for (const QString& name : order) {
+        ASSERT_TRUE(made.contains(name)) << name.toStdString();
+        execSQL("drop index " + name);
+    }
+    for (const QString& name : order) execSQL(made.value(name));
 }
 
 }  // namespace jxc::test

@@ -136,4 +136,15 @@ QHash<QString, double> accountBalances();
 // accountBalances() while the accounts had no journal row; an account missing from it opened at 0.
 void expectAccountBalancesMatchJournal(const QHash<QString, double>& openings);
 
+// Every statement the main connection runs while `work` runs, as its text was prepared (values not
+// bound), each once, in the order first run; what triggers run is left out.
+QStringList statementsRunBy(const std::function<void()>& work);
+// The steps of the statement's query plan on the main connection (EXPLAIN QUERY PLAN, values unbound).
+QStringList queryPlan(const QString& sql);
+// The names of `table`'s indexes in the order they were made, and the same indexes dropped and made
+// again in `order` (their names), as a file whose indexes came with several versions holds them:
+// SQLite weighs indexes that serve a statement equally in the order they were made.
+QStringList indexesOf(const QString& table);
+void remakeIndexes(const QString& table, const QStringList& order);
+
 }  // namespace jxc::test

@@ -135,12 +135,14 @@ TEST_F(Schema, ColumnTypesAddUpToTheDocumentedTotals) {
             if (type == "VARCHAR" && cols.text(i, "notnull") == "1") ++notNullText;
         }
     }
-    EXPECT_EQ(counts["VARCHAR"], 668);  // with gf_ydh, kf_ydh (an advance row's voucher), th_xsdh, gl_djh2 of
-                                        // jxc_posthd, dr_kind, dr_source and the draft's nine header texts
+    EXPECT_EQ(counts["VARCHAR"], 669);  // with gf_ydh, kf_ydh (an advance row's voucher), th_xsdh, gl_djh2 of
+                                        // jxc_posthd, dr_kind, dr_source, the draft's nine header texts and
+                                        // gl_scghs (the goods' supplier before a purchase)
     EXPECT_EQ(notNullText, 2);
-    EXPECT_EQ(counts["NUMERIC"],
-              315);  // with fk_yhje, gl_kccb, gl_pjjj, gl_kccbh, gl_pjjjh and the draft's dr_paid, dr_fee, dr_qty
-    EXPECT_EQ(counts["INTEGER"], 89);  // with th_lsid of jxc_xsthsp, the sale line a return line came from
+    EXPECT_EQ(counts["NUMERIC"], 316);  // with fk_yhje, gl_kccb, gl_pjjj, gl_kccbh, gl_pjjjh, gl_scjj and the
+                                        // draft's dr_paid, dr_fee, dr_qty
+    EXPECT_EQ(counts["INTEGER"], 90);  // with th_lsid of jxc_xsthsp, the sale line a return line came from, and
+                                       // gl_kcxj (a receipt's stock row)
     EXPECT_EQ(counts["BOOLEAN"], 80);  // with dr_whole, dr_header, dr_untouched and dr_exit
     EXPECT_EQ(counts["TEXT"], 36);  // long text and the one date-time column
     EXPECT_EQ(counts.size(), 5u);

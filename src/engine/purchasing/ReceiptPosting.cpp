@@ -16,8 +16,8 @@ namespace {
 using Booking = DocumentBooking;
 
 const NumberSource kPosted[] = {{"jxc_jhd", "j_sn"}};
-const PostingSide kReceipt{"CJ", posting::Party::Supplier, "cj", kPosted, "所选付款账户已不存在，请重新选择付款账户！",
-                           "GF"};
+const PostingSide kReceipt{"CJ", posting::Party::Supplier, "cj", kPosted,
+                           "所选付款账户已不存在，请重新选择付款账户！", "GF"};
 
 // Only an underpayment is booked by mode; anything else is an empty mode.
 void settle(Booking& b) {

@@ -18,7 +18,8 @@ Where purchaseRows(const PurchaseFilter& f, Require require, bool applyAll) {
     else
         w.add(QStringLiteral("a.gl_flag in ('cj','ct')"));
     w.period(QStringLiteral("a.gl_kdrq"), f.period);
-    w.add(QStringLiteral("a.ghs_sn in (select ghs_sn from jxc_ghsxx)"), {}, require == Require::Supplier);
+    // Any supplier at all narrows nothing: the + keeps its index from leading over the period's or the class's.
+    w.add(QStringLiteral("+a.ghs_sn in (select ghs_sn from jxc_ghsxx)"), {}, require == Require::Supplier);
     w.add(QStringLiteral("a.gl_djh<>''"), {}, require == Require::DocumentNumber);
     w.goodsClass(QStringLiteral("a.g_sn"), f.classSn);
     if (!applyAll) return w;
