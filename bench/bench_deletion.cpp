@@ -1,15 +1,20 @@
-// Deleting a purchase receipt, beside the same deletion of goods with a short history: a 5-line
-// receipt whose goods each have 100,000 rows in the goods ledger, and one whose goods have 100 rows
-// each, both the newest receipt of their goods, in one database whose ledger holds 1,000,000 rows
-// (a large shop: 200,000 goods). The deletion reads what lies after its receipt and the goods' latest
-// purchase by an index seek, so the long history must cost next to nothing (goal: ratio <= 1.5).
-// The receipts are posted untimed before each deletion; the two kinds take turns.
+// Deleting a purchase receipt, beside the same deletion of goods with a short history, in one
+// database whose ledger holds 1,500,000 rows (a large shop: 200,000 goods):
+// - the newest 5-line receipt of goods with 100,000 ledger rows each before it, beside goods with 100;
+// - an old 5-line receipt into the main warehouse with 100,000 ledger rows of each of its goods after
+//   it in the parts warehouse (receipts among them), beside one with 100 rows after it;
+// each first on the file as a new shop's is made, then on the file as an earlier version's is left by
+// the upgrade: the ledger's deletion indexes made last, after every other. The deletion reads the
+// receipts after its own, the latest purchase before it and the document's rows by index seeks, so a
+// long history, before or after, must cost next to nothing on either file (goal: ratio <= 1.5).
+// The newest receipts are posted untimed before each deletion; the kinds take turns.
 
 #include "BenchKit.h"
 #include "common/DbKit.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Schema.h"
 #include "engine/accounts/Deletions.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/purchasing/ReceiptPosting.h"
@@ -23,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 using namespace jxc;
@@ -37,11 +43,15 @@ constexpr int kShortHistory = 100;
 constexpr int kLedgerRows = 1000000;
 constexpr int kRuns = 31;
 const QString kDate = QStringLiteral("2026-05-20");
+const QString kMain = QStringLiteral("100001"), kParts = QStringLiteral("100002");
 
 QString goodsCode(int i) { return QStringLiteral("D%1").arg(i, 6, 10, QLatin1Char('0')); }
 // Goods 0..4 have the long history, 5..9 the short one, the rest share what is left of the ledger.
 QString longGoods(int line) { return goodsCode(line); }
 QString shortGoods(int line) { return goodsCode(kLines + line); }
+// Goods 10..14 get the long history after their old receipts, 15..19 the short one.
+QString longAfterGoods(int line) { return goodsCode(2 * kLines + line); }
+QString shortAfterGoods(int line) { return goodsCode(3 * kLines + line); }
 
 void addGoods() {
     Transaction tx;
@@ -70,7 +80,7 @@ void fillLedger() {
                        "'100001','100001',10,10,10,10)"));
     static const char* const kinds[] = {"cj", "xs", "xs", "cj", "ct", "xt"};
     const int shortRows = kLines * kShortHistory, longRows = kLines * kLongHistory;
-    const int others = kGoods - 2 * kLines;
+    const int others = kGoods - 4 * kLines;
     const QDate first(2016, 1, 1);
     for (int i = 0; i < kLedgerRows; ++i) {
         QString goods;
@@ -79,7 +89,7 @@ void fillLedger() {
         else if (i < longRows + shortRows)
             goods = shortGoods(i % kLines);
         else
-            goods = goodsCode(2 * kLines + (i % others));
+            goods = goodsCode(4 * kLines + (i % others));
         const QString kind = QLatin1String(kinds[i % 6]);
         const QDate d = first.addDays((i / 300) % 3800);
         q.bindValue(0, kind);
@@ -87,6 +97,28 @@ void fillLedger() {
                            QString::number(10001 + i % 300).rightJustified(6, QLatin1Char('0')));
         q.bindValue(2, d.toString(QStringLiteral("yyyy-MM-dd")));
         q.bindValue(3, goods);
+        must(q);
+    }
+    tx.commit();
+}
+
+// The history after the old receipts: `rows` rows of each goods `code` gives, in the parts
+// warehouse, receipts, purchase returns, sales and customer returns in turn.
+void fillLaterHistory(QString (*code)(int), int rows) {
+    Transaction tx;
+    QSqlQuery q(Db::database());
+    q.prepare(
+        QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,"
+                       "ck_sn,ghs_sn,gl_kccb,gl_pjjj,gl_kccbh,gl_pjjjh) values (?,?,?,?,'后来的商品',10,1,10,"
+                       "'100002','100001',10,10,10,10)"));
+    static const char* const kinds[] = {"cj", "xs", "cj", "ct", "xt"};
+    for (int i = 0; i < kLines * rows; ++i) {
+        const QString kind = QLatin1String(kinds[i % 5]);
+        q.bindValue(0, kind);
+        q.bindValue(1, kind.toUpper() + QStringLiteral("2605209") +
+                           QString::number(10001 + i % 900).rightJustified(5, QLatin1Char('0')));
+        q.bindValue(2, kDate);
+        q.bindValue(3, code(i % kLines));
         must(q);
     }
     tx.commit();
@@ -117,17 +149,57 @@ QString postReceiptOf(QString (*code)(int)) {
     return postReceipt(d, r, login()).number;
 }
 
-double deletionOf(QString (*code)(int)) {
-    const QString number = postReceiptOf(code);
+double deletionOfNumber(const QString& number) {
     QElapsedTimer t;
     t.start();
     acct::deleteDocument(number, QStringLiteral("录错了"), login());
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+double deletionOf(QString (*code)(int)) { return deletionOfNumber(postReceiptOf(code)); }
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Two kinds of deletion timed in turns, each going first every other time (the second finds the
+// pages the first read in the cache); prints both medians and their ratio.
+void compare(const char* what, const char* longName, const std::function<double()>& longRun, const char* shortName,
+             const std::function<double()>& shortRun) {
+    std::vector<double> longTimes, shortTimes;
+    for (int i = 0; i < kRuns; ++i) {
+        if (i % 2 == 0) {
+            longTimes.push_back(longRun());
+            shortTimes.push_back(shortRun());
+        } else {
+            shortTimes.push_back(shortRun());
+            longTimes.push_back(longRun());
+        }
+    }
+    const double l = median(longTimes), s = median(shortTimes);
+    std::printf("%s, median of %d runs:\n", what, kRuns);
+    std::printf("  %-44s %8.2f ms\n", longName, l);
+    std::printf("  %-44s %8.2f ms   (floor)   ratio %.2f  (goal <= 1.5)\n", shortName, s, l / s);
+}
+
+// The old receipts of each kind, oldest first: each run deletes the newest left.
+struct OldReceipts {
+    QStringList longAfter, shortAfter;
+    double deleteLongAfter() { return deletionOfNumber(longAfter.takeLast()); }
+    double deleteShortAfter() { return deletionOfNumber(shortAfter.takeLast()); }
+};
+
+void measure(const char* file, OldReceipts& old) {
+    std::printf("\n%s\n", file);
+    compare(
+        "deleting the newest 5-line receipt of its goods", "goods with 100000 ledger rows each before it",
+        [] { return deletionOf(longGoods); }, "goods with    100 ledger rows each before it",
+        [] { return deletionOf(shortGoods); });
+    compare(
+        "deleting an old 5-line receipt into the main warehouse", "100000 rows of each goods after it, parts warehouse",
+        [&] { return old.deleteLongAfter(); }, "   100 rows of each goods after it, parts warehouse",
+        [&] { return old.deleteShortAfter(); });
 }
 
 }  // namespace
@@ -143,25 +215,24 @@ int main(int argc, char** argv) {
     fill.start();
     addGoods();
     fillLedger();
-    std::printf("%d goods, a goods ledger of %d rows, filled in %.1f s\n", kGoods, kLedgerRows,
-                fill.elapsed() / 1000.0);
     deletionOf(shortGoods);  // the first posting creates the day and month rows
-
-    std::vector<double> longTimes, shortTimes;
-    for (int i = 0; i < kRuns; ++i) {
-        // Each goes first every other time: the second finds the pages the first read in the cache.
-        if (i % 2 == 0) {
-            longTimes.push_back(deletionOf(longGoods));
-            shortTimes.push_back(deletionOf(shortGoods));
-        } else {
-            shortTimes.push_back(deletionOf(shortGoods));
-            longTimes.push_back(deletionOf(longGoods));
-        }
+    // The old receipts, for both files, and the history after them.
+    OldReceipts old;
+    for (int i = 0; i < 2 * kRuns; ++i) {
+        old.longAfter << postReceiptOf(longAfterGoods);
+        old.shortAfter << postReceiptOf(shortAfterGoods);
     }
-    const double l = median(longTimes), s = median(shortTimes);
-    std::printf("deleting the newest 5-line receipt of its goods, median of %d runs:\n", kRuns);
-    std::printf("  goods with %6d ledger rows each   %8.2f ms\n", kLongHistory, l);
-    std::printf("  goods with %6d ledger rows each   %8.2f ms   (floor)   ratio %.2f  (goal <= 1.5)\n", kShortHistory,
-                s, l / s);
+    fillLaterHistory(longAfterGoods, kLongHistory);
+    fillLaterHistory(shortAfterGoods, kShortHistory);
+    std::printf("%d goods, a goods ledger of %s rows, filled in %.1f s\n", kGoods,
+                qPrintable(getFieldValue(QStringLiteral("select count(*) from jxc_goodslist"))),
+                fill.elapsed() / 1000.0);
+
+    measure("a file made as a new shop's is", old);
+    // An earlier version's file: the upgrade adds the indexes it lacks after every other.
+    for (const char* index : {"ix_jxc_goodslist_g_sn_gl_flag", "ix_jxc_goodslist_g_sn_ck_sn_gl_flag"})
+        execSQL(QStringLiteral("drop index ") + QLatin1String(index));
+    addMissingColumns();
+    measure("a file an upgrade gave the ledger's deletion indexes last", old);
     return 0;
 }

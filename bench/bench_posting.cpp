@@ -312,12 +312,15 @@ std::vector<const char*> seriesOf(std::initializer_list<std::pair<const char*, c
 // receipt without discount or advance, each statement prepared once.
 struct FloorReceipt {
     FloorCommon c;
-    Stmt header, supplier, costs, costsAfter, stock, newStock, goods, staff;
-    // The costs as they stand, into the receipt's ledger rows (before its lines, and after them).
-    static std::string costsStatement(const char* stockColumn, const char* goodsColumn) {
+    Stmt header, supplier, costs, lastPurchase, costsAfter, stock, newStock, goods, staff;
+    // The costs as they stand, into the receipt's ledger rows (before its lines, with whether the
+    // warehouse has a row, and after them).
+    static std::string costsStatement(const char* stockColumn, const char* goodsColumn, bool made) {
         return std::string("update jxc_goodslist set ") + stockColumn +
                "=(select coalesce(k.kc_cbj,0) from jxc_kcsp k where k.g_sn=jxc_goodslist.g_sn and k.ck_sn=? order by "
                "k.id limit 1)," +
+               (made ? "gl_kcxj=not exists(select 1 from jxc_kcsp k where k.g_sn=jxc_goodslist.g_sn and k.ck_sn=?),"
+                     : "") +
                goodsColumn +
                "=(select coalesce(g.g_pjjj,0) from jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) "
                "where gl_djh=? and g_sn<>'00000000'";
@@ -330,8 +333,12 @@ struct FloorReceipt {
           supplier(d,
                    "update jxc_ghsxx set ghs_lwje=round(coalesce(ghs_lwje,0)+?,4),ghs_pl=coalesce(ghs_pl,0)+1 "
                    "where ghs_sn=?"),
-          costs(d, costsStatement("gl_kccb", "gl_pjjj")),
-          costsAfter(d, costsStatement("gl_kccbh", "gl_pjjjh")),
+          costs(d, costsStatement("gl_kccb", "gl_pjjj", true)),
+          lastPurchase(d,
+                       "update jxc_goodslist set (gl_scjj,gl_scghs)=(select coalesce(g.g_scjj,0),g.ghs_sn from "
+                       "jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) where gl_djh=? and "
+                       "g_sn<>'00000000'"),
+          costsAfter(d, costsStatement("gl_kccbh", "gl_pjjjh", false)),
           // The cost rule is the posting kit's one expression, run here on SQLite's interface.
           stock(d, "update jxc_kcsp set kc_cbj=" +
                        utf8(posting::movingAverageSql(QStringLiteral("kc_sl"), QStringLiteral("kc_cbj"))) +
@@ -360,7 +367,8 @@ struct FloorReceipt {
         c.day(quantity)(due)(h.date).run();
         c.month(quantity)(due)(quantity)(due)(h.date.substr(0, 7))(h.warehouseSn).run();
         c.addRows(h, "cj", ls, names, false);
-        costs(h.warehouseSn)(h.number).run();
+        costs(h.warehouseSn)(h.warehouseSn)(h.number).run();
+        lastPurchase(h.number).run();
         for (const FloorLine& l : ls) {
             const double price = round4(l.price);
             const QVariantList average = posting::movingAverageParams(l.quantity, l.amount, l.price);

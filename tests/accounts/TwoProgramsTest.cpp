@@ -1,7 +1,8 @@
 // Two programs deleting the same documents at once, as two real processes: this test program starts
 // itself twice with the hidden case below. Each document goes once, and what its deletion takes
 // back (stock, batches, balances, cash, statistics) is taken back once; the receipts, each at its
-// own price, go in whatever order the two programs meet them, and the costs end where they began.
+// own price, go in whatever order the two programs meet them, and the costs end where they began,
+// the stock row the first receipt into the parts warehouse made gone with them.
 
 #include "accounts/AccountsFixture.h"
 #include "common/ChildPrograms.h"
@@ -22,7 +23,10 @@ using namespace jxc;
 namespace {
 
 const QDateTime kNow(QDate(2026, 5, 20), QTime(10, 30, 0));
-constexpr int kReceipts = 10;
+// The first ten into the main warehouse, the rest into the parts warehouse, which has no row of the
+// goods until the first of them makes it.
+constexpr int kReceipts = 14;
+constexpr int kIntoMain = 10;
 
 QString receiptNumber(int i) { return QStringLiteral("CJ26052001%1").arg(i + 1, 4, 10, QLatin1Char('0')); }
 
@@ -60,7 +64,9 @@ TEST_F(DeletionsAtOnce, EachDocumentGoesOnceWithItsStockAndBatches) {
     const std::string before = bookedState();
     const QString cost =
         value("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse});
-    for (int i = 0; i < kReceipts; ++i) receipt(receiptNumber(i), {{shop.goodsMouse, 31.0 + i, 1}}, 30, "qk");
+    for (int i = 0; i < kReceipts; ++i)
+        receipt(receiptNumber(i), {{shop.goodsMouse, 31.0 + i, 1}}, 30, "qk", "2026-05-20",
+                i < kIntoMain ? shop.mainWarehouse : shop.partsWarehouse);
     EXPECT_NE(value("select kc_cbj from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMouse, shop.mainWarehouse}),
               cost);
 
@@ -88,9 +94,24 @@ TEST(NumberDrawnAgain, DISABLED_ByANewDocument) {
     d.add(test::draftLine(qEnvironmentVariable("JXC_CHILD_GOODS"), 30, 7));
     const QString warehouse = qEnvironmentVariable("JXC_CHILD_WAREHOUSE"),
                   staff = qEnvironmentVariable("JXC_CHILD_STAFF");
-    if (number.startsWith("CJ"))
-        postReceipt(d, Receipt{partner, warehouse, staff, "2026-05-20", 210, "现金"}, login());
-    else
-        postSale(d, SaleHeader{partner, warehouse, staff, "2026-05-20", 210, "现金"}, login());
+    if (number.startsWith("CJ")) {
+        Receipt r;
+        r.supplierSn = partner;
+        r.warehouseSn = warehouse;
+        r.staffSn = staff;
+        r.date = "2026-05-20";
+        r.paid = 210;
+        r.account = "现金";
+        postReceipt(d, r, login());
+    } else {
+        SaleHeader h;
+        h.customerSn = partner;
+        h.warehouseSn = warehouse;
+        h.staffSn = staff;
+        h.date = "2026-05-20";
+        h.received = 210;
+        h.account = "现金";
+        postSale(d, h, login());
+    }
     Db::closeDatabase();
 }
