@@ -627,6 +627,8 @@ TEST_F(DeskWindows, ATextAddedFromTheWarrantyCellIsTheLinesAndNothingAddedKeepsI
     EXPECT_EQ(lineText(), "五年保修");
     selectLine("1000");
     EXPECT_EQ(w->cxGrid1View->currentText("bx_mc"), "五年保修");
+    w->resize(1100, 520);  // the sheet is shown maximized
+    test::saveScreenshotsLightAndDark(w, "assemblydesk_sheet_warranty_added");
     // The cell's list offers it from now on.
     goToCell("1000", "bx_mc");
     QTest::keyClick(w->cxGrid1View->view(), Qt::Key_Space);

@@ -341,6 +341,7 @@ TEST_F(PartnerStaffWindowTest, ShowAllAndTheAdvancedSearchDropTheQuickSearch) {
             ADD_FAILURE() << "no 全部";
         EXPECT_TRUE(list->tkey->text().isEmpty());
         EXPECT_EQ(list->grid->rowCount(), all);
+        saveScreenshotsLightAndDark(list, QStringLiteral("show_all_") + QString::fromLatin1(c.window).toLower());
         list->close();
     }
 }

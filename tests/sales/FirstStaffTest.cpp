@@ -125,6 +125,7 @@ TEST_F(SaleFirstStaffTest, APersonWithoutTheDutyConfirmedInThePickerLeavesTheBox
     EXPECT_EQ(w->comUser->currentIndex(), -1);
     EXPECT_EQ(w->comUser->currentText(), "");
     EXPECT_EQ(w->comUser->count(), 2);  // 李娜 and the add-new entry
+    test::saveScreenshotsLightAndDark(w, "tf_spxs_handler_without_duty");
 
     // With 李娜 chosen, 赵强 confirmed with 确定: nobody again, not 李娜.
     test::chooseInList(w->comUser, 0);
