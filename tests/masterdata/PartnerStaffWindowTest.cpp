@@ -275,45 +275,12 @@ TEST_F(PartnerStaffWindowTest, ShowAllAndTheAdvancedSearchDropTheQuickSearch) {
         store.name = name + QStringLiteral("仓");
         addWarehouse(store);
     }
-    struct Case {
-        const char* window;
-        std::function<void(ListWindow*)> searchFamilyName;  // the advanced search for "周"
-        bool showAll = true;                                // the list has 全部
-    };
-    const Case cases[] = {
-        {"TF_User",
-         [this](ListWindow* list) {
-             list->btn_Find->click();
-             auto* d = window<StaffSearchDialog>(QStringLiteral("TF_User_Search"));
-             d->tname->setText(QStringLiteral("周"));
-             d->btnOKClick();
-         }},
-        {"TF_Khgl",
-         [this](ListWindow* list) {
-             list->btn_Find->click();
-             auto* d = window<PartnerSearchDialog>(partnerSearchClass(PartnerKind::Customer));
-             d->tname->setText(QStringLiteral("周"));
-             d->btnOKClick();
-         }},
-        {"TF_Ghsgl",
-         [this](ListWindow* list) {
-             list->btn_Find->click();
-             auto* d = window<PartnerSearchDialog>(partnerSearchClass(PartnerKind::Supplier));
-             d->tname->setText(QStringLiteral("周"));
-             d->btnOKClick();
-         }},
-        {"TF_Ckgl",
-         [this](ListWindow* list) {
-             list->btn_Find->click();
-             auto* d = window<WarehouseSearchDialog>(QStringLiteral("TF_Ckgl_Search"));
-             d->tname->setText(QStringLiteral("周"));
-             d->btnOKClick();
-         },
-         false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.window);
-        auto* list = openWindow<ListWindow>(QString::fromLatin1(c.window));
+    // The advanced search is the list's filterBy, as its dialog calls it (the dialogs' own test is above).
+    const std::pair<const char*, bool> cases[] = {
+        {"TF_User", true}, {"TF_Khgl", true}, {"TF_Ghsgl", true}, {"TF_Ckgl", false}};
+    for (const auto& [name, hasShowAll] : cases) {
+        SCOPED_TRACE(name);
+        auto* list = openWindow<ListWindow>(QString::fromLatin1(name));
         ASSERT_TRUE(list && list->tkey);
         const int all = list->grid->rowCount();
         ASSERT_GE(all, 3);
@@ -323,11 +290,11 @@ TEST_F(PartnerStaffWindowTest, ShowAllAndTheAdvancedSearchDropTheQuickSearch) {
             ASSERT_EQ(list->grid->rowCount(), 1);
         };
         quickSearch();
-        c.searchFamilyName(list);
+        list->filterBy({QStringLiteral("周")});
         EXPECT_TRUE(list->tkey->text().isEmpty());
         EXPECT_EQ(list->grid->rowCount(), 2);
 
-        if (!c.showAll) continue;
+        if (!hasShowAll) continue;
         quickSearch();
         // The toolbar's 全部, else the right-button menu's.
         QAction* showAll = nullptr;
@@ -341,7 +308,7 @@ TEST_F(PartnerStaffWindowTest, ShowAllAndTheAdvancedSearchDropTheQuickSearch) {
             ADD_FAILURE() << "no 全部";
         EXPECT_TRUE(list->tkey->text().isEmpty());
         EXPECT_EQ(list->grid->rowCount(), all);
-        saveScreenshotsLightAndDark(list, QStringLiteral("show_all_") + QString::fromLatin1(c.window).toLower());
+        saveScreenshotsLightAndDark(list, QStringLiteral("show_all_") + QString::fromLatin1(name).toLower());
         list->close();
     }
 }
