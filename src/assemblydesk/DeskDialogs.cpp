@@ -4,6 +4,7 @@
 #include "engine/assemblydesk/DeskPosting.h"
 #include "engine/assemblydesk/DeskSheet.h"
 #include "engine/assemblydesk/DeskTemplates.h"
+#include "ui/AddNewEntry.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/GoodsClassTree.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace jxc {
@@ -60,6 +60,20 @@ SlotCells::SlotCells(Grid* grid, std::function<desk::RowsOf()> rows, std::functi
         grid_->setCurrentRow(row);
         pickPart();
     });
+    // 新增保修说明... opens the warranty texts for the line: its 确定 puts a text into the line, a text
+    // added there and left without 确定 goes into the line, and nothing added leaves the line's own.
+    attachAddNewEntry(
+        grid_, QStringLiteral("bx_mc"), desk::kNewWarrantyEntry,
+        [this](int row, std::function<void()> answered, std::function<void()> closed) {
+            LineTarget to = target(row);
+            to.changed = [this, answered = std::move(answered)] {
+                answered();
+                reload_();
+            };
+            WarrantyList::openFor(to, std::move(closed));
+            return true;
+        },
+        [this] { reloadWarranties(); });
 }
 
 QList<GridColumn> SlotCells::columns(const QString& countCaption) {
@@ -113,16 +127,6 @@ void SlotCells::cellEdited(int row, const QString& field, const QVariant& value)
     } else if (field == QLatin1String("pz_sl")) {
         stored = attempt([&] { desk::setQuantity(rows, id, value.toInt()); });
     } else if (field == QLatin1String("bx_mc")) {
-        if (value.toString() == desk::kNewWarrantyEntry) {
-            // Opened once the cell's editor has closed: the list may add texts and reload the rows.
-            LineTarget to = target(row);
-            to.changed = [this] {
-                reloadWarranties();
-                reload_();
-            };
-            QTimer::singleShot(0, this, [to] { WarrantyList::openFor(to); });
-            return;
-        }
         stored = attempt([&] { desk::setWarranty(rows, id, value.toString()); });
     }
     // A refusal keeps the stored value, and the keyboard stays on the cell.
@@ -298,8 +302,11 @@ WarrantyList::WarrantyList(QWidget* parent) : ListWindow(parent, Add | Modify | 
                     }});
 }
 
-void WarrantyList::openFor(const LineTarget& target) {
-    WindowRegistry::open<WarrantyList>(QStringLiteral("TF_Bxsm"), [&](WarrantyList& d) { d.target_ = target; });
+void WarrantyList::openFor(const LineTarget& target, std::function<void()> closed) {
+    WindowRegistry::open<WarrantyList>(QStringLiteral("TF_Bxsm"), [&](WarrantyList& d) {
+        d.target_ = target;
+        if (closed) whenClosed(&d, std::move(closed));
+    });
 }
 
 void WarrantyList::loadList() { grid->setRows(desk::warrantyTexts(false)); }
@@ -317,8 +324,9 @@ void WarrantyList::btnOKClick() {
     }
     const QString text = grid->currentText(QStringLiteral("bx_mc"));
     if (!attempt([&] { desk::setWarranty(target_.rows, target_.id, text); })) return;
-    accept();
+    // Before closing: the line has its text when the opener learns that the list has closed.
     if (target_.changed) target_.changed();
+    accept();
 }
 
 WarrantyEditor::WarrantyEditor(QWidget* parent)
@@ -342,6 +350,8 @@ void WarrantyEditor::openFor(const QString& className, qint64 id, ListWindow* li
         if (list) list->listenTo(&d, QStringLiteral("id"));
     });
 }
+
+void WarrantyEditor::FormActivate() { tname->setFocus(); }
 
 void WarrantyEditor::start(qint64 id) {
     setWindowTitle(id == 0 ? QStringLiteral("增加保修说明") : QStringLiteral("修改保修说明"));

@@ -112,7 +112,8 @@ private:
     LineTarget target_;
 };
 
-// 保修说明 (TF_Bxsm): the warranty texts; 确定 (or a double click) puts the current text into the line.
+// 保修说明 (TF_Bxsm): the warranty texts; 确定 (or a double click) puts the current text into the line
+// and runs the target's `changed`.
 class WarrantyList : public ListWindow {
     Q_OBJECT
 public:
@@ -124,7 +125,8 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton*& btnExit = btn_Exit;
 
-    static void openFor(const LineTarget& target);
+    // `closed` runs once the list has closed.
+    static void openFor(const LineTarget& target, std::function<void()> closed = {});
     void loadList() override;
     void addRecord() override;
     void modifyRecord() override;
@@ -140,6 +142,8 @@ class WarrantyEditor : public EditDialog {
     Q_OBJECT
 public:
     explicit WarrantyEditor(QWidget* parent = nullptr);
+    // The text box has the focus, so what the user types lands in it.
+    void FormActivate() override;
 
     QLineEdit* tname = nullptr;
     QCheckBox* chkMr = nullptr;

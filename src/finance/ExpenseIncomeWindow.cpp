@@ -4,6 +4,7 @@
 #include "datalayer/LoginState.h"
 #include "engine/finance/FinanceQueries.h"
 #include "finance/FinanceForms.h"
+#include "ui/AddNewEntry.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/Grid.h"
@@ -183,11 +184,14 @@ ExpenseEntryDialog::ExpenseEntryDialog(finance::EntrySide side, QWidget* parent)
     form->addRow(income ? QStringLiteral("收入账户：") : QStringLiteral("付款账户："), comYhzh);
     form->addRow(QStringLiteral("备注："), tnote);
     addPrintButton([this] { btnPrinClick(); });
-    connect(comFy, &QComboBox::activated, this, [this](int index) {
-        if (index != 0) return;
-        comFy->setCurrentIndex(-1);
-        EntryTypeWindow::openFor(this, side_);
-    });
+    // A type added in the list is chosen; a list closed without one gives the choice before back.
+    attachAddNewEntry(
+        comFy, kAddNewType,
+        [this](QComboBox*, std::function<void()> closed) {
+            EntryTypeWindow::openFor(this, side_, std::move(closed));
+            return true;
+        },
+        [this](QComboBox*) { fillTypes(); });
 }
 
 void ExpenseEntryDialog::FormActivate() {
@@ -245,11 +249,12 @@ EntryTypeWindow::EntryTypeWindow(QWidget* parent) : ListWindow(parent, Add | Del
          }});
 }
 
-void EntryTypeWindow::openFor(ExpenseEntryDialog* opener, finance::EntrySide side) {
+void EntryTypeWindow::openFor(ExpenseEntryDialog* opener, finance::EntrySide side, std::function<void()> closed) {
     WindowRegistry::open<EntryTypeWindow>(QStringLiteral("TF_Fylx"), [&](EntryTypeWindow& types) {
         types.opener_ = opener;
         types.side_ = side;
         noteModalChild(opener, &types);
+        if (closed) whenClosed(&types, std::move(closed));
     });
 }
 
@@ -257,6 +262,7 @@ void EntryTypeWindow::FormActivate() {
     tname->clear();
     tnote->clear();
     ListWindow::FormActivate();
+    tname->setFocus();
 }
 
 void EntryTypeWindow::loadList() { grid->setRows(finance::entryTypes(side_)); }

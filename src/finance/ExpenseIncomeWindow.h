@@ -94,8 +94,9 @@ public:
     void loadList() override;
     void addRecord() override { btn_AddClick(); }
 
-    // Shows the types of `side` for `opener`, whose type box follows each change.
-    static void openFor(ExpenseEntryDialog* opener, finance::EntrySide side);
+    // Shows the types of `side` for `opener`, whose type box follows each change; `closed` runs once
+    // the list has closed.
+    static void openFor(ExpenseEntryDialog* opener, finance::EntrySide side, std::function<void()> closed = {});
 
     QLineEdit* tname = nullptr;
     QLineEdit* tnote = nullptr;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace jxc {
 
@@ -109,9 +110,9 @@ StaffEditor::StaffEditor(bool modify, QWidget* parent) : EditDialog(parent), mod
     form->addRow(QStringLiteral("备注："), tnote);
     auto* duties = new QGroupBox(QStringLiteral("业务权限"), group);
     auto* dl = new QHBoxLayout(duties);
-    chkCg = new QCheckBox(QStringLiteral("进货管理"), duties);
-    chkXs = new QCheckBox(QStringLiteral("销售管理"), duties);
-    chkKc = new QCheckBox(QStringLiteral("库存管理"), duties);
+    chkCg = new QCheckBox(staffText::dutyName(StaffDuty::Purchase), duties);
+    chkXs = new QCheckBox(staffText::dutyName(StaffDuty::Sales), duties);
+    chkKc = new QCheckBox(staffText::dutyName(StaffDuty::Stock), duties);
     dl->addWidget(chkCg);
     dl->addWidget(chkXs);
     dl->addWidget(chkKc);
@@ -184,16 +185,33 @@ void HandlerPicker::modifyRecord() {
 }
 
 void HandlerPicker::confirm() {
-    if (target_) fillHandlerBox(target_, duty_, grid->currentText(QStringLiteral("u_name")));
+    const QString name = grid->currentText(QStringLiteral("u_name"));
+    if (QComboBox* box = target_.target()) {
+        target_.refillTarget([this](QComboBox* b) { fillHandlerBox(b, duty_); }, name);
+        if (!name.isEmpty() && box->currentIndex() < 0) msg::info(staffText::lacksDuty(name, duty_));
+    }
     close();
 }
 
 bool HandlerPicker::FormKeyDown(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_F5: confirm(); return true;
-    case Qt::Key_F8: addRecord(); return true;
-    case Qt::Key_F9: modifyRecord(); return true;
-    default: return ListWindow::FormKeyDown(event);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // Enter on a row confirms it, as a double click does.
+            if (focusWidget() != grid->view() || grid->currentRow() < 0) return ListWindow::FormKeyDown(event);
+            confirm();
+            return true;
+        case Qt::Key_F5:
+            confirm();
+            return true;
+        case Qt::Key_F8:
+            addRecord();
+            return true;
+        case Qt::Key_F9:
+            modifyRecord();
+            return true;
+        default:
+            return ListWindow::FormKeyDown(event);
     }
 }
 

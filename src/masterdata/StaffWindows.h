@@ -3,12 +3,12 @@
 // the list WarehouseList with its add and modify dialogs; the search dialogs of both lists.
 
 #include "engine/masterdata/ShopService.h"
+#include "ui/AddNewEntry.h"
 #include "ui/EditDialog.h"
 #include "ui/ListWindow.h"
 #include "ui/SearchDialog.h"
 
 #include <QComboBox>
-#include <QPointer>
 
 class QCheckBox;
 class QComboBox;
@@ -60,8 +60,10 @@ private:
 // (nothing when it is not listed).
 void fillHandlerBox(QComboBox* box, StaffDuty duty, const QString& name = QString());
 
-// The handler picker: a document window sets `target` and `duty`, shows it, and on confirm the box
-// is refilled with the chosen person selected.
+// The handler picker: a document window sets `target` and `duty`, shows it, and on confirm (确定(F5),
+// a double click or Enter on a row) the box is refilled with the chosen person selected. It lists
+// every staff member: one without the duty is not put in the box, which then shows none, and the
+// user is told why.
 class HandlerPicker : public ListWindow {
     Q_OBJECT
 public:
@@ -69,10 +71,11 @@ public:
     void loadList() override;
     void addRecord() override;
     void modifyRecord() override;
+    void rowDoubleClicked() override { confirm(); }
     void confirm();
     // The box the chosen person goes to (refilled with the people of `duty`); nullptr: none.
     void pickFor(QComboBox* box, StaffDuty duty) {
-        target_ = box;
+        target_.setTarget(box);
         duty_ = duty;
     }
     QPushButton* btnOk = nullptr;
@@ -81,7 +84,7 @@ protected:
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
-    QPointer<QComboBox> target_;
+    PickTarget target_;
     StaffDuty duty_ = StaffDuty::Sales;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/ShopService.h"
+#include "ui/Grid.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -9,6 +10,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 #include <memory>
 
 namespace jxc {
@@ -16,6 +18,35 @@ namespace jxc {
 namespace {
 
 const char kEntryObjectName[] = "jxcAddNewEntry";
+
+// What a dialog left without a choice added to a list: the last item of `after` that `before` did
+// not hold and that is no add-new entry; empty when it added none.
+QString addedItem(const QStringList& before, const QStringList& after, const QString& entry) {
+    for (qsizetype i = after.size() - 1; i >= 0; --i) {
+        const QString& text = after[i];
+        if (!text.isEmpty() && text != entry && !before.contains(text)) return text;
+    }
+    return QString();
+}
+
+QStringList itemsOf(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+    return items;
+}
+
+// Runs `finish` once, when the dialog calls back that it has closed or at once when it did not open.
+template <class Owner, class Finish>
+void openDialog(Owner* owner, const std::function<bool(std::function<void()>)>& show, Finish finish) {
+    auto finished = std::make_shared<bool>(false);
+    QPointer<Owner> self(owner);
+    auto closed = [self, finished, finish] {
+        if (*finished || !self) return;
+        *finished = true;
+        finish(self.data());
+    };
+    if (!show(closed)) closed();
+}
 
 // The add-new entry of one box: it watches how the user chooses in the box and keeps the last
 // choice that was no add-new entry.
@@ -40,20 +71,18 @@ public:
     void run() {
         if (open_) return;
         open_ = true;
+        answered_ = false;
         const QString previous = choiceShown() ? box_->currentText() : lastChoice_;
-        QStringList before;
-        for (int i = 0; i < box_->count(); ++i) before << box_->itemText(i);
+        const QStringList before = itemsOf(box_);
         box_->setCurrentIndex(-1);
         if (box_->isEditable()) box_->setEditText(QString());
-        // The dialog calls back once it has closed; a dialog that does not open finishes at once.
-        auto finished = std::make_shared<bool>(false);
-        QPointer<AddNewEntry> self(this);
-        auto closed = [self, finished, previous, before] {
-            if (*finished || !self) return;
-            *finished = true;
-            self->finish(previous, before);
-        };
-        if (!dialog_(box_, closed)) closed();
+        openDialog(
+            this, [this](std::function<void()> closed) { return dialog_(box_, std::move(closed)); },
+            [previous, before](AddNewEntry* self) { self->finish(previous, before); });
+    }
+
+    void answer() {
+        if (open_) answered_ = true;
     }
 
 protected:
@@ -76,14 +105,11 @@ private:
 
     void finish(const QString& previous, const QStringList& before) {
         open_ = false;
-        if (!choiceShown()) {
+        if (!answered_ && !choiceShown()) {
             if (refill_) refill_(box_);
-            int chosen = -1;
-            for (int i = box_->count() - 1; i >= 0 && chosen < 0; --i) {
-                const QString text = box_->itemText(i);
-                if (!text.isEmpty() && text != entry_ && !before.contains(text)) chosen = i;
-            }
-            if (chosen < 0 && !previous.isEmpty()) chosen = box_->findText(previous);
+            const QString added = addedItem(before, itemsOf(box_), entry_);
+            const QString choice = added.isEmpty() ? previous : added;
+            const int chosen = choice.isEmpty() ? -1 : box_->findText(choice);
             box_->setCurrentIndex(chosen);
             if (box_->isEditable() && chosen < 0) box_->setEditText(previous);
         }
@@ -96,6 +122,55 @@ private:
     BoxFiller refill_;
     QString lastChoice_;
     bool open_ = false;
+    bool answered_ = false;
+};
+
+// The add-new entry of a list column of a grid.
+class AddNewCell : public QObject {
+public:
+    AddNewCell(Grid* grid, QString field, QString entry, AddNewCellDialog dialog, std::function<void()> refill)
+        : QObject(grid),
+          grid_(grid),
+          field_(std::move(field)),
+          entry_(std::move(entry)),
+          dialog_(std::move(dialog)),
+          refill_(std::move(refill)) {
+        grid->setAddNewItem(field_, entry_);
+        connect(grid, &Grid::addNewChosen, this, [this](int row, const QString& field) {
+            // Opened once the cell's editor has closed: the dialog may reload the rows.
+            if (field == field_) QTimer::singleShot(0, this, [this, row] { run(row); });
+        });
+    }
+
+private:
+    void run(int row) {
+        if (open_ || row < 0 || row >= grid_->rowCount()) return;
+        open_ = true;
+        const QStringList before = grid_->editItems(field_);
+        auto answered = std::make_shared<bool>(false);
+        openDialog(
+            this,
+            [this, row, answered](std::function<void()> closed) {
+                return dialog_(
+                    row, [answered] { *answered = true; }, std::move(closed));
+            },
+            [row, before, answered](AddNewCell* self) { self->finish(row, before, *answered); });
+    }
+
+    void finish(int row, const QStringList& before, bool answered) {
+        open_ = false;
+        if (refill_) refill_();
+        if (answered || row >= grid_->rowCount()) return;
+        const QString added = addedItem(before, grid_->editItems(field_), entry_);
+        if (!added.isEmpty()) emit grid_->cellEdited(row, field_, added);
+    }
+
+    Grid* grid_;
+    QString field_;
+    QString entry_;
+    AddNewCellDialog dialog_;
+    std::function<void()> refill_;
+    bool open_ = false;
 };
 
 AddNewEntry* entryOf(const QComboBox* box) {
@@ -107,6 +182,15 @@ AddNewEntry* entryOf(const QComboBox* box) {
 void attachAddNewEntry(QComboBox* box, const QString& entryText, AddNewDialog dialog, BoxFiller refill) {
     delete entryOf(box);
     new AddNewEntry(box, entryText, std::move(dialog), std::move(refill));
+}
+
+void attachAddNewEntry(Grid* grid, const QString& field, const QString& entryText, AddNewCellDialog dialog,
+                       std::function<void()> refill) {
+    new AddNewCell(grid, field, entryText, std::move(dialog), std::move(refill));
+}
+
+void addNewAnswered(QComboBox* box) {
+    if (AddNewEntry* entry = entryOf(box)) entry->answer();
 }
 
 void openAddNew(QComboBox* box) {
@@ -147,6 +231,7 @@ void PickTarget::refillTarget(const std::function<void(QComboBox*)>& fill, const
     QComboBox* box = box_.data();
     if (!box) return;
     fill(box);
+    if (!select.isEmpty()) addNewAnswered(box);
     const int i = select.isEmpty() ? -1 : box->findText(select);
     box->setCurrentIndex(i);
     if (box->isEditable() && i < 0) box->setEditText(QString());

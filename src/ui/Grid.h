@@ -260,6 +260,9 @@ public:
     bool hasEditableColumns() const;
     void setEditItems(const QString& field, const QStringList& items);  // a List column's choices
     QStringList editItems(const QString& field) const { return editItems_.value(field); }
+    // The item of a List column that is its add-new entry (attachAddNewEntry): choosing it emits
+    // addNewChosen, never cellEdited.
+    void setAddNewItem(const QString& field, const QString& item) { addNewItems_.insert(field, item); }
     QString currentField() const;  // the field of the current cell
     void setCurrentCell(int row, const QString& field);
     bool editCell(int row, const QString& field);  // opens the cell's editor
@@ -297,6 +300,8 @@ signals:
     // Nothing is stored in the grid: the window stores it and calls updateRow.
     void cellEdited(int row, const QString& field, const QVariant& value);
     void cellButtonClicked(int row, const QString& field);
+    // The user chose the column's add-new entry in the cell (setAddNewItem).
+    void addNewChosen(int row, const QString& field);
     void rowDoubleClicked(int row);
     void currentRowChanged(int row);
     void footerChanged();
@@ -311,6 +316,7 @@ private:
     bool handleViewKey(QKeyEvent* event);
     CellEditorDelegate* delegate_ = nullptr;
     QHash<QString, QStringList> editItems_;
+    QHash<QString, QString> addNewItems_;
     GridModel* model_;
     QTableView* view_;
     QWidget* footer_;

@@ -128,6 +128,12 @@ public:
         const bool chosen = editor->property(kChosen).toBool();
         editor->setProperty(kChosen, false);
         if (!chosen && entered == editor->property(kInitial)) return;
+        // The add-new entry is no value: it opens its dialog, and the cell keeps what it holds.
+        const auto addNew = grid_->addNewItems_.constFind(c->field);
+        if (addNew != grid_->addNewItems_.constEnd() && entered == *addNew) {
+            emit grid_->addNewChosen(index.row(), c->field);
+            return;
+        }
         editor->setProperty(kInitial, entered);
         emit grid_->cellEdited(index.row(), c->field, entered);
     }

@@ -220,17 +220,25 @@ void ListWindow::openEditor(const QString& className, const QString& keyField) {
 
 void ListWindow::showAll() {
     searchTexts_.clear();
-    if (tkey) tkey->clear();
+    emptySearchBox();
     reload();
 }
 
 void ListWindow::filterBy(const QStringList& texts) {
     searchTexts_ = texts;
-    if (tkey) {
+    emptySearchBox();
+    reload();
+}
+
+void ListWindow::emptySearchBox() {
+    if (!tkey) return;
+    {
         const QSignalBlocker block(tkey);
         tkey->clear();
     }
-    reload();
+    // The quick search runs on the emptied box, so the grid drops the filter of the text that is gone
+    // (a list filtered only on F2 would keep it).
+    search();
 }
 
 void ListWindow::exportList() { grid->exportWithDialog(); }

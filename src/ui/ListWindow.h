@@ -113,8 +113,7 @@ public:
     // Reloads the list, keeping the quick filter and the current row's key when it can.
     void reload();
     // The advanced search: the search dialog's texts, which loadList() hands to its engine query
-    // (searchTexts()); the quick search box is emptied and the list reloads. 全部 goes back to no
-    // search (no texts).
+    // (searchTexts()); the quick search box is emptied, its filter dropped, and the list reloads.
     void filterBy(const QStringList& texts);
     const QStringList& searchTexts() const { return searchTexts_; }
     // The search dialog's text at `i` ("" when there is none).
@@ -141,6 +140,7 @@ public:
     virtual void modifyRecord() {}
     virtual void deleteRecord() { deleteCurrent(); }
     virtual void findRecord() {}
+    // 全部: no search (no texts), the quick search box emptied and its filter dropped: every row.
     virtual void showAll();
     virtual void copyRecord() {}
     virtual void importRecords() {}
@@ -158,6 +158,7 @@ protected:
 
 private:
     void ensureCountColumn();
+    void emptySearchBox();
     bool filterAsYouType_ = true;
     QHash<unsigned, QPushButton*> buttons_;
     QHash<unsigned, std::pair<std::function<bool()>, QString>> rights_;

@@ -36,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -578,6 +579,64 @@ TEST_F(DeskWindows, AWarrantyTextAddedOrChangedInTheListIsTheOneTheLineGets) {
     EXPECT_EQ(value("select bx_mc from jxc_pzzctmp where gc_sn='1000'"), "五年保修送鼠标垫");
     selectLine("1000");
     EXPECT_EQ(w->cxGrid1View->currentText("bx_mc"), "五年保修送鼠标垫");
+}
+
+// 新增保修说明... in a line's cell: the add dialog of the list it opens takes what is typed, the text
+// added goes into the line once the list closes, and a list closed without adding leaves the line
+// with the text it had (never the add-new entry).
+TEST_F(DeskWindows, ATextAddedFromTheWarrantyCellIsTheLinesAndNothingAddedKeepsItsText) {
+    auto* list = WindowRegistry::windowAs<WarrantyList>("TF_Bxsm");
+    const auto chooseAddNew = [&] {
+        goToCell("1000", "bx_mc");
+        QTest::keyClick(w->cxGrid1View->view(), Qt::Key_Space);
+        auto* cell = qobject_cast<QComboBox*>(w->cxGrid1View->cellEditor());
+        ASSERT_TRUE(cell);
+        cell->setCurrentIndex(cell->findText("新增保修说明..."));
+        QTest::keyClick(cell, Qt::Key_Return);
+        settle(w);  // the list opens once the cell's editor has closed
+        ASSERT_TRUE(list && list->isVisible());
+    };
+    const auto lineText = [&] { return value("select bx_mc from jxc_pzzctmp where gc_sn='1000'"); };
+    ASSERT_EQ(lineText(), "不保修");
+
+    // Closed without adding: the line keeps its text, in the database and in the cell.
+    chooseAddNew();
+    EXPECT_EQ(lineText(), "不保修");
+    list->btnExit->click();
+    settle(w);
+    EXPECT_EQ(lineText(), "不保修");
+    selectLine("1000");
+    EXPECT_EQ(w->cxGrid1View->currentText("bx_mc"), "不保修");
+
+    // A text typed into the add dialog (its box has the focus), saved, and the list left with 退出.
+    chooseAddNew();
+    list->btnAdd->click();
+    auto* add = WindowRegistry::windowAs<WarrantyEditor>("TF_Bxsm_Add");
+    ASSERT_TRUE(add && add->isVisible());
+    ASSERT_EQ(add->focusWidget(), add->tname);
+    QInputMethodEvent typed;  // Chinese arrives from the input method
+    typed.setCommitString("五年保修");
+    QApplication::sendEvent(add->focusWidget(), &typed);
+    EXPECT_EQ(add->tname->text(), "五年保修");
+    test::saveScreenshotsLightAndDark(add, "assemblydesk_warranty_add");
+    QTest::keyClick(add, Qt::Key_F5);
+    EXPECT_FALSE(add->isVisible());
+    EXPECT_EQ(list->grid->currentText("bx_mc"), "五年保修");
+    list->btnExit->click();
+    settle(w);
+    EXPECT_EQ(lineText(), "五年保修");
+    selectLine("1000");
+    EXPECT_EQ(w->cxGrid1View->currentText("bx_mc"), "五年保修");
+    w->resize(1100, 520);  // the sheet is shown maximized
+    test::saveScreenshotsLightAndDark(w, "assemblydesk_sheet_warranty_added");
+    // The cell's list offers it from now on.
+    goToCell("1000", "bx_mc");
+    QTest::keyClick(w->cxGrid1View->view(), Qt::Key_Space);
+    auto* cell = qobject_cast<QComboBox*>(w->cxGrid1View->cellEditor());
+    ASSERT_TRUE(cell);
+    EXPECT_GE(cell->findText("五年保修"), 0);
+    EXPECT_EQ(cell->currentText(), "五年保修");
+    QTest::keyClick(cell, Qt::Key_Escape);
 }
 
 TEST_F(DeskWindows, TheSheetIsEditedInItsCellsAndTheTotalsFollow) {

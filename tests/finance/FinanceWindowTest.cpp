@@ -244,6 +244,37 @@ TEST_F(FinanceWindows, IncomeDialogKeepsItsOwnTypesAndTheWindowFiltersBySide) {
     EXPECT_EQ(w->grid->rowCount(), 0);  // the entry's type is gone, so it leaves the totals
 }
 
+// 增加新类型 chosen as the user chooses it: the type list's name box has the focus, a list closed
+// without adding gives the type chosen before back, and a type added there is the dialog's choice.
+TEST_F(FinanceWindows, ATypeListClosedWithoutAddingKeepsTheTypeChosenBefore) {
+    addType("房租", 0);
+    addType("水电费", 0);
+    auto* w = test::openWindow<ExpenseIncomeWindow>("TF_Fyjsr");
+    w->btn_Zjfy->click();
+    auto* d = WindowRegistry::windowAs<ExpenseDialog>("TF_Fyjsr_Add");
+    ASSERT_NE(d, nullptr);
+    test::chooseInList(d->comFy, d->comFy->findText("水电费"));
+    ASSERT_EQ(d->comFy->currentText(), "水电费");
+    auto* types = WindowRegistry::windowAs<EntryTypeWindow>("TF_Fylx");
+
+    test::chooseInList(d->comFy, 0);
+    ASSERT_TRUE(types && types->isVisible());
+    EXPECT_EQ(types->focusWidget(), types->tname);
+    types->close();
+    EXPECT_EQ(d->comFy->currentText(), "水电费");
+    EXPECT_EQ(d->chosenType(), "水电费");
+
+    test::chooseInList(d->comFy, 0);
+    ASSERT_TRUE(types->isVisible());
+    types->tname->setText("网费");
+    types->btn_AddClick();
+    types->close();
+    EXPECT_EQ(d->comFy->currentText(), "网费");
+    d->tfyje->setValue(80);
+    ASSERT_TRUE(d->btnOKClick()) << messages->lastText().toStdString();
+    EXPECT_EQ(value("select fy_lx||'/'||fy_je from jxc_yyfy"), "网费/-80");
+}
+
 TEST_F(FinanceWindows, FixedAssetWindowOpensAddsAndReducesWithItsLabels) {
     auto* w = test::openWindow<FixedAssetWindow>("TF_Gdzc");
     ASSERT_NE(w, nullptr);

@@ -4,6 +4,7 @@
 #include "common/Kit.h"
 #include "datalayer/Clock.h"
 #include "masterdata/MasterDataWindows.h"
+#include "masterdata/PartnerDialogs.h"
 #include "masterdata/PartnerWindows.h"
 #include "masterdata/StaffWindows.h"
 #include "ui/DisplayFormat.h"
@@ -15,8 +16,10 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace jxc::test {
 namespace {
@@ -143,10 +146,11 @@ TEST_F(PartnerStaffWindowTest, PickerRefillsTheHandlerBoxWithTheAddNewEntryLast)
     ASSERT_TRUE(picker);
     ASSERT_TRUE(open::pickHandler(&box, StaffDuty::Sales));
     ASSERT_EQ(picker->grid->rowCount(), 2);
-    // A person without the sales duty leaves the box with nothing selected.
+    // A person without the sales duty leaves the box with nothing selected, and the user is told.
     picker->grid->setCurrentRow(0);
     picker->confirm();
     EXPECT_EQ(box.currentIndex(), -1);
+    EXPECT_EQ(messages->lastText(), QStringLiteral("员工“采购员”没有销售管理的业务权限，不能选为经办人！"));
     ASSERT_TRUE(open::pickHandler(&box, StaffDuty::Sales));
     picker->grid->setCurrentRow(1);
     picker->btnOk->click();
@@ -251,6 +255,62 @@ TEST_F(PartnerStaffWindowTest, StaffAndWarehouseSearchDialogsFilterTheirLists) {
     EXPECT_EQ(stores->grid->rowCount(), 0);
     stores->showAll();
     EXPECT_EQ(stores->grid->rowCount(), all);
+}
+
+// A list searched with the quick search box and F2 shows every row again after 全部, with the box
+// emptied, and the advanced search after a quick search shows all it finds: the text the box no
+// longer holds filters nothing.
+TEST_F(PartnerStaffWindowTest, ShowAllAndTheAdvancedSearchDropTheQuickSearch) {
+    const QStringList names{QStringLiteral("周工"), QStringLiteral("周明"), QStringLiteral("李娜")};
+    for (const QString& name : names) {
+        StaffFields staff;
+        staff.name = name;
+        addStaff(staff);
+        for (const PartnerKind kind : {PartnerKind::Customer, PartnerKind::Supplier}) {
+            PartnerFields partner;
+            partner.name = name + QStringLiteral("商行");
+            addPartner(kind, partner);
+        }
+        WarehouseFields store;
+        store.name = name + QStringLiteral("仓");
+        addWarehouse(store);
+    }
+    // The advanced search is the list's filterBy, as its dialog calls it (the dialogs' own test is above).
+    const std::pair<const char*, bool> cases[] = {
+        {"TF_User", true}, {"TF_Khgl", true}, {"TF_Ghsgl", true}, {"TF_Ckgl", false}};
+    for (const auto& [name, hasShowAll] : cases) {
+        SCOPED_TRACE(name);
+        auto* list = openWindow<ListWindow>(QString::fromLatin1(name));
+        ASSERT_TRUE(list && list->tkey);
+        const int all = list->grid->rowCount();
+        ASSERT_GE(all, 3);
+        const auto quickSearch = [&] {
+            list->tkey->setText(QStringLiteral("周工"));
+            QTest::keyClick(list->tkey, Qt::Key_F2);
+            ASSERT_EQ(list->grid->rowCount(), 1);
+        };
+        quickSearch();
+        list->filterBy({QStringLiteral("周")});
+        EXPECT_TRUE(list->tkey->text().isEmpty());
+        EXPECT_EQ(list->grid->rowCount(), 2);
+
+        if (!hasShowAll) continue;
+        quickSearch();
+        // The toolbar's 全部, else the right-button menu's.
+        QAction* showAll = nullptr;
+        for (QAction* a : list->popupMenu->actions())
+            if (a->text() == QStringLiteral("全部(&Y)")) showAll = a;
+        if (list->btn_All)
+            list->btn_All->click();
+        else if (showAll)
+            showAll->trigger();
+        else
+            ADD_FAILURE() << "no 全部";
+        EXPECT_TRUE(list->tkey->text().isEmpty());
+        EXPECT_EQ(list->grid->rowCount(), all);
+        saveScreenshotsLightAndDark(list, QStringLiteral("show_all_") + QString::fromLatin1(name).toLower());
+        list->close();
+    }
 }
 
 }  // namespace

@@ -16,11 +16,14 @@
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTest>
+
+#include <functional>
 
 using namespace jxc;
 
@@ -90,6 +93,105 @@ TEST_F(SaleFirstStaffTest, TheArrowOntoTheOnlyEntryOpensThePickerAndThePersonAdd
     ASSERT_TRUE(w->save()) << messages->texts().join("|").toStdString();
     EXPECT_EQ(getFieldValue("select u_sn from jxc_lsxsd"), sn);
     EXPECT_EQ(getFieldValue("select count(*)||'/'||max(u_name)||'/'||max(gl_flag) from jxc_goodslist"), "1/陈静/xs");
+}
+
+// The picker lists every staff member, and 确定 on one without the sales duty puts nobody in the
+// box, never another person (the one added before in the picker, the one chosen before), and says
+// why. A sale saved so would go to the wrong person's figures.
+TEST_F(SaleFirstStaffTest, APersonWithoutTheDutyConfirmedInThePickerLeavesTheBoxWithNone) {
+    const auto addInPicker = [&](const QString& name, bool sales) {
+        QTest::keyClick(picker(), Qt::Key_F8);
+        auto* add = WindowRegistry::windowAs<StaffEditor>("TF_User_Add");
+        ASSERT_TRUE(add && add->isVisible());
+        add->tname->setText(name);
+        add->chkXs->setChecked(sales);
+        add->chkKc->setChecked(sales);
+        ASSERT_TRUE(add->btnOKClick());
+        settle();
+        ASSERT_EQ(picker()->grid->currentText("u_name"), name);  // the list stands on the new person
+    };
+    const QString lacks = "员工“赵强”没有销售管理的业务权限，不能选为经办人！";
+
+    // A new shop: 李娜 (every duty) and 赵强 (purchasing only) added in one sitting, 赵强 confirmed.
+    w->comUser->setFocus();
+    QTest::keyClick(w->comUser, Qt::Key_Down);
+    ASSERT_TRUE(picker() && picker()->isVisible());
+    addInPicker("李娜", true);
+    addInPicker("赵强", false);
+    test::saveScreenshotsLightAndDark(picker(), "tf_user2_picker");
+    QTest::keyClick(picker(), Qt::Key_F5);
+    EXPECT_FALSE(picker()->isVisible());
+    EXPECT_EQ(messages->lastText(), lacks);
+    EXPECT_EQ(w->comUser->currentIndex(), -1);
+    EXPECT_EQ(w->comUser->currentText(), "");
+    EXPECT_EQ(w->comUser->count(), 2);  // 李娜 and the add-new entry
+    test::saveScreenshotsLightAndDark(w, "tf_spxs_handler_without_duty");
+
+    // With 李娜 chosen, 赵强 confirmed with 确定: nobody again, not 李娜.
+    test::chooseInList(w->comUser, 0);
+    ASSERT_EQ(w->comUser->currentText(), "李娜");
+    messages->clear();
+    w->btnUser->click();
+    ASSERT_TRUE(picker()->isVisible());
+    ASSERT_TRUE(picker()->selectKey("u_name", "赵强"));
+    picker()->btnOk->click();
+    EXPECT_EQ(messages->texts(), QStringList{lacks});
+    EXPECT_EQ(w->comUser->currentIndex(), -1);
+    EXPECT_EQ(w->comUser->currentText(), "");
+
+    // 李娜 confirmed is chosen without a word.
+    messages->clear();
+    w->btnUser->click();
+    ASSERT_TRUE(picker()->selectKey("u_name", "李娜"));
+    QTest::keyClick(picker(), Qt::Key_F5);
+    EXPECT_TRUE(messages->texts().isEmpty()) << messages->lastText().toStdString();
+    EXPECT_EQ(w->comUser->currentText(), "李娜");
+}
+
+// A double click and Enter on a row confirm it, as 确定(F5) does; Enter in the search box does not.
+TEST_F(SaleFirstStaffTest, ADoubleClickAndEnterOnARowConfirmThePerson) {
+    for (const char* name : {"李娜", "陈静"}) {
+        StaffFields f;
+        f.name = QString::fromUtf8(name);
+        addStaff(f);
+    }
+    struct Way {
+        const char* name;
+        std::function<void(Grid*)> confirm;
+    };
+    const Way ways[] = {
+        {"F5", [&](Grid*) { QTest::keyClick(picker(), Qt::Key_F5); }},
+        {"确定(F5)", [&](Grid*) { picker()->btnOk->click(); }},
+        {"a double click",
+         [&](Grid* g) {
+             const QPoint at = g->view()->visualRect(g->view()->currentIndex()).center();
+             QTest::mouseClick(g->view()->viewport(), Qt::LeftButton, {}, at);
+             QTest::mouseDClick(g->view()->viewport(), Qt::LeftButton, {}, at);
+         }},
+        {"Enter on the row",
+         [&](Grid* g) {
+             g->view()->setFocus();
+             QTest::keyClick(g->view(), Qt::Key_Return);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const QString other = w->comUser->currentText() == "李娜" ? "陈静" : "李娜";
+        w->btnUser->click();
+        ASSERT_TRUE(picker()->isVisible());
+        ASSERT_TRUE(picker()->selectKey("u_name", other));
+        way.confirm(picker()->grid);
+        EXPECT_FALSE(picker()->isVisible());
+        EXPECT_EQ(w->comUser->currentText(), other);
+    }
+    // Enter in the search box is the box's: the picker stays open and nothing is chosen.
+    const QString before = w->comUser->currentText();
+    w->btnUser->click();
+    picker()->tkey->setFocus();
+    QTest::keyClick(picker()->tkey, Qt::Key_Return);
+    EXPECT_TRUE(picker()->isVisible());
+    picker()->close();
+    EXPECT_EQ(w->comUser->currentText(), before);
 }
 
 // "新增经办人....." shows whole in the sale's box, in the default skin and the dark one.

@@ -3,6 +3,7 @@
 // the box's choice afterwards, and a dialog left without one gives the choice before back.
 #include "common/Kit.h"
 #include "ui/AddNewEntry.h"
+#include "ui/Grid.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
@@ -10,6 +11,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -162,12 +164,26 @@ TEST_F(AddNewEntryTest, TheDialogsChoiceOrTheOneBeforeIsChosenAfterIt) {
     settle();
     EXPECT_EQ(box->currentText(), QStringLiteral("王五"));
 
-    // It refills and chooses no one it lists (a person without the duty): 王五 again.
+    // It refills and is left without an answer: 王五 again.
     chooseInList(3);
     fill(box);
     box->setCurrentIndex(-1);
     cancel();
     EXPECT_EQ(box->currentText(), QStringLiteral("王五"));
+
+    // It answers with a person the refilled box does not list (one without the duty, as the staff
+    // picker does through its PickTarget): none, never another entry, neither 王五 nor the one it added.
+    chooseInList(3);
+    rows << QStringLiteral("孙七");
+    PickTarget picker;
+    picker.setTarget(box);
+    picker.refillTarget([this](QComboBox* b) { fill(b); }, QStringLiteral("赵强"));
+    cancel();
+    EXPECT_EQ(box->currentIndex(), -1);
+    EXPECT_EQ(box->currentText(), QString());
+    rows.removeLast();
+    fill(box);
+    box->setCurrentIndex(box->findText(QStringLiteral("王五")));
 
     // A dialog that does not refill the box (the account list): the box's filler lists what it
     // added, which is chosen; nothing added gives the choice before back.
@@ -213,4 +229,75 @@ TEST_F(AddNewEntryTest, AModalDialogAndAnEditableBox) {
     EXPECT_EQ(box->currentText(), QString());
     cancel();
     EXPECT_EQ(box->currentText(), QStringLiteral("4G"));
+}
+
+// A list cell's add-new entry: choosing it in the cell hands nothing over and opens the dialog for
+// the row once the cell's editor has closed; afterwards the text the dialog added is entered in the
+// cell, nothing added leaves the cell's value, and a dialog that put its own choice into the row is
+// not overruled.
+TEST(AddNewCellEntry, TheTextAddedIsEnteredAndNothingAddedKeepsTheCell) {
+    const QString entry = QStringLiteral("新增保修说明...");
+    QStringList items{entry, QStringLiteral("一年保修"), QStringLiteral("三年保修")};
+    Grid grid;
+    grid.setColumns(
+        {cols::text("name", "名称", 100), cols::edited(cols::text("note", "保修说明", 160), CellEditor::list())});
+    grid.setEditItems("note", items);
+    grid.setRows(Rows::fromValues({"name", "note"}, {{"CPU", "一年保修"}, {"内存", ""}}));
+    QStringList entered;
+    QObject::connect(&grid, &Grid::cellEdited, [&](int row, const QString& field, const QVariant& v) {
+        entered << QString::number(row) + field + v.toString();
+    });
+    QDialog dialog;
+    int openedFor = -1;
+    std::function<void()> answer;
+    attachAddNewEntry(
+        &grid, "note", entry,
+        [&](int row, std::function<void()> answered, std::function<void()> closed) {
+            EXPECT_EQ(grid.cellEditor(), nullptr) << "the cell's editor has closed";
+            openedFor = row;
+            answer = std::move(answered);
+            whenClosed(&dialog, std::move(closed));
+            dialog.show();
+            return true;
+        },
+        [&] { grid.setEditItems("note", items); });
+    grid.resize(400, 200);
+    grid.show();
+    grid.view()->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    const auto chooseEntry = [&](int row) {
+        openedFor = -1;
+        ASSERT_TRUE(grid.editCell(row, "note"));
+        auto* list = qobject_cast<QComboBox*>(grid.cellEditor());
+        ASSERT_TRUE(list);
+        list->setCurrentIndex(list->findText(entry));
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_TRUE(entered.isEmpty()) << "the entry is no value";
+        settle();
+        ASSERT_EQ(openedFor, row);
+        ASSERT_TRUE(dialog.isVisible());
+    };
+    struct Case {
+        const char* name;
+        QString added;        // the text the dialog adds, if any
+        bool answers;         // it puts its own choice into the row
+        QStringList entered;  // what the cell is handed afterwards
+    };
+    const Case cases[] = {
+        {"closed without adding", {}, false, {}},
+        {"a text added, closed", QStringLiteral("五年保修"), false, {QStringLiteral("1note五年保修")}},
+        {"a text added, another confirmed", QStringLiteral("保修一月"), true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        entered.clear();
+        chooseEntry(1);
+        if (!c.added.isEmpty()) items << c.added;
+        if (c.answers) answer();
+        dialog.close();
+        settle();
+        EXPECT_EQ(entered, c.entered);
+        EXPECT_EQ(grid.editItems("note"), items) << "the items are read again";
+    }
 }

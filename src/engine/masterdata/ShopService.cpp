@@ -222,6 +222,22 @@ void checkStaffDeletable(const QString& sn) {
              staffText::kInUse);
 }
 
+QString staffText::dutyName(StaffDuty duty) {
+    switch (duty) {
+        case StaffDuty::Purchase:
+            return QStringLiteral("进货管理");
+        case StaffDuty::Sales:
+            return QStringLiteral("销售管理");
+        case StaffDuty::Stock:
+            break;
+    }
+    return QStringLiteral("库存管理");
+}
+
+QString staffText::lacksDuty(const QString& name, StaffDuty duty) {
+    return QStringLiteral("员工“%1”没有%2的业务权限，不能选为经办人！").arg(name, dutyName(duty));
+}
+
 QList<QPair<QString, QString>> staffWithDuty(StaffDuty duty) {
     const QString flag = duty == StaffDuty::Purchase ? QStringLiteral("u_cg")
                          : duty == StaffDuty::Sales  ? QStringLiteral("u_xs")

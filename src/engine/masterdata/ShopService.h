@@ -60,6 +60,13 @@ struct StaffFields {
 };
 enum class StaffDuty { Purchase, Sales, Stock };
 
+namespace staffText {
+// The duty as the staff dialog names it under 业务权限.
+QString dutyName(StaffDuty duty);
+// Why a person confirmed in the handler picker is not the document's handler.
+QString lacksDuty(const QString& name, StaffDuty duty);
+}  // namespace staffText
+
 QString addStaff(StaffFields fields);
 // Changes the staff member; the purchase and sales counters stay as they are.
 void modifyStaff(const QString& sn, StaffFields fields);
