@@ -69,6 +69,15 @@ public:
         return -1;
     }
     const AccountSide& s() const { return sideOf(GetParam()); }
+    // 删除单据 on the list's row of `number`: the dialog shown for it, null (a failure) when none is.
+    DeletionDialog* deletionOf(AccountWindow* w, const QString& number) {
+        w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, number));
+        w->deleteClick();
+        auto* d = WindowRegistry::windowAs<DeletionDialog>(names().deletion);
+        EXPECT_TRUE(d && d->isVisible());
+        EXPECT_EQ(d ? d->ldjh->text() : QString(), number);
+        return d && d->isVisible() && d->ldjh->text() == number ? d : nullptr;
+    }
 };
 
 // A document's payments: the money its posting took (none shown when it took none) and what
@@ -205,11 +214,8 @@ TEST_P(AccountWindowTest, PaysOneDocumentThroughTheChoiceTheVoucherAndTheDiffere
 TEST_P(AccountWindowTest, DeletesTheFocusedDocumentWithAReason) {
     twoOpenDocuments();
     AccountWindow* w = openAccount();
-    w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, doc2()));
-    w->deleteClick();
-    auto* d = WindowRegistry::windowAs<DeletionDialog>(names().deletion);
-    ASSERT_TRUE(d->isVisible());
-    EXPECT_EQ(d->ldjh->text(), doc2());
+    DeletionDialog* d = deletionOf(w, doc2());
+    ASSERT_TRUE(d);
     EXPECT_EQ(d->lTitle->text(), supplier() ? "即将删除采购进货单：" : "即将删除零售销售单：");
     test::saveScreenshotsLightAndDark(d, supplier() ? "deletion_supplier" : "deletion_customer");
     d->btnOK->click();
@@ -238,12 +244,8 @@ TEST_P(AccountWindowTest, DeletesTheFocusedDocumentWithAReason) {
 // document that no longer exists, and the new document stays whole.
 TEST_P(AccountWindowTest, TheDialogDeletesTheDocumentItShows) {
     twoOpenDocuments();
-    AccountWindow* w = openAccount();
-    w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, doc2()));
-    w->deleteClick();
-    auto* d = WindowRegistry::windowAs<DeletionDialog>(names().deletion);
-    ASSERT_TRUE(d->isVisible());
-    ASSERT_EQ(d->ldjh->text(), doc2());
+    DeletionDialog* d = deletionOf(openAccount(), doc2());
+    ASSERT_TRUE(d);
     const QString goods = shop.goodsMouse;
     const double stock = number("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {goods, shop.mainWarehouse});
     ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "NumberDrawnAgain.DISABLED_ByANewDocument",
