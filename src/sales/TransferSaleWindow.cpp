@@ -418,9 +418,14 @@ void TransferSaleWindow::loadGoodsLines() {
         cxGrid5->setCurrentRow(0);
 }
 
-QString TransferSaleWindow::currentQueryNumber() const {
+Grid* TransferSaleWindow::currentQueryGrid() const {
     Grid* g = rDjb->isChecked() ? cxGrid2 : rHzb->isChecked() ? cxGrid5 : cxGrid6;
-    return g->rowCount() == 0 || g->currentRow() < 0 ? QString() : g->currentText(QStringLiteral("gl_djh"));
+    return g->rowCount() == 0 || g->currentRow() < 0 ? nullptr : g;
+}
+
+QString TransferSaleWindow::currentQueryNumber() const {
+    Grid* g = currentQueryGrid();
+    return g ? g->currentText(QStringLiteral("gl_djh")) : QString();
 }
 
 bool TransferSaleWindow::viewSale() {
@@ -446,10 +451,12 @@ bool TransferSaleWindow::exportQuery() {
 void TransferSaleWindow::deleteQueried() {
     const QString n = currentQueryNumber();
     if (n.isEmpty()) return;
+    // The sale the row shows, not whichever holds its number by the time the question is answered.
+    const qint64 shown = currentQueryGrid()->currentText(QStringLiteral("hid")).toLongLong();
     if (!msg::ask(QStringLiteral("删除调货销售单时，与之相关的采购单也会自动删除掉。\n\n确定要删除该调货销售单吗？"),
                   msg::Answer::No))
         return;
-    attempt([&] { deleteTransferSale(n, login()); });
+    attempt([&] { deleteTransferSale(n, login(), shown); });
     searchQuery();
 }
 

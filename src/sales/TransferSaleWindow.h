@@ -116,6 +116,7 @@ public:
     void loadGoodsLines();
     // The document of the showing view's current row; "" when its list is empty.
     QString currentQueryNumber() const;
+    Grid* currentQueryGrid() const;  // the query view's grid with a current row, or null
     bool viewSale();          // 销售单据
     bool viewTransferSale();  // 调货销售单
     bool viewTransfer();      // 调货单

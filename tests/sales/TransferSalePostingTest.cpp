@@ -185,6 +185,26 @@ TEST_F(TransferSale, DeletionReversesWhatEachDifferenceModePosted) {
     }
 }
 
+// The query list deletes the sale its row shows: once that one is gone and a new transfer sale has
+// drawn its number again, the deletion refuses as for a sale that no longer exists.
+TEST_F(TransferSale, ANumberDrawnAgainIsNotTheSaleShown) {
+    const QString header = "select id from jxc_lsxsd where gl_djh=?";
+    threeLines();
+    DocumentDraft first = draft();
+    postTransferSale(first, sale(690), login());
+    const qint64 shown = value(header, {kTransferSaleNumber}).toLongLong();
+    deleteTransferSale(kTransferSaleNumber, login(), shown);
+    threeLines();
+    DocumentDraft again = draft();
+    postTransferSale(again, sale(690), login());
+    const std::string drawnAgain = bookedState();
+    EXPECT_EQ(test::refusalText([&] { deleteTransferSale(kTransferSaleNumber, login(), shown); }),
+              "调货销售单" + kTransferSaleNumber + "已不存在！");
+    EXPECT_EQ(bookedState(), drawnAgain);
+    deleteTransferSale(kTransferSaleNumber, login(), value(header, {kTransferSaleNumber}).toLongLong());
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
+}
+
 TEST_F(TransferSale, PostingRefusals) {
     DocumentDraft d = draft();
     EXPECT_EQ(test::refusalText([&] { postTransferSale(d, sale(0), login()); }), "没有选择商品信息，不能保存！");

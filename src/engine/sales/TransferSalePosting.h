@@ -42,6 +42,8 @@ TransferSaleResult postTransferSale(DocumentDraft& draft, const SaleHeader& sale
 // quantities, ledger rows, movement rows (negated), day and month rows by the figures posted.
 // Document counters stay. Refused when the operator `who` lacks the right 调货销售, for a number
 // that is not a posted transfer sale, and for a sale returned as a whole; `who` is logged.
-void deleteTransferSale(const QString& number, const LoginState& who);
+// `shownRow` is the sale's header row (hid) as a list showed it: a number drawn again by another
+// sale since is refused as gone. 0: the sale that holds the number now.
+void deleteTransferSale(const QString& number, const LoginState& who, qint64 shownRow = 0);
 
 }  // namespace jxc

@@ -55,21 +55,23 @@ Rows transferSaleLinesOf(const QString& number) {
 
 Rows transferLinesOfGoods(const QString& goodsSn) {
     return openSelect(
-        QStringLiteral("select a.*,b.ls_xsrq,b.kh_sn,c.ghs_name,d.kh_name from jxc_lsxssp a join jxc_lsxsd b on "
-                       "a.gl_djh=b.gl_djh left join jxc_ghsxx c on a.ghs_sn=c.ghs_sn left join jxc_khxx d on "
-                       "b.kh_sn=d.kh_sn where a.g_sn=? and a.ls_dhbz=1 and b.ls_dhbz=1 order by a.id"),
+        QStringLiteral(
+            "select a.*,b.ls_xsrq,b.kh_sn,c.ghs_name,d.kh_name,b.id as hid from jxc_lsxssp a join jxc_lsxsd b on "
+            "a.gl_djh=b.gl_djh left join jxc_ghsxx c on a.ghs_sn=c.ghs_sn left join jxc_khxx d on "
+            "b.kh_sn=d.kh_sn where a.g_sn=? and a.ls_dhbz=1 and b.ls_dhbz=1 order by a.id"),
         {goodsSn});
 }
 
 Rows transferSaleDocuments(const QString& key, const QString& from, const QString& to) {
     const QString k = lowerContains(key);
-    return openSelect(QStringLiteral("select a.*,a.ls_yfje+a.ls_yhje-a.ls_sfje as wfje,a.ls_yfje+a.ls_yhje as yfje,"
-                                     "b.kh_name,b.kh_jm,c.ck_name,d.u_name from jxc_lsxsd a join jxc_khxx b on "
-                                     "a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on "
-                                     "a.u_sn=d.u_sn where a.ls_dhbz=1 and (lower(a.gl_djh) like ? escape '\\' or "
-                                     "lower(b.kh_name) like ? escape '\\' or lower(b.kh_jm) like ? escape '\\') and "
-                                     "a.ls_xsrq>=? and a.ls_xsrq<=? order by a.id desc"),
-                      {k, k, k, from, to});
+    return openSelect(
+        QStringLiteral("select a.*,a.ls_yfje+a.ls_yhje-a.ls_sfje as wfje,a.ls_yfje+a.ls_yhje as yfje,"
+                       "b.kh_name,b.kh_jm,c.ck_name,d.u_name,a.id as hid from jxc_lsxsd a join jxc_khxx b on "
+                       "a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on "
+                       "a.u_sn=d.u_sn where a.ls_dhbz=1 and (lower(a.gl_djh) like ? escape '\\' or "
+                       "lower(b.kh_name) like ? escape '\\' or lower(b.kh_jm) like ? escape '\\') and "
+                       "a.ls_xsrq>=? and a.ls_xsrq<=? order by a.id desc"),
+        {k, k, k, from, to});
 }
 
 Rows transferSaleGoodsSummary(const QString& key, const QString& from, const QString& to) {
@@ -92,7 +94,7 @@ Rows transferSaleDetail(const QString& key, const QString& from, const QString& 
             "select a.gl_djh,a.ls_xsrq as gl_kdrq,a.kh_sn,b.kh_name as ghs_name,c.g_sn,g.g_name,"
             "g.dw_name,g.gg_name,g.color_name,u.u_name,c.ls_dj as gl_dj,c.ls_sl as gl_sl,"
             "c.ls_zje as gl_zje,d.ghs_name as ghsname,c.ls_dhdj,c.ls_dhdj*c.ls_sl as dhzje,"
-            "k.ck_name from jxc_lsxssp c join jxc_lsxsd a on c.gl_djh=a.gl_djh join jxc_goods g "
+            "k.ck_name,a.id as hid from jxc_lsxssp c join jxc_lsxsd a on c.gl_djh=a.gl_djh join jxc_goods g "
             "on c.g_sn=g.g_sn left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ghsxx d on "
             "c.ghs_sn=d.ghs_sn left join jxc_user u on a.u_sn=u.u_sn left join jxc_ckxx k on "
             "a.ck_sn=k.ck_sn where a.ls_dhbz=1 and c.ls_dhbz=1 and (lower(a.gl_djh) like ? escape '\\' or "

@@ -38,7 +38,8 @@ Rows transferSaleLinesOf(const QString& number);
 Rows transferLinesOfGoods(const QString& goodsSn);
 
 // The query tab over a period (yyyy-MM-dd bounds): transfer sales whose number or customer matches
-// `key`, their goods totals, and one row per transfer line.
+// `key`, their goods totals, and one row per transfer line. The rows of a sale (here and in
+// transferLinesOfGoods) carry its header row as hid, which its deletion checks.
 Rows transferSaleDocuments(const QString& key, const QString& from, const QString& to);
 Rows transferSaleGoodsSummary(const QString& key, const QString& from, const QString& to);
 Rows transferSaleDetail(const QString& key, const QString& from, const QString& to);
