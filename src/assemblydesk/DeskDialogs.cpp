@@ -209,45 +209,27 @@ void SettlementDialog::confirm() {
 
 // ---------------------------------------------------------------- part picker
 
-PartPicker::PartPicker(QWidget* parent) : JxcDialog(parent) {
+PartPicker::PartPicker(QWidget* parent) : ListWindow(parent, 0) {
     setWindowTitle(QStringLiteral("配件选择"));
     setKeyPreview(true);
-    resize(900, 560);
-    auto* layout = new QHBoxLayout(this);
-    auto* left = new QGroupBox(QStringLiteral("配件类别列表"), this);
-    auto* leftLayout = new QVBoxLayout(left);
-    tree = new GoodsClassTree(left);
-    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    leftLayout->addWidget(tree);
-    layout->addWidget(left, 1);
-
-    auto* right = new QGroupBox(QStringLiteral("商品列表"), this);
-    auto* rightLayout = new QVBoxLayout(right);
-    auto* row = new QHBoxLayout;
-    tkey = new QLineEdit(right);
+    resize(940, 560);
+    btnOk = addToolButton(QStringLiteral("确定选择(F5)"), [this] { btnOkClick(); });
+    lblKey->setText(QStringLiteral("输入配件名称或简码进行查找："));
     tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
-    auto* btnSearch = plainButton(QStringLiteral("查找"), right);
-    chkJy = new QCheckBox(QStringLiteral("显示禁用商品"), right);
-    btnOk = plainButton(QStringLiteral("确定选择(F5)"), right);
-    row->addWidget(new QLabel(QStringLiteral("输入配件名称或简码进行查找："), right));
-    row->addWidget(tkey, 1);
-    row->addWidget(btnSearch);
-    row->addWidget(chkJy);
-    row->addWidget(btnOk);
-    rightLayout->addLayout(row);
-    grid = new Grid(right);
+    btnSearch->setText(QStringLiteral("查找"));
+    chkJy = new QCheckBox(QStringLiteral("显示禁用商品"), this);
+    searchLayout->addWidget(chkJy);
+    auto* classes = new QGroupBox(QStringLiteral("配件类别列表"), this);
+    auto* inClasses = new QVBoxLayout(classes);
+    tree = new GoodsClassTree(classes);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    inClasses->addWidget(tree);
+    putBesideGrid(classes, QStringLiteral("商品列表"), 225);
     GridColumn code = cols::text("g_sn", "商品编码", 100);
     code.footerCount = true;
     grid->setColumns({code, cols::text("g_name", "商品名称", 200), cols::text("gg_name", "规格型号", 140),
                       cols::money("g_sj", "售价", QStringLiteral("￥,0.00;￥-,0.00"), false, 90),
                       cols::text("g_bz", "备注", 120)});
-    rightLayout->addWidget(grid, 1);
-    layout->addWidget(right, 3);
-
-    connect(tkey, &QLineEdit::textChanged, this, &PartPicker::search);
-    connect(btnSearch, &QPushButton::clicked, this, &PartPicker::search);
-    connect(btnOk, &QPushButton::clicked, this, &PartPicker::btnOkClick);
-    connect(grid, &Grid::rowDoubleClicked, this, &PartPicker::btnOkClick);
     connect(tree, &QTreeView::clicked, this, [this](const QModelIndex& i) { showClass(tree->classModel()->snAt(i)); });
 }
 
@@ -269,7 +251,12 @@ void PartPicker::start(const LineTarget& target) {
     showClass(target.classSn);
 }
 
-void PartPicker::showClass(const QString& classSn) { grid->setRows(desk::pickerGoods(classSn, QString())); }
+void PartPicker::showClass(const QString& classSn) {
+    classShown_ = classSn;
+    grid->setRows(desk::pickerGoods(classSn, QString()));
+}
+
+void PartPicker::loadList() { showClass(classShown_); }
 
 void PartPicker::search() { grid->setRows(desk::pickerGoods(QString(), tkey->text())); }
 
@@ -286,7 +273,7 @@ bool PartPicker::FormKeyDown(QKeyEvent* event) {
         btnOkClick();
         return true;
     }
-    return false;
+    return ListWindow::FormKeyDown(event);
 }
 
 // ---------------------------------------------------------------- warranty texts

@@ -87,22 +87,25 @@ private:
     bool confirmed_ = false;
 };
 
-// 配件选择 (TF_Pjxz): the active goods by class or by search; 确定选择 puts the goods into the line.
-class PartPicker : public JxcDialog {
+// 配件选择 (TF_Pjxz): the active goods by class (the tree beside the list) or by what is typed,
+// searched among all of them; 确定选择 (or a double click) puts the goods into the line.
+class PartPicker : public ListWindow {
     Q_OBJECT
 public:
     explicit PartPicker(QWidget* parent = nullptr);
 
     GoodsClassTree* tree = nullptr;
-    QLineEdit* tkey = nullptr;
     QCheckBox* chkJy = nullptr;  // 显示禁用商品: kept for the layout, it changes nothing
     QPushButton* btnOk = nullptr;
-    Grid* grid = nullptr;
 
     static void openFor(const LineTarget& target);
     void btnOkClick();
     void showClass(const QString& classSn);
-    void search();
+    // The goods of the class shown.
+    void loadList() override;
+    // What is typed, searched among the goods of every class.
+    void search() override;
+    void rowDoubleClicked() override { btnOkClick(); }
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
@@ -110,6 +113,7 @@ protected:
 private:
     void start(const LineTarget& target);
     LineTarget target_;
+    QString classShown_;
 };
 
 // 保修说明 (TF_Bxsm): the warranty texts; 确定 (or a double click) puts the current text into the line

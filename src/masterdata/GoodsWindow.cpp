@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -101,18 +100,7 @@ GoodsWindow::GoodsWindow(QWidget* parent) : ListWindow(parent, Add | Modify | De
     actDeleteClass = classMenu->addAction(QStringLiteral("删除类别(&Z)"));
 
     // Right: the goods grid goes beside the classes.
-    mainLayout->removeWidget(grid);
-    auto* goodsGroup = new QGroupBox(QStringLiteral("商品列表"), this);
-    auto* right = new QVBoxLayout(goodsGroup);
-    grid->setParent(goodsGroup);
-    right->addWidget(grid);
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(groupClass);
-    split->addWidget(goodsGroup);
-    split->setStretchFactor(0, 0);
-    split->setStretchFactor(1, 1);
-    split->setSizes({240, 860});
-    mainLayout->addWidget(split, 1);
+    putBesideGrid(groupClass, QStringLiteral("商品列表"), 240);
 
     QList<GridColumn> cols{
         GridColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), GridColumn::Text, {}, false, false, 90),

@@ -8,13 +8,15 @@
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace jxc {
@@ -95,6 +97,21 @@ QPushButton* ListWindow::addToolButton(const QString& text, std::function<void()
     toolbarLayout->insertWidget(exitAt, b);
     connect(b, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
     return b;
+}
+
+void ListWindow::putBesideGrid(QWidget* panel, const QString& gridCaption, int panelWidth) {
+    mainLayout->removeWidget(grid);
+    auto* box = new QGroupBox(gridCaption, this);
+    auto* inBox = new QVBoxLayout(box);
+    grid->setParent(box);
+    inBox->addWidget(grid);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(panel);
+    split->addWidget(box);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({panelWidth, qMax(width() - panelWidth, panelWidth)});
+    mainLayout->addWidget(split, 1);
 }
 
 QAction* ListWindow::addMenuAction(const QString& text, std::function<void()> action) {

@@ -77,6 +77,9 @@ public:
     QPushButton* toolButton(Tool tool) const;
     // Adds a feature button to the strip, after the shared ones and before 退出.
     QPushButton* addToolButton(const QString& text, std::function<void()> action);
+    // Puts `panel` (a class tree and what goes with it) left of the grid, which moves into a box
+    // captioned `gridCaption`, in a splitter that gives the grid the room the panel leaves it.
+    void putBesideGrid(QWidget* panel, const QString& gridCaption, int panelWidth);
     // A right-button menu entry running `action`.
     QAction* addMenuAction(const QString& text, std::function<void()> action);
     // The menu entries 增加(&V), 修改(&W), 删除(&X) for the tools the list has.
