@@ -1,6 +1,8 @@
 #pragma once
 // What the benches share: timing the best of three runs, the figure beside its floor as a ratio,
 // and a floor on SQLite's own interface that runs a window's statement and reads every cell.
+#include "common/DbKit.h"
+#include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 
 #include <sqlite3.h>
@@ -8,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +21,13 @@
 namespace jxc::bench {
 
 inline double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// A fresh shop in `home` with admin logged in, on the benches' day (2026-05-20, 10:00).
+inline void openFreshShop(QTemporaryDir& home) {
+    test::setUpFreshHome(home);
+    test::loginAsAdmin();
+    Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 0)));
+}
 
 // Runs a prepared statement that fills a bench's database; a failure ends the bench.
 inline void must(QSqlQuery& q) {
@@ -65,10 +75,7 @@ inline void compare(const char* what, const std::function<int()>& run, const cha
     std::printf("  %-50s %8.1f ms, %7d rows   ratio %5.2f\n", floorName, f, floorRows, f > 0 ? d / f : 0.0);
 }
 
-inline sqlite3* handleOf(const QSqlDatabase& db) {
-    const QVariant v = db.driver()->handle();
-    return *static_cast<sqlite3* const*>(v.constData());
-}
+inline sqlite3* handleOf(const QSqlDatabase& db) { return test::sqliteHandleOf(db); }
 
 enum class Read { Text, Native };
 inline volatile size_t keptBytes = 0;

@@ -1,6 +1,7 @@
 // The assembly desk's sheets: starting a sheet from a 15-slot template, submitting it and holding
 // then submitting it (装机提交), over a database that already holds 20,000 sales. Prints the
 // figures.
+#include "BenchKit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -70,9 +71,7 @@ desk::SheetHeader header() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
-    test::setUpFreshHome(home);
-    Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 0)));
-    test::loginAsAdmin();
+    bench::openFreshShop(home);
     fill();
 
     QElapsedTimer t;

@@ -208,9 +208,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     if (!home.isValid()) return 1;
-    test::setUpFreshHome(home);
-    test::loginAsAdmin();
-    Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 0)));
+    bench::openFreshShop(home);
     QElapsedTimer fill;
     fill.start();
     addGoods();

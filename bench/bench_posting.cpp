@@ -155,10 +155,7 @@ void exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) die(db, sql);
 }
 
-sqlite3* handleOf(const QSqlDatabase& db) {
-    const QVariant v = db.driver()->handle();
-    return *static_cast<sqlite3* const*>(v.constData());
-}
+using bench::handleOf;
 
 std::string utf8(const QString& s) { return s.toStdString(); }
 
@@ -482,9 +479,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     if (!home.isValid()) return 1;
-    test::setUpFreshHome(home);
-    test::loginAsAdmin();
-    Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 0)));
+    bench::openFreshShop(home);
     addGoods(kLines);
     {  // the first posting creates the day and month rows
         DocumentDraft first = stagedDraft("CJ", 1, 12);

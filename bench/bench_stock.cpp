@@ -125,10 +125,7 @@ void reconnect() {
     Db::connectDatabase();
 }
 
-sqlite3* handle() {
-    const QVariant v = Db::database().driver()->handle();
-    return *static_cast<sqlite3* const*>(v.constData());
-}
+sqlite3* handle() { return test::sqliteHandleOf(Db::database()); }
 
 // Steps through the statement on the sqlite3 C API, reading every value of every row; returns the rows.
 int stepThrough(const stockquery::Query& q) {

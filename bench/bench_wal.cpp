@@ -6,6 +6,7 @@
 // start the log over), and the log never copied back at all (the least any posting can cost). The
 // floors' largest -wal are printed too.
 
+#include "BenchKit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -170,10 +171,7 @@ private:
     std::atomic<int> copied_{0};
 };
 
-sqlite3* mainHandle() {
-    const QVariant v = Db::database().driver()->handle();
-    return *static_cast<sqlite3* const*>(v.constData());
-}
+sqlite3* mainHandle() { return test::sqliteHandleOf(Db::database()); }
 
 }  // namespace
 
@@ -181,9 +179,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     if (!home.isValid()) return 1;
-    test::setUpFreshHome(home);
-    test::loginAsAdmin();
-    Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 0)));
+    bench::openFreshShop(home);
     addGoods();
     postDocument(0);  // the day and month rows
     const QString unboundedFile = QStringLiteral("unbounded.db"), uncopiedFile = QStringLiteral("uncopied.db");

@@ -294,12 +294,14 @@ void expectPartnerBooksAgree(const PartnerBooks& openings) {
     expectAccountsAgree(openings.accounts);
 }
 
-namespace {
-
-sqlite3* mainHandle() {
-    const QVariant v = Db::database().driver()->handle();
+sqlite3* sqliteHandleOf(const QSqlDatabase& db) {
+    const QVariant v = db.driver()->handle();
     return *static_cast<sqlite3* const*>(v.constData());
 }
+
+namespace {
+
+sqlite3* mainHandle() { return sqliteHandleOf(Db::database()); }
 
 }  // namespace
 

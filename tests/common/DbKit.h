@@ -22,6 +22,8 @@
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
+struct sqlite3;
+
 namespace jxc::test {
 
 // Points JXC_HOME at a fresh temporary folder, creates the database with every table and
@@ -136,6 +138,8 @@ QHash<QString, double> accountBalances();
 // accountBalances() while the accounts had no journal row; an account missing from it opened at 0.
 void expectAccountBalancesMatchJournal(const QHash<QString, double>& openings);
 
+// SQLite's own handle of a connection: for tracing, plans and floors written on SQLite's interface.
+sqlite3* sqliteHandleOf(const QSqlDatabase& db);
 // Every statement the main connection runs while `work` runs, as its text was prepared (values not
 // bound), each once, in the order first run; what triggers run is left out.
 QStringList statementsRunBy(const std::function<void()>& work);
