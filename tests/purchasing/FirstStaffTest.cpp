@@ -1,5 +1,6 @@
 // A new shop has no staff: the 经办人 boxes of the purchase windows offer only "新增经办人.....", which
 // opens the handler picker however it is chosen, and the person added there handles the document.
+#include "common/HandlerPickerSteps.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -26,6 +27,7 @@ using namespace jxc;
 
 namespace {
 
+using test::addInPicker;
 using test::settle;
 
 class PurchaseFirstStaffTest : public test::WindowTest {
@@ -43,18 +45,7 @@ protected:
         ASSERT_EQ(value("select count(*) from jxc_user where u_name<>''"), "0");
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
-    HandlerPicker* picker() { return WindowRegistry::windowAs<HandlerPicker>("TF_User2"); }
-    // In the open picker: 添加(F8), the name typed in 增加员工 and saved; the picker lists the person.
-    void addInPicker(const QString& name) {
-        ASSERT_TRUE(picker() && picker()->isVisible());
-        QTest::keyClick(picker(), Qt::Key_F8);
-        auto* add = WindowRegistry::windowAs<StaffEditor>("TF_User_Add");
-        ASSERT_TRUE(add && add->isVisible());
-        add->tname->setText(name);
-        ASSERT_TRUE(add->btnOKClick());
-        settle();
-        ASSERT_EQ(picker()->grid->currentText("u_name"), name);
-    }
+    HandlerPicker* picker() { return test::handlerPicker(); }
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A new shop has no staff: 商品销售 offers only "新增经办人.....", which opens the handler picker when
 // the arrow goes onto it, and the person added there sells.
+#include "common/HandlerPickerSteps.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -29,6 +30,7 @@ using namespace jxc;
 
 namespace {
 
+using test::addInPicker;
 using test::settle;
 
 class SaleFirstStaffTest : public test::WindowTest {
@@ -50,7 +52,7 @@ protected:
         ASSERT_TRUE(w);
         settle();
     }
-    HandlerPicker* picker() { return WindowRegistry::windowAs<HandlerPicker>("TF_User2"); }
+    HandlerPicker* picker() { return test::handlerPicker(); }
 
     SaleWindow* w = nullptr;
 };
@@ -69,13 +71,7 @@ TEST_F(SaleFirstStaffTest, TheArrowOntoTheOnlyEntryOpensThePickerAndThePersonAdd
 
     w->comUser->setFocus();
     QTest::keyClick(w->comUser, Qt::Key_Down);
-    ASSERT_TRUE(picker() && picker()->isVisible());
-    QTest::keyClick(picker(), Qt::Key_F8);
-    auto* add = WindowRegistry::windowAs<StaffEditor>("TF_User_Add");
-    ASSERT_TRUE(add && add->isVisible());
-    add->tname->setText("陈静");
-    ASSERT_TRUE(add->btnOKClick());
-    settle();
+    ASSERT_NO_FATAL_FAILURE(addInPicker("陈静"));
     QTest::keyClick(picker(), Qt::Key_F5);
     EXPECT_FALSE(picker()->isVisible());
     const QString sn = getFieldValue("select u_sn from jxc_user where u_name='陈静'");
@@ -99,25 +95,14 @@ TEST_F(SaleFirstStaffTest, TheArrowOntoTheOnlyEntryOpensThePickerAndThePersonAdd
 // box, never another person (the one added before in the picker, the one chosen before), and says
 // why. A sale saved so would go to the wrong person's figures.
 TEST_F(SaleFirstStaffTest, APersonWithoutTheDutyConfirmedInThePickerLeavesTheBoxWithNone) {
-    const auto addInPicker = [&](const QString& name, bool sales) {
-        QTest::keyClick(picker(), Qt::Key_F8);
-        auto* add = WindowRegistry::windowAs<StaffEditor>("TF_User_Add");
-        ASSERT_TRUE(add && add->isVisible());
-        add->tname->setText(name);
-        add->chkXs->setChecked(sales);
-        add->chkKc->setChecked(sales);
-        ASSERT_TRUE(add->btnOKClick());
-        settle();
-        ASSERT_EQ(picker()->grid->currentText("u_name"), name);  // the list stands on the new person
-    };
     const QString lacks = "员工“赵强”没有销售管理的业务权限，不能选为经办人！";
 
     // A new shop: 李娜 (every duty) and 赵强 (purchasing only) added in one sitting, 赵强 confirmed.
     w->comUser->setFocus();
     QTest::keyClick(w->comUser, Qt::Key_Down);
     ASSERT_TRUE(picker() && picker()->isVisible());
-    addInPicker("李娜", true);
-    addInPicker("赵强", false);
+    ASSERT_NO_FATAL_FAILURE(addInPicker("李娜"));
+    ASSERT_NO_FATAL_FAILURE(addInPicker("赵强", false));
     test::saveScreenshotsLightAndDark(picker(), "tf_user2_picker");
     QTest::keyClick(picker(), Qt::Key_F5);
     EXPECT_FALSE(picker()->isVisible());
