@@ -295,12 +295,10 @@ void restoreLastPurchase(const QString& goods, const QString& number) {
                      keptPrice ? first.value(0, 2) : QVariant(last.text(0, 2)), after->number, goods});
         return;
     }
-    if (before)
-        execSQL(QStringLiteral("update jxc_goods set g_scjj=?,ghs_sn=? where g_sn=?"),
-                {before->price, before->supplier, goods});
-    else if (keptPrice)
-        execSQL(QStringLiteral("update jxc_goods set g_scjj=?,ghs_sn=? where g_sn=?"),
-                {*keptPrice, first.value(0, 2), goods});
+    if (!before && !keptPrice) return;
+    execSQL(QStringLiteral("update jxc_goods set g_scjj=?,ghs_sn=? where g_sn=?"),
+            {before ? QVariant(before->price) : QVariant(*keptPrice),
+             before ? QVariant(before->supplier) : first.value(0, 2), goods});
 }
 
 void deleteReceipt(const QString& number) {
