@@ -211,9 +211,10 @@ SheetResult finishSheet(DocumentDraft& draft, const SheetHeader& header, SheetEn
     return out;
 }
 
-SheetResult postHeldSheet(const QString& number, const LoginState& who) {
+SheetResult postHeldSheet(const QString& number, const LoginState& who, qint64 shownRow) {
     Transaction tx;
-    refuseIf(execSQL(QStringLiteral("update jxc_pzzc set pz_flag=1 where gl_djh=? and pz_flag=0"), {number}) != 1,
+    refuseIf(execSQL(QStringLiteral("update jxc_pzzc set pz_flag=1 where gl_djh=? and pz_flag=0 and (?=0 or id=?)"),
+                     {number, shownRow, shownRow}) != 1,
              QStringLiteral("配置单%1已经提交过或已被删除，不能重复提交！").arg(number));
     // The stock may have gone since the sheet was held: the same test as a submission.
     if (stockTestApplies(who)) {
@@ -229,12 +230,13 @@ SheetResult postHeldSheet(const QString& number, const LoginState& who) {
 Rows heldSheets(const QString& from, const QString& to, const QString& text) {
     const QString k = containsPattern(filterText(text.trimmed()));
     return openSelect(
-        QStringLiteral("select a.*,coalesce(b.kh_name,'') as kh_name,coalesce(c.ck_name,'') as ck_name,"
-                       "coalesce(d.u_name,'') as u_name,case when a.pz_flag=0 then '未提交审核' else '已审核' end "
-                       "as pzflag from jxc_pzzc a left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on "
-                       "a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.pz_flag=0 and a.pz_xsrq>=? "
-                       "and a.pz_xsrq<=? and (coalesce(b.kh_name,'') like ? escape '\\' or coalesce(b.kh_jm,'') "
-                       "like ? escape '\\' or a.gl_djh like ? escape '\\') order by a.id desc"),
+        QStringLiteral(
+            "select a.*,coalesce(b.kh_name,'') as kh_name,coalesce(c.ck_name,'') as ck_name,"
+            "coalesce(d.u_name,'') as u_name,case when a.pz_flag=0 then '未提交审核' else '已审核' end "
+            "as pzflag,a.id as hid from jxc_pzzc a left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on "
+            "a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.pz_flag=0 and a.pz_xsrq>=? "
+            "and a.pz_xsrq<=? and (coalesce(b.kh_name,'') like ? escape '\\' or coalesce(b.kh_jm,'') "
+            "like ? escape '\\' or a.gl_djh like ? escape '\\') order by a.id desc"),
         {from, to, k, k, k});
 }
 
@@ -248,8 +250,13 @@ Rows sheetDocumentLines(const QString& number) {
                       {number});
 }
 
-bool deleteHeldSheet(const QString& number) {
+bool deleteHeldSheet(const QString& number, qint64 shownRow) {
     Transaction tx;
+    if (shownRow != 0) {
+        const QString now =
+            getFieldValue(QStringLiteral("select id from jxc_pzzc where gl_djh=? order by id limit 1"), {number});
+        refuseIf(!now.isEmpty() && now.toLongLong() != shownRow, QStringLiteral("配置单%1已不存在！").arg(number));
+    }
     const bool done = execSQL(QStringLiteral("delete from jxc_pzzc where gl_djh=? and pz_flag=0"), {number}) > 0;
     if (done) execSQL(QStringLiteral("delete from jxc_pzzcnr where gl_djh=?"), {number});
     tx.commit();
