@@ -277,11 +277,17 @@ TEST_F(NewShopDesk, TheTemplateEditorShowsPrintsAndSavesTheSameRows) {
     ASSERT_EQ(Report::shownLog().size(), 1);
     EXPECT_FALSE(Report::shownLog().last().text.contains("A4纸整箱"));
     EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh=?", {number}), 1);
-    editor->btn_Exit->click();
 
     // The manager lists and prints the lines a sheet gets from it.
     EXPECT_EQ(desk::templateLines(number).count(), 1);
     EXPECT_EQ(desk::printableTemplateLines(number).count(), 1);
+
+    // Saved, the template holds what the editor showed, and its total is theirs.
+    desk::saveTemplateEdits({number, "admin"}, p);
+    editor->btn_Exit->click();
+    EXPECT_EQ(value("select group_concat(g_sn||'x'||mb_sl||'@'||mb_dj) from jxc_pzmbnr where gl_djh=?", {number}),
+              "40000001x1@20");
+    EXPECT_EQ(value("select mb_hjje from jxc_pzmb where gl_djh=?", {number}), "20");
 }
 
 }  // namespace
