@@ -252,11 +252,8 @@ Rows sheetDocumentLines(const QString& number) {
 
 bool deleteHeldSheet(const QString& number, qint64 shownRow) {
     Transaction tx;
-    if (shownRow != 0) {
-        const QString now =
-            getFieldValue(QStringLiteral("select id from jxc_pzzc where gl_djh=? order by id limit 1"), {number});
-        refuseIf(!now.isEmpty() && now.toLongLong() != shownRow, QStringLiteral("配置单%1已不存在！").arg(number));
-    }
+    posting::requireShownDocument(QStringLiteral("jxc_pzzc"), QStringLiteral("gl_djh"), number, shownRow,
+                                  QStringLiteral("配置单%1已不存在！").arg(number));
     const bool done = execSQL(QStringLiteral("delete from jxc_pzzc where gl_djh=? and pz_flag=0"), {number}) > 0;
     if (done) execSQL(QStringLiteral("delete from jxc_pzzcnr where gl_djh=?"), {number});
     tx.commit();
