@@ -214,7 +214,7 @@ qint64 addSlot(const RowsOf& rows, const QString& classSn) {
             getFieldValue(QStringLiteral("select 1 from jxc_goodsclass where gc_sn=? limit 1"), {classSn}).isEmpty(),
             QStringLiteral("所选配件类别已不存在！"));
         refuseIf(!isLeafClass(classSn), QStringLiteral("请选择最下一级的配件类别！"));
-        // At the end: after the highest position, so a removal never makes two lines share one.
+        // At the end: after the highest position, so a removal never makes two slots share one.
         const QString last =
             getFieldValue(QStringLiteral("select max(pz_order) from jxc_pzzctmp where") + kOwn, own(rows));
         const int order = last.isEmpty() ? 0 : last.toInt() + 1;

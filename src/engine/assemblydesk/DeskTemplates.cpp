@@ -58,8 +58,8 @@ QString insertHeader(const TemplateProps& p, const QString& operatorName) {
     return n;
 }
 
-// The template's lines become the rows of the sheet or edited template `rows` (sheetRows), all of
-// them, whatever they hold; its total their sum.
+// The rows of the sheet or edited template `rows` (sheetRows), all of them, become the template's
+// lines; its total is their sum.
 void writeLinesFrom(const QString& templateNumber, const RowsOf& rows) {
     execSQL(QStringLiteral("delete from jxc_pzmbnr where gl_djh=?"), {templateNumber});
     const Rows sheet = sheetRows(rows);
