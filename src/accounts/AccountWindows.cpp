@@ -628,8 +628,9 @@ void AccountWindow::wholeReturnClick() {
 void AccountWindow::deleteClick() {
     const int row = grid->currentRow();
     if (row < 0) return;
+    // The document the row shows, not whichever holds its number by the time the dialog opens.
     DeletionDialog::open(QLatin1String(windowNames(side_.side).deletion), grid->text(row, QStringLiteral("djh")),
-                         [this] { search(); });
+                         grid->text(row, QStringLiteral("hid")).toLongLong(), [this] { search(); });
 }
 
 QString AccountWindow::listTitle() const {

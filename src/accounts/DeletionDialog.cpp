@@ -49,9 +49,10 @@ DeletionDialog::DeletionDialog(bool supplier, QWidget* parent) : EditDialog(pare
     resize(460, 330);
 }
 
-void DeletionDialog::open(const QString& className, const QString& number, std::function<void()> deleted) {
+void DeletionDialog::open(const QString& className, const QString& number, qint64 shownRow,
+                          std::function<void()> deleted) {
     acct::DeletionFacts f;
-    if (!attempt([&] { f = acct::checkDeletable(number, login()); })) return;
+    if (!attempt([&] { f = acct::checkDeletable(number, shownRow, login()); })) return;
     WindowRegistry::open<DeletionDialog>(className, [&](DeletionDialog& d) { d.showFacts(f, std::move(deleted)); });
 }
 

@@ -18,9 +18,10 @@ class DeletionDialog : public EditDialog {
 public:
     explicit DeletionDialog(bool supplier, QWidget* parent = nullptr);
 
-    // Checks the document (a refusal shows and nothing opens), then shows the dialog for it;
-    // `deleted` runs once the document is gone.
-    static void open(const QString& className, const QString& number, std::function<void()> deleted);
+    // Checks the document a list shows under `number` with its header row `shownRow` (a refusal
+    // shows and nothing opens: also when the number names another document by now), then shows the
+    // dialog for it; `deleted` runs once the document is gone.
+    static void open(const QString& className, const QString& number, qint64 shownRow, std::function<void()> deleted);
 
     QLabel* lTitle = nullptr;
     QLabel* ldjh = nullptr;

@@ -98,16 +98,19 @@ void HeldSheetQuery::showLines() {
 
 void HeldSheetQuery::btn_DeleClick() {
     if (grid->rowCount() == 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除该模板信息吗！"), msg::Answer::No)) return;
+    // The document the row shows, not whichever holds its number by the time the question is answered.
     const QString n = currentNumber();
-    attempt([&] { desk::deleteHeldSheet(n); });
+    const qint64 shown = grid->currentText(QStringLiteral("hid")).toLongLong();
+    if (!msg::ask(QStringLiteral("您确定要删除该模板信息吗！"), msg::Answer::No)) return;
+    attempt([&] { desk::deleteHeldSheet(n, shown); });
     runQuery();
 }
 
 void HeldSheetQuery::btn_ZjtjClick() {
     if (grid->rowCount() == 0) return;
     const QString n = currentNumber();
-    attempt([&] { desk::postHeldSheet(n, login()); });
+    const qint64 shown = grid->currentText(QStringLiteral("hid")).toLongLong();
+    attempt([&] { desk::postHeldSheet(n, login(), shown); });
     runQuery();
 }
 

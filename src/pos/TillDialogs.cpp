@@ -354,9 +354,11 @@ void HeldSalesWindow::recallCurrent() {
 void HeldSalesWindow::deleteCurrent() {
     const int row = cxGridView->currentRow();
     if (row < 0) return;
-    if (!msg::ask(QStringLiteral("您确定要删除单据信息吗！"), msg::Answer::No)) return;
+    // The held sale the row shows, not whichever holds its number by the time the question is answered.
     const QString number = cxGridView->text(row, QStringLiteral("gl_djh"));
-    attempt([&] { till::deleteHeldSale(number); });
+    const qint64 shown = cxGridView->text(row, QStringLiteral("id")).toLongLong();
+    if (!msg::ask(QStringLiteral("您确定要删除单据信息吗！"), msg::Answer::No)) return;
+    attempt([&] { till::deleteHeldSale(number, shown); });
     search();
 }
 

@@ -384,7 +384,7 @@ void ReceiptWindow::btnCheckClick() {
 }
 
 void ReceiptWindow::btnDelDjClick() {
-    deleteChosenPending(cxGrid2, [](const QString& n) { deletePendingReceipt(n); });
+    deleteChosenPending(cxGrid2, [](const QString& n, qint64 shown) { deletePendingReceipt(n, shown); });
     btnSearch2Click();
 }
 

@@ -327,9 +327,11 @@ void RepairWindow::btnAddClick() {
 
 bool RepairWindow::btnDeleClick() {
     if (cxGrid12->rowCount() == 0 || cxGrid12->currentRow() < 0) return false;
-    if (!msg::ask(QStringLiteral("您确定要删除当前选中的单据吗！"), msg::Answer::No)) return false;
+    // The order the row shows, not whichever holds its number by the time the question is answered.
     const QString number = cxGrid12->currentText(QStringLiteral("gl_djh"));
-    const bool done = attempt([&] { deleteRepairOrder(number, login()); });
+    const qint64 shown = cxGrid12->currentText(QStringLiteral("hid")).toLongLong();
+    if (!msg::ask(QStringLiteral("您确定要删除当前选中的单据吗！"), msg::Answer::No)) return false;
+    const bool done = attempt([&] { deleteRepairOrder(number, login(), shown); });
     setWxd2();
     return done;
 }

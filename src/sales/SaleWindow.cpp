@@ -529,7 +529,7 @@ void SaleWindow::btnDeleClick() {
         cxGrid3->clear();
         return;
     }
-    deleteChosenPending(cxGrid2, [](const QString& n) { deletePendingSale(n); });
+    deleteChosenPending(cxGrid2, [](const QString& n, qint64 shown) { deletePendingSale(n, shown); });
     btnSearch2Click();
 }
 

@@ -193,9 +193,11 @@ Grid* pendingDocumentGrid(QWidget* page, PartnerSide side);
 Grid* pendingLineGrid(QWidget* page);
 // The number of the pending document chosen in `documents`; "" when none is.
 QString chosenPendingNumber(const Grid* documents);
-// 删除单据: asks "您确定要删除“待审核”单据吗！" (否 by default), then `remove` gets the chosen number;
-// false when nothing was removed (no document, 否, refused).
-bool deleteChosenPending(const Grid* documents, const std::function<void(const QString& number)>& remove);
+// 删除单据: asks "您确定要删除“待审核”单据吗！" (否 by default), then `remove` gets the chosen number and
+// the header row the list showed for it (its id), which the deletion checks; false when nothing was
+// removed (no document, 否, refused).
+bool deleteChosenPending(const Grid* documents,
+                         const std::function<void(const QString& number, qint64 shownRow)>& remove);
 // 删除商品: asks "您确定要删除当前选中的商品吗！" (否 by default), then `remove` gets the chosen
 // document's number and the id of the line chosen in `lines`; false when nothing was removed.
 bool deleteChosenPendingLine(const Grid* documents, const Grid* lines,

@@ -270,6 +270,46 @@ TEST_P(AccountWindowTest, TheDialogDeletesTheDocumentItShows) {
     test::expectPartnerBooksAgree(openings);
 }
 
+// 删除单据 starts from the document the row shows: while the list shows the second document, another
+// program deletes it and a new document draws its number again. The dialog does not open on the new
+// one: the deletion refuses as for a document that no longer exists and nothing changes. Searched
+// again, the row is the new document's and the dialog shows it.
+TEST_P(AccountWindowTest, TheListDeletesTheDocumentItsRowShows) {
+    twoOpenDocuments();
+    AccountWindow* w = openAccount();
+    w->cxGrid1->setCurrentRow(rowOf(w->cxGrid1, doc2()));
+    const QString goods = shop.goodsMouse;
+    const double stock = number("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {goods, shop.mainWarehouse});
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "NumberDrawnAgain.DISABLED_ByANewDocument",
+                                                   {{{"JXC_CHILD_OPERATOR", "admin"},
+                                                     {"JXC_CHILD_NUMBER", doc2()},
+                                                     {"JXC_CHILD_GOODS", goods},
+                                                     {"JXC_CHILD_PARTNER", supplier() ? shop.supplier : shop.customer},
+                                                     {"JXC_CHILD_WAREHOUSE", shop.mainWarehouse},
+                                                     {"JXC_CHILD_STAFF", shop.staff}}}));
+    const std::string drawnAgain = bookedState();
+
+    ASSERT_EQ(w->cxGrid1->currentText("djh"), doc2());
+    w->deleteClick();
+    EXPECT_EQ(messages->lastText(), QString("单据%1已不存在！").arg(doc2()));
+    auto* d = WindowRegistry::windowAs<DeletionDialog>(names().deletion);
+    EXPECT_FALSE(d && d->isVisible());
+    expectState(drawnAgain);
+    EXPECT_EQ(number("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {goods, shop.mainWarehouse}),
+              stock + (supplier() ? 7 : -7));
+    test::expectPartnerBooksAgree(openings);
+
+    w->search();
+    d = deletionOf(w, doc2());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->lyfje->text(), "210");
+    d->tnote->setPlainText("录错了");
+    d->btnOK->click();
+    EXPECT_TRUE(d->deleted);
+    EXPECT_EQ(number("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {goods, shop.mainWarehouse}), stock);
+    test::expectPartnerBooksAgree(openings);
+}
+
 TEST_P(AccountWindowTest, FileCardShowsThePartnerItsTotalsAndKeepsFilesOutsideItsFolder) {
     twoOpenDocuments();
     voucher(GetParam(), 700);  // 350 owed: 350 left as advance

@@ -4,6 +4,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/PostingHelpers.h"
+#include "engine/accounts/AccountQueries.h"
 #include "engine/accounts/Deletions.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/masterdata/GoodsService.h"
@@ -207,15 +208,30 @@ TEST_F(Deletion, ANumberDrawnAgainNamesAnotherDocumentThanTheOneShown) {
         {"payment voucher", [](Deletion& t, int n) { return t.voucher(Side::Supplier, 10.0 * n); }},
         {"receipt voucher", [](Deletion& t, int n) { return t.voucher(Side::Customer, 10.0 * n); }},
     };
+    // The row the partner's account list shows for the number: the document it deletes (hid).
+    const auto listed = [](const QString& number) {
+        for (Side side : {Side::Supplier, Side::Customer}) {
+            const Rows r = accountDocuments(sideOf(side), QString(), "2026-05-01", "2026-05-31 23:59:59");
+            for (int i = 0; i < r.count(); ++i)
+                if (r.text(i, "djh") == number) return r.value(i, "hid").toLongLong();
+        }
+        return qint64(-1);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString number = c.post(*this, 1);
         const DeletionFacts shown = checkDeletable(number, login());
+        const qint64 row = listed(number);
+        EXPECT_EQ(row, shown.row);
+        EXPECT_EQ(checkDeletable(number, row, login()).row, shown.row);
         remove(number);
         ASSERT_EQ(c.post(*this, 2), number);
         const std::string drawnAgain = bookedState();
         EXPECT_EQ(test::refusalText([&] { deleteDocument(shown, "录错了", login()); }),
                   QString("单据%1已不存在！").arg(number));
+        EXPECT_EQ(test::refusalText([&] { checkDeletable(number, row, login()); }),
+                  QString("单据%1已不存在！").arg(number));
+        EXPECT_NE(listed(number), row);
         expectState(drawnAgain);
         deleteDocument(checkDeletable(number, login()), "录错了", login());
         test::expectPartnerBooksAgree(openings);

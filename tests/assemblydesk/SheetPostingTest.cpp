@@ -7,6 +7,7 @@
 #include "datalayer/Refusal.h"
 #include "engine/assemblydesk/DeskPosting.h"
 #include "engine/assemblydesk/DeskSheet.h"
+#include "engine/assemblydesk/DeskTemplates.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/ProgramSession.h"
 
@@ -447,6 +448,104 @@ TEST_F(SheetPosting, LinesWithoutPartOrQuantityAndOtherOperatorsRowsAreNeverChar
     EXPECT_EQ(value("select g_xspl from jxc_goods where g_sn=?", {shop.goodsMouse}), "0");
     EXPECT_EQ(rowCount("jxc_goodslist"), 1);
     EXPECT_EQ(value("select pz_yfje from jxc_pzzc"), "400");
+}
+
+// A template's slot comes with its part, price and quantity only when the part is a goods of the
+// slot's class (or of a class below it): a stored template may name a code that is another class's
+// goods in this shop, or a class the shop does not have. What comes is what the sheet shows, and
+// what the template manager lists and prints.
+TEST_F(SheetPosting, ATemplatesSlotComesWithItsPartOnlyWhenThePartIsAGoodsOfItsClass) {
+    execSQL("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_pid,gc_cid) values ('1000100','内存条','nct',2,4)");
+    execSQL(
+        "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_sj,g_jj,g_kc,g_jy,gc_cid,gc_sn) "
+        "values ('40000001','DDR5内存','ddr5','条',300,200,0,0,4,'1000100')");
+    execSQL(
+        "insert into jxc_pzmb (gl_djh,mb_name,mb_note,mb_gy,mb_mr,mb_rq,a_name,mb_hjje,mb_xsje) "
+        "values ('MB260501010002','杂','说明',1,0,'2026-05-01','admin',0,0)");
+    struct Line {
+        const char* what;
+        const char* classSn;
+        const char* goods;
+        double price, quantity;
+        const char* comes;  // gc_sn/g_sn/pz_dj/pz_sl/pz_zje/bx_mc as it comes; "" when it does not
+    };
+    const Line lines[] = {
+        {"a goods of its class", "1000", "10000001", 200, 2, "1000/10000001/200/2/400/三年"},
+        {"a goods of another class", "1001", "10000002", 50, 1, "1001//0/0/0/三年"},
+        {"a class the shop has not", "1003115", "10010001", 120, 1, ""},
+        {"an empty slot with a price", "1001", "", 30, 2, "1001//0/0/0/三年"},
+        {"a goods gone", "1000", "99999999", 10, 1, ""},
+        {"a goods of a class below", "1000", "40000001", 300, 1, "1000/40000001/300/1/300/三年"},
+    };
+    QStringList expected;
+    int order = 0;
+    for (const Line& l : lines) {
+        execSQL(
+            "insert into jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc) "
+            "values ('MB260501010002',?,?,?,?,?,?,'三年')",
+            {l.classSn, l.goods, l.price, l.quantity, l.price * l.quantity, order++});
+        if (*l.comes) expected << QString::fromUtf8(l.comes);
+    }
+    EXPECT_EQ(loadTemplate(rows(), "MB260501010002", TemplateValues::Kept), expected.size());
+    const Rows shown = sheetRows(rows());
+    QStringList came;
+    for (int i = 0; i < shown.count(); ++i) {
+        QStringList cells;
+        for (const char* c : {"gc_sn", "g_sn", "pz_dj", "pz_sl", "pz_zje", "bx_mc"}) cells << shown.text(i, c);
+        came << cells.join('/');
+    }
+    EXPECT_EQ(came, expected);
+    EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh=?", {draft.number()}), expected.size());
+    EXPECT_DOUBLE_EQ(sheetDue(rows()), 700);
+    EXPECT_EQ(chargeableCount(rows()), 2);
+    const Rows listed = templateLines("MB260501010002");
+    ASSERT_EQ(listed.count(), expected.size());
+    EXPECT_EQ(listed.text(1, "g_name"), "");
+    EXPECT_EQ(listed.text(1, "mb_zje"), "0");
+    const Rows printed = printableTemplateLines("MB260501010002");
+    ASSERT_EQ(printed.count(), 2);
+    EXPECT_EQ(printed.text(1, "g_name"), "DDR5内存");
+    EXPECT_EQ(printed.text(1, "pz_zje"), "300");
+    // The part picker of a 1000 slot lists the goods below it too, and no other class's.
+    EXPECT_EQ(pickerGoods("1000", "").count(), 3);
+    EXPECT_EQ(pickerGoods("1000100", "").count(), 1);
+
+    // Loaded with zero values, the parts of their class come and nothing else.
+    loadTemplate(rows(), "MB260501010002", TemplateValues::Zero);
+    EXPECT_EQ(value("select group_concat(g_sn||'/'||pz_zje,' ') from (select * from jxc_pzzctmp where gl_djh=? "
+                    "order by pz_order)",
+                    {draft.number()}),
+              "10000001/0 /0 /0 40000001/0");
+}
+
+// A row with no part takes no price and no quantity: it would show an amount the sheet never charges.
+// A row whose class is gone since is no row of the sheet: neither shown, nor tested against the
+// stock, stored, charged or saved into a template.
+TEST_F(SheetPosting, ASheetChargesExactlyTheRowsItShows) {
+    const qint64 slot = value("select id from jxc_pzzctmp where gc_sn='1001'").toLongLong();
+    EXPECT_EQ(test::refusalText([&] { setPrice(rows(), slot, 10); }), "请先选择配件！");
+    EXPECT_EQ(test::refusalText([&] { setQuantity(rows(), slot, 2); }), "请先选择配件！");
+    EXPECT_EQ(value("select pz_dj||'/'||pz_sl||'/'||pz_zje from jxc_pzzctmp where id=?", {slot}), "0/0/0");
+
+    // The case is picked into its slot; then its class goes (the back office, a file of old).
+    ASSERT_TRUE(pickPart(rows(), slot, shop.goodsCase));
+    execSQL("delete from jxc_goodsclass where gc_sn='1001'");
+    ASSERT_EQ(sheetRows(rows()).count(), 2);
+    EXPECT_FALSE(setPrice(rows(), slot, 10));
+    EXPECT_DOUBLE_EQ(sheetDue(rows()), 450);
+    EXPECT_EQ(chargeableCount(rows()), 2);
+    EXPECT_TRUE(shortParts(draft.number(), "admin", shop.mainWarehouse).isEmpty());  // no case in stock
+    TemplateProps p;
+    p.name = "存档";
+    p.note = "说明";
+    const QString saved = saveSheetAsTemplate(p, rows());
+    EXPECT_EQ(value("select group_concat(g_sn) from jxc_pzmbnr where gl_djh=?", {saved}), "10000001,10000002");
+    EXPECT_EQ(value("select mb_hjje from jxc_pzmb where gl_djh=?", {saved}), "450");
+    finishSheet(draft, header(450), SheetEnd::Submit, true, login());
+    EXPECT_EQ(value("select group_concat(g_sn) from jxc_pzzcnr"), "10000001,10000002");
+    EXPECT_EQ(value("select pz_yfje from jxc_pzzc"), "450");
+    EXPECT_EQ(value("select group_concat(g_sn||'/'||ls_zje,' ') from jxc_lsxssp"), "10000001/400 10000002/50");
+    EXPECT_EQ(value("select g_kc from jxc_goods where g_sn=?", {shop.goodsCase}), "0");
 }
 
 TEST_F(SheetPosting, ANumberTakenMeanwhileIsRefusedNotDuplicated) {

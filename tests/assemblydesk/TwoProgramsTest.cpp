@@ -3,7 +3,10 @@
 // submitted, and held then submitted by 装机提交), as the back office's sales window (a draft per
 // sale) and as the till.
 
+#include "assemblydesk/DeskKit.h"
+#include "assemblydesk/HeldSheetQuery.h"
 #include "common/ChildPrograms.h"
+#include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -16,6 +19,8 @@
 #include "engine/documents/DocumentDraft.h"
 #include "engine/pos/TillSale.h"
 #include "engine/sales/SalePosting.h"
+#include "ui/Grid.h"
+#include "ui/WindowRegistry.h"
 
 #include <QThread>
 
@@ -149,4 +154,103 @@ TEST_F(DeskAndBackOffice, SellingAtOnceDuplicatesNoNumberAndKeepsTheBooksExact) 
         moneyEqual(toNumber(getFieldValue("select yy_xsje from jxc_tempyyfx where yy_rq='2026-05-20'")), received));
     EXPECT_EQ(getFieldValue("select kh_pl||'/'||kh_lwje from jxc_khxx where kh_sn='100002'"),
               QString::number(n) + "/0");
+}
+
+namespace {
+
+// The held-sheet list of one desk while another desk works on the same held sheets.
+class HeldSheetList : public test::WindowTest {
+public:
+    test::SampleShop shop;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(kNow);
+        test::registerDeskWindows();
+        shop = test::buildSampleShop();
+        test::addOfficeTemplate();  // memory at 200 and an empty case slot
+        test::putStock(shop.goodsMemory, shop.mainWarehouse, 10, 150);
+    }
+    void TearDown() override {
+        WindowRegistry::destroyAll();
+        Clock::setFixed({});
+        WindowTest::TearDown();
+    }
+};
+
+// Holds a sheet of the operator's default template at `settled` with `note`; returns its number.
+QString holdSheet(const test::SampleShop& shop, double settled, const QString& note) {
+    DocumentDraft draft = desk::startSheet(Clock::today(), login().operatorName,
+                                           desk::defaultTemplate(login().operatorName), desk::TemplateValues::Kept);
+    desk::SheetHeader h;
+    h.customerSn = shop.customer;
+    h.customerName = "远航网吧";
+    h.warehouseSn = shop.mainWarehouse;
+    h.staffSn = shop.staff;
+    h.date = "2026-05-20";
+    h.account = "现金";
+    h.note = note;
+    h.settled = settled;
+    return desk::finishSheet(draft, h, desk::SheetEnd::Hold, true, login()).number;
+}
+
+}  // namespace
+
+// Run only as a child of HeldSheetList.TheListDeletesAndSubmitsTheSheetItsRowShows: another desk
+// deletes the held sheet JXC_CHILD_NUMBER and holds a new one, settled at 150 with the note
+// JXC_CHILD_NOTE, under its number.
+TEST(HeldSheetOfAnotherDesk, DISABLED_HeldAgain) {
+    if (test::enterShopAsChild(kNow).isEmpty()) GTEST_SKIP();
+    const QString number = qEnvironmentVariable("JXC_CHILD_NUMBER");
+    ASSERT_TRUE(desk::deleteHeldSheet(number));
+    EXPECT_EQ(holdSheet(test::SampleShop(), 150, qEnvironmentVariable("JXC_CHILD_NOTE")), number);
+    Db::closeDatabase();
+}
+
+// 装机提交 and 删除 start from the held sheet the row shows: while the list shows it, another desk
+// deletes it and holds a new sheet under its number. Neither posts nor deletes the new sheet, which
+// stays whole; the list, searched again by the refusal, shows the new sheet, which then posts.
+TEST_F(HeldSheetList, TheListDeletesAndSubmitsTheSheetItsRowShows) {
+    const QString number = holdSheet(shop, 200, QStringLiteral("第一张"));
+    WindowRegistry::showModal("TF_Qtdjcx");
+    auto* held = WindowRegistry::windowAs<HeldSheetQuery>("TF_Qtdjcx");
+    const QStringList tables{"jxc_pzzc", "jxc_pzzcnr", "jxc_lsxsd", "jxc_lsxssp", "jxc_xjyh", "jxc_kcsp", "jxc_goods"};
+    struct Step {
+        const char* what;
+        const char* note;  // of the sheet the other desk holds meanwhile
+        std::function<void()> act;
+        QString refusal;
+    };
+    const Step steps[] = {
+        {"装机提交", "第二张", [&] { held->btn_ZjtjClick(); },
+         "配置单" + number + "已经提交过或已被删除，不能重复提交！"},
+        {"删除", "第三张",
+         [&] {
+             messages->yes();
+             held->btn_DeleClick();
+         },
+         "配置单" + number + "已不存在！"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(held->grid->rowCount(), 1);
+        held->grid->setCurrentRow(0);
+        ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "HeldSheetOfAnotherDesk.DISABLED_HeldAgain",
+                                                       {{{"JXC_CHILD_OPERATOR", "admin"},
+                                                         {"JXC_CHILD_NUMBER", number},
+                                                         {"JXC_CHILD_NOTE", QString::fromUtf8(step.note)}}}));
+        ASSERT_EQ(value("select pz_note||'/'||pz_sfje from jxc_pzzc where gl_djh=?", {number}),
+                  QString::fromUtf8(step.note) + "/150");
+        const QStringList heldAgain = test::tableContents(tables);
+        step.act();
+        EXPECT_EQ(messages->lastText(), step.refusal);
+        EXPECT_EQ(test::tableContents(tables), heldAgain);
+    }
+
+    ASSERT_EQ(held->grid->rowCount(), 1);
+    EXPECT_EQ(held->grid->currentText("pz_note"), "第三张");
+    held->btn_ZjtjClick();
+    EXPECT_EQ(value("select ls_sfje||'/'||ls_note from jxc_lsxsd where gl_djh=?", {number}), "150/第三张");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMemory, shop.mainWarehouse}),
+              "9");
 }

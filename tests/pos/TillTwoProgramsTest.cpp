@@ -1,6 +1,8 @@
 // Two tills and a sales window selling at once on one database, as three real processes: this
 // test program starts itself three times with the hidden case below.
 
+#include "TillFixture.h"
+
 #include "common/ChildPrograms.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
@@ -14,6 +16,9 @@
 #include "engine/documents/ProgramSession.h"
 #include "engine/pos/TillSale.h"
 #include "engine/sales/SalePosting.h"
+#include "pos/TillDialogs.h"
+#include "ui/Grid.h"
+#include "ui/WindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -253,4 +258,55 @@ TEST_F(TillTwoPrograms, ASaleOpenInAKilledTillComesBackToItsCashierOnlyWithItsNu
         "93");
     EXPECT_EQ(getFieldValue("select count(distinct gl_djh) from jxc_lsxsd").toInt(), 2);
     EXPECT_EQ(getFieldValue("select group_concat(dr_djh) from jxc_draft"), window.number());
+}
+
+// Run only as a child of HeldTillSales.TheListDeletesTheHeldSaleItsRowShows: another till deletes
+// the held sale JXC_CHILD_NUMBER and holds a new sale of two mice under its number.
+TEST(HeldTillSaleDrawnAgain, DISABLED_ByANewHeldSale) {
+    if (test::enterShopAsChild(kNow).isEmpty()) GTEST_SKIP();
+    const QString number = qEnvironmentVariable("JXC_CHILD_NUMBER");
+    till::deleteHeldSale(number);
+    DocumentDraft d = till::startSale(login().operatorName, Clock::today());
+    ASSERT_EQ(d.number(), number);
+    till::addGoods(d, "10000002", 2);
+    till::holdSale(d, {"100002", "100001", "100002", "现金", "另一单", ""}, 100, login());
+    Db::closeDatabase();
+}
+
+namespace {
+
+class HeldTillSales : public test::TillWindowFixture {};
+
+}  // namespace
+
+// 删除 on the held sales starts from the held sale its row shows: while the list shows it, another
+// till deletes it and holds a new sale under its number. 是 refuses as for a held sale that no longer
+// exists, and the new one stays whole; shown again, the new one goes.
+TEST_F(HeldTillSales, TheListDeletesTheHeldSaleItsRowShows) {
+    // The till holds the first number; a held sale of one memory module takes the next.
+    DocumentDraft d = till::startSale("admin", Clock::today());
+    const QString number = d.number();
+    till::addGoods(d, shop.goodsMemory, 1);
+    till::holdSale(d, {shop.customer, shop.mainWarehouse, shop.staff, "现金", "", ""}, 200, login());
+    HeldSalesWindow::open([](const QString&) {});
+    auto* held = WindowRegistry::windowAs<HeldSalesWindow>("TF_Posxs_Jg");
+    ASSERT_EQ(held->cxGridView->rowCount(), 1);
+    held->cxGridView->setCurrentRow(0);
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "HeldTillSaleDrawnAgain.DISABLED_ByANewHeldSale",
+                                                   {{{"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}}}));
+    ASSERT_EQ(value("select group_concat(g_sn||'/'||pos_sl) from jxc_posxssp where gl_djh=?", {number}), "10000002/2");
+    const QStringList tables{"jxc_posxsd", "jxc_posxssp"};
+    const QStringList heldAgain = test::tableContents(tables);
+
+    messages->yes();
+    held->deleteCurrent();
+    EXPECT_EQ(messages->lastText(), "该挂单已不存在！");
+    EXPECT_EQ(test::tableContents(tables), heldAgain);
+
+    held->search();
+    ASSERT_EQ(held->cxGridView->rowCount(), 1);
+    held->cxGridView->setCurrentRow(0);
+    messages->yes();
+    held->deleteCurrent();
+    EXPECT_EQ(rowCount("jxc_posxsd", "gl_djh=?", {number}), 0);
 }

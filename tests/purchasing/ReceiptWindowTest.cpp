@@ -1,22 +1,25 @@
+#include "common/ChildPrograms.h"
 #include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/ProgramSession.h"
+#include "engine/purchasing/ReceiptPosting.h"
+#include "masterdata/MasterDataWindows.h"
+#include "masterdata/ReceiptNewGoodsDialog.h"
+#include "purchasing/PaymentDifferenceDialog.h"
 #include "purchasing/PurchasingWindows.h"
 #include "purchasing/ReceiptAuditDialog.h"
 #include "purchasing/ReceiptGoodsPicker.h"
 #include "purchasing/ReceiptLines.h"
-#include "masterdata/MasterDataWindows.h"
-#include "masterdata/ReceiptNewGoodsDialog.h"
-#include "purchasing/PaymentDifferenceDialog.h"
 #include "purchasing/ReceiptWindow.h"
 #include "shell/Skin.h"
-#include "ui/DocumentSaveDialog.h"
 #include "ui/CodeCombo.h"
+#include "ui/DocumentSaveDialog.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/JxcDialog.h"
@@ -669,4 +672,62 @@ TEST_F(ReceiptWindowTest, LineDialogsShowTheDocumentTheyChange) {
     pending->btnOKClick();
     EXPECT_EQ(value("select sh_sl||'/'||sh_zje from jxc_shsp"), "2/156");
     EXPECT_EQ(value("select sh_yfje from jxc_shdj"), "156");
+}
+
+// Run only as a child of ReceiptWindowTest.ThePendingListDeletesTheDocumentItsRowShows: another
+// program deletes the pending receipt JXC_CHILD_NUMBER, and a new pending receipt of 7 mice at 30
+// draws its number again.
+TEST(PendingReceiptDrawnAgain, DISABLED_ByANewPendingReceipt) {
+    if (test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0))).isEmpty()) GTEST_SKIP();
+    const QString number = qEnvironmentVariable("JXC_CHILD_NUMBER");
+    deletePendingReceipt(number);
+    DocumentDraft d = DocumentDraft::create(*docKindByPrefix("CJ"), Clock::today(), login().operatorName);
+    ASSERT_EQ(d.number(), number);
+    d.add(test::draftLine("10000002", 30, 7));
+    Receipt r;
+    r.supplierSn = "100002";
+    r.warehouseSn = "100001";
+    r.staffSn = "100002";
+    r.date = "2026-05-20";
+    r.account = "现金";
+    savePendingReceipt(d, r, login());
+    Db::closeDatabase();
+}
+
+// 删除单据 on the pending list starts from the pending receipt its row shows: while the list shows it,
+// another program deletes it and a new pending receipt draws its number again. 是 refuses as for a
+// document that no longer exists, and the new one stays whole; the list searched again shows the new
+// one, which then goes.
+TEST_F(ReceiptWindowTest, ThePendingListDeletesTheDocumentItsRowShows) {
+    // The window holds the first number; a pending receipt of two memory modules takes the next.
+    DocumentDraft d = DocumentDraft::create(*docKindByPrefix("CJ"), Clock::today(), login().operatorName);
+    const QString number = d.number();
+    d.add(test::draftLine("10000001", 90, 2));
+    Receipt r;
+    r.supplierSn = "100002";
+    r.warehouseSn = "100001";
+    r.staffSn = "100002";
+    r.date = "2026-05-20";
+    r.account = "现金";
+    savePendingReceipt(d, r, login());
+    w->btnSearch2Click();
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    w->cxGrid2->setCurrentRow(0);
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "PendingReceiptDrawnAgain.DISABLED_ByANewPendingReceipt",
+                                                   {{{"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}}}));
+    ASSERT_EQ(value("select group_concat(g_sn||'/'||sh_sl) from jxc_shsp where gl_djh=?", {number}), "10000002/7");
+    const QStringList tables{"jxc_shdj", "jxc_shsp"};
+    const QStringList drawnAgain = test::tableContents(tables);
+
+    messages->yes();
+    w->btnDelDjClick();
+    EXPECT_EQ(messages->lastText(), "单据" + number + "已不存在！");
+    EXPECT_EQ(test::tableContents(tables), drawnAgain);
+
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    w->cxGrid2->setCurrentRow(0);
+    messages->yes();
+    w->btnDelDjClick();
+    EXPECT_EQ(rowCount("jxc_shdj"), 0);
+    EXPECT_EQ(rowCount("jxc_shsp"), 0);
 }

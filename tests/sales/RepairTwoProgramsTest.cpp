@@ -49,6 +49,25 @@ TEST(RepairsByAnotherProgram, DISABLED_SaveOrders) {
     Db::closeDatabase();
 }
 
+// Run only as a child of RepairWindows.TheListDeletesTheOrderItsRowShows: another program deletes
+// the order JXC_CHILD_NUMBER, and a new order of one memory module at 200 with a labour fee of 30
+// draws its number again.
+TEST(RepairNumberDrawnAgain, DISABLED_ByANewOrder) {
+    if (test::enterShopAsChild(kNow).isEmpty()) GTEST_SKIP();
+    const test::SampleShop shop;
+    const QString number = qEnvironmentVariable("JXC_CHILD_NUMBER");
+    deleteRepairOrder(number, login());
+    DocumentDraft draft = DocumentDraft::create(*docKindByPrefix("WX"), Clock::today(), login().operatorName);
+    ASSERT_EQ(draft.number(), number);
+    DraftLine l;
+    l.goodsSn = shop.goodsMemory;
+    l.price = 200;
+    l.quantity = 1;
+    draft.add(l);
+    postRepairOrder(draft, RepairOrder{shop.customer, shop.staff, 30, QStringLiteral("另一张")}, login());
+    Db::closeDatabase();
+}
+
 TEST_F(RepairTwoPrograms, SavingOrdersAtOnceGivesEachItsOwnNumberAndParts) {
     Clock::setFixed(kNow);
     const test::SampleShop shop = test::buildSampleShop();

@@ -1,3 +1,4 @@
+#include "common/ChildPrograms.h"
 #include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
@@ -6,8 +7,8 @@
 #include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "engine/documents/DocumentDraft.h"
+#include "engine/sales/RepairPosting.h"
 #include "masterdata/MasterDataWindows.h"
-#include "ui/PartnerPanel.h"
 #include "sales/RepairOrderWindow.h"
 #include "sales/RepairPartsDialogs.h"
 #include "sales/RepairWindow.h"
@@ -16,6 +17,7 @@
 #include "shell/maintenance/MaintenanceWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/PartnerPanel.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -105,6 +107,49 @@ protected:
     test::SampleShop shop;
     RepairWindow* desk = nullptr;
 };
+
+// 删除 starts from the order the row shows: while the list shows it, another program deletes it and a
+// new order draws its number again. 是 refuses as for an order that no longer exists, and the new
+// order stays whole with its stock and cash.
+TEST_F(RepairWindows, TheListDeletesTheOrderItsRowShows) {
+    DocumentDraft draft = DocumentDraft::create(*docKindByPrefix("WX"), Clock::today(), login().operatorName);
+    const QString number = draft.number();
+    DraftLine l;
+    l.goodsSn = shop.goodsMemory;
+    l.price = 200;
+    l.quantity = 2;
+    draft.add(l);
+    postRepairOrder(draft, RepairOrder{shop.customer, shop.staff, 50, QStringLiteral("换内存")}, login());
+    desk->btnSearch1Click();
+    selectRow(desk->cxGrid11, "kh_sn", shop.customer);
+    desk->setWxd2();
+    ASSERT_EQ(desk->cxGrid12->rowCount(), 1);
+    desk->cxGrid12->setCurrentRow(0);
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "RepairNumberDrawnAgain.DISABLED_ByANewOrder",
+                                                   {{{"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}}}));
+    const QString order = "select wx_note||'/'||wx_hjfy from jxc_wxd where gl_djh=?";
+    ASSERT_EQ(value(order, {number}), "另一张/230");
+    const QStringList tables{"jxc_wxd",  "jxc_wxsp",  "jxc_goodslist", "jxc_xjyh", "jxc_yhzh",
+                             "jxc_kcsp", "jxc_goods", "jxc_tempyyfx",  "jxc_kcjs", "jxc_tempspbd"};
+    const QStringList drawnAgain = test::tableContents(tables);
+
+    messages->yes();
+    EXPECT_FALSE(desk->btnDeleClick());
+    EXPECT_EQ(messages->lastText(), "维修单" + number + "已不存在！");
+    EXPECT_EQ(test::tableContents(tables), drawnAgain);
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMemory, shop.partsWarehouse}),
+              "9");
+    EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "1230");
+
+    // Shown again, the row is the new order's, which goes.
+    desk->setWxd2();
+    desk->cxGrid12->setCurrentRow(0);
+    messages->yes();
+    EXPECT_TRUE(desk->btnDeleClick());
+    EXPECT_EQ(rowCount("jxc_wxd"), 0);
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMemory, shop.partsWarehouse}),
+              "10");
+}
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "common/ChildPrograms.h"
 #include "common/DbKit.h"
 #include "common/Drafts.h"
 #include "common/Kit.h"
@@ -6,19 +7,20 @@
 #include "datalayer/Db.h"
 #include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
-#include "masterdata/MasterDataWindows.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/sales/SalePosting.h"
+#include "masterdata/MasterDataWindows.h"
 #include "sales/CustomerMenu.h"
-#include "sales/SalesWindows.h"
-#include "sales/SaleWindow.h"
-#include "sales/SaleGoodsPicker.h"
 #include "sales/SaleCustomerDialog.h"
-#include "sales/SaleLineDialog.h"
 #include "sales/SaleDifferenceDialog.h"
+#include "sales/SaleGoodsPicker.h"
+#include "sales/SaleLineDialog.h"
+#include "sales/SaleWindow.h"
 #include "sales/SalesQueryWindow.h"
+#include "sales/SalesWindows.h"
 #include "shell/Skin.h"
-#include "ui/DocumentSaveDialog.h"
 #include "ui/CodeCombo.h"
+#include "ui/DocumentSaveDialog.h"
 #include "ui/Grid.h"
 #include "ui/Openers.h"
 #include "ui/Report.h"
@@ -964,4 +966,62 @@ TEST_F(SaleWindowTest, EveryYesToTheLineQuestionsKeepsTheLineAndTheLinesPickedBe
     EXPECT_EQ(value("select group_concat(ts_dzl||'/'||ts_sl) from jxc_tempspxf"), "0.7/12");
     picker->loadChosen();
     EXPECT_EQ(picker->cxGridChosen->rowCount(), 1);
+}
+
+// Run only as a child of SaleWindowTest.ThePendingListDeletesTheDocumentItsRowShows: another program
+// deletes the pending sale JXC_CHILD_NUMBER, and a new pending sale of 7 mice at 50 draws its number
+// again.
+TEST(PendingSaleDrawnAgain, DISABLED_ByANewPendingSale) {
+    if (test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0))).isEmpty()) GTEST_SKIP();
+    const QString number = qEnvironmentVariable("JXC_CHILD_NUMBER");
+    deletePendingSale(number);
+    DocumentDraft d = DocumentDraft::create(*docKindByPrefix("XS"), Clock::today(), login().operatorName);
+    ASSERT_EQ(d.number(), number);
+    d.add(test::draftLine("10000002", 50, 7));
+    SaleHeader h;
+    h.customerSn = "100002";
+    h.warehouseSn = "100001";
+    h.staffSn = "100002";
+    h.date = "2026-05-20";
+    h.account = "现金";
+    savePendingSale(d, h, login());
+    Db::closeDatabase();
+}
+
+// 删除单据 on the pending list starts from the pending sale its row shows: while the list shows it,
+// another program deletes it and a new pending sale draws its number again. 是 refuses as for a
+// document that no longer exists, and the new one stays whole; the list searched again shows the new
+// one, which then goes.
+TEST_F(SaleWindowTest, ThePendingListDeletesTheDocumentItsRowShows) {
+    // The window holds the first number; a pending sale of one case takes the next.
+    DocumentDraft d = DocumentDraft::create(*docKindByPrefix("XS"), Clock::today(), login().operatorName);
+    const QString number = d.number();
+    d.add(test::draftLine(shop.goodsCase, 120, 1));
+    SaleHeader h;
+    h.customerSn = shop.customer;
+    h.warehouseSn = shop.mainWarehouse;
+    h.staffSn = shop.staff;
+    h.date = "2026-05-20";
+    h.account = "现金";
+    savePendingSale(d, h, login());
+    w->btnSearch2Click();
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    w->cxGrid2->setCurrentRow(0);
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "PendingSaleDrawnAgain.DISABLED_ByANewPendingSale",
+                                                   {{{"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}}}));
+    ASSERT_EQ(value("select group_concat(g_sn||'/'||sh_sl) from jxc_shsp where gl_djh=?", {number}), "10000002/7");
+    const QStringList tables{"jxc_shdj", "jxc_shsp"};
+    const QStringList drawnAgain = test::tableContents(tables);
+
+    messages->yes();
+    w->btnDeleClick();
+    EXPECT_EQ(messages->lastText(), "单据" + number + "已不存在！");
+    EXPECT_EQ(test::tableContents(tables), drawnAgain);
+
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    w->cxGrid2->setCurrentRow(0);
+    messages->yes();
+    w->btnDeleClick();
+    EXPECT_EQ(rowCount("jxc_shdj"), 0);
+    EXPECT_EQ(rowCount("jxc_shsp"), 0);
 }

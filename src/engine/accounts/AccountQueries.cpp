@@ -63,7 +63,8 @@ Rows accountDocuments(const AccountSide& s, const QString& key, const QString& f
         QStringLiteral(
             "select d.%1 as djh,%2,d.ck_sn,coalesce(k.ck_name,'') as ck_name,d.%3 as rq,%4 as yfje,"
             "coalesce(d.%5,0) as sfje,coalesce(d.%6,0)-coalesce(d.%5,0) as wfje,coalesce(d.%7,0) as yhje,"
-            "? as zflx,coalesce(d.%8,'') as dnote,d.u_sn,coalesce(u.u_name,'') as u_name,d.a_name,'1' as dsort "
+            "? as zflx,coalesce(d.%8,'') as dnote,d.u_sn,coalesce(u.u_name,'') as u_name,d.a_name,'1' as dsort,d.id as "
+            "hid "
             "from %9 d join %10 p on p.%11=d.%11 left join jxc_ckxx k on k.ck_sn=d.ck_sn "
             "left join jxc_user u on u.u_sn=d.u_sn")
             .arg(c(s.docNumber), partner, c(s.docDate), due, c(s.docPaid), c(s.docDue), c(s.docDiscount), c(s.docNote),
@@ -75,7 +76,7 @@ Rows accountDocuments(const AccountSide& s, const QString& key, const QString& f
         QStringLiteral(
             "select d.gl_djh,%1,d.ck_sn,coalesce(k.ck_name,''),d.%2,coalesce(d.th_yfje,0),"
             "coalesce(d.th_sfje,0),coalesce(d.th_yfje,0)-coalesce(d.th_sfje,0),0,?,coalesce(d.th_note,''),"
-            "d.u_sn,coalesce(u.u_name,''),d.a_name,'2' from %3 d join %4 p on p.%5=d.%5 "
+            "d.u_sn,coalesce(u.u_name,''),d.a_name,'2',d.id from %3 d join %4 p on p.%5=d.%5 "
             "left join jxc_ckxx k on k.ck_sn=d.ck_sn left join jxc_user u on u.u_sn=d.u_sn")
             .arg(partner, c(t.returnDate), c(s.returnHeader), c(s.partnerTable), p) +
         where(t.returnDate);
@@ -84,8 +85,9 @@ Rows accountDocuments(const AccountSide& s, const QString& key, const QString& f
     const QString vouchers =
         QStringLiteral(
             "select d.%1,%2,'','',d.%3,case when %4<0 then -%4 else 0 end,case when %4>0 then %4 else 0 end,"
-            "-%4,0,coalesce(d.%5,''),coalesce(d.%6,''),d.u_sn,coalesce(u.u_name,''),d.a_name,'3' "
-            "from %7 d join %8 p on p.%9=d.%9 left join jxc_user u on u.u_sn=d.u_sn")
+            "-%4,0,coalesce(d.%5,''),coalesce(d.%6,''),d.u_sn,coalesce(u.u_name,''),d.a_name,'3',"
+            "(select min(v.id) from %7 v where v.%1=d.%1) from %7 d join %8 p on p.%9=d.%9 "
+            "left join jxc_user u on u.u_sn=d.u_sn")
             .arg(c(s.voucherNumber), partner, c(s.voucherDate), adv, c(s.voucherMethod), c(s.voucherNote),
                  c(s.voucherTable), c(s.partnerTable), p) +
         where(s.voucherDate);

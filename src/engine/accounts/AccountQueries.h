@@ -11,7 +11,8 @@
 namespace jxc::acct {
 
 // Columns djh, partner_sn, partner_name, partner_jm, ck_sn, ck_name, rq, yfje, sfje, wfje, yhje,
-// zflx, dnote, u_sn, u_name, a_name, dsort; the partner's code, name or short code contains `key`
+// zflx, dnote, u_sn, u_name, a_name, dsort, hid (the document's header row, a voucher's first row:
+// what its deletion checks, checkDeletable); the partner's code, name or short code contains `key`
 // ("" for all); newest first, then by kind and number. Every voucher row is listed, also one that
 // applied all its money to documents; a document whose staff member or warehouse is gone is
 // still listed; a missing amount counts 0.

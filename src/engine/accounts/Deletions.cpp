@@ -608,13 +608,18 @@ DeletionFacts factsOf(const QString& number, const QString& prefix, const Accoun
 
 }  // namespace
 
-DeletionFacts checkDeletable(const QString& numberIn, const LoginState& who) {
+namespace {
+
+// The checks of checkDeletable; with `shownRow`, the number must still name that header row.
+DeletionFacts checkDeletableAs(const QString& numberIn, const qint64* shownRow, const LoginState& who) {
     const QString number = numberIn.trimmed();
     const QString prefix = number.left(2).toUpper();
     refuseIf(!textOf(prefix), QStringLiteral("单据%1不能在往来账务中删除！").arg(number));
     const AccountSide& s = sideOfPrefix(prefix);
     requireAccountRight(s, who);
     DeletionFacts f = factsOf(number, prefix, s);
+    // The document shown may be gone and its number drawn again by another: that one is not deleted.
+    refuseIf(shownRow && f.row != *shownRow, gone(number));
     if (prefix == QLatin1String(s.docPrefix)) {
         if (s.side == Side::Supplier) {
             const QString sale = getFieldValue(
@@ -645,6 +650,16 @@ DeletionFacts checkDeletable(const QString& numberIn, const LoginState& who) {
     return f;
 }
 
+}  // namespace
+
+DeletionFacts checkDeletable(const QString& number, const LoginState& who) {
+    return checkDeletableAs(number, nullptr, who);
+}
+
+DeletionFacts checkDeletable(const QString& number, qint64 shownRow, const LoginState& who) {
+    return checkDeletableAs(number, &shownRow, who);
+}
+
 void requireDeletionReason(const QString& reason) {
     refuseIf(reason.trimmed().isEmpty(), QStringLiteral("删除原因不能为空！"));
 }
@@ -652,9 +667,7 @@ void requireDeletionReason(const QString& reason) {
 void deleteDocument(const DeletionFacts& shown, const QString& reason, const LoginState& who) {
     Transaction tx;
     const QString number = shown.number.trimmed();
-    const DeletionFacts f = checkDeletable(number, who);
-    // The document shown may be gone and its number drawn again by another: that one is not deleted.
-    refuseIf(f.row != shown.row, gone(number));
+    const DeletionFacts f = checkDeletable(number, shown.row, who);
     const QString why = reason.trimmed();
     requireDeletionReason(why);
     writeLog(

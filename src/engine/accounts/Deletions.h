@@ -32,6 +32,10 @@ struct DeletionFacts {
 // document a voucher paid, a document returned, a voucher row that belongs to a document).
 // Returns what the dialog shows.
 DeletionFacts checkDeletable(const QString& number, const LoginState& who);
+// The same for the document a list showed under `number`: its header row `shownRow` (a voucher's first
+// row) as the list read it. Refused as gone ("单据…已不存在！") before any other check when the number
+// names another document by now (a number is drawn again once its document is gone).
+DeletionFacts checkDeletable(const QString& number, qint64 shownRow, const LoginState& who);
 
 // Refuses an empty reason.
 void requireDeletionReason(const QString& reason);

@@ -1,5 +1,7 @@
 #include "engine/assemblydesk/DeskPosting.h"
 
+#include "engine/assemblydesk/DeskSheet.h"
+
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingKit.h"
@@ -14,6 +16,8 @@ namespace jxc::desk {
 
 namespace {
 
+// The lines of a stored configuration document that its sale posts: a part and a quantity above 0
+// (a sheet stores only its charged rows; isCharged).
 const QString kChargeable = QStringLiteral(" and g_sn<>'' and g_sn is not null and pz_sl>0");
 
 // Every header that holds XS numbers.
@@ -112,12 +116,28 @@ QStringList shortPartsOfDocument(const QString& number, const QString& warehouse
 }  // namespace
 
 QStringList shortParts(const QString& number, const QString& operatorName, const QString& warehouseSn) {
-    return namesBeyondStock(openSelect(
-        QStringLiteral("select a.g_sn,min(a.g_name) as g_name,sum(a.pz_sl) as sl,"
-                       "coalesce((select sum(k.kc_sl) from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn=?),0) as kc,"
-                       "min(a.pz_order) as o from jxc_pzzctmp a where a.gl_djh=? and a.a_name=? and a.g_sn<>'' "
-                       "and a.g_sn is not null and a.pz_sl>0 group by a.g_sn order by o"),
-        {warehouseSn, number, operatorName}));
+    // The charged rows of the sheet, summed per goods in the order the goods first come.
+    const Rows sheet = sheetRows({number, operatorName});
+    QStringList goods, names;
+    QHash<QString, double> asked;
+    for (int i = 0; i < sheet.count(); ++i) {
+        if (!isCharged(sheet, i)) continue;
+        const QString g = sheet.text(i, QStringLiteral("g_sn"));
+        if (!asked.contains(g)) {
+            goods << g;
+            names << sheet.text(i, QStringLiteral("g_name"));
+        }
+        asked[g] += sheet.number(i, QStringLiteral("pz_sl"));
+    }
+    QVector<QVector<QVariant>> rows;
+    for (int i = 0; i < goods.size(); ++i) {
+        const double held = toNumber(
+            getFieldValue(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=? and ck_sn=?"),
+                          {goods.at(i), warehouseSn}));
+        rows.append({names.at(i), round4(asked.value(goods.at(i))), held});
+    }
+    return namesBeyondStock(
+        Rows::fromValues({QStringLiteral("g_name"), QStringLiteral("sl"), QStringLiteral("kc")}, rows));
 }
 
 QString shortageMessage(const QStringList& names) {
@@ -134,9 +154,11 @@ SheetResult finishSheet(DocumentDraft& draft, const SheetHeader& header, SheetEn
     const QString op = draft.operatorName();
     const SqlParams own{number, op};
 
-    const int lines =
-        getFieldValue(QStringLiteral("select count(*) from jxc_pzzctmp where gl_djh=? and a_name=?") + kChargeable, own)
-            .toInt();
+    // What is stored and charged is what the sheet shows: its charged rows.
+    const Rows sheet = sheetRows({number, op});
+    int lines = 0;
+    for (int i = 0; i < sheet.count(); ++i)
+        if (isCharged(sheet, i)) ++lines;
     checkSheetHeader(lines, header);
     const QString customer = posting::partyName(posting::Party::Customer, header.customerSn);
     refuseIf(customer.trimmed() != header.customerName.trimmed(), QStringLiteral("请从客户列表中选择客户！"));
@@ -144,8 +166,7 @@ SheetResult finishSheet(DocumentDraft& draft, const SheetHeader& header, SheetEn
     posting::partyName(posting::Party::Warehouse, header.warehouseSn);
     requireDate(header.date);
 
-    const double due = toNumber(getFieldValue(
-        QStringLiteral("select round(sum(pz_zje),4) from jxc_pzzctmp where gl_djh=? and a_name=?") + kChargeable, own));
+    const double due = sheetDue({number, op});
     requireMoneyInRange(header.settled);
     const double settled = round4(header.settled);
     checkSettled(settled, due);
@@ -156,11 +177,15 @@ SheetResult finishSheet(DocumentDraft& draft, const SheetHeader& header, SheetEn
     }
     posting::requireFreeNumber(number, kXsHeaders);
 
-    execSQL(QStringLiteral("insert into jxc_pzzcnr (gl_djh,gc_sn,g_sn,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,a_name) "
-                           "select gl_djh,gc_sn,g_sn,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,a_name from jxc_pzzctmp "
-                           "where gl_djh=? and a_name=?") +
-                kChargeable + QStringLiteral(" order by pz_order,id"),
-            own);
+    for (int i = 0; i < sheet.count(); ++i) {
+        if (!isCharged(sheet, i)) continue;
+        execSQL(QStringLiteral("insert into jxc_pzzcnr (gl_djh,gc_sn,g_sn,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,a_name) "
+                               "values (?,?,?,?,?,?,?,?,?)"),
+                {number, sheet.value(i, QStringLiteral("gc_sn")), sheet.value(i, QStringLiteral("g_sn")),
+                 sheet.value(i, QStringLiteral("pz_dj")), sheet.value(i, QStringLiteral("pz_sl")),
+                 sheet.value(i, QStringLiteral("pz_zje")), sheet.value(i, QStringLiteral("pz_order")),
+                 sheet.value(i, QStringLiteral("bx_mc")), op});
+    }
     const bool submit = end == SheetEnd::Submit;
     execSQL(QStringLiteral("insert into jxc_pzzc (gl_djh,kh_sn,ck_sn,u_sn,a_name,pz_xsrq,pz_yfje,pz_sfje,pz_yhje,"
                            "pz_note,pz_flag,pz_kmmc) values (?,?,?,?,?,?,?,?,?,?,?,?)"),
@@ -186,9 +211,10 @@ SheetResult finishSheet(DocumentDraft& draft, const SheetHeader& header, SheetEn
     return out;
 }
 
-SheetResult postHeldSheet(const QString& number, const LoginState& who) {
+SheetResult postHeldSheet(const QString& number, const LoginState& who, qint64 shownRow) {
     Transaction tx;
-    refuseIf(execSQL(QStringLiteral("update jxc_pzzc set pz_flag=1 where gl_djh=? and pz_flag=0"), {number}) != 1,
+    refuseIf(execSQL(QStringLiteral("update jxc_pzzc set pz_flag=1 where gl_djh=? and pz_flag=0 and (?=0 or id=?)"),
+                     {number, shownRow, shownRow}) != 1,
              QStringLiteral("配置单%1已经提交过或已被删除，不能重复提交！").arg(number));
     // The stock may have gone since the sheet was held: the same test as a submission.
     if (stockTestApplies(who)) {
@@ -204,24 +230,30 @@ SheetResult postHeldSheet(const QString& number, const LoginState& who) {
 Rows heldSheets(const QString& from, const QString& to, const QString& text) {
     const QString k = containsPattern(filterText(text.trimmed()));
     return openSelect(
-        QStringLiteral("select a.*,coalesce(b.kh_name,'') as kh_name,coalesce(c.ck_name,'') as ck_name,"
-                       "coalesce(d.u_name,'') as u_name,case when a.pz_flag=0 then '未提交审核' else '已审核' end "
-                       "as pzflag from jxc_pzzc a left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on "
-                       "a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.pz_flag=0 and a.pz_xsrq>=? "
-                       "and a.pz_xsrq<=? and (coalesce(b.kh_name,'') like ? escape '\\' or coalesce(b.kh_jm,'') "
-                       "like ? escape '\\' or a.gl_djh like ? escape '\\') order by a.id desc"),
+        QStringLiteral(
+            "select a.*,coalesce(b.kh_name,'') as kh_name,coalesce(c.ck_name,'') as ck_name,"
+            "coalesce(d.u_name,'') as u_name,case when a.pz_flag=0 then '未提交审核' else '已审核' end "
+            "as pzflag,a.id as hid from jxc_pzzc a left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on "
+            "a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.pz_flag=0 and a.pz_xsrq>=? "
+            "and a.pz_xsrq<=? and (coalesce(b.kh_name,'') like ? escape '\\' or coalesce(b.kh_jm,'') "
+            "like ? escape '\\' or a.gl_djh like ? escape '\\') order by a.id desc"),
         {from, to, k, k, k});
 }
 
 Rows sheetDocumentLines(const QString& number) {
-    return openSelect(QStringLiteral("select a.*,b.g_name,b.gg_name,b.dw_name,b.color_name,c.gc_name from jxc_pzzcnr a "
-                                     "join jxc_goods b on a.g_sn=b.g_sn left join jxc_goodsclass c on a.gc_sn=c.gc_sn "
-                                     "where a.gl_djh=? order by a.pz_order,a.id"),
+    // The lines its sale posts (saleLinesOf), with their goods.
+    return openSelect(QStringLiteral("select a.*,b.g_name,b.gg_name,b.dw_name,b.color_name,c.gc_name from (select * "
+                                     "from jxc_pzzcnr where gl_djh=?") +
+                          kChargeable +
+                          QStringLiteral(") a join jxc_goods b on a.g_sn=b.g_sn left join jxc_goodsclass c on "
+                                         "a.gc_sn=c.gc_sn order by a.pz_order,a.id"),
                       {number});
 }
 
-bool deleteHeldSheet(const QString& number) {
+bool deleteHeldSheet(const QString& number, qint64 shownRow) {
     Transaction tx;
+    posting::requireShownDocument(QStringLiteral("jxc_pzzc"), QStringLiteral("gl_djh"), number, shownRow,
+                                  QStringLiteral("配置单%1已不存在！").arg(number));
     const bool done = execSQL(QStringLiteral("delete from jxc_pzzc where gl_djh=? and pz_flag=0"), {number}) > 0;
     if (done) execSQL(QStringLiteral("delete from jxc_pzzcnr where gl_djh=?"), {number});
     tx.commit();

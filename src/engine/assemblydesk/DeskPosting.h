@@ -84,19 +84,23 @@ SheetResult finishSheet(DocumentDraft& draft, const SheetHeader& header, SheetEn
 // Posts the held document `number` (装机提交) with the settled amount and discount stored when it
 // was held, only while it is still held: a second submission, here or at another desk, posts
 // nothing and is refused. Where stockTestApplies(who), the document's parts are tested against the
-// stock of its warehouse as it is now, as a submission is (shortageMessage).
-SheetResult postHeldSheet(const QString& number, const LoginState& who);
+// stock of its warehouse as it is now, as a submission is (shortageMessage). `shownRow` is the
+// document's row (hid) as the held list showed it: another document held under its number since is
+// not posted (refused as the one shown gone). 0: the document that holds the number now.
+SheetResult postHeldSheet(const QString& number, const LoginState& who, qint64 shownRow = 0);
 
 // Held documents of the period (yyyy-MM-dd texts) whose customer name, customer short code or
 // number contains `text` (user text, bound), newest first, with kh_name, ck_name, u_name, the
-// status text pzflag and the document's columns. A document whose customer, warehouse or staff
+// status text pzflag, hid (the document's row, which its deletion and 装机提交 check) and the
+// document's columns. A document whose customer, warehouse or staff
 // member is gone is still listed (so it can be deleted), with an empty name.
 Rows heldSheets(const QString& from, const QString& to, const QString& text);
 // The lines of a configuration document with class, part, model (规格), colour and unit.
 Rows sheetDocumentLines(const QString& number);
 // Deletes a held document with its lines; a submitted one is never deleted. False when there was
-// no held document of that number.
-bool deleteHeldSheet(const QString& number);
+// no held document of that number. `shownRow` as for postHeldSheet: when the number names another
+// document by now, refused ("配置单…已不存在！") and nothing is deleted.
+bool deleteHeldSheet(const QString& number, qint64 shownRow = 0);
 
 }  // namespace desk
 }  // namespace jxc

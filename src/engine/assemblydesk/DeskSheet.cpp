@@ -19,9 +19,6 @@ SqlParams ownRow(const RowsOf& r, qint64 id) { return {r.number, r.operatorName,
 
 const DocKind& sheetKind() { return entryKind(EntryKind::DeskSheet); }
 
-// Rows a sheet charges: a part and a quantity above 0.
-const QString kChargeable = QStringLiteral(" and g_sn<>'' and g_sn is not null and pz_sl>0");
-
 // What the rows hold, whatever their ids: a template loaded again as it was is no change.
 QStringList rowsHeld(const RowsOf& r) {
     const Rows rows = openSelect(
@@ -66,25 +63,67 @@ QString defaultWarranty() {
                          {kNewWarrantyEntry});
 }
 
+QString goodsOfClassCondition(const QString& goodsClass, const QString& slotClass) {
+    return QStringLiteral("substr(%1,1,length(%2))=%2").arg(goodsClass, slotClass);
+}
+
+Rows templateSlots(const QString& templateNumber) {
+    const QString fits = QStringLiteral("(b.g_sn is not null and ") +
+                         goodsOfClassCondition(QStringLiteral("b.gc_sn"), QStringLiteral("a.gc_sn")) +
+                         QStringLiteral(")");
+    auto part = [&](const char* column, const char* none) {
+        return QStringLiteral("case when %1 then %2 else %3 end as %4")
+            .arg(fits, QLatin1String(column), QLatin1String(none), QString::fromLatin1(column).section('.', 1));
+    };
+    return openSelect(QStringLiteral("select a.id,a.gl_djh,a.gc_sn,c.gc_name,") + part("a.g_sn", "''") + ',' +
+                          part("b.g_name", "''") + ',' + part("b.gg_name", "''") + ',' + part("b.color_name", "''") +
+                          ',' + part("b.dw_name", "''") + ',' + part("a.mb_dj", "0") + ',' + part("a.mb_sl", "0") +
+                          ',' + part("a.mb_zje", "0") +
+                          QStringLiteral(",a.mb_order,a.bx_mc from jxc_pzmbnr a join jxc_goodsclass c on "
+                                         "a.gc_sn=c.gc_sn left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? "
+                                         "and (b.g_sn is not null or coalesce(a.g_sn,'')='') "
+                                         "order by a.mb_order,a.id"),
+                      {templateNumber});
+}
+
 namespace {
 
 int loadRows(const RowsOf& rows, const QString& templateNumber, TemplateValues values) {
     Transaction tx;
     execSQL(QStringLiteral("delete from jxc_pzzctmp where") + kOwn, own(rows));
     const bool kept = values == TemplateValues::Kept;
-    const int n = execSQL(
-        QStringLiteral(
-            "insert into jxc_pzzctmp (gl_djh,gc_sn,g_sn,g_name,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,a_name) "
-            "select ?,a.gc_sn,coalesce(a.g_sn,''),coalesce(b.g_name,''),%1,%2,%3,a.mb_order,%4,? from jxc_pzmbnr a "
-            "left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? and (b.g_sn is not null or "
-            "coalesce(a.g_sn,'')='') order by a.mb_order,a.id")
-            .arg(kept ? QStringLiteral("a.mb_dj") : QStringLiteral("0"),
-                 kept ? QStringLiteral("a.mb_sl") : QStringLiteral("0"),
-                 kept ? QStringLiteral("a.mb_zje") : QStringLiteral("0"),
-                 kept ? QStringLiteral("a.bx_mc") : QStringLiteral("''")),
-        {rows.number, rows.operatorName, templateNumber});
+    const Rows lines = templateSlots(templateNumber);
+    for (int i = 0; i < lines.count(); ++i) {
+        auto held = [&](const char* column) { return kept ? lines.value(i, QLatin1String(column)) : QVariant(0); };
+        execSQL(QStringLiteral("insert into jxc_pzzctmp (gl_djh,gc_sn,g_sn,g_name,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,"
+                               "a_name) values (?,?,?,?,?,?,?,?,?,?)"),
+                {rows.number, lines.value(i, QStringLiteral("gc_sn")), lines.text(i, QStringLiteral("g_sn")),
+                 lines.text(i, QStringLiteral("g_name")), held("mb_dj"), held("mb_sl"), held("mb_zje"),
+                 lines.value(i, QStringLiteral("mb_order")), kept ? lines.text(i, QStringLiteral("bx_mc")) : QString(),
+                 rows.operatorName});
+    }
     tx.commit();
-    return n;
+    return lines.count();
+}
+
+// The sheet's rows, the one statement: the rows of `rows` whose slot class exists, `more` narrowing
+// them further.
+Rows selectRows(const RowsOf& rows, const QString& more = {}, const QVariantList& moreParams = {}) {
+    const SqlParams params = QVariantList{rows.number, rows.operatorName} + moreParams;
+    return openSelect(QStringLiteral("select a.id,a.gl_djh,a.gc_sn,a.g_sn,a.g_name,a.pz_dj,a.pz_sl,a.pz_zje,"
+                                     "a.pz_order,a.bx_mc,a.a_name,b.gc_name from jxc_pzzctmp a join jxc_goodsclass b "
+                                     "on a.gc_sn=b.gc_sn where a.gl_djh=? and a.a_name=?") +
+                          more + QStringLiteral(" order by a.pz_order,a.id"),
+                      params);
+}
+
+// The row `id` of the sheet's rows, refused when it has no part (a price or a quantity on it would
+// show an amount the sheet never charges); false when it is none of them.
+bool hasPart(const RowsOf& rows, qint64 id) {
+    const Rows r = sheetRow(rows, id);
+    if (r.isEmpty()) return false;
+    refuseIf(r.text(0, QStringLiteral("g_sn")).isEmpty(), QStringLiteral("请先选择配件！"));
+    return true;
 }
 
 }  // namespace
@@ -93,24 +132,19 @@ int loadTemplate(const RowsOf& rows, const QString& templateNumber, TemplateValu
     return changeRows(rows, [&] { return loadRows(rows, templateNumber, values); });
 }
 
-Rows sheetRows(const RowsOf& rows) {
-    return openSelect(QStringLiteral("select a.id,a.gl_djh,a.gc_sn,a.g_sn,a.g_name,a.pz_dj,a.pz_sl,a.pz_zje,"
-                                     "a.pz_order,a.bx_mc,a.a_name,b.gc_name from jxc_pzzctmp a,jxc_goodsclass b "
-                                     "where a.gc_sn=b.gc_sn and a.gl_djh=? and a.a_name=? order by a.pz_order,a.id"),
-                      own(rows));
-}
+Rows sheetRows(const RowsOf& rows) { return selectRows(rows); }
 
-Rows sheetRow(const RowsOf& rows, qint64 id) {
-    return openSelect(QStringLiteral("select a.id,a.gl_djh,a.gc_sn,a.g_sn,a.g_name,a.pz_dj,a.pz_sl,a.pz_zje,"
-                                     "a.pz_order,a.bx_mc,a.a_name,b.gc_name from jxc_pzzctmp a left join "
-                                     "jxc_goodsclass b on a.gc_sn=b.gc_sn where a.gl_djh=? and a.a_name=? and a.id=?"),
-                      ownRow(rows, id));
+Rows sheetRow(const RowsOf& rows, qint64 id) { return selectRows(rows, QStringLiteral(" and a.id=?"), {id}); }
+
+bool isCharged(const Rows& sheet, int i) {
+    return !sheet.text(i, QStringLiteral("g_sn")).isEmpty() && sheet.number(i, QStringLiteral("pz_sl")) > 0;
 }
 
 bool setPrice(const RowsOf& rows, qint64 id, double price) {
     refuseIf(!(price >= 0), QStringLiteral("单价不能小于0！"));
     requireUnitPriceInBound(price);
     return changeRows(rows, [&] {
+        if (!hasPart(rows, id)) return false;
         return execSQL(QStringLiteral("update jxc_pzzctmp set pz_dj=round(?,4),pz_zje=round(?*pz_sl,4) where") + kOwn +
                            QStringLiteral(" and id=?"),
                        {price, price, rows.number, rows.operatorName, id}) > 0;
@@ -120,6 +154,7 @@ bool setPrice(const RowsOf& rows, qint64 id, double price) {
 bool setQuantity(const RowsOf& rows, qint64 id, int quantity) {
     refuseIf(quantity < kMinQuantity || quantity > kMaxQuantity, QStringLiteral("数量只能是1到100之间的整数！"));
     return changeRows(rows, [&] {
+        if (!hasPart(rows, id)) return false;
         return execSQL(QStringLiteral("update jxc_pzzctmp set pz_sl=?,pz_zje=round(pz_dj*?,4) where") + kOwn +
                            QStringLiteral(" and id=?"),
                        {quantity, quantity, rows.number, rows.operatorName, id}) > 0;
@@ -217,13 +252,19 @@ bool moveSlot(const RowsOf& rows, qint64 id, bool up) {
 }
 
 double sheetDue(const RowsOf& rows) {
-    return toNumber(getFieldValue(
-        QStringLiteral("select round(sum(pz_zje),4) from jxc_pzzctmp where") + kOwn + kChargeable, own(rows)));
+    const Rows sheet = sheetRows(rows);
+    double due = 0;
+    for (int i = 0; i < sheet.count(); ++i)
+        if (isCharged(sheet, i)) due += sheet.number(i, QStringLiteral("pz_zje"));
+    return round4(due);
 }
 
 int chargeableCount(const RowsOf& rows) {
-    return getFieldValue(QStringLiteral("select count(*) from jxc_pzzctmp where") + kOwn + kChargeable, own(rows))
-        .toInt();
+    const Rows sheet = sheetRows(rows);
+    int n = 0;
+    for (int i = 0; i < sheet.count(); ++i)
+        if (isCharged(sheet, i)) ++n;
+    return n;
 }
 
 QList<LeftDraft> leftSheets(const QString& operatorName) {

@@ -35,27 +35,48 @@ QString defaultTemplate(const QString& operatorName);
 // The default warranty text: the first marked default, else the first real text by id.
 QString defaultWarranty();
 
+// The goods a slot of class `slotClass` takes as its own: the goods whose class (`goodsClass`) is
+// that class or one below it (a class's code extends its parent's). SQL over the two columns or
+// parameters named: the part picker lists these for a slot, and only these come with a template's
+// slot.
+QString goodsOfClassCondition(const QString& goodsClass, const QString& slotClass);
+
+// The lines of `templateNumber` as a sheet gets them, by position: every line whose slot class
+// exists; a line names its part (goods, name, price, quantity, total) only when the part is a goods
+// of the slot's class (goodsOfClassCondition), otherwise it comes as an empty slot of its class, with
+// no price or quantity; a line whose class is gone or whose goods is gone does not come. Columns:
+// id, gl_djh, gc_sn, gc_name, g_sn, g_name, gg_name, color_name, dw_name, mb_dj, mb_sl, mb_zje,
+// mb_order, bx_mc. The template manager lists these; loading a template into working rows takes
+// them and nothing else.
+Rows templateSlots(const QString& templateNumber);
+
 enum class TemplateValues { Kept, Zero };
-// Replaces the working rows of `rows` with the lines of `templateNumber` whose goods exist and its
-// empty slots (a line without goods; a line whose goods is gone does not arrive): with
-// their prices, quantities, totals and warranty texts (Kept) or with those emptied (Zero).
-// Returns the number of rows loaded.
+// Replaces the working rows of `rows` with the template's slots (templateSlots): with their prices,
+// quantities, totals and warranty texts (Kept) or with those emptied (Zero). Returns the number of
+// rows loaded.
 int loadTemplate(const RowsOf& rows, const QString& templateNumber, TemplateValues values);
 
-// The rows joined to their goods class (gc_name), by position; a row whose class is gone is left
-// out. Columns: id, gl_djh, gc_sn, g_sn, g_name, pz_dj, pz_sl, pz_zje, pz_order, bx_mc, a_name,
-// gc_name.
+// The rows of a sheet (or of a template being edited): the working rows of `rows` whose slot class
+// exists, joined to it (gc_name), by position. Columns: id, gl_djh, gc_sn, g_sn, g_name, pz_dj,
+// pz_sl, pz_zje, pz_order, bx_mc, a_name, gc_name. The one set of rows the sheet is: its grid, the
+// slot editor, the print and the export show them, and its amount due, stock test, stored lines and
+// a template saved from it are the rows of this set (isCharged for what is charged). A row whose
+// class is gone is no row of the sheet.
 Rows sheetRows(const RowsOf& rows);
-// The row `id` of `rows` as sheetRows gives it; empty when it is not theirs.
+// The row `id` of sheetRows; empty when it is none of them.
 Rows sheetRow(const RowsOf& rows, qint64 id);
+// Whether row `i` of sheetRows (or sheetRow) is charged: a part and a quantity above 0. A row that
+// is not charged shows no amount (a price and a quantity are set only on a row with a part).
+bool isCharged(const Rows& sheet, int i);
 
 // The quantity entered on the sheet: a whole number from 1 to 100.
 inline constexpr int kMinQuantity = 1;
 inline constexpr int kMaxQuantity = 100;
 
 // Line editing: the total follows price x quantity at once. A price below 0 or above the bound of
-// every typed unit price (requireUnitPriceInBound) and a quantity outside 1..100 are refused. Each
-// returns false when the row is not `rows`'.
+// every typed unit price (requireUnitPriceInBound), a quantity outside 1..100 and either on a row
+// without a part ("请先选择配件！": it would show an amount it is never charged) are refused. Each
+// returns false when the row is none of sheetRows.
 bool setPrice(const RowsOf& rows, qint64 id, double price);
 bool setQuantity(const RowsOf& rows, qint64 id, int quantity);
 bool setWarranty(const RowsOf& rows, qint64 id, const QString& text);
@@ -75,9 +96,9 @@ bool moveSlot(const RowsOf& rows, qint64 id, bool up);
 // Whether the class has no class below it.
 bool isLeafClass(const QString& classSn);
 
-// The sheet's amount due: the sum of the totals of its chargeable rows (a part and a quantity).
+// The sheet's amount due: the sum of the totals of its charged rows (sheetRows, isCharged).
 double sheetDue(const RowsOf& rows);
-// Rows that will be charged: a part chosen and a quantity above 0.
+// The number of its charged rows.
 int chargeableCount(const RowsOf& rows);
 
 // The sheets `operatorName` left with parts on them in a program that ended, oldest first: each

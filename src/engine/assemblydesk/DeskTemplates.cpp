@@ -58,16 +58,22 @@ QString insertHeader(const TemplateProps& p, const QString& operatorName) {
     return n;
 }
 
-// The template's lines become the operator's working rows of `rows`; its total their sum.
+// The rows of the sheet or edited template `rows` (sheetRows), all of them, become the template's
+// lines; its total is their sum.
 void writeLinesFrom(const QString& templateNumber, const RowsOf& rows) {
     execSQL(QStringLiteral("delete from jxc_pzmbnr where gl_djh=?"), {templateNumber});
-    execSQL(QStringLiteral("insert into jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc) "
-                           "select ?,gc_sn,g_sn,pz_dj,pz_sl,pz_zje,pz_order,bx_mc from jxc_pzzctmp "
-                           "where gl_djh=? and a_name=? order by pz_order,id"),
-            {templateNumber, rows.number, rows.operatorName});
-    const double total = toNumber(
-        getFieldValue(QStringLiteral("select round(sum(pz_zje),4) from jxc_pzzctmp where gl_djh=? and a_name=?"),
-                      {rows.number, rows.operatorName}));
+    const Rows sheet = sheetRows(rows);
+    double total = 0;
+    for (int i = 0; i < sheet.count(); ++i) {
+        execSQL(QStringLiteral("insert into jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc) "
+                               "values (?,?,?,?,?,?,?,?)"),
+                {templateNumber, sheet.value(i, QStringLiteral("gc_sn")), sheet.value(i, QStringLiteral("g_sn")),
+                 sheet.value(i, QStringLiteral("pz_dj")), sheet.value(i, QStringLiteral("pz_sl")),
+                 sheet.value(i, QStringLiteral("pz_zje")), sheet.value(i, QStringLiteral("pz_order")),
+                 sheet.value(i, QStringLiteral("bx_mc"))});
+        total += sheet.number(i, QStringLiteral("pz_zje"));
+    }
+    total = round4(total);
     execSQL(QStringLiteral("update jxc_pzmb set mb_hjje=?,mb_xsje=? where gl_djh=?"), {total, total, templateNumber});
 }
 
@@ -86,21 +92,22 @@ Rows templateHeader(const QString& number) {
     return openSelect(QStringLiteral("select * from jxc_pzmb where gl_djh=? limit 1"), {number});
 }
 
-Rows templateLines(const QString& number) {
-    return openSelect(
-        QStringLiteral("select a.*,b.g_name,b.gg_name,b.color_name,b.dw_name,c.gc_name from jxc_pzmbnr a "
-                       "left join jxc_goods b on a.g_sn=b.g_sn left join jxc_goodsclass c on a.gc_sn=c.gc_sn "
-                       "where a.gl_djh=? and (b.g_sn is not null or coalesce(a.g_sn,'')='') "
-                       "order by a.mb_order,a.id"),
-        {number});
-}
+Rows templateLines(const QString& number) { return templateSlots(number); }
 
 Rows printableTemplateLines(const QString& number) {
-    return openSelect(QStringLiteral("select a.gl_djh,c.gc_name,b.g_name,a.mb_dj as pz_dj,a.mb_sl as pz_sl,"
-                                     "a.mb_zje as pz_zje,a.bx_mc from jxc_pzmbnr a join jxc_goods b on a.g_sn=b.g_sn "
-                                     "left join jxc_goodsclass c on a.gc_sn=c.gc_sn where a.gl_djh=? "
-                                     "order by a.mb_order,a.id"),
-                      {number});
+    const Rows shown = templateSlots(number);
+    QVector<QVector<QVariant>> printed;
+    for (int i = 0; i < shown.count(); ++i) {
+        if (shown.text(i, QStringLiteral("g_sn")).isEmpty()) continue;
+        printed.append({shown.value(i, QStringLiteral("gl_djh")), shown.value(i, QStringLiteral("gc_name")),
+                        shown.value(i, QStringLiteral("g_name")), shown.value(i, QStringLiteral("mb_dj")),
+                        shown.value(i, QStringLiteral("mb_sl")), shown.value(i, QStringLiteral("mb_zje")),
+                        shown.value(i, QStringLiteral("bx_mc"))});
+    }
+    return Rows::fromValues(
+        {QStringLiteral("gl_djh"), QStringLiteral("gc_name"), QStringLiteral("g_name"), QStringLiteral("pz_dj"),
+         QStringLiteral("pz_sl"), QStringLiteral("pz_zje"), QStringLiteral("bx_mc")},
+        printed);
 }
 
 QString createTemplate(const TemplateProps& props, const QString& operatorName) {
@@ -223,8 +230,8 @@ Rows pickerGoods(const QString& classSn, const QString& text) {
         const QString p = containsPattern(k.toLower());
         params << p << p << p;
     } else if (!classSn.isEmpty()) {
-        sql += QStringLiteral(" and a.gc_sn like ? escape '\\'");
-        params << likeLiteral(classSn) + QStringLiteral("%");
+        sql += QStringLiteral(" and ") + goodsOfClassCondition(QStringLiteral("a.gc_sn"), QStringLiteral("?"));
+        params << classSn << classSn;
     }
     return openSelect(sql + QStringLiteral(" order by a.id"), SqlParams(params));
 }

@@ -24,11 +24,11 @@ struct TemplateProps {
 Rows templates(const QString& from, const QString& to, const QString& text);
 // The template's header row; empty when it is gone.
 Rows templateHeader(const QString& number);
-// Its lines whose goods exist and its empty slots, with class, part name, model (规格), colour
-// and unit, by position.
+// Its lines as a sheet gets them (templateSlots), with class, part name, model (规格), colour and
+// unit, by position.
 Rows templateLines(const QString& number);
-// Its filled lines as the configuration print shows them: gl_djh, gc_name, g_name, pz_dj, pz_sl,
-// pz_zje, bx_mc, by position.
+// Those of them with a part, as the configuration print shows them: gl_djh, gc_name, g_name, pz_dj,
+// pz_sl, pz_zje, bx_mc, by position.
 Rows printableTemplateLines(const QString& number);
 
 // Refuse an empty name ("模板名称必须填写！") and an empty note ("模板说明必须填写！"): the
@@ -38,7 +38,7 @@ void checkTemplateNote(const QString& note);
 // Creates a template without lines for the operator: refuses an empty name or note; a default one first clears the
 // operator's other defaults (not xt0001). Returns its MB number.
 QString createTemplate(const TemplateProps& props, const QString& operatorName);
-// The same, with the lines and total of the operator's rows of a sheet (保存为模板).
+// The same, with the rows of a sheet (sheetRows) as its lines and their sum as its total (保存为模板).
 QString saveSheetAsTemplate(const TemplateProps& props, const RowsOf& sheet);
 // Refuses xt0001 ("系统默认模板不能删除！"), before the deletion is asked.
 void checkTemplateDeletable(const QString& number);

@@ -292,8 +292,10 @@ DocumentDraft recallSale(const QString& number, const QString& operatorName) {
     return d;
 }
 
-void deleteHeldSale(const QString& number) {
+void deleteHeldSale(const QString& number, qint64 shownRow) {
     Transaction tx;
+    posting::requireShownDocument(QStringLiteral("jxc_posxsd"), QStringLiteral("gl_djh"), number, shownRow,
+                                  QStringLiteral("该挂单已不存在！"));
     if (execSQL(QStringLiteral("delete from jxc_posxsd where gl_djh=? and pos_note='gd'"), {number}) > 0)
         execSQL(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {number});
     tx.commit();

@@ -92,8 +92,9 @@ void holdSale(DocumentDraft& sale, const SaleContext& context, double total, con
 // Takes the held sale `number` back into a draft of the operator under the same number; the held
 // rows go. Refuses a number that is no longer held ("该挂单已不存在！").
 DocumentDraft recallSale(const QString& number, const QString& operatorName);
-// Deletes a held sale.
-void deleteHeldSale(const QString& number);
+// Deletes a held sale. `shownRow` is its header row as the held list showed it: a number another
+// sale holds by now is refused ("该挂单已不存在！"). 0: the held sale that holds the number now.
+void deleteHeldSale(const QString& number, qint64 shownRow = 0);
 
 // The amount due of a total at the till's decimals: cut, never rounded.
 double amountDue(double total, int decimals);

@@ -48,8 +48,9 @@ Rows pendingReceiptPrintLines(const QString& number);
 // One pending line with its receipt's number, warehouse and supplier: g_sn, gl_djh, dj, sl, g_xlh, ck_sn,
 // ghs_sn.
 Rows pendingReceiptLine(qint64 id);
-// Deletes the pending receipt with its lines, only while it is still pending.
-void deletePendingReceipt(const QString& number);
+// Deletes the pending receipt with its lines, only while it is still pending. `shownRow` as for
+// deletePendingSale.
+void deletePendingReceipt(const QString& number, qint64 shownRow = 0);
 // Deletes one line; the receipt's payable follows its lines, and a receipt without lines goes.
 void deletePendingReceiptLine(const QString& number, qint64 id);
 // Changes one line and the receipt's payable, in one transaction.

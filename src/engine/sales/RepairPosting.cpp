@@ -109,11 +109,15 @@ RepairResult postRepairOrder(DocumentDraft& draft, const RepairOrder& order, con
     return RepairResult{partsFee, total, int(b.lines.size())};
 }
 
-void deleteRepairOrder(const QString& number, const LoginState& who) {
+void deleteRepairOrder(const QString& number, const LoginState& who, qint64 shownRow) {
     Transaction tx;
-    const Rows h =
-        openSelect(QStringLiteral("select ck_sn,wx_xsrq,wx_pjfy,a_name from jxc_wxd where gl_djh=? limit 1"), {number});
-    refuseIf(h.isEmpty(), QStringLiteral("维修单%1已不存在！").arg(number));
+    const QString gone = QStringLiteral("维修单%1已不存在！").arg(number);
+    // The order a list showed, not another that drew its number since it went.
+    posting::requireShownDocument(QStringLiteral("jxc_wxd"), QStringLiteral("gl_djh"), number, shownRow, gone);
+    const Rows h = openSelect(
+        QStringLiteral("select ck_sn,wx_xsrq,wx_pjfy,a_name from jxc_wxd where gl_djh=? order by id limit 1"),
+        {number});
+    refuseIf(h.isEmpty(), gone);
     const QString warehouse = h.text(0, 0), day = h.text(0, 1), headerOperator = h.text(0, 3);
     const double partsFee = h.number(0, QStringLiteral("wx_pjfy"));
     writeLog(QStringLiteral("删除维修单") + number);

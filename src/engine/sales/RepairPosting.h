@@ -53,7 +53,9 @@ RepairResult postRepairOrder(DocumentDraft& draft, const RepairOrder& order, con
 
 // Deletes a posted order and reverses its bookings: cash and journal, parts back into the
 // warehouse, ledger rows, movement rows (negated, on the order's day), day and month rows by the
-// figures posted. The customer's and staff member's document counters stay.
-void deleteRepairOrder(const QString& number, const LoginState& who);
+// figures posted. The customer's and staff member's document counters stay. `shownRow` is the
+// order's header row (hid) as a list showed it: a number drawn again by another order since is
+// refused as gone ("维修单…已不存在！"). 0: the order that holds the number now.
+void deleteRepairOrder(const QString& number, const LoginState& who, qint64 shownRow = 0);
 
 }  // namespace jxc

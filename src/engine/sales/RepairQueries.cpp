@@ -56,8 +56,8 @@ Rows customerSales(const RepairFilter& f, bool repairCustomersOnly) {
 }
 
 Rows customerRepairs(const QString& customerSn) {
-    return openSelect(QStringLiteral("select a.*,b.u_name from jxc_wxd a left join jxc_user b on a.u_sn=b.u_sn "
-                                     "where a.kh_sn=? order by a.id desc"),
+    return openSelect(QStringLiteral("select a.*,b.u_name,a.id as hid from jxc_wxd a left join jxc_user b on "
+                                     "a.u_sn=b.u_sn where a.kh_sn=? order by a.id desc"),
                       {customerSn});
 }
 

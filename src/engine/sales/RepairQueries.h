@@ -29,7 +29,8 @@ Rows customersWithoutSales();
 // Sales of the period with customer and staff, newest first; `repairCustomersOnly` keeps the
 // customers who had a repair.
 Rows customerSales(const RepairFilter& f, bool repairCustomersOnly);
-// A customer's repair orders with staff, newest first.
+// A customer's repair orders with staff, newest first; hid is an order's header row, which its
+// deletion checks.
 Rows customerRepairs(const QString& customerSn);
 // What a repair order filter on the orders tab keeps besides the period, number and customer.
 enum class RepairKind { Any, WithLabour, WithParts };

@@ -262,8 +262,10 @@ void setPendingReceivable(const QString& number) {
 }
 }  // namespace
 
-void deletePendingSale(const QString& number) {
+void deletePendingSale(const QString& number, qint64 shownRow) {
     Transaction tx;
+    posting::requireShownDocument(QStringLiteral("jxc_shdj"), QStringLiteral("gl_djh"), number, shownRow,
+                                  QStringLiteral("单据%1已不存在！").arg(number));
     if (execSQL(QStringLiteral("delete from jxc_shdj where gl_djh=? and sh_flag='xs' and sh_djzt=0"), {number}) > 0)
         execSQL(QStringLiteral("delete from jxc_shsp where gl_djh=?"), {number});
     tx.commit();

@@ -122,8 +122,10 @@ SaleResult auditPendingSale(const SaleAudit& audit, const LoginState& who);
 
 // Pending sales on the sales window's second tab, each in one transaction. A sale already
 // audited is left alone.
-// Deletes the pending sale with its lines.
-void deletePendingSale(const QString& number);
+// Deletes the pending sale with its lines. `shownRow` is its header row as the pending list showed
+// it: a number another pending sale holds by now is refused as gone ("单据…已不存在！"). 0: the
+// pending sale that holds the number now.
+void deletePendingSale(const QString& number, qint64 shownRow = 0);
 // Deletes one line; the pending sale's receivable follows its lines, and a pending sale left
 // without lines is deleted. Returns true when the pending sale is gone.
 bool deletePendingSaleLine(const QString& number, qint64 lineId);

@@ -1,0 +1,293 @@
+// A sheet charges exactly the rows it shows, in a new shop whose goods codes the built-in template's
+// slots happen to name: the desk's first sheet, a template imported, a sheet held and submitted
+// later, a sheet left at an exit and taken back, and the template editor.
+
+#include "assemblydesk/DeskDialogs.h"
+#include "assemblydesk/DeskKit.h"
+#include "assemblydesk/HeldSheetQuery.h"
+#include "assemblydesk/SheetWindow.h"
+#include "assemblydesk/TemplateWindows.h"
+#include "common/Kit.h"
+#include "common/TestEnv.h"
+#include "datalayer/Clock.h"
+#include "datalayer/Db.h"
+#include "datalayer/ExcelReader.h"
+#include "datalayer/LoginState.h"
+#include "engine/assemblydesk/DeskSheet.h"
+#include "engine/assemblydesk/DeskTemplates.h"
+#include "engine/documents/ProgramSession.h"
+#include "engine/masterdata/GoodsService.h"
+#include "shell/Startup.h"
+#include "ui/GoodsClassTree.h"
+#include "ui/Grid.h"
+#include "ui/PdfText.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QTest>
+
+using namespace jxc;
+
+namespace {
+
+using test::value;
+
+// A new shop: three classes of its own (打印机 1000, 墨盒 1001, 纸张 1002, the fourth class row) and
+// three goods of 纸张, coded by the class row as the goods dialog proposes: A4纸甲 40000001 at 20,
+// A4纸乙 40000002, A4纸整箱 40000003, ten of each in 主仓库. Slot 1003115 of the built-in template
+// names 40000003 at 90; none of the template's slot classes exists.
+class NewShopDesk : public test::WindowTest {
+public:
+    SheetWindow* w = nullptr;
+    QString paper;  // 纸张's code
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        test::registerDeskWindows();
+        createGoodsClass(kRootClassCid, "打印机");
+        createGoodsClass(kRootClassCid, "墨盒");
+        const int paperClass = createGoodsClass(kRootClassCid, "纸张");
+        paper = goodsClass(paperClass).sn;
+        const struct {
+            const char* name;
+            double price;
+        } goods[] = {{"A4纸甲", 20}, {"A4纸乙", 25}, {"A4纸整箱", 120}};
+        for (const auto& g : goods) {
+            GoodsFields f;
+            f.gcCid = paperClass;
+            f.gcSn = paper;
+            f.gcName = "纸张";
+            f.sn = getGoodsSn(QString::number(paperClass));
+            f.name = g.name;
+            f.dwName = "包";
+            f.sj = g.price;
+            f.jj = g.price / 2;
+            addGoods(f, 10, "100001");
+        }
+        execSQL(
+            "insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+            "values ('100002','李娜','ln',0,0,0,1,1,1)");
+        QDir().mkpath(home() + "/report");
+        QFile::copy(QCoreApplication::applicationDirPath() + "/report/pzmb.html", home() + "/report/pzmb.html");
+        startDesk();
+    }
+    void TearDown() override {
+        WindowRegistry::destroyAll();
+        setTerminateHandler({});
+        clearTerminateRequest();
+        Clock::setFixed({});
+        WindowTest::TearDown();
+    }
+    void startDesk() {
+        WindowRegistry::showModal("TF_MainForm");
+        w = WindowRegistry::windowAs<SheetWindow>("TF_MainForm");
+        w->beginWork();
+    }
+
+    // 编辑模板配件: 纸张 added as a slot; then A4纸甲 picked into it from the part picker.
+    void addPaperWithA4() {
+        w->btnRPjClick();
+        auto* slotEditor = WindowRegistry::windowAs<SlotEditor>("TF_Mbgl_Addpj");
+        ASSERT_TRUE(slotEditor->isVisible());
+        const QList<QStandardItem*> node =
+            slotEditor->tree->classModel()->findItems("纸张", Qt::MatchFixedString | Qt::MatchRecursive);
+        ASSERT_EQ(node.size(), 1);
+        slotEditor->tree->setCurrentIndex(node.first()->index());
+        slotEditor->btnRight->click();
+        slotEditor->btnOK->click();
+        ASSERT_EQ(w->cxGrid1View->rowCount(), 1);
+        w->cxGrid1View->setCurrentRow(0);
+        w->pickPart();
+        auto* picker = WindowRegistry::windowAs<PartPicker>("TF_Pjxz");
+        ASSERT_TRUE(picker->isVisible());
+        bool found = false;
+        for (int r = 0; r < picker->grid->rowCount(); ++r)
+            if (picker->grid->text(r, "g_name") == "A4纸甲") {
+                picker->grid->setCurrentRow(r);
+                found = true;
+            }
+        ASSERT_TRUE(found);
+        picker->btnOk->click();
+    }
+
+    // What the sheet on screen shows, prints, exports and asks to be settled.
+    struct Seen {
+        int gridRows = 0;
+        double gridTotal = 0;
+        QString printedTotal;  // the print's 合计 of 总金额
+        QStringList exported;  // the export's 配件名称 and 规格型号 cells, by line
+        QString settleAsks;    // 配置结算单's 应收金额
+    };
+    Seen look() {
+        Seen s;
+        s.gridRows = w->cxGrid1View->rowCount();
+        for (int r = 0; r < s.gridRows; ++r) s.gridTotal += w->cxGrid1View->text(r, "pz_zje").toDouble();
+        Report::shownLog().clear();
+        w->previewSheet();
+        if (!Report::shownLog().isEmpty()) {
+            const QString text = Report::shownLog().last().text;
+            const int at = text.lastIndexOf("合计");
+            s.printedTotal = QRegularExpression("(\\d+\\.\\d\\d)").match(text.mid(at)).captured(1);
+        }
+        const QString xlsx = home() + "/sheet.xlsx";
+        QFile::remove(xlsx);
+        if (w->cxGrid1View->exportToExcel(xlsx)) {
+            ExcelReader reader;
+            if (reader.open(xlsx))
+                for (const QStringList& line : reader.rows(0).mid(1))
+                    if (line.size() > 1 && !line.at(1).isEmpty()) s.exported << line.at(0) + "/" + line.at(1);
+        }
+        // The settlement, cancelled: it shows what it would charge.
+        auto* dlg = WindowRegistry::windowAs<SettlementDialog>("TF_Fukuan");
+        dlg->testCancel = true;
+        w->btn_ZhtjClick();
+        dlg->testCancel = false;
+        s.settleAsks = dlg->yfje->text();
+        return s;
+    }
+    // The lines the sale `number` was posted with: goods × quantity @ price, by line.
+    QString postedLines(const QString& number) {
+        return value(
+            "select group_concat(g_sn||'x'||ls_sl||'@'||ls_dj,' ') from (select * from jxc_lsxssp "
+            "where gl_djh=? order by id)",
+            {number});
+    }
+    QString stockOf(const QString& goods) {
+        return value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {goods});
+    }
+    void submit(double settled) {
+        auto* dlg = WindowRegistry::windowAs<SettlementDialog>("TF_Fukuan");
+        dlg->testSettled = settled;
+        w->btn_ZhtjClick();
+        dlg->testSettled = -1;
+    }
+};
+
+TEST_F(NewShopDesk, TheFirstSheetChargesWhatItShows) {
+    // The built-in template's slot classes are none of the shop's: the sheet starts empty and
+    // holds nothing it does not show.
+    ASSERT_EQ(w->gldjh->text(), "XS260520010001");
+    EXPECT_EQ(w->cxGrid1View->rowCount(), 0);
+    EXPECT_EQ(rowCount("jxc_pzzctmp"), 0);
+
+    addPaperWithA4();
+    const Seen s = look();
+    EXPECT_EQ(s.gridRows, 1);
+    EXPECT_DOUBLE_EQ(s.gridTotal, 20);
+    EXPECT_EQ(s.printedTotal, "20.00");
+    EXPECT_EQ(s.exported, QStringList{"纸张/A4纸甲"});
+    EXPECT_EQ(s.settleAsks, "20.00");
+    test::saveScreenshotsLightAndDark(w, "assemblydesk_new_shop_sheet");
+    test::saveScreenshotsLightAndDark(WindowRegistry::windowAs<SettlementDialog>("TF_Fukuan"),
+                                      "assemblydesk_new_shop_settle");
+
+    submit(20);
+    EXPECT_EQ(postedLines("XS260520010001"), "40000001x1@20");
+    EXPECT_EQ(value("select ls_yfje||'/'||ls_sfje from jxc_lsxsd where gl_djh='XS260520010001'"), "20/20");
+    EXPECT_EQ(stockOf("40000001"), "9");
+    EXPECT_EQ(stockOf("40000003"), "10");
+}
+
+TEST_F(NewShopDesk, AnImportedTemplateBringsNothingItDoesNotShow) {
+    addPaperWithA4();
+    // 导入模板 of the built-in template replaces the sheet: nothing of it is shown, nothing is charged.
+    w->importTemplate(desk::kBuiltInTemplate);
+    EXPECT_EQ(w->cxGrid1View->rowCount(), 0);
+    EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh=?", {w->gldjh->text()}), 0);
+    w->btn_ZhtjClick();
+    EXPECT_EQ(messages->lastText(), "单据中没有配件信息，不能保存！");
+
+    addPaperWithA4();
+    const Seen s = look();
+    EXPECT_EQ(s.gridRows, 1);
+    EXPECT_EQ(s.printedTotal, "20.00");
+    EXPECT_EQ(s.settleAsks, "20.00");
+    submit(18);
+    EXPECT_EQ(postedLines("XS260520010001"), "40000001x1@20 00000000x0@-2");  // the discount's line
+    EXPECT_EQ(value("select ls_sfje||'/'||ls_yhje from jxc_lsxsd"), "18/2");
+    EXPECT_EQ(stockOf("40000003"), "10");
+}
+
+TEST_F(NewShopDesk, AHeldSheetIsStoredAndSubmittedAsItShowed) {
+    addPaperWithA4();
+    WindowRegistry::windowAs<SettlementDialog>("TF_Fukuan")->testSettled = 20;
+    w->btnRSaveClick();
+    EXPECT_EQ(value("select pz_flag||'/'||pz_yfje||'/'||pz_sfje from jxc_pzzc"), "0/20/20");
+    EXPECT_EQ(value("select group_concat(g_sn) from jxc_pzzcnr"), "40000001");
+
+    WindowRegistry::showModal("TF_Qtdjcx");
+    auto* held = WindowRegistry::windowAs<HeldSheetQuery>("TF_Qtdjcx");
+    ASSERT_EQ(held->grid->rowCount(), 1);
+    ASSERT_EQ(held->gridLines->rowCount(), 1);
+    EXPECT_EQ(held->gridLines->text(0, "g_sn"), "40000001");
+    Report::shownLog().clear();
+    held->btn_YulanClick();
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_FALSE(Report::shownLog().last().text.contains("A4纸整箱"));
+    held->btn_ZjtjClick();
+    EXPECT_EQ(postedLines("XS260520010001"), "40000001x1@20");
+    EXPECT_EQ(stockOf("40000003"), "10");
+}
+
+TEST_F(NewShopDesk, ASheetLeftAtAnExitIsTakenBackAsItShowed) {
+    setTerminateHandler([] {});
+    addPaperWithA4();
+    messages->yes();  // 是否要退出系统？
+    QTest::keyClick(w, Qt::Key_Escape);
+    session::end();
+    WindowRegistry::destroyAll();
+    messages->clear();
+    messages->yes();  // take the sheet back
+    startDesk();
+    ASSERT_EQ(w->gldjh->text(), "XS260520010001");
+    const Seen s = look();
+    EXPECT_EQ(s.gridRows, 1);
+    EXPECT_EQ(s.printedTotal, "20.00");
+    EXPECT_EQ(s.settleAsks, "20.00");
+    submit(20);
+    EXPECT_EQ(postedLines("XS260520010001"), "40000001x1@20");
+}
+
+TEST_F(NewShopDesk, TheTemplateEditorShowsPrintsAndSavesTheSameRows) {
+    // A template of the shop's: 纸张 with A4纸甲, saved from the sheet.
+    addPaperWithA4();
+    desk::TemplateProps p;
+    p.name = "办公纸";
+    p.note = "说明";
+    const QString number = desk::saveSheetAsTemplate(p, w->sheet());
+    // The same template with the built-in template's slot of a class the shop has not.
+    execSQL(
+        "insert into jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc) "
+        "values (?,'1003115','40000003',90,1,90,1,'不保修')",
+        {number});
+    TemplateEditor::openFor(number, {});
+    auto* editor = WindowRegistry::windowAs<TemplateEditor>("TF_Mbgl_Modi");
+    ASSERT_EQ(editor->cxGrid1View->rowCount(), 1);
+    Report::shownLog().clear();
+    editor->previewTemplate();
+    ASSERT_EQ(Report::shownLog().size(), 1);
+    EXPECT_FALSE(Report::shownLog().last().text.contains("A4纸整箱"));
+    EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh=?", {number}), 1);
+
+    // The manager lists and prints the lines a sheet gets from it.
+    EXPECT_EQ(desk::templateLines(number).count(), 1);
+    EXPECT_EQ(desk::printableTemplateLines(number).count(), 1);
+
+    // Saved, the template holds what the editor showed, and its total is theirs.
+    desk::saveTemplateEdits({number, "admin"}, p);
+    editor->btn_Exit->click();
+    EXPECT_EQ(value("select group_concat(g_sn||'x'||mb_sl||'@'||mb_dj) from jxc_pzmbnr where gl_djh=?", {number}),
+              "40000001x1@20");
+    EXPECT_EQ(value("select mb_hjje from jxc_pzmb where gl_djh=?", {number}), "20");
+}
+
+}  // namespace
