@@ -265,6 +265,15 @@ TEST_F(Deletion, ReceiptDeletionGivesBackTheCostBeforeItWhileNothingChangedIt) {
             execSQL(QString("update jxc_goodslist set %1 where gl_djh='CJ260520010001'").arg(assignments));
         };
     };
+    // ... as a receipt of an earlier version kept them, which kept no marks of what set the costs.
+    const auto editKeptByAnEarlierVersion = [editKept](const char* assignments) {
+        return [edit = editKept(assignments)](Deletion& t, const QString& g) {
+            edit(t, g);
+            execSQL("update jxc_goodslist set gl_kcly=null,gl_pjly=null where gl_djh='CJ260520010001'");
+            execSQL("update jxc_kcsp set kc_cbly=null,kc_ydcs=null where g_sn=?", {g});
+            execSQL("update jxc_goods set g_pjly=null where g_sn=?", {g});
+        };
+    };
     const Case cases[] = {
         {"sold ahead of the receipt",
          -2,
@@ -429,7 +438,7 @@ TEST_F(Deletion, ReceiptDeletionGivesBackTheCostBeforeItWhileNothingChangedIt) {
         {"kept costs of an earlier version (none after)",
          5,
          80,
-         editKept("gl_kccbh=null,gl_pjjjh=null"),
+         editKeptByAnEarlierVersion("gl_kccbh=null,gl_pjjjh=null"),
          "15/93.33",
          {A},
          "5/93.33",
@@ -461,7 +470,7 @@ TEST_F(Deletion, ReceiptDeletionGivesBackTheCostBeforeItWhileNothingChangedIt) {
         {"a kept cost after that is text",
          5,
          80,
-         editKept("gl_kccbh='abc',gl_pjjjh='x'"),
+         editKeptByAnEarlierVersion("gl_kccbh='abc',gl_pjjjh='x'"),
          "15/93.33",
          {A},
          "5/93.33",
