@@ -263,6 +263,13 @@ TEST_F(DeletionOrder, TheReportedHistoriesEndAlikeInEveryOrder) {
              return QStringList{a, b};
          },
          "-1/2 @ 45", "no row"},
+        {"a cost set by hand to the value the receipt left",
+         [](DeletionOrder& t, const QString& g) {
+             const QString a = t.postReceipt(t.main(), {{g, 80, 2}}, t.shop.supplier);
+             t.setCostByHand(t.main(), g, 80);  // the row keeps what a hand set: it is no longer the receipt's
+             return QStringList{a};
+         },
+         "0/0 @ 80", "no row"},
         {"a count between two receipts sets no cost",
          [](DeletionOrder& t, const QString& g) {
              const QString a = t.postReceipt(t.main(), {{g, 40, 2}}, t.shop.supplier);
@@ -290,6 +297,58 @@ TEST_F(DeletionOrder, TheReportedHistoriesEndAlikeInEveryOrder) {
         EXPECT_EQ(end.section('\n', 0, 0).section(": ", 1).toStdString(), c.main);
         EXPECT_EQ(end.section('\n', 1, 1).section(": ", 1).toStdString(), c.parts);
     }
+}
+
+// A purchase return's or a sale's deletion that finds the stock row gone (an earlier version removed
+// rows by their quantity alone) makes it again at the cost its posting gives a new row: the return's
+// price, the cost the sale charged.
+TEST_F(DeletionOrder, ADeletionMakesAMissingRowAgainAtTheCostItsPostingGivesANewRow) {
+    const QString g = shop.goodsMouse;  // 罗技鼠标: preset purchase price 30, sold at 50
+    const auto removedByAnEarlierVersion = [&] {
+        execSQL("delete from jxc_kcsp where g_sn=? and ck_sn=?", {g, parts()});
+    };
+    const QString ret = postPurchaseReturn(parts(), {g, 28, 2}, shop.supplier);
+    removedByAnEarlierVersion();
+    test::expectWholeOrNothing(kTables, [&] { remove(ret); });
+    EXPECT_EQ(stockRow(g, parts()).toStdString(), "2/0 @ 28");
+    removedByAnEarlierVersion();
+    postSale(parts(), {g, 50, 3});
+    const QString sale = value("select gl_djh from jxc_lsxsd order by id desc limit 1");
+    removedByAnEarlierVersion();
+    test::expectWholeOrNothing(kTables, [&] { remove(sale); });
+    EXPECT_EQ(stockRow(g, parts()).toStdString(), "3/-3 @ 30");
+}
+
+// What the README says of purchases posted by earlier versions: a receipt that kept no cost it left
+// gives no cost back; a receipt or purchase return that kept no last purchase price, deleted as the
+// goods' only purchase, leaves the price and supplier it set; a stock row from before the moves were
+// counted stays, at 0, once every receipt into it is deleted.
+TEST_F(DeletionOrder, PurchasesOfEarlierVersionsKeepWhatTheReadmeSays) {
+    const QString g = "43000001";
+    execSQL(
+        "insert into jxc_goods (g_sn,g_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,g_xspl,ghs_sn) values "
+        "(?,'测试商品',60,0,60,55,0,0,'100001')",
+        {g});
+    const auto asAnEarlierVersionLeftIt = [&](const QString& number, const char* kept) {
+        execSQL(QString("update jxc_goodslist set gl_kcly=null,gl_pjly=null,%1 where gl_djh=?").arg(kept), {number});
+        execSQL("update jxc_kcsp set kc_cbly=null,kc_ydcs=null where g_sn=?", {g});
+        execSQL("update jxc_goods set g_pjly=null where g_sn=?", {g});
+    };
+    const QString a = postReceipt(main(), {{g, 80, 2}}, shop.supplier);
+    const QString b = postReceipt(main(), {{g, 100, 2}}, shop.supplier);  // 4 at 90
+    asAnEarlierVersionLeftIt(a, "gl_kccbh=80,gl_pjjjh=80");
+    asAnEarlierVersionLeftIt(b, "gl_kccbh=null,gl_pjjjh=null,gl_scjj=null,gl_scghs=null");
+    remove(b);
+    EXPECT_EQ(stockRow(g, main()).toStdString(), "2/0 @ 90");
+    EXPECT_EQ(goodsFigures(g).toStdString(), "2, 均价 90, 最近进价 80 100002");
+    remove(a);
+    EXPECT_EQ(stockRow(g, main()).toStdString(), "0/0 @ 90");
+    EXPECT_EQ(goodsFigures(g).toStdString(), "0, 均价 90, 最近进价 55 100001");
+
+    const QString p = postPurchaseReturn(parts(), {g, 70, 1}, shop.supplier);
+    execSQL("update jxc_goodslist set gl_scjj=null,gl_scghs=null where gl_djh=?", {p});
+    remove(p);
+    EXPECT_EQ(goodsFigures(g).toStdString(), "0, 均价 90, 最近进价 70 100002");
 }
 
 // One random history of one or two goods in two warehouses, posted as it is drawn: what each posting

@@ -50,6 +50,12 @@ TEST_F(Deletion, PostThenDeleteGivesEveryTableBack) {
          [](Deletion& t) {
              t.receipt("CJ260520010001", {{t.shop.goodsCase, 90, 3}}, 200, "yfk");
          }},
+        {"receipt with a goods on two lines", "CJ260520010001",
+         [](Deletion& t) {
+             t.receipt("CJ260520010001",
+                       {{t.shop.goodsMouse, 33, 6}, {t.shop.goodsMemory, 170, 1}, {t.shop.goodsMouse, 35, 2}}, 438,
+                       "qk");
+         }},
         {"receipt into an empty warehouse", "CJ260520010001",
          [](Deletion& t) {
              t.receipt("CJ260520010001", {{t.shop.goodsCase, 90, 3}}, 270, QString(), "2026-05-20",
@@ -99,6 +105,36 @@ TEST_F(Deletion, PostThenDeleteGivesEveryTableBack) {
         test::expectWholeOrNothing(kTables, [&] { remove(c.number); });
         expectState(before);
         test::expectPartnerBooksAgree(openings);
+    }
+}
+
+// The goods' purchase and sales counters count a document's lines: its deletion takes back one for
+// each, a goods on two lines included.
+TEST_F(Deletion, CountersGoBackByEveryLine) {
+    const Case cases[] = {
+        {"receipt", "CJ260520010001",
+         [](Deletion& t) {
+             t.receipt("CJ260520010001",
+                       {{t.shop.goodsMouse, 33, 6}, {t.shop.goodsMemory, 170, 1}, {t.shop.goodsMouse, 35, 2}}, 438,
+                       "qk");
+         }},
+        {"purchase return", "CT260520010001",
+         [](Deletion& t) {
+             t.purchaseReturn("CT260520010001", {{t.shop.goodsMouse, 30, 1}, {t.shop.goodsMouse, 30, 2}}, 90);
+         }},
+        {"sale", "XS260520010001",
+         [](Deletion& t) {
+             t.sale("XS260520010001", {{t.shop.goodsMouse, 50, 1}, {t.shop.goodsMouse, 50, 2}}, 150);
+         }},
+    };
+    const QString counters = "select group_concat(g_sn||':'||g_cgpl||'/'||g_xspl,' ') from jxc_goods";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = value(counters);
+        c.post(*this);
+        EXPECT_NE(value(counters), before);
+        remove(c.number);
+        EXPECT_EQ(value(counters), before);
     }
 }
 

@@ -147,18 +147,28 @@ std::optional<qint64> markOf(const QVariant& v) {
 }
 QVariant markValue(std::optional<qint64> mark) { return mark ? QVariant(*mark) : QVariant(); }
 
+// One of the two costs a receipt sets: the warehouse's stock row's cost (kc_cbj, what set it in
+// kc_cbly) or the goods' average price (g_pjjj, g_pjly).
+enum class Cost { Stock, Average };
+
+// What a receipt kept of one of its costs: the cost before it (gl_kccb, gl_pjjj; null where there is
+// none to give back), what had set that cost (gl_kcly, gl_pjly), and the cost it left (gl_kccbh,
+// gl_pjjjh: kept by receipts of the versions before the marks, which are judged by it).
+struct KeptCost {
+    QVariant before, setBy, left;
+};
+
 // What a purchase document's ledger rows say of one of its goods: its first row keeps what the
-// document found (the costs before it and what had set them, its last purchase price and supplier),
-// its last row holds the price and supplier it left. A receipt of an earlier version kept no marks
-// (null) and, where it kept the costs it left (gl_kccbh, gl_pjjjh), is judged by them.
+// document found (the costs, its last purchase price and supplier), its last row holds the price and
+// supplier it left.
 struct PurchaseRows {
     QString goods;
     qint64 first = 0, last = 0;
-    QVariant stockBefore, stockSetBy, stockLeft;  // gl_kccb, gl_kcly, gl_kccbh
-    QVariant priceBefore, priceSetBy, priceLeft;  // gl_pjjj, gl_pjly, gl_pjjjh
-    QVariant lastPriceBefore, supplierBefore;     // gl_scjj, gl_scghs
-    double firstPrice = 0, lastPrice = 0;         // gl_dj of the first and the last row
-    QString lastSupplier;                         // ghs_sn of the last row
+    KeptCost stock, average;
+    QVariant lastPriceBefore, supplierBefore;  // gl_scjj, gl_scghs
+    double firstPrice = 0, lastPrice = 0;      // gl_dj of the first and the last row
+    QString lastSupplier;                      // ghs_sn of the last row
+    const KeptCost& kept(Cost c) const { return c == Cost::Stock ? stock : average; }
 };
 
 // The document's rows of each goods (the discount goods left out): one read of the document's rows,
@@ -177,12 +187,8 @@ QHash<QString, PurchaseRows> purchaseRowsOf(const QString& number) {
             PurchaseRows p;
             p.goods = g;
             p.first = id;
-            p.stockBefore = r.value(i, 2);
-            p.stockSetBy = r.value(i, 3);
-            p.stockLeft = r.value(i, 4);
-            p.priceBefore = r.value(i, 5);
-            p.priceSetBy = r.value(i, 6);
-            p.priceLeft = r.value(i, 7);
+            p.stock = KeptCost{r.value(i, 2), r.value(i, 3), r.value(i, 4)};
+            p.average = KeptCost{r.value(i, 5), r.value(i, 6), r.value(i, 7)};
             p.lastPriceBefore = r.value(i, 8);
             p.supplierBefore = r.value(i, 9);
             p.firstPrice = r.number(i, QStringLiteral("gl_dj"));
@@ -208,7 +214,8 @@ PurchaseRows rowsOfGoods(const QHash<QString, PurchaseRows>& kept, const QString
 // with what it kept of the costs before it. Null when there is none.
 struct LaterReceipt {
     qint64 row = 0;
-    QVariant stockBefore, stockSetBy, priceBefore, priceSetBy;  // gl_kccb, gl_kcly, gl_pjjj, gl_pjly
+    KeptCost stock, average;
+    const KeptCost& kept(Cost c) const { return c == Cost::Stock ? stock : average; }
 };
 std::optional<LaterReceipt> receiptBookedAfter(const QString& goods, qint64 id, const QString& warehouse) {
     const QString columns = QStringLiteral("select l.id,l.gl_kccb,l.gl_kcly,l.gl_pjjj,l.gl_pjly from jxc_goodslist l ");
@@ -223,56 +230,45 @@ std::optional<LaterReceipt> receiptBookedAfter(const QString& goods, qint64 id, 
                                 .arg(kStockReceipt, kOpeningEntry),
                   {goods, warehouse, id});
     if (r.isEmpty()) return std::nullopt;
-    return LaterReceipt{r.value(0, 0).toLongLong(), r.value(0, 1), r.value(0, 2), r.value(0, 3), r.value(0, 4)};
+    return LaterReceipt{r.value(0, 0).toLongLong(), KeptCost{r.value(0, 1), r.value(0, 2), {}},
+                        KeptCost{r.value(0, 3), r.value(0, 4), {}}};
 }
 
-// One of the two costs a receipt sets, as its deletion meets it: the warehouse's stock row's cost
-// (kc_cbj, kc_cbly) or the goods' average price (g_pjjj, g_pjly), what the receipt kept of it, and
-// the columns a receipt keeps it in.
-struct ReceiptCost {
-    double now = 0;
-    QVariant setByNow;             // what set it: a receipt's first row, 0 for anything else, null unknown
-    QVariant before, setBy, left;  // what the receipt kept: the cost before it and what had set that, the cost it left
-    const char* beforeColumn;      // gl_kccb, gl_pjjj
-    const char* setByColumn;       // gl_kcly, gl_pjly
-    QVariant LaterReceipt::*laterBefore;
-    QVariant LaterReceipt::*laterSetBy;
-};
-
-// The receipt whose first row of the goods is `receipt` leaves one of its costs. The cost goes back to
-// the cost before it, and to what had set that, while the cost is still the receipt's own: its mark
-// names the receipt, so nothing (a later receipt, a transfer or overflow into stock at 0, a count, an
-// opening entry, a hand) has set it since, whatever the value it set. Otherwise the cost stays as
-// it stands: it is not the receipt's to undo. Where no mark says what set the cost (a cost set
-// before the marks were kept), the cost is judged as it was then: by the value the receipt left and
-// by whether a receipt came in after it. Returns the cost and mark to give back, or nothing.
+// The receipt `receipt` leaves one of its costs, which stands at `now`, set by `setByNow`. The cost
+// goes back to the cost before the receipt, and to what had set that, while the cost is still the
+// receipt's own: what set it names the receipt, so nothing (a later receipt, a transfer or overflow
+// into stock at 0, an opening entry, a hand) has set it since, whatever the value it set. Otherwise
+// the cost stays as it stands: it is not the receipt's to undo. Where nothing says what set the cost
+// (a cost set before the marks were kept), the cost is judged as it was then: by the value the
+// receipt left and by whether a receipt came in after it. Returns the cost and mark to give back, or
+// nothing.
 //
 // A cost that stays may have been set by the next receipt `later`, which found the cost the deleted
 // one left: had the deleted receipt never been, `later` would have found what the deleted one found,
 // so it takes that over (what had set the cost, and the cost before where the deleted receipt had
 // one: where it made the stock row, `later` keeps the cost it found). Deleting `later` then gives
-// back what deleting the two newest first gives. `later` found it when the mark it kept names the
-// deleted receipt, or, where it kept no mark, when the cost it kept as its cost before is the one the
-// deleted receipt left.
-std::optional<std::pair<double, QVariant>> leaveCost(const ReceiptCost& c, const PurchaseRows& receipt,
-                                                     const QString& warehouse) {
+// back what deleting the two newest first gives. `later` found it when what it kept as having set
+// its cost before names the deleted receipt, or, where it kept nothing of that, when the cost it kept
+// as its cost before is the one the deleted receipt left.
+std::optional<std::pair<double, QVariant>> leaveCost(Cost which, double now, const QVariant& setByNow,
+                                                     const PurchaseRows& receipt, const QString& warehouse) {
     if (receipt.first == 0) return std::nullopt;  // no ledger row kept anything
-    const std::optional<double> before = keptMoney(c.before);
-    const std::optional<std::pair<double, QVariant>> giveBack{{before ? *before : c.now, markValue(markOf(c.setBy))}};
-    const std::optional<qint64> setByNow = markOf(c.setByNow);
-    const bool marked = setByNow.has_value();
-    if (marked && *setByNow == receipt.first) return giveBack;
-    const std::optional<LaterReceipt> later = receiptBookedAfter(receipt.goods, receipt.last, warehouse);
-    const std::optional<double> left = keptMoney(c.left);
-    if (!marked && !later && left && moneyEqual(c.now, *left)) return giveBack;
+    const KeptCost& kept = receipt.kept(which);
+    const std::optional<double> before = keptMoney(kept.before), left = keptMoney(kept.left);
+    const QVariant setBefore = markValue(markOf(kept.setBy));
+    const std::optional<qint64> setBy = markOf(setByNow);
+    if (setBy && *setBy == receipt.first) return std::pair(before ? *before : now, setBefore);
+    const std::optional<LaterReceipt> later =
+        receiptBookedAfter(receipt.goods, receipt.last, which == Cost::Stock ? warehouse : QString());
+    if (!setBy && !later && left && moneyEqual(now, *left)) return std::pair(before ? *before : now, setBefore);
     if (!later) return std::nullopt;
-    const std::optional<qint64> laterSetBy = markOf((*later).*c.laterSetBy);
-    const std::optional<double> found = keptMoney((*later).*c.laterBefore);
-    const bool foundWhatItLeft = laterSetBy ? *laterSetBy == receipt.first : left && found && moneyEqual(*left, *found);
-    if (foundWhatItLeft)
-        execSQL(QStringLiteral("update jxc_goodslist set %1=?,%2=coalesce(?,%2) where id=?")
-                    .arg(QLatin1String(c.setByColumn), QLatin1String(c.beforeColumn)),
-                {markValue(markOf(c.setBy)), before ? QVariant(*before) : QVariant(), later->row});
+    const std::optional<qint64> laterSetBy = markOf(later->kept(which).setBy);
+    const std::optional<double> found = keptMoney(later->kept(which).before);
+    if (laterSetBy ? *laterSetBy == receipt.first : left && found && moneyEqual(*left, *found))
+        execSQL(which == Cost::Stock
+                    ? QStringLiteral("update jxc_goodslist set gl_kcly=?,gl_kccb=coalesce(?,gl_kccb) where id=?")
+                    : QStringLiteral("update jxc_goodslist set gl_pjly=?,gl_pjjj=coalesce(?,gl_pjjj) where id=?"),
+                {setBefore, before ? QVariant(*before) : QVariant(), later->row});
     return std::nullopt;
 }
 
@@ -284,16 +280,8 @@ void takeBackPurchasedStock(const PurchaseRows& receipt, const QString& warehous
             "select coalesce(kc_cbj,0) as c,kc_cbly from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
         {goods, warehouse});
     if (!k.isEmpty()) {
-        const ReceiptCost stock{k.number(0, QStringLiteral("c")),
-                                k.value(0, 1),
-                                receipt.stockBefore,
-                                receipt.stockSetBy,
-                                receipt.stockLeft,
-                                "gl_kccb",
-                                "gl_kcly",
-                                &LaterReceipt::stockBefore,
-                                &LaterReceipt::stockSetBy};
-        if (const auto back = leaveCost(stock, receipt, warehouse))
+        if (const auto back =
+                leaveCost(Cost::Stock, k.number(0, QStringLiteral("c")), k.value(0, 1), receipt, warehouse))
             posting::giveBackStockCost(goods, warehouse, back->first, back->second);
     }
     posting::StockTakeBack t;
@@ -307,16 +295,7 @@ void takeBackPurchasedStock(const PurchaseRows& receipt, const QString& warehous
     const Rows g = openSelect(
         QStringLiteral("select coalesce(g_pjjj,0) as c,g_pjly from jxc_goods where g_sn=? limit 1"), {goods});
     if (!g.isEmpty()) {
-        const ReceiptCost average{g.number(0, QStringLiteral("c")),
-                                  g.value(0, 1),
-                                  receipt.priceBefore,
-                                  receipt.priceSetBy,
-                                  receipt.priceLeft,
-                                  "gl_pjjj",
-                                  "gl_pjly",
-                                  &LaterReceipt::priceBefore,
-                                  &LaterReceipt::priceSetBy};
-        if (const auto back = leaveCost(average, receipt, QString()))
+        if (const auto back = leaveCost(Cost::Average, g.number(0, QStringLiteral("c")), g.value(0, 1), receipt, {}))
             posting::giveBackAveragePrice(goods, back->first, back->second);
     }
     posting::GoodsMove m;
