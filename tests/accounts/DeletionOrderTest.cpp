@@ -188,7 +188,8 @@ private:
     int serial_ = 0;
 };
 
-// The histories, and a few more, with what deleting newest first leaves.
+// Histories where the order of the deletions used to matter, and a few more, with what deleting them
+// newest first leaves.
 TEST_F(DeletionOrder, TheReportedHistoriesEndAlikeInEveryOrder) {
     struct Case {
         const char* name;
