@@ -8,6 +8,9 @@
 // receipts after its own, the latest purchase before it and the document's rows by index seeks, so a
 // long history, before or after, must cost next to nothing on either file (goal: ratio <= 1.5).
 // The newest receipts are posted untimed before each deletion; the kinds take turns.
+// Then documents of 250, 1,000, 2,000 and 4,000 lines of each kind the account windows delete (receipt,
+// purchase return, sale, customer return): each deletion beside the posting of the same document, on
+// the first file (goal: ratio <= 2 at every size, so that a deletion's time grows as its lines do).
 
 #include "BenchKit.h"
 #include "common/DbKit.h"
@@ -17,7 +20,10 @@
 #include "datalayer/Schema.h"
 #include "engine/accounts/Deletions.h"
 #include "engine/documents/DocumentDraft.h"
+#include "engine/purchasing/PurchaseReturnPosting.h"
 #include "engine/purchasing/ReceiptPosting.h"
+#include "engine/sales/CustomerReturnPosting.h"
+#include "engine/sales/SalePosting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -202,6 +208,82 @@ void measure(const char* file, OldReceipts& old) {
         [&] { return old.deleteShortAfter(); });
 }
 
+// A document of `lines` lines of its kind (its goods are shared by the rest of the ledger), as its
+// window leaves it for the posting.
+DocumentDraft draftOf(const char* prefix, int lines) {
+    DocumentDraft d =
+        DocumentDraft::create(*docKindByPrefix(QLatin1String(prefix)), Clock::today(), login().operatorName);
+    Transaction tx;
+    for (int i = 0; i < lines; ++i) {
+        DraftLine l;
+        l.goodsSn = goodsCode(1000 + i);
+        l.price = 12;
+        l.quantity = 2;
+        d.add(l);
+    }
+    tx.commit();
+    return d;
+}
+
+double timed(const std::function<void()>& run) {
+    QElapsedTimer t;
+    t.start();
+    run();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Posts a document of `lines` lines of the kind and deletes it, timing both.
+struct Timing {
+    double posting = 0, deletion = 0;
+};
+Timing postAndDelete(const char* kind, int lines) {
+    const QString cash = QStringLiteral("现金"), partner = QStringLiteral("100001");
+    const QString prefix = QLatin1String(kind);
+    QString sale;  // what a customer return takes back
+    if (prefix == QLatin1String("XT")) {
+        DocumentDraft d = draftOf("XS", lines);
+        sale = d.number();
+        postSale(d, SaleHeader{partner, kMain, kMain, kDate, 0, cash, {}, {}, QStringLiteral("qk"), {}}, login());
+    }
+    DocumentDraft d = draftOf(kind, lines);
+    const QString number = d.number();
+    Timing t;
+    t.posting = timed([&] {
+        if (prefix == QLatin1String("CJ"))
+            postReceipt(d, Receipt{partner, kMain, kMain, kDate, 0, cash, {}, {}, QStringLiteral("qk")}, login());
+        else if (prefix == QLatin1String("CT"))
+            postPurchaseReturn(d, PurchaseReturn{partner, kMain, kMain, kDate, 0, cash, {}, {}, false}, login());
+        else if (prefix == QLatin1String("XS"))
+            postSale(d, SaleHeader{partner, kMain, kMain, kDate, 0, cash, {}, {}, QStringLiteral("qk"), {}}, login());
+        else
+            postCustomerReturn(d, CustomerReturn{partner, kMain, kMain, kDate, 0, cash, {}, {}}, login());
+    });
+    t.deletion = timed([&] { acct::deleteDocument(number, QStringLiteral("录错了"), login()); });
+    if (!sale.isEmpty()) acct::deleteDocument(sale, QStringLiteral("录错了"), login());
+    return t;
+}
+
+void measureDocuments() {
+    std::printf("\ndeleting a document beside posting it, median of 3 runs:\n");
+    const struct {
+        const char* kind;
+        const char* name;
+    } kinds[] = {{"CJ", "receipt"}, {"CT", "purchase return"}, {"XS", "sale"}, {"XT", "customer return"}};
+    for (const auto& k : kinds) {
+        for (const int lines : {250, 1000, 2000, 4000}) {
+            std::vector<double> postings, deletions;
+            for (int run = 0; run < 3; ++run) {
+                const Timing t = postAndDelete(k.kind, lines);
+                postings.push_back(t.posting);
+                deletions.push_back(t.deletion);
+            }
+            const double p = median(postings), d = median(deletions);
+            std::printf("  %-16s %5d lines: deletion %8.1f ms, posting %8.1f ms (floor)   ratio %.2f  (goal <= 2)\n",
+                        k.name, lines, d, p, d / p);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,6 +309,7 @@ int main(int argc, char** argv) {
                 fill.elapsed() / 1000.0);
 
     measure("a file made as a new shop's is", old);
+    measureDocuments();
     // An earlier version's file: the upgrade adds the indexes it lacks after every other.
     for (const char* index : {"ix_jxc_goodslist_g_sn_gl_flag", "ix_jxc_goodslist_g_sn_ck_sn_gl_flag"})
         execSQL(QStringLiteral("drop index ") + QLatin1String(index));

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +122,7 @@ struct Stmt {
     Stmt& operator()(const std::string& t) { return sqlite3_bind_text(s, next++, t.data(), int(t.size()), SQLITE_TRANSIENT), *this; }
     Stmt& operator()(double v) { return sqlite3_bind_double(s, next++, v), *this; }
     Stmt& operator()(int v) { return sqlite3_bind_int(s, next++, v), *this; }
+    Stmt& operator()(long long v) { return sqlite3_bind_int64(s, next++, v), *this; }
     Stmt& operator()(const QVariantList& numbers) {
         for (const QVariant& v : numbers) (*this)(v.toDouble());
         return *this;
@@ -309,19 +311,7 @@ std::vector<const char*> seriesOf(std::initializer_list<std::pair<const char*, c
 // receipt without discount or advance, each statement prepared once.
 struct FloorReceipt {
     FloorCommon c;
-    Stmt header, supplier, costs, lastPurchase, costsAfter, stock, newStock, goods, staff;
-    // The costs as they stand, into the receipt's ledger rows (before its lines, with whether the
-    // warehouse has a row, and after them).
-    static std::string costsStatement(const char* stockColumn, const char* goodsColumn, bool made) {
-        return std::string("update jxc_goodslist set ") + stockColumn +
-               "=(select coalesce(k.kc_cbj,0) from jxc_kcsp k where k.g_sn=jxc_goodslist.g_sn and k.ck_sn=? order by "
-               "k.id limit 1)," +
-               (made ? "gl_kcxj=not exists(select 1 from jxc_kcsp k where k.g_sn=jxc_goodslist.g_sn and k.ck_sn=?),"
-                     : "") +
-               goodsColumn +
-               "=(select coalesce(g.g_pjjj,0) from jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) "
-               "where gl_djh=? and g_sn<>'00000000'";
-    }
+    Stmt header, supplier, costs, lastPurchase, firstRows, stock, newStock, goods, staff;
     explicit FloorReceipt(sqlite3* d)
         : c(d, false, kReceiptUsed, seriesOf({{"jxc_jhd", "j_sn"}, {"jxc_shdj", "gl_djh"}, {"jxc_draft", "dr_djh"}})),
           header(d,
@@ -330,20 +320,27 @@ struct FloorReceipt {
           supplier(d,
                    "update jxc_ghsxx set ghs_lwje=round(coalesce(ghs_lwje,0)+?,4),ghs_pl=coalesce(ghs_pl,0)+1 "
                    "where ghs_sn=?"),
-          costs(d, costsStatement("gl_kccb", "gl_pjjj", true)),
+          // The costs before the lines, with what set them, into the first ledger row of each goods.
+          costs(d,
+                "update jxc_goodslist set (gl_kccb,gl_kcly)=(select case when count(*)>0 then "
+                "coalesce(max(k.kc_cbj),0) end,case when count(*)=0 then 0 else max(k.kc_cbly) end from jxc_kcsp k "
+                "where k.g_sn=jxc_goodslist.g_sn and k.ck_sn=?),(gl_pjjj,gl_pjly)=(select coalesce(g.g_pjjj,0),"
+                "g.g_pjly from jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) where id in "
+                "(select min(id) from jxc_goodslist where gl_djh=? and g_sn<>'00000000' group by g_sn)"),
           lastPurchase(d,
                        "update jxc_goodslist set (gl_scjj,gl_scghs)=(select coalesce(g.g_scjj,0),g.ghs_sn from "
-                       "jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) where gl_djh=? and "
-                       "g_sn<>'00000000'"),
-          costsAfter(d, costsStatement("gl_kccbh", "gl_pjjjh", false)),
+                       "jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) where id in (select "
+                       "min(id) from jxc_goodslist where gl_djh=? and g_sn<>'00000000' group by g_sn)"),
+          firstRows(d, "select g_sn,min(id) from jxc_goodslist where gl_djh=? group by g_sn"),
           // The cost rule is the posting kit's one expression, run here on SQLite's interface.
           stock(d, "update jxc_kcsp set kc_cbj=" +
                        utf8(posting::movingAverageSql(QStringLiteral("kc_sl"), QStringLiteral("kc_cbj"))) +
-                       ",kc_sl=round(coalesce(kc_sl,0)+?,4) where g_sn=? and ck_sn=?"),
-          newStock(d, "insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn) values (?,?,0,?,?)"),
+                       ",kc_cbly=?,kc_ydcs=kc_ydcs+1,kc_sl=round(coalesce(kc_sl,0)+?,4) where g_sn=? and ck_sn=?"),
+          newStock(d, "insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_cbly,kc_ydcs) values (?,?,0,?,?,?,1)"),
           goods(d, "update jxc_goods set g_pjjj=" +
                        utf8(posting::movingAverageSql(QStringLiteral("g_kc"), QStringLiteral("g_pjjj"))) +
-                       ",g_kc=round(coalesce(g_kc,0)+?,4),g_cgpl=coalesce(g_cgpl,0)+1,g_scjj=?,ghs_sn=? where g_sn=?"),
+                       ",g_pjly=?,g_kc=round(coalesce(g_kc,0)+?,4),g_cgpl=coalesce(g_cgpl,0)+1,g_scjj=?,ghs_sn=? "
+                       "where g_sn=?"),
           staff(d, "update jxc_user set u_cgpl=coalesce(u_cgpl,0)+1 where u_sn=?") {}
 
     void post(const FloorHeader& h) {
@@ -364,16 +361,19 @@ struct FloorReceipt {
         c.day(quantity)(due)(h.date).run();
         c.month(quantity)(due)(quantity)(due)(h.date.substr(0, 7))(h.warehouseSn).run();
         c.addRows(h, "cj", ls, names, false);
-        costs(h.warehouseSn)(h.warehouseSn)(h.number).run();
+        costs(h.warehouseSn)(h.number).run();
         lastPurchase(h.number).run();
+        std::map<std::string, long long> setBy;
+        for (firstRows(h.number); firstRows.step();) setBy[firstRows.text(0)] = sqlite3_column_int64(firstRows.s, 1);
+        firstRows.reset();
         for (const FloorLine& l : ls) {
             const double price = round4(l.price);
+            const long long source = setBy[l.goodsSn];
             const QVariantList average = posting::movingAverageParams(l.quantity, l.amount, l.price);
-            if (stock(average)(l.quantity)(l.goodsSn)(h.warehouseSn).run() == 0)
-                newStock(round4(l.quantity))(price)(l.goodsSn)(h.warehouseSn).run();
-            goods(average)(l.quantity)(price)(h.partnerSn)(l.goodsSn).run();
+            if (stock(average)(source)(l.quantity)(l.goodsSn)(h.warehouseSn).run() == 0)
+                newStock(round4(l.quantity))(price)(l.goodsSn)(h.warehouseSn)(source).run();
+            goods(average)(source)(l.quantity)(price)(h.partnerSn)(l.goodsSn).run();
         }
-        costsAfter(h.warehouseSn)(h.number).run();
         staff(h.staffSn).run();
         c.close(h, id, utf8(QStringLiteral("增加进货单%1，共%2种商品").arg(QString::fromStdString(h.number)).arg(ls.size())));
         exec(c.db, "COMMIT");
@@ -399,9 +399,9 @@ struct FloorSale {
           customer(d, "update jxc_khxx set kh_lwje=round(coalesce(kh_lwje,0)+?,4),kh_pl=coalesce(kh_pl,0)+1 "
                       "where kh_sn=?"),
           staff(d, "update jxc_user set u_xspl=coalesce(u_xspl,0)+1 where u_sn=?"),
-          stock(d, "update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)-?,4),kc_xssl=round(coalesce(kc_xssl,0)+?,4) "
-                   "where g_sn=? and ck_sn=?"),
-          newStock(d, "insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn) values (?,?,?,?,?)"),
+          stock(d, "update jxc_kcsp set kc_ydcs=kc_ydcs+1,kc_sl=round(coalesce(kc_sl,0)-?,4),"
+                   "kc_xssl=round(coalesce(kc_xssl,0)+?,4) where g_sn=? and ck_sn=?"),
+          newStock(d, "insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_cbly,kc_ydcs) values (?,?,?,?,?,0,1)"),
           goods(d, "update jxc_goods set g_kc=round(coalesce(g_kc,0)-?,4),g_xspl=coalesce(g_xspl,0)+1 where g_sn=?") {}
 
     void post(const FloorHeader& h) {

@@ -37,28 +37,71 @@ QVariantList movingAverageParams(double moved, double amount, double price) {
 }
 
 bool moveStock(const StockMove& m) {
-    // The statements are made once: a posting runs one of them for every line.
-    static const QString keepCost = QStringLiteral(
-        "update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)+?,4),kc_xssl=round(coalesce(kc_xssl,0)+?,4) "
+    // The statements are made once: a posting runs one of them for every line. Each counts the move
+    // on the row and, where it sets the cost, writes what set it; a row kept before the count was
+    // keeps none (null stays null).
+    static const QString moved = QStringLiteral(
+        "kc_ydcs=kc_ydcs+1,kc_sl=round(coalesce(kc_sl,0)+?,4),kc_xssl=round(coalesce(kc_xssl,0)+?,4) "
         "where g_sn=? and ck_sn=?");
-    static const QString moved = keepCost.mid(keepCost.indexOf(QLatin1String("kc_sl=")));
+    static const QString keepCost = QStringLiteral("update jxc_kcsp set ") + moved;
     static const QString averageCost = QStringLiteral("update jxc_kcsp set kc_cbj=") +
                                        movingAverageSql(QStringLiteral("kc_sl"), QStringLiteral("kc_cbj")) +
-                                       QLatin1Char(',') + moved;
-    // The case reads the quantity before this update.
-    static const QString whileHeld =
-        QStringLiteral("update jxc_kcsp set kc_cbj=case when coalesce(kc_sl,0)<? then ? else kc_cbj end,") + moved;
+                                       QStringLiteral(",kc_cbly=?,") + moved;
+    // The cases read the quantity before this update.
+    static const QString whileHeld = QStringLiteral(
+                                         "update jxc_kcsp set kc_cbj=case when coalesce(kc_sl,0)<? then ? else "
+                                         "kc_cbj end,kc_cbly=case when coalesce(kc_sl,0)<? then ? else kc_cbly end,") +
+                                     moved;
     QVariantList params;
-    if (m.cost == CostRule::MovingAverage) params << movingAverageParams(m.quantity, m.amount, m.unitPrice);
-    if (m.cost == CostRule::KeepWhileHeld) params << kMoneyTolerance << round4(m.newRowCost);
+    if (m.cost == CostRule::MovingAverage)
+        params << movingAverageParams(m.quantity, m.amount, m.unitPrice) << m.costSource;
+    if (m.cost == CostRule::KeepWhileHeld)
+        params << kMoneyTolerance << round4(m.newRowCost) << kMoneyTolerance << m.costSource;
     params << m.quantity << m.soldQuantity << m.goodsSn << m.warehouseSn;
     const QString& statement = m.cost == CostRule::MovingAverage   ? averageCost
                                : m.cost == CostRule::KeepWhileHeld ? whileHeld
                                                                    : keepCost;
     if (execSQL(statement, params) > 0) return false;
-    execSQL(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn) values (?,?,?,?,?)"),
-            {round4(m.quantity), round4(m.newRowCost), round4(m.soldQuantity), m.goodsSn, m.warehouseSn});
+    execSQL(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_cbly,kc_ydcs) values "
+                           "(?,?,?,?,?,?,1)"),
+            {round4(m.quantity), round4(m.newRowCost), round4(m.soldQuantity), m.goodsSn, m.warehouseSn, m.costSource});
     return true;
+}
+
+void takeBackStock(const StockTakeBack& t) {
+    const int changed = execSQL(QStringLiteral("update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)-?,4),"
+                                               "kc_xssl=round(coalesce(kc_xssl,0)-?,4),kc_ydcs=kc_ydcs-? where g_sn=? "
+                                               "and ck_sn=?"),
+                                {t.quantity, t.soldQuantity, t.lines, t.goodsSn, t.warehouseSn});
+    if (changed == 0) {
+        // No count: what moved the row before it was removed is not known, so nothing removes it.
+        execSQL(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_cbly) values (?,?,?,?,?,0)"),
+                {round4(-t.quantity), round4(t.newRowCost), round4(-t.soldQuantity), t.goodsSn, t.warehouseSn});
+        return;
+    }
+    // Nothing any posting moved stands on the row: it goes, once it holds nothing.
+    execSQL(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=? and kc_ydcs=0 and abs(coalesce(kc_sl,0))<? "
+                           "and abs(coalesce(kc_xssl,0))<?"),
+            {t.goodsSn, t.warehouseSn, kMoneyTolerance, kMoneyTolerance});
+}
+
+void giveBackStockCost(const QString& goodsSn, const QString& warehouseSn, double cost, const QVariant& source) {
+    execSQL(QStringLiteral("update jxc_kcsp set kc_cbj=?,kc_cbly=? where g_sn=? and ck_sn=?"),
+            {round4(cost), source, goodsSn, warehouseSn});
+}
+
+void giveBackAveragePrice(const QString& goodsSn, double price, const QVariant& source) {
+    execSQL(QStringLiteral("update jxc_goods set g_pjjj=?,g_pjly=? where g_sn=?"), {round4(price), source, goodsSn});
+}
+
+int setStockCostByHand(qint64 kcspId, double cost) {
+    return execSQL(QStringLiteral("update jxc_kcsp set kc_cbj=?,kc_cbly=0,kc_ydcs=kc_ydcs+1 where id=?"),
+                   {round4(cost), kcspId});
+}
+
+void correctOpeningRow(const QString& goodsSn, const QString& warehouseSn, double quantity, double cost) {
+    execSQL(QStringLiteral("update jxc_kcsp set kc_cbj=?,kc_cbly=0,kc_sl=? where g_sn=? and ck_sn=?"),
+            {round4(cost), round4(quantity), goodsSn, warehouseSn});
 }
 
 int moveGoods(const GoodsMove& m) {
@@ -72,7 +115,8 @@ int moveGoods(const GoodsMove& m) {
     if (it == statements.constEnd()) {
         QStringList sets;
         if (shape & Average)
-            sets << QStringLiteral("g_pjjj=") + movingAverageSql(QStringLiteral("g_kc"), QStringLiteral("g_pjjj"));
+            sets << QStringLiteral("g_pjjj=") + movingAverageSql(QStringLiteral("g_kc"), QStringLiteral("g_pjjj")) +
+                        QStringLiteral(",g_pjly=?");
         sets << QStringLiteral("g_kc=round(coalesce(g_kc,0)+?,4)");
         if (shape & Purchases) sets << QStringLiteral("g_cgpl=coalesce(g_cgpl,0)+?");
         if (shape & Sales) sets << QStringLiteral("g_xspl=coalesce(g_xspl,0)+?");
@@ -82,7 +126,7 @@ int moveGoods(const GoodsMove& m) {
                                           QStringLiteral(" where g_sn=?"));
     }
     QVariantList params;
-    if (shape & Average) params << movingAverageParams(m.quantity, m.amount, m.unitPrice);
+    if (shape & Average) params << movingAverageParams(m.quantity, m.amount, m.unitPrice) << m.averageSource;
     params << m.quantity;
     if (shape & Purchases) params << m.purchaseCount;
     if (shape & Sales) params << m.salesCount;

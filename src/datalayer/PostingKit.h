@@ -6,8 +6,13 @@
 //   moveStock       stock of one goods in one warehouse (jxc_kcsp): quantity, sold quantity and
 //                   cost, with the cost rule and the new-row rule as parameters; moveStockKeepCost
 //                   and moveStockIn are its two plain cases
+//   takeBackStock   a deletion's: what a document's lines moved of a stock row, moved back
 //   moveGoods       the goods' totals and prices (jxc_goods): total stock, average purchase price,
 //                   last purchase price, purchase and sales counters, last supplier
+//   giveBackStockCost / giveBackAveragePrice
+//                   a receipt's deletion: the cost before it, with what had set that cost
+//   setStockCostByHand / correctOpeningRow
+//                   a cost typed by hand (商品均价修改) and an opening entry corrected
 //   addToDay        the day's statistics row (jxc_tempyyfx), created when missing
 //   addToMonth      the month-and-warehouse statistics row (jxc_kcjs), created when missing
 //   addPurchases / addSales
@@ -27,6 +32,14 @@
 //                   a partner's running balance and document counter
 //   addUserCgCount / addUserXsCount (PostingHelpers.h)
 //                   the staff member's document counters
+//
+// What set a cost: every write of a stock row's cost (kc_cbj) or the goods' average price (g_pjjj) is
+// one of these, and it writes with it what set it (kc_cbly, g_pjly): the receipt that did, by the id of
+// its first ledger row of the goods, or 0 for anything else (any other posting, a hand, a deletion).
+// So a receipt's deletion knows whether the cost is still its own, whatever value it has. Every line
+// a posting moves a stock row by counts on the row (kc_ydcs) until a deletion takes it back; the
+// deletion that takes back the last removes the row, which then holds nothing, so that deletions in
+// any order leave the same rows.
 //
 // Every statement goes through execSQL with bound numbers, rounded to 4 decimals in the database
 // (`col = round(col + ?, 4)`), so a forced failure (Db::failAfterStatements) reaches each of them.
@@ -73,9 +86,27 @@ struct StockMove {
     // New-row rule: a warehouse without a row for the goods gets kc_sl = quantity,
     // kc_xssl = soldQuantity and this cost (KeepWhileHeld: also a row holding nothing).
     double newRowCost = 0;
+    // What sets the cost where this move sets it (kc_cbly): a receipt's first ledger row of the
+    // goods; 0 for every other posting.
+    qint64 costSource = 0;
 };
-// Returns true when it created the row.
+// Returns true when it created the row. The row counts the move as a posting's (kc_ydcs).
 bool moveStock(const StockMove& move);
+
+// A deletion moves a stock row back by what its document's lines moved it: `quantity` and
+// `soldQuantity` as the posting added them to kc_sl and kc_xssl, and `lines` the posting's moves of
+// the row taken back. A row that no posting moves any more and that holds nothing goes. A row that
+// is missing (removed by a version that did not count the moves) is made again at `newRowCost`, the
+// cost the posting gives a new row.
+struct StockTakeBack {
+    QString goodsSn;
+    QString warehouseSn;
+    double quantity = 0;
+    double soldQuantity = 0;
+    int lines = 1;
+    double newRowCost = 0;
+};
+void takeBackStock(const StockTakeBack& takeBack);
 
 struct GoodsMove {
     QString goodsSn;
@@ -87,9 +118,20 @@ struct GoodsMove {
     int salesCount = 0;     // added to g_xspl
     std::optional<double> lastPurchasePrice;  // g_scjj
     QString supplierSn;     // ghs_sn, when not empty
+    qint64 averageSource = 0;  // g_pjly, with a moving average: the receipt's first ledger row of the goods
 };
 // Returns the number of goods rows changed (0 when the goods does not exist).
 int moveGoods(const GoodsMove& move);
+
+// A receipt's deletion gives the stock row of the goods in the warehouse, or the goods, back the
+// cost it found and what had set that cost (`source`: an id, 0, or null where nothing said).
+void giveBackStockCost(const QString& goodsSn, const QString& warehouseSn, double cost, const QVariant& source);
+void giveBackAveragePrice(const QString& goodsSn, double price, const QVariant& source);
+// The cost of the stock row `kcspId` typed by hand; it counts as a move of the row, so that no
+// deletion removes a row whose cost a hand set. Returns the rows changed.
+int setStockCostByHand(qint64 kcspId, double cost);
+// An opening entry corrected: its row's quantity and cost.
+void correctOpeningRow(const QString& goodsSn, const QString& warehouseSn, double quantity, double cost);
 
 // Figures added to the day's row.
 struct DayFigures {

@@ -51,6 +51,12 @@ TEST_F(Deletion, PostThenDeleteGivesEveryTableBack) {
          [](Deletion& t) {
              t.receipt("CJ260520010001", {{t.shop.goodsCase, 90, 3}}, 200, "yfk");
          }},
+        {"receipt with a goods on two lines", "CJ260520010001",
+         [](Deletion& t) {
+             t.receipt("CJ260520010001",
+                       {{t.shop.goodsMouse, 33, 6}, {t.shop.goodsMemory, 170, 1}, {t.shop.goodsMouse, 35, 2}}, 438,
+                       "qk");
+         }},
         {"receipt into an empty warehouse", "CJ260520010001",
          [](Deletion& t) {
              t.receipt("CJ260520010001", {{t.shop.goodsCase, 90, 3}}, 270, QString(), "2026-05-20",
@@ -100,6 +106,36 @@ TEST_F(Deletion, PostThenDeleteGivesEveryTableBack) {
         test::expectWholeOrNothing(kTables, [&] { remove(c.number); });
         expectState(before);
         test::expectPartnerBooksAgree(openings);
+    }
+}
+
+// The goods' purchase and sales counters count a document's lines: its deletion takes back one for
+// each, a goods on two lines included.
+TEST_F(Deletion, CountersGoBackByEveryLine) {
+    const Case cases[] = {
+        {"receipt", "CJ260520010001",
+         [](Deletion& t) {
+             t.receipt("CJ260520010001",
+                       {{t.shop.goodsMouse, 33, 6}, {t.shop.goodsMemory, 170, 1}, {t.shop.goodsMouse, 35, 2}}, 438,
+                       "qk");
+         }},
+        {"purchase return", "CT260520010001",
+         [](Deletion& t) {
+             t.purchaseReturn("CT260520010001", {{t.shop.goodsMouse, 30, 1}, {t.shop.goodsMouse, 30, 2}}, 90);
+         }},
+        {"sale", "XS260520010001",
+         [](Deletion& t) {
+             t.sale("XS260520010001", {{t.shop.goodsMouse, 50, 1}, {t.shop.goodsMouse, 50, 2}}, 150);
+         }},
+    };
+    const QString counters = "select group_concat(g_sn||':'||g_cgpl||'/'||g_xspl,' ') from jxc_goods";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = value(counters);
+        c.post(*this);
+        EXPECT_NE(value(counters), before);
+        remove(c.number);
+        EXPECT_EQ(value(counters), before);
     }
 }
 
@@ -281,6 +317,15 @@ TEST_F(Deletion, ReceiptDeletionGivesBackTheCostBeforeItWhileNothingChangedIt) {
             execSQL(QString("update jxc_goodslist set %1 where gl_djh='CJ260520010001'").arg(assignments));
         };
     };
+    // ... as a receipt of an earlier version kept them, which kept no marks of what set the costs.
+    const auto editKeptByAnEarlierVersion = [editKept](const char* assignments) {
+        return [edit = editKept(assignments)](Deletion& t, const QString& g) {
+            edit(t, g);
+            execSQL("update jxc_goodslist set gl_kcly=null,gl_pjly=null where gl_djh='CJ260520010001'");
+            execSQL("update jxc_kcsp set kc_cbly=null,kc_ydcs=null where g_sn=?", {g});
+            execSQL("update jxc_goods set g_pjly=null where g_sn=?", {g});
+        };
+    };
     const Case cases[] = {
         {"sold ahead of the receipt",
          -2,
@@ -445,7 +490,7 @@ TEST_F(Deletion, ReceiptDeletionGivesBackTheCostBeforeItWhileNothingChangedIt) {
         {"kept costs of an earlier version (none after)",
          5,
          80,
-         editKept("gl_kccbh=null,gl_pjjjh=null"),
+         editKeptByAnEarlierVersion("gl_kccbh=null,gl_pjjjh=null"),
          "15/93.33",
          {A},
          "5/93.33",
@@ -477,7 +522,7 @@ TEST_F(Deletion, ReceiptDeletionGivesBackTheCostBeforeItWhileNothingChangedIt) {
         {"a kept cost after that is text",
          5,
          80,
-         editKept("gl_kccbh='abc',gl_pjjjh='x'"),
+         editKeptByAnEarlierVersion("gl_kccbh='abc',gl_pjjjh='x'"),
          "15/93.33",
          {A},
          "5/93.33",

@@ -1,8 +1,9 @@
-// The deletions' statements on the goods ledger search alike on every file, whatever order its
-// indexes were made in: SQLite has no statistics here and weighs two indexes that serve a statement
-// equally in the order they were made, and a file of an earlier version got the newer indexes last
-// (a backup restored, an index dropped and made again by a start). None reads a goods' whole
-// history: each seeks a document's rows, a period, a partner's rows, or the rows after or before a row.
+// The deletions' statements on the goods ledger, and those of the purchase postings that keep what
+// the deletions give back, search alike on every file, whatever order its indexes were made in:
+// SQLite has no statistics here and weighs two indexes that serve a statement equally in the order
+// they were made, and a file of an earlier version got the newer indexes last (a backup restored, an
+// index dropped and made again by a start). None reads a goods' whole history: each seeks a
+// document's rows, a period, a partner's rows, or the rows after or before a row.
 
 #include "accounts/AccountsFixture.h"
 #include "common/Drafts.h"
@@ -56,19 +57,23 @@ bool readsHistory(const QString& step, const QStringList& ledger) {
 
 TEST_F(LedgerPlans, TheDeletionsSearchAlikeWhateverOrderTheIndexesWereMadeIn) {
     const QString g = shop.goodsMemory;
-    receipt("CJ260520010001", {{g, 170, 10}, {shop.goodsMouse, 33, 2}}, 1766);
-    receipt("CJ260520010002", {{g, 190, 5}}, 950);
-    // The parts warehouse's row is the first one's, then the second one's to remove.
-    receipt("CJ260520010003", {{g, 160, 4}}, 640, QString(), "2026-05-20", shop.partsWarehouse);
-    receipt("CJ260520010004", {{g, 150, 1}}, 150, QString(), "2026-05-20", shop.partsWarehouse);
-    purchaseReturn("CT260520010001", {{g, 175, 1}}, 175);
+    const QString gf = voucher(acct::Side::Supplier, 50);
+    // The postings keep what the deletions give back on their first row of each goods: they read a
+    // document's rows, never a goods' history.
+    QStringList statements = test::statementsRunBy([&] {
+        receipt("CJ260520010001", {{g, 170, 10}, {shop.goodsMouse, 33, 2}, {g, 171, 1}}, 1937);
+        receipt("CJ260520010002", {{g, 190, 5}}, 950);
+        // The parts warehouse's row is made by the first one.
+        receipt("CJ260520010003", {{g, 160, 4}}, 640, QString(), "2026-05-20", shop.partsWarehouse);
+        receipt("CJ260520010004", {{g, 150, 1}}, 150, QString(), "2026-05-20", shop.partsWarehouse);
+        purchaseReturn("CT260520010001", {{g, 175, 1}}, 175);
+    });
     transferSale("XS260520010001", 400, g);
     sale("XS260520010002", {{g, 220, 3}}, 660);
     customerReturn("XT260520010001", {{g, 220, 1}}, 220, "XS260520010002");
-    const QString gf = voucher(acct::Side::Supplier, 50);
     // Each kind the account windows delete, the receipts oldest first: each hands its costs and its
     // last purchase on to the next.
-    QStringList statements = test::statementsRunBy([&] {
+    statements += test::statementsRunBy([&] {
         for (const QString& number : {QString("CJ260520010001"), QString("CT260520010001"), QString("XT260520010001"),
                                       QString("XS260520010002"), QString("XS260520010001"), gf,
                                       QString("CJ260520010002"), QString("CJ260520010003"), QString("CJ260520010004")})

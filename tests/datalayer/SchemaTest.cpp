@@ -141,8 +141,9 @@ TEST_F(Schema, ColumnTypesAddUpToTheDocumentedTotals) {
     EXPECT_EQ(notNullText, 2);
     EXPECT_EQ(counts["NUMERIC"], 316);  // with fk_yhje, gl_kccb, gl_pjjj, gl_kccbh, gl_pjjjh, gl_scjj and the
                                         // draft's dr_paid, dr_fee, dr_qty
-    EXPECT_EQ(counts["INTEGER"], 90);  // with th_lsid of jxc_xsthsp, the sale line a return line came from, and
-                                       // gl_kcxj (a receipt's stock row)
+    EXPECT_EQ(counts["INTEGER"], 95);   // with th_lsid of jxc_xsthsp, the sale line a return line came from,
+                                        // gl_kcxj (a receipt's stock row), what set a cost (kc_cbly, g_pjly and
+                                        // their kept gl_kcly, gl_pjly) and a stock row's moves (kc_ydcs)
     EXPECT_EQ(counts["BOOLEAN"], 80);  // with dr_whole, dr_header, dr_untouched and dr_exit
     EXPECT_EQ(counts["TEXT"], 36);  // long text and the one date-time column
     EXPECT_EQ(counts.size(), 5u);

@@ -133,40 +133,92 @@ std::optional<double> keptMoney(const QVariant& v) {
     return inMoneyRange(d) ? std::optional<double>(d) : std::nullopt;
 }
 
-// What a receipt kept on its ledger rows of the stock row's cost or the goods' average price: the
-// cost before it (null where there is none to give back), the cost it left (both null on rows kept
-// before the costs after were), and, for the stock row, whether the row is the receipt's to remove
-// (it made the row, or took it over from a deleted receipt that had).
-struct KeptCost {
-    QVariant before, after;
-    bool made = false;
+// What set a cost, as a mark reads (kc_cbly, g_pjly and what a receipt kept of them): the first ledger
+// row of the receipt that set it, or 0 for anything else; none where nothing says, on rows kept before
+// the marks were (null), or where a file edited by hand holds what is no mark.
+std::optional<qint64> markOf(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            return v.toLongLong();
+        default:
+            return std::nullopt;
+    }
+}
+QVariant markValue(std::optional<qint64> mark) { return mark ? QVariant(*mark) : QVariant(); }
 
-    // Nothing has set the cost since the receipt: it still is the cost the receipt left, and no
-    // receipt of the goods (into the same warehouse, for a stock row) was booked after it.
-    bool unchanged(double costNow, bool laterReceipt) const {
-        const std::optional<double> a = keptMoney(after);
-        return a && moneyEqual(costNow, *a) && !laterReceipt;
-    }
-    // The receipt's deletion may remove the stock row: it is the receipt's and nothing changed it since.
-    bool removesTheRow(double costNow, bool laterReceipt) const { return made && unchanged(costNow, laterReceipt); }
-    // The cost a row goes back to when the receipt leaves it: the cost before it while unchanged,
-    // else the cost as it stands. What a later posting or a hand-set cost made of it is not the
-    // receipt's to undo, and working it back would make a cost no posting had.
-    double afterDeletion(double costNow, bool laterReceipt) const {
-        const std::optional<double> b = keptMoney(before);
-        return unchanged(costNow, laterReceipt) && b ? *b : costNow;
-    }
+// One of the two costs a receipt sets: the warehouse's stock row's cost (kc_cbj, what set it in
+// kc_cbly) or the goods' average price (g_pjjj, g_pjly).
+enum class Cost { Stock, Average };
+
+// What a receipt kept of one of its costs: the cost before it (gl_kccb, gl_pjjj; null where there is
+// none to give back), what had set that cost (gl_kcly, gl_pjly), and the cost it left (gl_kccbh,
+// gl_pjjjh: kept by receipts of the versions before the marks, which are judged by it).
+struct KeptCost {
+    QVariant before, setBy, left;
 };
+
+// What a purchase document's ledger rows say of one of its goods: its first row keeps what the
+// document found (the costs, its last purchase price and supplier), its last row holds the price and
+// supplier it left.
+struct PurchaseRows {
+    QString goods;
+    qint64 first = 0, last = 0;
+    KeptCost stock, average;
+    QVariant lastPriceBefore, supplierBefore;  // gl_scjj, gl_scghs
+    double firstPrice = 0, lastPrice = 0;      // gl_dj of the first and the last row
+    QString lastSupplier;                      // ghs_sn of the last row
+    const KeptCost& kept(Cost c) const { return c == Cost::Stock ? stock : average; }
+};
+
+// The document's rows of each goods (the discount goods left out): one read of the document's rows,
+// however many goods it has.
+QHash<QString, PurchaseRows> purchaseRowsOf(const QString& number) {
+    const Rows r = openSelect(QStringLiteral("select id,g_sn,gl_kccb,gl_kcly,gl_kccbh,gl_pjjj,gl_pjly,gl_pjjjh,gl_scjj,"
+                                             "gl_scghs,gl_dj,ghs_sn from jxc_goodslist where gl_djh=? order by id"),
+                              {number});
+    QHash<QString, PurchaseRows> goods;
+    for (int i = 0; i < r.count(); ++i) {
+        const QString g = r.text(i, 1);
+        if (g == posting::kDiscountGoodsSn) continue;
+        const qint64 id = r.value(i, 0).toLongLong();
+        auto it = goods.find(g);
+        if (it == goods.end()) {
+            PurchaseRows p;
+            p.goods = g;
+            p.first = id;
+            p.stock = KeptCost{r.value(i, 2), r.value(i, 3), r.value(i, 4)};
+            p.average = KeptCost{r.value(i, 5), r.value(i, 6), r.value(i, 7)};
+            p.lastPriceBefore = r.value(i, 8);
+            p.supplierBefore = r.value(i, 9);
+            p.firstPrice = r.number(i, QStringLiteral("gl_dj"));
+            it = goods.insert(g, p);
+        }
+        PurchaseRows& p = *it;
+        p.last = id;
+        p.lastPrice = r.number(i, QStringLiteral("gl_dj"));
+        p.lastSupplier = r.text(i, 11);
+    }
+    return goods;
+}
+
+// The rows of `goods` (none kept: a document whose ledger rows are gone).
+PurchaseRows rowsOfGoods(const QHash<QString, PurchaseRows>& kept, const QString& goods) {
+    PurchaseRows none;
+    none.goods = goods;
+    return kept.value(goods, none);
+}
 
 // The first receipt of the goods booked after the ledger row `id`: into `warehouse` (where an
-// opening entry counts too) or, when it is empty, into any warehouse. Null when there is none.
+// opening entry counts too) or, when it is empty, into any warehouse: its first row of the goods,
+// with what it kept of the costs before it. Null when there is none.
 struct LaterReceipt {
-    QString number;
-    QVariant stockBefore, goodsBefore;  // the costs before it that it kept
+    qint64 row = 0;
+    KeptCost stock, average;
+    const KeptCost& kept(Cost c) const { return c == Cost::Stock ? stock : average; }
 };
-std::optional<LaterReceipt> receiptBookedAfter(const QString& goods, const QVariant& id, const QString& warehouse) {
-    if (id.isNull()) return std::nullopt;
-    const QString columns = QStringLiteral("select coalesce(l.gl_djh,''),l.gl_kccb,l.gl_pjjj from jxc_goodslist l ");
+std::optional<LaterReceipt> receiptBookedAfter(const QString& goods, qint64 id, const QString& warehouse) {
+    const QString columns = QStringLiteral("select l.id,l.gl_kccb,l.gl_kcly,l.gl_pjjj,l.gl_pjly from jxc_goodslist l ");
     const Rows r =
         warehouse.isEmpty()
             ? openSelect(columns + QStringLiteral("where l.g_sn=? and l.gl_flag='cj' and l.id>? and ") + kStockReceipt +
@@ -178,83 +230,91 @@ std::optional<LaterReceipt> receiptBookedAfter(const QString& goods, const QVari
                                 .arg(kStockReceipt, kOpeningEntry),
                   {goods, warehouse, id});
     if (r.isEmpty()) return std::nullopt;
-    return LaterReceipt{r.text(0, 0), r.value(0, 1), r.value(0, 2)};
+    return LaterReceipt{r.value(0, 0).toLongLong(), KeptCost{r.value(0, 1), r.value(0, 2), {}},
+                        KeptCost{r.value(0, 3), r.value(0, 4), {}}};
 }
 
-// The deleted receipt's cost stays as it stands because `later` came in after it. Had the deleted
-// receipt never been, `later` would have found what the deleted one found: so when `later` kept the
-// cost the deleted receipt left as its cost before, it takes over what the deleted one kept. A
-// stock row that was the deleted receipt's to remove becomes `later`'s; a cost before in `column`
-// passes on, and where the deleted receipt had none to give back (it made the row), `later` keeps
-// the cost it found; a kept cost that is no amount passes nothing. Deleting `later` then gives back
-// what deleting the two newest first gives.
-void handOverCostBefore(const QString& goods, const QString& later, const QVariant& laterBefore,
-                        const KeptCost& deleted, const char* column) {
-    const std::optional<double> left = keptMoney(deleted.after), found = keptMoney(laterBefore);
-    if (later.isEmpty() || !left || !found || !moneyEqual(*left, *found)) return;
-    // The ledger's gl_djh index finds the receipt's rows: +g_sn keeps the goods' history out of it.
-    if (deleted.made)
-        execSQL(QStringLiteral("update jxc_goodslist set gl_kcxj=1 where gl_djh=? and +g_sn=?"), {later, goods});
-    if (const std::optional<double> before = keptMoney(deleted.before))
-        execSQL(QStringLiteral("update jxc_goodslist set %1=? where gl_djh=? and +g_sn=?").arg(QLatin1String(column)),
-                {*before, later, goods});
+// The receipt `receipt` leaves one of its costs, which stands at `now`, set by `setByNow`. The cost
+// goes back to the cost before the receipt, and to what had set that, while the cost is still the
+// receipt's own: what set it names the receipt, so nothing (a later receipt, a transfer or overflow
+// into stock at 0, an opening entry, a hand) has set it since, whatever the value it set. Otherwise
+// the cost stays as it stands: it is not the receipt's to undo. Where nothing says what set the cost
+// (a cost set before the marks were kept), the cost is judged as it was then: by the value the
+// receipt left and by whether a receipt came in after it. Returns the cost and mark to give back, or
+// nothing.
+//
+// A cost that stays may have been set by the next receipt `later`, which found the cost the deleted
+// one left: had the deleted receipt never been, `later` would have found what the deleted one found,
+// so it takes that over (what had set the cost, and the cost before where the deleted receipt had
+// one: where it made the stock row, `later` keeps the cost it found). Deleting `later` then gives
+// back what deleting the two newest first gives. `later` found it when what it kept as having set
+// its cost before names the deleted receipt, or, where it kept nothing of that, when the cost it kept
+// as its cost before is the one the deleted receipt left.
+std::optional<std::pair<double, QVariant>> leaveCost(Cost which, double now, const QVariant& setByNow,
+                                                     const PurchaseRows& receipt, const QString& warehouse) {
+    if (receipt.first == 0) return std::nullopt;  // no ledger row kept anything
+    const KeptCost& kept = receipt.kept(which);
+    const std::optional<double> before = keptMoney(kept.before), left = keptMoney(kept.left);
+    const QVariant setBefore = markValue(markOf(kept.setBy));
+    const std::optional<qint64> setBy = markOf(setByNow);
+    if (setBy && *setBy == receipt.first) return std::pair(before ? *before : now, setBefore);
+    const std::optional<LaterReceipt> later =
+        receiptBookedAfter(receipt.goods, receipt.last, which == Cost::Stock ? warehouse : QString());
+    if (!setBy && !later && left && moneyEqual(now, *left)) return std::pair(before ? *before : now, setBefore);
+    if (!later) return std::nullopt;
+    const std::optional<qint64> laterSetBy = markOf(later->kept(which).setBy);
+    const std::optional<double> found = keptMoney(later->kept(which).before);
+    if (laterSetBy ? *laterSetBy == receipt.first : left && found && moneyEqual(*left, *found))
+        execSQL(which == Cost::Stock
+                    ? QStringLiteral("update jxc_goodslist set gl_kcly=?,gl_kccb=coalesce(?,gl_kccb) where id=?")
+                    : QStringLiteral("update jxc_goodslist set gl_pjly=?,gl_pjjj=coalesce(?,gl_pjjj) where id=?"),
+                {setBefore, before ? QVariant(*before) : QVariant(), later->row});
+    return std::nullopt;
 }
 
-// The receipt `number`'s `quantity` of the goods leaves the warehouse's stock row and the goods'
-// total, with the costs its ledger rows kept.
-void takeBackPurchasedStock(const QString& number, const QString& goods, const QString& warehouse, double quantity) {
-    const Rows kept = openSelect(
+// The receipt's goods leave the warehouse's stock row and the goods' total, with the costs it kept.
+void takeBackPurchasedStock(const PurchaseRows& receipt, const QString& warehouse, double quantity, int lines) {
+    const QString& goods = receipt.goods;
+    const Rows k = openSelect(
         QStringLiteral(
-            "select gl_kccb,gl_pjjj,gl_kccbh,gl_pjjjh,gl_kcxj,(select max(id) from jxc_goodslist where "
-            "gl_djh=? and +g_sn=?) as last from jxc_goodslist where gl_djh=? and +g_sn=? order by id limit 1"),
-        {number, goods, number, goods});
-    const auto keptCost = [&](const char* before, const char* after) {
-        return kept.isEmpty() ? KeptCost{}
-                              : KeptCost{kept.value(0, QLatin1String(before)), kept.value(0, QLatin1String(after))};
-    };
-    const QVariant last = kept.isEmpty() ? QVariant() : kept.value(0, QStringLiteral("last"));
-    const Rows k =
-        openSelect(QStringLiteral("select coalesce(kc_sl,0) as q,coalesce(kc_cbj,0) as c,coalesce(kc_xssl,0) "
-                                  "as s from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
-                   {goods, warehouse});
+            "select coalesce(kc_cbj,0) as c,kc_cbly from jxc_kcsp where g_sn=? and ck_sn=? order by id limit 1"),
+        {goods, warehouse});
     if (!k.isEmpty()) {
-        KeptCost stockCost = keptCost("gl_kccb", "gl_kccbh");
-        // On rows kept before the mark, a null cost before says the receipt made the row.
-        const QVariant mark = kept.isEmpty() ? QVariant() : kept.value(0, QStringLiteral("gl_kcxj"));
-        stockCost.made = mark.isNull() ? stockCost.before.isNull() : mark.toInt() == 1;
-        const double costNow = k.number(0, QStringLiteral("c"));
-        const std::optional<LaterReceipt> later = receiptBookedAfter(goods, last, warehouse);
-        if (later) handOverCostBefore(goods, later->number, later->stockBefore, stockCost, "gl_kccb");
-        // A row that is the receipt's, left as it made it, goes with it.
-        if (stockCost.removesTheRow(costNow, later.has_value()) &&
-            isZero(k.number(0, QStringLiteral("q")) - quantity) && isZero(k.number(0, QStringLiteral("s"))))
-            execSQL(QStringLiteral("delete from jxc_kcsp where g_sn=? and ck_sn=?"), {goods, warehouse});
-        else
-            execSQL(QStringLiteral("update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)-?,4),kc_cbj=? where g_sn=? and "
-                                   "ck_sn=?"),
-                    {quantity, stockCost.afterDeletion(costNow, later.has_value()), goods, warehouse});
+        if (const auto back =
+                leaveCost(Cost::Stock, k.number(0, QStringLiteral("c")), k.value(0, 1), receipt, warehouse))
+            posting::giveBackStockCost(goods, warehouse, back->first, back->second);
     }
-    const Rows g =
-        openSelect(QStringLiteral("select coalesce(g_pjjj,0) as c from jxc_goods where g_sn=? limit 1"), {goods});
+    posting::StockTakeBack t;
+    t.goodsSn = goods;
+    t.warehouseSn = warehouse;
+    t.quantity = quantity;
+    t.lines = lines;
+    t.newRowCost = receipt.firstPrice;
+    posting::takeBackStock(t);
+
+    const Rows g = openSelect(
+        QStringLiteral("select coalesce(g_pjjj,0) as c,g_pjly from jxc_goods where g_sn=? limit 1"), {goods});
     if (!g.isEmpty()) {
-        const KeptCost goodsCost = keptCost("gl_pjjj", "gl_pjjjh");
-        const std::optional<LaterReceipt> later = receiptBookedAfter(goods, last, {});
-        if (later) handOverCostBefore(goods, later->number, later->goodsBefore, goodsCost, "gl_pjjj");
-        execSQL(QStringLiteral("update jxc_goods set g_kc=round(coalesce(g_kc,0)-?,4),g_pjjj=?,"
-                               "g_cgpl=coalesce(g_cgpl,0)-1 where g_sn=?"),
-                {quantity, goodsCost.afterDeletion(g.number(0, QStringLiteral("c")), later.has_value()), goods});
+        if (const auto back = leaveCost(Cost::Average, g.number(0, QStringLiteral("c")), g.value(0, 1), receipt, {}))
+            posting::giveBackAveragePrice(goods, back->first, back->second);
     }
+    posting::GoodsMove m;
+    m.goodsSn = goods;
+    m.quantity = -quantity;
+    m.purchaseCount = -lines;
+    posting::moveGoods(m);
 }
 
 // The purchase or purchase return of the goods nearest the ledger row `id`, after it or before it:
-// one seek of the (g_sn, gl_flag) index per kind. Its last row's price and supplier are what it set.
+// one seek of the (g_sn, gl_flag) index per kind. Before, its last row's price and supplier are what
+// it set; after, its first row is the one that keeps what it found.
 struct Purchase {
     qint64 id = 0;
     QString number;
     double price = 0;
     QString supplier;
 };
-std::optional<Purchase> nearestPurchase(const QString& goods, const QVariant& id, bool after) {
+std::optional<Purchase> nearestPurchase(const QString& goods, qint64 id, bool after) {
     std::optional<Purchase> nearest;
     for (const char* flag : {"cj", "ct"}) {
         const Rows r = openSelect(
@@ -273,32 +333,49 @@ std::optional<Purchase> nearestPurchase(const QString& goods, const QVariant& id
 }
 
 // The goods' last purchase price and supplier come from its latest purchase or purchase return
-// (the documents that set them) once `number` is gone, unless a later one set them; with no
+// (the documents that set them) once `purchase` is gone, unless a later one set them; with no
 // purchase left, they go back to what they were before the first, which each purchase keeps. The
 // earliest purchase deleted while later ones stay hands what it keeps on to the next, so that
 // purchases deleted in any order end where deleting the newest first ends.
-void restoreLastPurchase(const QString& goods, const QString& number) {
-    const QString rows = QStringLiteral("from jxc_goodslist where gl_djh=? and +g_sn=? order by id");
-    const Rows first =
-        openSelect(QStringLiteral("select id,gl_scjj,gl_scghs ") + rows + QStringLiteral(" limit 1"), {number, goods});
-    const Rows last = openSelect(
-        QStringLiteral("select id,gl_dj as price,ghs_sn ") + rows + QStringLiteral(" desc limit 1"), {number, goods});
-    if (first.isEmpty() || last.isEmpty()) return;
-    const std::optional<Purchase> before = nearestPurchase(goods, first.value(0, 0), false);
-    const std::optional<Purchase> after = nearestPurchase(goods, last.value(0, 0), true);
+void restoreLastPurchase(const PurchaseRows& purchase) {
+    if (purchase.first == 0) return;  // no ledger row kept anything
+    const QString& goods = purchase.goods;
+    const std::optional<Purchase> before = nearestPurchase(goods, purchase.first, false);
+    const std::optional<Purchase> after = nearestPurchase(goods, purchase.last, true);
     // What the goods had before this purchase (an older version's kept nothing: then what it set).
-    const std::optional<double> keptPrice = keptMoney(first.value(0, 1));
+    const std::optional<double> keptPrice = keptMoney(purchase.lastPriceBefore);
     if (after) {
         if (!before)
-            execSQL(QStringLiteral("update jxc_goodslist set gl_scjj=?,gl_scghs=? where gl_djh=? and +g_sn=?"),
-                    {keptPrice ? QVariant(*keptPrice) : QVariant(last.number(0, QStringLiteral("price"))),
-                     keptPrice ? first.value(0, 2) : QVariant(last.text(0, 2)), after->number, goods});
+            execSQL(QStringLiteral("update jxc_goodslist set gl_scjj=?,gl_scghs=? where id=?"),
+                    {keptPrice ? QVariant(*keptPrice) : QVariant(purchase.lastPrice),
+                     keptPrice ? purchase.supplierBefore : QVariant(purchase.lastSupplier), after->id});
         return;
     }
     if (!before && !keptPrice) return;
     execSQL(QStringLiteral("update jxc_goods set g_scjj=?,ghs_sn=? where g_sn=?"),
             {before ? QVariant(before->price) : QVariant(*keptPrice),
-             before ? QVariant(before->supplier) : first.value(0, 2), goods});
+             before ? QVariant(before->supplier) : purchase.supplierBefore, goods});
+}
+
+// The lines of a document per goods, in the order its goods first come: the quantity of each line.
+struct GoodsLines {
+    QStringList order;
+    QHash<QString, QList<double>> quantities;
+    double total(const QString& goods) const {
+        double sum = 0;
+        for (const double q : quantities.value(goods)) sum += q;
+        return sum;
+    }
+};
+GoodsLines goodsLinesOf(const Rows& lines) {
+    GoodsLines g;
+    for (int i = 0; i < lines.count(); ++i) {
+        const QString goods = lines.text(i, 0);
+        if (goods == posting::kDiscountGoodsSn) continue;
+        if (!g.quantities.contains(goods)) g.order << goods;
+        g.quantities[goods] << lines.number(i, QStringLiteral("q"));
+    }
+    return g;
 }
 
 void deleteReceipt(const QString& number) {
@@ -322,24 +399,18 @@ void deleteReceipt(const QString& number) {
         if (lines.text(i, 0) != posting::kDiscountGoodsSn) stockValue += lines.number(i, QStringLiteral("a"));
     }
     posting::addPurchases(date, warehouse, -round4(qty), -due, -round4(stockValue));
-    QStringList order;
-    QHash<QString, QList<double>> perGoods;  // each goods' line quantities
-    for (int i = 0; i < lines.count(); ++i) {
-        const QString goods = lines.text(i, 0);
-        if (goods == posting::kDiscountGoodsSn) continue;
-        if (!perGoods.contains(goods)) order << goods;
-        perGoods[goods] << lines.number(i, QStringLiteral("q"));
-    }
-    for (const QString& goods : order) {
-        double quantity = 0;
-        for (const double q : perGoods.value(goods)) quantity += q;
-        takeBackPurchasedStock(number, goods, warehouse, quantity);
-        restoreLastPurchase(goods, number);
-        for (const double q : perGoods.value(goods)) {
-            leaveBatches(goods, warehouse, q);
-            if (q > 0)
-                posting::addMovementRow(Clock::todayText(), goods, goodsNameOf(goods), posting::Movement::Purchase, -q,
-                                        op);
+    const GoodsLines perGoods = goodsLinesOf(lines);
+    const QHash<QString, PurchaseRows> kept = purchaseRowsOf(number);
+    const QString today = Clock::todayText();
+    for (const QString& goods : perGoods.order) {
+        const PurchaseRows rows = rowsOfGoods(kept, goods);
+        const QList<double> quantities = perGoods.quantities.value(rows.goods);
+        takeBackPurchasedStock(rows, warehouse, perGoods.total(rows.goods), int(quantities.size()));
+        restoreLastPurchase(rows);
+        const QString name = goodsNameOf(rows.goods);
+        for (const double q : quantities) {
+            leaveBatches(rows.goods, warehouse, q);
+            if (q > 0) posting::addMovementRow(today, rows.goods, name, posting::Movement::Purchase, -q, op);
         }
     }
     execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
@@ -368,21 +439,34 @@ void deletePurchaseReturn(const QString& number) {
         goodsTotal += lines.number(i, QStringLiteral("a"));
     }
     posting::addPurchases(date, warehouse, round4(qty), -due, round4(goodsTotal));
-    for (int i = 0; i < lines.count(); ++i) {
-        const QString goods = lines.text(i, 0);
-        if (goods == posting::kDiscountGoodsSn) continue;
-        const double q = lines.number(i, QStringLiteral("q"));
-        posting::moveStockKeepCost(goods, warehouse, q, 0);
-        returnToBatch(goods, warehouse, q);
+    const GoodsLines perGoods = goodsLinesOf(lines);
+    const QHash<QString, PurchaseRows> kept = purchaseRowsOf(number);
+    const QString today = Clock::todayText();
+    for (const QString& goods : perGoods.order) {
+        const PurchaseRows rows = rowsOfGoods(kept, goods);
+        const QList<double> quantities = perGoods.quantities.value(rows.goods);
+        const double q = perGoods.total(rows.goods);
+        // Stock the return took out comes back; a row missing since is made again at the line's price,
+        // as the return's posting made a row it found missing.
+        posting::StockTakeBack t;
+        t.goodsSn = rows.goods;
+        t.warehouseSn = warehouse;
+        t.quantity = -q;
+        t.lines = int(quantities.size());
+        t.newRowCost = rows.firstPrice;
+        posting::takeBackStock(t);
         posting::GoodsMove m;
-        m.goodsSn = goods;
+        m.goodsSn = rows.goods;
         m.quantity = q;
-        m.purchaseCount = -1;
+        m.purchaseCount = -int(quantities.size());
         posting::moveGoods(m);
-        restoreLastPurchase(goods, number);
-        if (q > 0)
-            posting::addMovementRow(Clock::todayText(), goods, goodsNameOf(goods), posting::Movement::PurchaseReturn,
-                                    -q, op);
+        restoreLastPurchase(rows);
+        const QString name = goodsNameOf(rows.goods);
+        for (const double line : quantities) {
+            returnToBatch(rows.goods, warehouse, line);
+            if (line > 0)
+                posting::addMovementRow(today, rows.goods, name, posting::Movement::PurchaseReturn, -line, op);
+        }
     }
     execSQL(QStringLiteral("delete from jxc_goodslist where gl_djh=?"), {number});
     execSQL(QStringLiteral("delete from jxc_thsp where gl_djh=?"), {number});
@@ -412,24 +496,30 @@ void deleteSale(const QString& number, const LoginState& who) {
     double qty = 0;
     for (int i = 0; i < lines.count(); ++i) qty += lines.number(i, QStringLiteral("q"));
     posting::addSales(date, warehouse, -round4(qty), -due, -bookedSalesCost(number), true);
-    for (int i = 0; i < lines.count(); ++i) {
-        const QString goods = lines.text(i, 0);
-        if (goods == posting::kDiscountGoodsSn) continue;
-        const double q = lines.number(i, QStringLiteral("q"));
-        posting::StockMove m;
-        m.goodsSn = goods;
-        m.warehouseSn = warehouse;
-        m.quantity = q;
-        m.soldQuantity = -q;
-        posting::moveStock(m);
-        returnToBatch(goods, warehouse, q);
+    const GoodsLines perGoods = goodsLinesOf(lines);
+    const QHash<QString, double> unitCosts = bookedUnitCosts(number);
+    const QString today = Clock::todayText();
+    for (const QString& goods : perGoods.order) {
+        const QList<double> quantities = perGoods.quantities.value(goods);
+        const double q = perGoods.total(goods);
+        posting::StockTakeBack t;
+        t.goodsSn = goods;
+        t.warehouseSn = warehouse;
+        t.quantity = -q;
+        t.soldQuantity = q;
+        t.lines = int(quantities.size());
+        t.newRowCost = unitCosts.value(goods);
+        posting::takeBackStock(t);
         posting::GoodsMove g;
         g.goodsSn = goods;
         g.quantity = q;
-        g.salesCount = -1;
+        g.salesCount = -int(quantities.size());
         posting::moveGoods(g);
-        if (q > 0)
-            posting::addMovementRow(Clock::todayText(), goods, goodsNameOf(goods), posting::Movement::Sale, -q, op);
+        const QString name = goodsNameOf(goods);
+        for (const double line : quantities) {
+            returnToBatch(goods, warehouse, line);
+            if (line > 0) posting::addMovementRow(today, goods, name, posting::Movement::Sale, -line, op);
+        }
     }
     // A till sale: its till rows go, and a member gets back the points it earned and pays back
     // what its stored value paid.
@@ -470,25 +560,30 @@ void deleteCustomerReturn(const QString& number) {
         QStringLiteral("select coalesce(sum(gl_zje-gl_lr),0) from jxc_goodslist where gl_djh=? and gl_flag='xt'"),
         {number}));
     posting::addSales(date, warehouse, round4(qty), -due, round4(cost), true);
-    for (int i = 0; i < lines.count(); ++i) {
-        const QString goods = lines.text(i, 0);
-        if (goods == posting::kDiscountGoodsSn) continue;
-        const double q = lines.number(i, QStringLiteral("q"));
-        posting::StockMove m;
-        m.goodsSn = goods;
-        m.warehouseSn = warehouse;
-        m.quantity = -q;
-        m.soldQuantity = q;
-        posting::moveStock(m);
-        leaveBatches(goods, warehouse, q);
+    const GoodsLines perGoods = goodsLinesOf(lines);
+    const QHash<QString, double> unitCosts = bookedUnitCosts(number);
+    const QString today = Clock::todayText();
+    for (const QString& goods : perGoods.order) {
+        const QList<double> quantities = perGoods.quantities.value(goods);
+        const double q = perGoods.total(goods);
+        posting::StockTakeBack t;
+        t.goodsSn = goods;
+        t.warehouseSn = warehouse;
+        t.quantity = q;
+        t.soldQuantity = -q;
+        t.lines = int(quantities.size());
+        t.newRowCost = unitCosts.value(goods);
+        posting::takeBackStock(t);
         posting::GoodsMove g;
         g.goodsSn = goods;
         g.quantity = -q;
-        g.salesCount = -1;
+        g.salesCount = -int(quantities.size());
         posting::moveGoods(g);
-        if (q > 0)
-            posting::addMovementRow(Clock::todayText(), goods, goodsNameOf(goods), posting::Movement::SalesReturn, -q,
-                                    op);
+        const QString name = goodsNameOf(goods);
+        for (const double line : quantities) {
+            leaveBatches(goods, warehouse, line);
+            if (line > 0) posting::addMovementRow(today, goods, name, posting::Movement::SalesReturn, -line, op);
+        }
     }
     // A till return: its till rows and the member's rows go, and a member gets back the points it
     // gave up, the refund off its total and the visit it counted.

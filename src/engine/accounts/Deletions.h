@@ -7,7 +7,12 @@
 // member gained or gave up; movement rows are written negated, dated the day of the deletion,
 // when the stock moves back, while the day and month rows are taken back on the document's date;
 // the stock batches give up or take back what the stock does), in one Transaction; the reason is
-// logged first. A transfer sale is deleted as its own window deletes it.
+// logged first. A stock row that no standing posting moves any more, holding nothing, goes with the
+// deletion that takes back the last (posting::takeBackStock). A receipt's deletion gives back the
+// stock row's cost and the goods' average price from before it while they are still its own (what
+// set them says so), and the last purchase price from the latest purchase left, so that receipts and
+// purchase returns deleted in any order end where deleting them newest first ends. A transfer sale is
+// deleted as its own window deletes it.
 
 #include "datalayer/LoginState.h"
 

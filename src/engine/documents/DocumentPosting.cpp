@@ -318,8 +318,8 @@ void addMovementRows(const DocumentBooking& b, posting::Movement movement) {
 
 void keepLastPurchase(const QString& number) {
     execSQL(QStringLiteral("update jxc_goodslist set (gl_scjj,gl_scghs)=(select coalesce(g.g_scjj,0),g.ghs_sn from "
-                           "jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) where gl_djh=? and "
-                           "g_sn<>?"),
+                           "jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) where id in (select "
+                           "min(id) from jxc_goodslist where gl_djh=? and g_sn<>? group by g_sn)"),
             {number, posting::kDiscountGoodsSn});
 }
 
@@ -327,6 +327,19 @@ double bookedSalesCost(const QString& number) {
     return toNumber(getFieldValue(
         QStringLiteral("select coalesce(sum(gl_zje-gl_lr),0) from jxc_goodslist where gl_djh=? and gl_flag='xs'"),
         {number}));
+}
+
+QHash<QString, double> bookedUnitCosts(const QString& number) {
+    const Rows r =
+        openSelect(QStringLiteral("select g_sn,coalesce(sum(gl_zje-gl_lr),0) as c,coalesce(sum(gl_sl),0) as q "
+                                  "from jxc_goodslist where gl_djh=? and gl_flag in ('xs','xt') group by g_sn"),
+                   {number});
+    QHash<QString, double> costs;
+    for (int i = 0; i < r.count(); ++i) {
+        const double q = r.number(i, QStringLiteral("q"));
+        costs.insert(r.text(i, 0), isZero(q) ? 0.0 : round4(r.number(i, QStringLiteral("c")) / q));
+    }
+    return costs;
 }
 
 QString goodsNameOf(const QString& goodsSn) {

@@ -7,6 +7,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
+#include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 
@@ -249,9 +250,9 @@ void insertGoodsRow(const GoodsFields& f, double kc) {
     const QString ghsSn = getFieldValue(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_default<>0 order by id limit 1"));
     const double jj = round4(f.jj);
     execSQL(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_jj,g_sj,g_zdkc,g_tjsp,g_sccs,g_bz,"
-                           "g_kc,g_scjj,g_cbj,g_cgpl,g_xspl,g_jy,g_sptm,g_pjjj,"
+                           "g_kc,g_scjj,g_cbj,g_cgpl,g_xspl,g_jy,g_sptm,g_pjjj,g_pjly,"
                            "ghs_sn,gc_cid,gc_sn,dw_name,gg_name,color_name) values ("
-                           ":sn,:name,:jm,:jj,:sj,:zdkc,0,:sccs,:bz,:kc,:scjj,:cbj,0,0,0,:sptm,:pjjj,"
+                           ":sn,:name,:jm,:jj,:sj,:zdkc,0,:sccs,:bz,:kc,:scjj,:cbj,0,0,0,:sptm,:pjjj,0,"
                            ":ghssn,:gcid,:gcsn,:dwname,:ggname,:colorname)"),
             QVariantMap{{QStringLiteral(":sn"), f.sn},
                         {QStringLiteral(":name"), f.name},
@@ -302,8 +303,7 @@ QString addGoods(GoodsFields f, double openingQty, const QString& ckSn, bool lis
         initKcjs(month);
         const double qty = round4(openingQty);
         const double value = round4(round4(f.jj) * qty);
-        execSQL(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn) values (?,?,0,?,?)"),
-                {qty, round4(f.jj), f.sn, ckSn});
+        posting::moveStockKeepCost(f.sn, ckSn, qty, round4(f.jj));
         execSQL(QStringLiteral("update jxc_kcjs set js_sl=round(cast(coalesce(js_sl,0)+? as numeric),4),"
                                "js_cgsl=round(cast(coalesce(js_cgsl,0)+? as numeric),4),"
                                "js_zje=round(cast(coalesce(js_zje,0)+? as numeric),4),"
@@ -499,7 +499,7 @@ void correctAverageCost(int kcspId, const QString& amountText) {
                                              "on a.ck_sn=c.ck_sn where a.id=?"),
                               {kcspId});
     if (r.isEmpty()) throw Refusal(QStringLiteral("该库存记录已不存在！"));
-    execSQL(QStringLiteral("update jxc_kcsp set kc_cbj=? where id=?"), {round4(amount), kcspId});
+    posting::setStockCostByHand(kcspId, amount);
     writeLog(QStringLiteral("修改商品均价：商品编号") + r.text(0, 0) + QStringLiteral("，仓库") + r.text(0, 2) +
              QStringLiteral("，原均价") + moneyText(r.number(0, QStringLiteral("kc_cbj"))) + QStringLiteral("，新均价") +
              moneyText(round4(amount)));

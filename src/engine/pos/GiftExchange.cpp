@@ -101,8 +101,7 @@ QString postGiftExchange(const GiftExchange& e, const LoginState& who) {
                 {number, l.goodsSn, round4(each), round4(l.quantity), round4(each * l.quantity), who.operatorName});
     }
     for (auto it = quantityOf.cbegin(); it != quantityOf.cend(); ++it) {
-        execSQL(QStringLiteral("update jxc_kcsp set kc_sl=round(kc_sl-?,4) where g_sn=? and ck_sn=?"),
-                {it.value(), it.key(), e.warehouseSn});
+        posting::moveStockKeepCost(it.key(), e.warehouseSn, -it.value(), 0);
         posting::moveGoodsTotal(it.key(), -it.value());
     }
     if (!memberSn.isEmpty())

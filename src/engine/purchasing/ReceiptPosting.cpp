@@ -26,21 +26,26 @@ void settle(Booking& b) {
     b.mode = s.mode;
 }
 
-// The stock row's cost and the goods' average price as they stand, into the receipt's ledger rows:
-// before its lines (with whether the warehouse had a row for the goods), and after them.
-void keepCosts(const Booking& b, bool before) {
-    const QString made =
-        QStringLiteral(",gl_kcxj=not exists(select 1 from jxc_kcsp k where k.g_sn=jxc_goodslist.g_sn and k.ck_sn=?)");
-    QVariantList params{b.warehouseSn};
-    if (before) params << b.warehouseSn;
-    params << b.number << posting::kDiscountGoodsSn;
-    execSQL(QStringLiteral("update jxc_goodslist set %1=(select coalesce(k.kc_cbj,0) from jxc_kcsp k where "
-                           "k.g_sn=jxc_goodslist.g_sn and k.ck_sn=? order by k.id limit 1)%2,%3=(select "
-                           "coalesce(g.g_pjjj,0) from jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id "
-                           "limit 1) where gl_djh=? and g_sn<>?")
-                .arg(before ? QStringLiteral("gl_kccb") : QStringLiteral("gl_kccbh"), before ? made : QString(),
-                     before ? QStringLiteral("gl_pjjj") : QStringLiteral("gl_pjjjh")),
-            params);
+// The stock row's cost and the goods' average price as they stand before the lines, with what set
+// each (0 for the cost of a row the warehouse does not have: nothing the receipt's deletion could give
+// back), into the receipt's first ledger row of each goods.
+void keepCostsBefore(const Booking& b) {
+    execSQL(QStringLiteral(
+                "update jxc_goodslist set (gl_kccb,gl_kcly)=(select case when count(*)>0 then "
+                "coalesce(max(k.kc_cbj),0) end,case when count(*)=0 then 0 else max(k.kc_cbly) end from jxc_kcsp k "
+                "where k.g_sn=jxc_goodslist.g_sn and k.ck_sn=?),(gl_pjjj,gl_pjly)=(select coalesce(g.g_pjjj,0),"
+                "g.g_pjly from jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) where id in "
+                "(select min(id) from jxc_goodslist where gl_djh=? and g_sn<>? group by g_sn)"),
+            {b.warehouseSn, b.number, posting::kDiscountGoodsSn});
+}
+
+// The receipt's first ledger row of each goods: what its lines set the costs by.
+QHash<QString, qint64> firstRows(const QString& number) {
+    const Rows r =
+        openSelect(QStringLiteral("select g_sn,min(id) from jxc_goodslist where gl_djh=? group by g_sn"), {number});
+    QHash<QString, qint64> first;
+    for (int i = 0; i < r.count(); ++i) first.insert(r.text(i, 0), r.value(i, 1).toLongLong());
+    return first;
 }
 
 // The bookings of a posted receipt, once its lines stand in jxc_jhsp under the number.
@@ -67,12 +72,12 @@ void book(Booking& b) {
 
     addLedgerRows(b, postingKind(kReceipt));
     addMovementRows(b, posting::Movement::Purchase);
-    // The costs before the document and after it, and the last purchase before it, kept on its
-    // ledger rows for its deletion: one pass over the document's rows each (a statement per goods
-    // would read all of them again for each). A warehouse without a row for the goods keeps a null
-    // cost before.
-    keepCosts(b, true);
+    // The costs before the document with what set them, and the last purchase before it, kept for its
+    // deletion: one pass over the document's rows each (a statement per goods would read all of them
+    // again for each). A warehouse without a row for the goods keeps a null cost before.
+    keepCostsBefore(b);
     keepLastPurchase(b.number);
+    const QHash<QString, qint64> setBy = firstRows(b.number);
     for (const PostedLine& l : b.lines) {
         if (l.goodsSn == posting::kDiscountGoodsSn) continue;
         posting::StockMove s;
@@ -83,6 +88,7 @@ void book(Booking& b) {
         s.amount = l.amount;
         s.unitPrice = l.price;
         s.newRowCost = l.price;
+        s.costSource = setBy.value(l.goodsSn);
         posting::moveStock(s);
         posting::GoodsMove m;
         m.goodsSn = l.goodsSn;
@@ -93,9 +99,9 @@ void book(Booking& b) {
         m.purchaseCount = 1;
         m.lastPurchasePrice = l.price;
         m.supplierSn = b.partnerSn;
+        m.averageSource = s.costSource;
         posting::moveGoods(m);
     }
-    keepCosts(b, false);
 }
 
 ReceiptResult resultOf(const Booking& b) {

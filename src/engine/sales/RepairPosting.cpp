@@ -125,17 +125,19 @@ void deleteRepairOrder(const QString& number, const LoginState& who, qint64 show
 
     const Rows lines =
         openSelect(QStringLiteral("select g_sn,wx_sl from jxc_wxsp where gl_djh=? order by id"), {number});
+    const QHash<QString, double> unitCosts = bookedUnitCosts(number);
     double quantity = 0;
     for (int i = 0; i < lines.count(); ++i) {
         const QString goodsSn = lines.text(i, 0);
         const double q = lines.number(i, QStringLiteral("wx_sl"));
         quantity += q;
-        posting::StockMove s;
+        posting::StockTakeBack s;
         s.goodsSn = goodsSn;
         s.warehouseSn = warehouse;
-        s.quantity = q;
-        s.soldQuantity = -q;
-        posting::moveStock(s);
+        s.quantity = -q;
+        s.soldQuantity = q;
+        s.newRowCost = unitCosts.value(goodsSn);
+        posting::takeBackStock(s);
         posting::GoodsMove m;
         m.goodsSn = goodsSn;
         m.quantity = q;

@@ -195,17 +195,19 @@ void deleteTransferSale(const QString& number, const LoginState& who, qint64 sho
     // The sales figures as the posting booked them: the cost is what its ledger rows charged.
     const Rows lines = openSelect(QStringLiteral("select g_sn,ls_sl from jxc_lsxssp where gl_djh=? order by id"), {number});
     const double cost = bookedSalesCost(number);
+    const QHash<QString, double> unitCosts = bookedUnitCosts(number);
     double qty = 0;
     for (int i = 0; i < lines.count(); ++i) {
         const QString goodsSn = lines.text(i, 0);
         const double q = lines.number(i, QStringLiteral("ls_sl"));
         qty += q;
         if (goodsSn != posting::kDiscountGoodsSn) {
-            posting::StockMove s;
+            posting::StockTakeBack s;
             s.goodsSn = goodsSn;
             s.warehouseSn = warehouse;
-            s.soldQuantity = -q;
-            posting::moveStock(s);
+            s.soldQuantity = q;
+            s.newRowCost = unitCosts.value(goodsSn);
+            posting::takeBackStock(s);
         }
         if (q > 0) posting::addMovementRow(date, goodsSn, goodsNameOf(goodsSn), posting::Movement::Sale, -q, headerOperator);
     }

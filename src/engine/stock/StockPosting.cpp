@@ -674,8 +674,7 @@ void correctOpeningStock(const OpeningStock& o, const LoginState& who) {
     refuseIf(!old, QStringLiteral("该商品在此仓库没有建账信息！"));
     const QString month = Clock::todayText().left(7);
     initKcjs(month);
-    execSQL(QStringLiteral("update jxc_kcsp set kc_cbj=?,kc_sl=? where g_sn=? and ck_sn=?"),
-            {round4(o.cost), round4(o.quantity), o.goodsSn, o.warehouseSn});
+    posting::correctOpeningRow(o.goodsSn, o.warehouseSn, o.quantity, o.cost);
     execSQL(QStringLiteral("update jxc_goodslist set gl_dj=?,gl_sl=?,gl_zje=? where gl_flag='cj' and "
                            "ghs_name=? and g_sn=? and ck_sn=?"),
             {round4(o.cost), round4(o.quantity), round4(o.quantity * o.cost), QStringLiteral("期初建账"), o.goodsSn,
