@@ -497,7 +497,9 @@ void StockQueryWindow::printList() {
     r.setVariable(QStringLiteral("kccb"), moneyFixed(grid->sum(QStringLiteral("kczje"))));
     r.setVariable(QStringLiteral("ckName"), comCk->currentText());
     r.setVariable(QStringLiteral("printTime"), Clock::nowText());
-    r.setLines(current_.rows());
+    // The rows shown, read as their pages print.
+    r.setLines(grid->shownLines());
+    r.setFitWide(true);
     r.preview();
 }
 
