@@ -11,7 +11,12 @@
 #include "statistics/StatisticsWindows.h"
 #include "stock/StockQueryWindow.h"
 #include "stock/StockWindows.h"
+#include "engine/masterdata/GoodsService.h"
+#include "engine/statistics/SalesRanking.h"
+#include "engine/stock/StockQueries.h"
 #include "ui/Grid.h"
+#include "ui/PrintPages.h"
+#include "ui/PrintPreview.h"
 #include "ui/QueryWindow.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
@@ -137,6 +142,92 @@ void printSampleDocuments() {
 
 }  // namespace
 
+struct Figures {
+    double firstPage = 0, counted = 0, pdf = 0, floor = 0;
+    int pages = 0, rows = 0;
+};
+
+// The preview's first page painted (the dialog laid out on its printer and page 1 drawn), the count of
+// every page, and the whole list into a PDF.
+Figures measure(const std::function<report::ListParts()>& parts, const std::function<int()>& floor, bool pdf) {
+    Figures f;
+    QElapsedTimer t;
+    t.start();
+    {
+        PrintPreview preview(report::listPages(parts(), true), QStringLiteral("预览"));
+        f.firstPage = bench::ms(t);
+        t.restart();
+        preview.pages()->countAll();
+        f.counted = bench::ms(t);
+        f.pages = preview.pages()->pagesKnown();
+    }
+    if (pdf) {
+        QTemporaryDir dir;
+        auto pages = report::listPages(parts(), true);
+        t.restart();
+        QString error;
+        if (!report::pagesToPdf(*pages, dir.filePath("list.pdf"), &error)) std::printf("PDF failed: %s\n", qPrintable(error));
+        f.pdf = bench::ms(t);
+    }
+    t.restart();
+    f.rows = floor();
+    f.floor = bench::ms(t);
+    return f;
+}
+
+void print(const char* what, const Figures& f) {
+    std::printf("%-34s first page %8.1f ms   all %6d pages counted %9.1f ms", what, f.firstPage, f.pages, f.counted);
+    if (f.pdf > 0) std::printf("   PDF %10.1f ms", f.pdf);
+    std::printf("\n  %-32s floor (the window's statement, %d rows) %8.1f ms   first page / floor %6.2f", "", f.rows,
+                f.floor, f.firstPage / f.floor);
+    if (f.pdf > 0) std::printf("   PDF / floor %8.1f", f.pdf / f.floor);
+    std::printf("\n");
+}
+
+// A report's list parts, the way the window's print fills them (Report::preview's list path).
+report::ListParts templateParts(StatisticsWindow* w) {
+    Report r;
+    report::ListParts parts;
+    if (!w->preparePrint(r) || !r.listParts(&parts)) std::printf("no list parts\n");
+    return parts;
+}
+
+void run(const char* shop, int goods, int salesPerGoods) {
+    QElapsedTimer t;
+    t.start();
+    buildShop(goods, salesPerGoods);
+    std::printf("\n%s: %d goods with a stock row each, %d sale lines over a year (built in %.1f s)\n", shop, goods,
+                goods * salesPerGoods, bench::ms(t) / 1000);
+    const bool pdf = true;
+
+    WindowRegistry::showModal("TF_Spxxgl");
+    auto* goodsWindow = WindowRegistry::windowAs<GoodsWindow>("TF_Spxxgl");
+    print("商品信息 打印商品信息", measure([&] { return goodsWindow->goodsListParts(); },
+                                           [] { return goodsList(false).count(); }, pdf));
+
+
+    WindowRegistry::showModal("TF_Kccx");
+    auto* stock = WindowRegistry::windowAs<StockQueryWindow>("TF_Kccx");
+    print("当前库存查询 打印", measure([&] {
+              Report r;
+              report::ListParts parts;
+              if (!stock->prepareListReport(r) || !r.listParts(&parts)) std::printf("no list parts\n");
+              return parts;
+          },
+                                     [] { return stockquery::stockList({}).rows().count(); }, false));
+
+
+    WindowRegistry::showModal("TF_Spxsph");
+    auto* ranking = WindowRegistry::windowAs<SalesRankingWindow>("TF_Spxsph");
+    ranking->shownPeriod()->setRange(kYearStart, QDate(2026, 5, 20));
+    ranking->search();
+    stats::RankingFilter filter;
+    filter.period = {kYearStart, QDate(2026, 5, 20)};
+    print("商品销售排行 打印 (a year)", measure([&] { return templateParts(ranking); },
+                                              [&] { return stats::salesRanking(filter).count(); }, pdf));
+    WindowRegistry::destroyAll();
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -163,5 +254,13 @@ int main(int argc, char** argv) {
         printSampleDocuments();
         return 0;
     }
+    const bool smallOnly = argc > 1 && QString(argv[1]) == "--small";
+    run("Small shop", 5000, 3);
+    if (smallOnly) return 0;
+    // A fresh database for the large shop.
+    QTemporaryDir largeHome;
+    bench::openFreshShop(largeHome);
+    installReports();
+    run("Large shop", 200000, 3);
     return 0;
 }

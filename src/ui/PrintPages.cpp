@@ -34,6 +34,7 @@
 
 #include <cmath>
 #include <list>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -117,6 +118,10 @@ public:
         device_ = device;
         margin_ = layOutPages(*doc_, device);
         pages_ = doc_->pageCount();
+    }
+    void deviceGone() override {
+        Pages::deviceGone();
+        chosenFor_ = nullptr;
     }
     int pagesKnown() const override { return pages_; }
     bool counted() const override { return true; }
@@ -332,22 +337,34 @@ public:
         laidDpi_ = device->logicalDpiX();
     }
 
+    void deviceGone() override {
+        Pages::deviceGone();
+        chosenFor_ = nullptr;
+        laidDpi_ = 0;
+        pageDocs_.clear();
+    }
+
     int pagesKnown() const override {
         if (counted_) return int(starts_.size()) + (tailAlone_ ? 1 : 0);
         return int(starts_.size()) - 1;  // the last page is still filling
     }
     bool counted() const override { return counted_; }
 
-    bool countFor(int ms) override {
+    bool countFor(int ms) override { return countSome(ms, std::numeric_limits<int>::max()); }
+
+    // Counts on for about `ms` milliseconds, or until `pages` pages are known.
+    bool countSome(int ms, int pages) {
         if (counted_) return true;
         QElapsedTimer timer;
         timer.start();
         int step = 0;
         while (measured_ < parts_.lines) {
+            if (int(starts_.size()) > pages) return false;
             const double height = measureLine(measured_);
             ++work_.linesMeasured;
             if (y_ + height > limit_ + 0.01 && linesOnPage_ > 0) {
                 starts_.push_back(measured_);
+                ends_.push_back(y_);
                 y_ = nextTop_;
                 linesOnPage_ = 0;
             }
@@ -358,6 +375,7 @@ public:
         }
         // The totals and what follows the table go under the last line, or onto a page of their own.
         tailAlone_ = parts_.lines > 0 && y_ + tailHeight() > limit_ + 0.01;
+        ends_.push_back(y_);
         counted_ = true;
         return true;
     }
@@ -399,11 +417,12 @@ private:
     };
 
     void countUntil(int page) {
-        while (!counted_ && pagesKnown() <= page) countFor(200);
+        while (!counted_ && pagesKnown() <= page) countSome(200, page + 1);
     }
 
     void restartCount() {
         starts_.assign(1, 0);
+        ends_.clear();
         measured_ = 0;
         linesOnPage_ = 0;
         y_ = firstTop_;
@@ -720,14 +739,39 @@ private:
             if (it->first == page && it->second.counted == counted_) return *it->second.doc;
         auto doc = std::make_unique<QTextDocument>();
         setUp(*doc, pageHtml(page));
-        constrain(nthTable(*doc, page == 0 ? tablesBefore_ : 0));
+        QTextTable* table = nthTable(*doc, page == 0 ? tablesBefore_ : 0);
+        constrain(table);
         doc->documentLayout()->documentSize();
+        checkPlacement(*doc, table, page);
         pageDocs_.emplace_front(page, PageDoc{std::move(doc), counted_});
         while (pageDocs_.size() > 4) pageDocs_.pop_back();
         return *pageDocs_.front().second.doc;
     }
 
-    static constexpr int kSampleLines = 300;
+    // Compares page `page` laid out with what the count expected of it (ListWork).
+    void checkPlacement(QTextDocument& doc, QTextTable* table, int page) {
+        if (!table || size_t(page) >= ends_.size() || size_t(page) >= starts_.size()) return;
+        const int from = starts_[size_t(page)];
+        const int to = size_t(page) + 1 < starts_.size() ? starts_[size_t(page) + 1] : parts_.lines;
+        if (to <= from) return;
+        QAbstractTextDocumentLayout* layout = doc.documentLayout();
+        int row = page == 0 ? int(parts_.headRows.count(QLatin1String("<tr"), Qt::CaseInsensitive)) : 0;
+        for (int i = from; i < to - 1; ++i) row += int(parsedRowsOf(parts_.line(i)));
+        const QString last = parts_.line(to - 1);
+        const double height = measureLine(to - 1);
+        const LineShape& shape = shapeOf(last);
+        const QVector<QTextTableCell> cells = cellsOfRow(table, row);
+        if (cells.isEmpty()) return;
+        const double actual = layout->blockBoundingRect(cells.first().firstCursorPosition().block()).top();
+        const double expected = ends_[size_t(page)] - height + shape.above;
+        work_.misplaced = std::max(work_.misplaced, std::abs(actual - expected));
+        double bottom = layout->frameBoundingRect(table).bottom();
+        for (QTextBlock b = table->lastCursorPosition().block().next(); b.isValid(); b = b.next())
+            if (!b.text().trimmed().isEmpty()) bottom = std::max(bottom, layout->blockBoundingRect(b).bottom());
+        work_.overrun = std::max(work_.overrun, bottom - limit_);
+    }
+
+    static constexpr int kSampleLines = 120;
 
     ListParts parts_;
     bool fitWide_;
@@ -748,6 +792,7 @@ private:
     ParsedLine parsed_;
 
     std::vector<int> starts_{0};
+    std::vector<double> ends_;  // where each page's last line ends, as counted
     int measured_ = 0;
     int linesOnPage_ = 0;
     double y_ = 0;
@@ -768,9 +813,10 @@ public:
     JobProgress(QWidget* parent, int total, bool atOnce) : parent_(parent), total_(total), atOnce_(atOnce) {
         timer_.start();
     }
-    // False once the user stopped the job.
+    // False once the user stopped the job. The dialog follows the job a few times a second.
     bool step(int done, const QString& label) {
-        if (!dialog_ && (atOnce_ || timer_.elapsed() > 800)) {
+        const qint64 now = timer_.elapsed();
+        if (!dialog_ && (atOnce_ || now > 800)) {
             dialog_ = std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, total_, parent_);
             dialog_->setWindowTitle(QStringLiteral("打印"));
             dialog_->setWindowModality(Qt::ApplicationModal);
@@ -778,15 +824,16 @@ public:
             dialog_->setAutoClose(false);
             dialog_->setAutoReset(false);
             dialog_->show();
+            shownAt_ = -1;
         }
-        if (dialog_) {
+        if (dialog_ && (shownAt_ < 0 || now - shownAt_ >= 100 || done >= total_)) {
+            shownAt_ = now;
             dialog_->setLabelText(label);
             dialog_->setMaximum(total_);
             dialog_->setValue(std::min(done, total_));
             QCoreApplication::processEvents();
-            if (dialog_->wasCanceled()) return false;
         }
-        return true;
+        return !(dialog_ && dialog_->wasCanceled());
     }
     void setTotal(int total) { total_ = total; }
 
@@ -795,6 +842,7 @@ private:
     int total_;
     bool atOnce_;
     QElapsedTimer timer_;
+    qint64 shownAt_ = -1;
     std::unique_ptr<QProgressDialog> dialog_;
 };
 
@@ -906,6 +954,7 @@ bool pagesToPdf(Pages& pages, const QString& path, QString* error) {
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         pages.layOutOn(&writer);
         done = paintAllPages(pages, dialogParent());
+        pages.deviceGone();
     }
     if (!done) {
         // Stopped: nothing is left behind.

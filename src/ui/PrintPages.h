@@ -64,6 +64,8 @@ public:
     virtual QString pageText(int page) = 0;
     // The device laid out on (its page is the page shown and printed).
     QPagedPaintDevice* device() const { return device_; }
+    // The device is going away: the next layOutOn lays out anew, whatever device it is given.
+    virtual void deviceGone() { device_ = nullptr; }
 
 protected:
     void paintNumber(QPainter& painter, int page, const class QFont& font, int marginInDocument);
@@ -80,6 +82,10 @@ std::unique_ptr<Pages> listPages(ListParts parts, bool fitWide);
 struct ListWork {
     int linesLaidOut = 0;
     int linesMeasured = 0;
+    // Over the pages laid out to be painted: how far a page's last line lies from where the count put
+    // it, and how far a page's content runs past the page's room, in device pixels (both 0 when right).
+    double misplaced = 0;
+    double overrun = 0;
 };
 ListWork listWork(const Pages& pages);
 

@@ -236,8 +236,11 @@ void PrintPreview::print() {
     noteModalChildOpening(this);
     if (!files::printDialog(this, &printer_)) return;
     putShownPage(&printer_, shown);
-    report::printOn(*pages_, printer_, 1);
-    // The preview goes on showing its page as laid out for the screen's printer.
+    // Printed, the preview has done its work; stopped, it stays to be printed again.
+    if (report::printOn(*pages_, printer_, 1)) {
+        accept();
+        return;
+    }
     pages_->layOutOn(&printer_);
     if (!pages_->counted()) counter_->start();
     page_ = std::min(page_, std::max(0, pages_->pagesKnown() - 1));

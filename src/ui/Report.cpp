@@ -402,7 +402,12 @@ bool Report::listParts(report::ListParts* parts) const {
     if (tagEnd <= 0 || tagEnd > first || tableEnd < 0) return false;
     const qsizetype closeEnd = templateHtml_.indexOf(QLatin1Char('>'), tableEnd) + 1;
     // No table inside the list's table, and the list's table inside no other.
-    const QString head = templateHtml_.mid(tagEnd, first - tagEnd), foot = templateHtml_.mid(last, tableEnd - last);
+    // What stands between a group's heading and its band goes with the rows above, as it prints once.
+    const QString between = bands.size() == 2 ? templateHtml_.mid(bands[0].capturedEnd(),
+                                                                  bands[1].capturedStart() - bands[0].capturedEnd())
+                                              : QString();
+    const QString head = templateHtml_.mid(tagEnd, first - tagEnd) + between,
+                  foot = templateHtml_.mid(last, tableEnd - last);
     if (indexOfTag(head, "<table", 0) >= 0 || indexOfTag(foot, "<table", 0) >= 0) return false;
     const QString beforeText = templateHtml_.left(tableStart);
     static const QRegularExpression opens(QStringLiteral("<table\\b"), QRegularExpression::CaseInsensitiveOption);

@@ -3,6 +3,7 @@
 #include "ui/DigitBoxes.h"
 #include "ui/DisplayFormat.h"
 #include "ui/Grid.h"
+#include "ui/PrintPreview.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -198,11 +199,19 @@ QAction* previewAction(QPrintPreviewDialog* preview, const char* source) {
     return nullptr;
 }
 
+// The preview shown: a roll's (Qt's dialog with its tools narrowed) or a sheet's (our own).
+struct ShownPreview {
+    QPrintPreviewDialog* roll = nullptr;
+    PrintPreview* sheet = nullptr;
+    QAction* print() const { return sheet ? sheet->actPrint : previewAction(roll, "Print"); }
+    QAction* pageSetup() const { return sheet ? sheet->actSetup : previewAction(roll, "Page setup"); }
+    QPrinter* printer() const { return sheet ? sheet->printer() : roll->printer(); }
+};
+
 // Shows `report`'s preview as the program does, lets `first` work in it, and presses its print
 // button; in the print dialog that opens, chooses Qt's "Print to File (PDF)" into `pdf` and prints.
 // False when a dialog was not where it should be.
-bool printFromPreview(Report& report, const QString& pdf,
-                      const std::function<void(QPrintPreviewDialog*)>& first = nullptr) {
+bool printFromPreview(Report& report, const QString& pdf, const std::function<void(const ShownPreview&)>& first = nullptr) {
     WindowRegistry::setTestMode(false);  // the real dialogs
     const auto testModeAgain = qScopeGuard([] { WindowRegistry::setTestMode(true); });
     bool pressed = false, printed = false;
@@ -214,8 +223,9 @@ bool printFromPreview(Report& report, const QString& pdf,
     });
     watchdog.start(20000);
     QTimer::singleShot(0, [&] {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-        QAction* print = preview ? previewAction(preview, "Print") : nullptr;
+        ShownPreview preview{qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget()),
+                             qobject_cast<PrintPreview*>(QApplication::activeModalWidget())};
+        QAction* print = preview.roll || preview.sheet ? preview.print() : nullptr;
         if (!print) return;
         if (first) first(preview);
         pressed = true;
@@ -276,31 +286,34 @@ TEST_F(ReportTest, PrintingFromThePreviewKeepsThePreviewedPage) {
         setHeader(r);
     };
     // Runs in the page setup dialog the preview's 页面设置 opens.
-    const auto inPageSetup = [](QPrintPreviewDialog* preview, const std::function<void(QDialog*)>& work) {
+    const auto inPageSetup = [](const ShownPreview& preview, const std::function<void(QDialog*)>& work) {
         QTimer::singleShot(0, [work] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) work(d);
         });
-        previewAction(preview, "Page setup")->trigger();
+        preview.pageSetup()->trigger();
     };
+    dialogs.reset();  // the real print dialog, in which the test chooses a PDF file
     QSizeF setUp;  // the page the preview shows after its page setup
     struct Case {
         const char* what;
         std::function<void(Report&)> fill;
-        std::function<void(QPrintPreviewDialog*)> first;
+        std::function<void(const ShownPreview&)> first;
         std::function<QSizeF()> page;  // an empty height: a roll, as long as its text
         const char* shows;
     };
     const QList<Case> cases{
         {"hand-over slip on the roll", slip,
-         [](QPrintPreviewDialog* preview) {
+         [](const ShownPreview& preview) {
              // A roll is one page, with none to set up, turn or go through.
+             ASSERT_NE(preview.roll, nullptr);
              for (const char* tool : {"Page setup", "Portrait", "Landscape", "First page", "Previous page", "Next page",
                                       "Last page", "Show single page", "Show facing pages", "Show overview of all pages"})
-                 EXPECT_FALSE(previewAction(preview, tool)->isVisible()) << tool;
+                 EXPECT_FALSE(previewAction(preview.roll, tool)->isVisible()) << tool;
          },
          [&] { return QSizeF(58 * mm, 0); }, "交班小票"},
         {"document on A4", document,
-         [&](QPrintPreviewDialog* preview) {
+         [&](const ShownPreview& preview) {
+             ASSERT_NE(preview.sheet, nullptr) << "a sheet's preview is our own";
              inPageSetup(preview, [](QDialog* setup) {
                  auto* size = setup->findChild<QComboBox*>("pageSizeCombo");
                  ASSERT_NE(size, nullptr);
@@ -314,15 +327,18 @@ TEST_F(ReportTest, PrintingFromThePreviewKeepsThePreviewedPage) {
              r.setTemplateHtml(wide, "list");
              r.setFitWide(true);
          },
-         [](QPrintPreviewDialog* preview) {
-             // A sheet's preview keeps every tool of its own.
-             for (const char* tool : {"Page setup", "Portrait", "Landscape", "Next page", "Show facing pages"})
-                 EXPECT_TRUE(previewAction(preview, tool)->isVisible()) << tool;
-             EXPECT_EQ(preview->findChild<QAction*>("exitAction"), nullptr);
+         [](const ShownPreview& preview) {
+             // A sheet's preview has its page setup, page arrows and zoom, with their names in Chinese.
+             ASSERT_NE(preview.sheet, nullptr);
+             for (QAction* tool : {preview.sheet->actPrint, preview.sheet->actSetup, preview.sheet->actFirst,
+                                   preview.sheet->actNext, preview.sheet->actZoomIn, preview.sheet->actExit}) {
+                 EXPECT_TRUE(tool->isVisible()) << tool->text().toStdString();
+                 EXPECT_FALSE(tool->text().contains(QRegularExpression("[A-Za-z]"))) << tool->text().toStdString();
+             }
          },
          [&] { return a4.transposed(); }, "第13列"},
         {"a page of its own set up in the preview", document,
-         [&](QPrintPreviewDialog* preview) {
+         [&](const ShownPreview& preview) {
              inPageSetup(preview, [](QDialog* setup) {
                  auto* size = setup->findChild<QComboBox*>("pageSizeCombo");
                  auto* width = setup->findChild<QDoubleSpinBox*>("pageWidth");
@@ -333,7 +349,7 @@ TEST_F(ReportTest, PrintingFromThePreviewKeepsThePreviewedPage) {
                  height->setValue(200);
                  setup->accept();
              });
-             setUp = preview->printer()->pageLayout().fullRect(QPageLayout::Point).size();
+             setUp = preview.printer()->pageLayout().fullRect(QPageLayout::Point).size();
              EXPECT_NEAR(setUp.width() / setUp.height(), 150.0 / 200.0, 0.01) << "the preview shows the page set up";
          },
          [&] { return setUp; }, "商品报损单"},
