@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -172,7 +173,9 @@ double PrintPreview::fittedZoom() const {
     const QPagedPaintDevice* device = &printer_;
     const double pageWidth = device->widthMM() / 25.4 * logicalDpiX();
     const double pageHeight = device->heightMM() / 25.4 * logicalDpiY();
-    const QSize room = scroll_->viewport()->size() - QSize(2 * PageView::kDesk + 4, 2 * PageView::kDesk + 4);
+    // Room for the page whether the scroll bars show or not.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize room = scroll_->size() - QSize(2 * PageView::kDesk + 6 + bar, 2 * PageView::kDesk + 6);
     const double byWidth = room.width() / pageWidth;
     if (fit_ == Fit::Width) return std::max(0.1, byWidth);
     return std::max(0.1, std::min(byWidth, room.height() / pageHeight));
