@@ -5,15 +5,15 @@
 #include "BenchKit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
+#include "engine/masterdata/GoodsService.h"
+#include "engine/statistics/SalesRanking.h"
+#include "engine/stock/StockQueries.h"
 #include "masterdata/GoodsWindow.h"
 #include "masterdata/MasterDataWindows.h"
 #include "statistics/SalesRankingWindow.h"
 #include "statistics/StatisticsWindows.h"
 #include "stock/StockQueryWindow.h"
 #include "stock/StockWindows.h"
-#include "engine/masterdata/GoodsService.h"
-#include "engine/statistics/SalesRanking.h"
-#include "engine/stock/StockQueries.h"
 #include "ui/Grid.h"
 #include "ui/PrintPages.h"
 #include "ui/PrintPreview.h"
@@ -50,15 +50,19 @@ void buildShop(int goods, int salesPerGoods) {
         c.addBindValue(QString("DNPJ%1").arg(k));
         bench::must(c);
     }
-    const char* names[] = {"无线鼠标", "机械键盘", "液晶显示器", "内存条", "固态硬盘", "主板", "显卡", "电源", "机箱", "CPU风扇"};
+    const char* names[] = {"无线鼠标", "机械键盘", "液晶显示器", "内存条", "固态硬盘",
+                           "主板",     "显卡",     "电源",       "机箱",   "CPU风扇"};
     QSqlQuery g(Db::database());
-    g.prepare("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,g_jj,g_sj,g_kc,g_jy,gc_cid,gc_sn,g_bz) "
-              "values (?,?,?,?,?,?,?,?,0,?,?,?)");
+    g.prepare(
+        "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,g_jj,g_sj,g_kc,g_jy,gc_cid,gc_sn,g_bz) "
+        "values (?,?,?,?,?,?,?,?,0,?,?,?)");
     QSqlQuery s(Db::database());
     s.prepare("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',?,?,?)");
     QSqlQuery l(Db::database());
-    l.prepare("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,gl_lr,u_name,a_name,"
-              "ck_sn,ck_name,ghs_sn,ghs_name) values (?,?,?,?,?,?,?,?,?,'admin','admin','100001','主仓库','100001','普通客户')");
+    l.prepare(
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,gl_lr,u_name,a_name,"
+        "ck_sn,ck_name,ghs_sn,ghs_name) values "
+        "(?,?,?,?,?,?,?,?,?,'admin','admin','100001','主仓库','100001','普通客户')");
     for (int i = 0; i < goods; ++i) {
         const QString sn = QString::number(10000000 + i);
         const QString name = i % 13 == 5 ? QString("%1 加长型号说明文字很长的一种商品名称 %2").arg(names[i % 10]).arg(i)
@@ -97,8 +101,10 @@ void buildShop(int goods, int salesPerGoods) {
         line("cj", QString("CJ250521%1").arg(i % 1000000, 6, 10, QChar('0')), kYearStart, jj, kc + salesPerGoods);
         for (int k = 0; k < salesPerGoods; ++k) {
             const QDate day = kYearStart.addDays((i * 7 + k * 53) % 364);
-            line("xs", QString("XS%1%2").arg(day.toString("yyMMdd")).arg((i * salesPerGoods + k) % 1000000, 6, 10, QChar('0')),
-                 day, sj, 1 + (i + k) % 3);
+            line(
+                "xs",
+                QString("XS%1%2").arg(day.toString("yyMMdd")).arg((i * salesPerGoods + k) % 1000000, 6, 10, QChar('0')),
+                day, sj, 1 + (i + k) % 3);
         }
     }
     t.commit();
@@ -107,12 +113,14 @@ void buildShop(int goods, int salesPerGoods) {
 void installReports() {
     const QDir from(QCoreApplication::applicationDirPath() + "/report");
     QDir().mkpath(appHome() + "/report");
-    for (const QString& f : from.entryList({"*.html"}, QDir::Files)) QFile::copy(from.filePath(f), appHome() + "/report/" + f);
+    for (const QString& f : from.entryList({"*.html"}, QDir::Files))
+        QFile::copy(from.filePath(f), appHome() + "/report/" + f);
 }
 
 // A sale on its A4 sheet and a hand-over slip on its roll, every placeholder filled with a sample.
 void printSampleDocuments() {
-    const QRegularExpression band(R"(<tr\b[^>]*data-band[^>]*>.*?</tr>)", QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression band(R"(<tr\b[^>]*data-band[^>]*>.*?</tr>)",
+                                  QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpression name(R"(\[([A-Za-z_][A-Za-z0-9_]*)(?::[^\]\[<>]*)?\])");
     for (const auto& [layout, roll] : {std::pair<QString, double>{"spxs", 0}, {"posjbxp", 58}}) {
         QFile f(appHome() + "/report/" + layout + ".html");
@@ -126,12 +134,14 @@ void printSampleDocuments() {
         columns.removeDuplicates();
         for (auto m = name.globalMatch(QString(html).remove(band)); m.hasNext();) {
             const QString v = m.next().captured(1);
-            if (!v.startsWith("sum_")) r.setVariable(v, v.contains("name", Qt::CaseInsensitive) ? "华强电脑城" : "1234.50");
+            if (!v.startsWith("sum_"))
+                r.setVariable(v, v.contains("name", Qt::CaseInsensitive) ? "华强电脑城" : "1234.50");
         }
         QVector<QVector<QVariant>> lines;
         for (int i = 0; i < 6; ++i) {
             QVector<QVariant> row;
-            for (const QString& c : columns) row << (c == "g_name" ? QVariant(QString("液晶显示器 型号%1").arg(i)) : QVariant(12.5 + i));
+            for (const QString& c : columns)
+                row << (c == "g_name" ? QVariant(QString("液晶显示器 型号%1").arg(i)) : QVariant(12.5 + i));
             lines << row;
         }
         r.setLines(Rows::fromValues(columns, lines));
@@ -166,7 +176,8 @@ Figures measure(const std::function<report::ListParts()>& parts, const std::func
         auto pages = report::listPages(parts(), true);
         t.restart();
         QString error;
-        if (!report::pagesToPdf(*pages, dir.filePath("list.pdf"), &error)) std::printf("PDF failed: %s\n", qPrintable(error));
+        if (!report::pagesToPdf(*pages, dir.filePath("list.pdf"), &error))
+            std::printf("PDF failed: %s\n", qPrintable(error));
         f.pdf = bench::ms(t);
     }
     t.restart();
@@ -202,20 +213,20 @@ void run(const char* shop, int goods, int salesPerGoods) {
 
     WindowRegistry::showModal("TF_Spxxgl");
     auto* goodsWindow = WindowRegistry::windowAs<GoodsWindow>("TF_Spxxgl");
-    print("商品信息 打印商品信息", measure([&] { return goodsWindow->goodsListParts(); },
-                                           [] { return goodsList(false).count(); }, pdf));
-
+    print("商品信息 打印商品信息",
+          measure([&] { return goodsWindow->goodsListParts(); }, [] { return goodsList(false).count(); }, pdf));
 
     WindowRegistry::showModal("TF_Kccx");
     auto* stock = WindowRegistry::windowAs<StockQueryWindow>("TF_Kccx");
-    print("当前库存查询 打印", measure([&] {
-              Report r;
-              report::ListParts parts;
-              if (!stock->prepareListReport(r) || !r.listParts(&parts)) std::printf("no list parts\n");
-              return parts;
-          },
-                                     [] { return stockquery::stockList({}).rows().count(); }, false));
-
+    print("当前库存查询 打印", measure(
+                                   [&] {
+                                       Report r;
+                                       report::ListParts parts;
+                                       if (!stock->prepareListReport(r) || !r.listParts(&parts))
+                                           std::printf("no list parts\n");
+                                       return parts;
+                                   },
+                                   [] { return stockquery::stockList({}).rows().count(); }, false));
 
     WindowRegistry::showModal("TF_Spxsph");
     auto* ranking = WindowRegistry::windowAs<SalesRankingWindow>("TF_Spxsph");
@@ -223,8 +234,8 @@ void run(const char* shop, int goods, int salesPerGoods) {
     ranking->search();
     stats::RankingFilter filter;
     filter.period = {kYearStart, QDate(2026, 5, 20)};
-    print("商品销售排行 打印 (a year)", measure([&] { return templateParts(ranking); },
-                                              [&] { return stats::salesRanking(filter).count(); }, pdf));
+    print("商品销售排行 打印 (a year)",
+          measure([&] { return templateParts(ranking); }, [&] { return stats::salesRanking(filter).count(); }, pdf));
     WindowRegistry::destroyAll();
 }
 

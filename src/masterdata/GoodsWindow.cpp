@@ -310,9 +310,10 @@ void GoodsWindow::importGoods() {
 
 report::ListParts GoodsWindow::goodsListParts() const {
     report::ListParts parts;
-    parts.before = QStringLiteral("<html><body><h2 align=\"center\">商品基本信息</h2><table width=\"100%\"><tr><td>商品类别：") +
-                   currentClassName().toHtmlEscaped() + QStringLiteral("</td><td align=\"right\">打印时间：") +
-                   Clock::dateTimeText(Clock::now()) + QStringLiteral("</td></tr></table>");
+    parts.before =
+        QStringLiteral("<html><body><h2 align=\"center\">商品基本信息</h2><table width=\"100%\"><tr><td>商品类别：") +
+        currentClassName().toHtmlEscaped() + QStringLiteral("</td><td align=\"right\">打印时间：") +
+        Clock::dateTimeText(Clock::now()) + QStringLiteral("</td></tr></table>");
     parts.tableTag = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">");
     parts.headRows = QStringLiteral("<tr>");
     const QStringList heads{QStringLiteral("序号"), QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("商品类别"),
@@ -333,7 +334,8 @@ report::ListParts GoodsWindow::goodsListParts() const {
                cell(moneyFixed(g->value(r, QStringLiteral("g_sj")).toDouble()), true) +
                cell(moneyFixed(g->value(r, QStringLiteral("g_kc")).toDouble()), true) +
                cell(g->text(r, QStringLiteral("gg_name"))) + cell(g->text(r, QStringLiteral("color_name"))) +
-               cell(g->text(r, QStringLiteral("g_sccs"))) + cell(g->text(r, QStringLiteral("g_bz"))) + QStringLiteral("</tr>");
+               cell(g->text(r, QStringLiteral("g_sccs"))) + cell(g->text(r, QStringLiteral("g_bz"))) +
+               QStringLiteral("</tr>");
     };
     parts.footRows = [g, cell] {
         double stock = 0;

@@ -598,7 +598,8 @@ bool SaleWindow::printPendingList() {
     parts.lines = g->rowCount();
     parts.line = [g, fields](int r) {
         QString html = QStringLiteral("<tr>");
-        for (const QString& f : fields) html += QStringLiteral("<td>") + g->text(r, f).toHtmlEscaped() + QStringLiteral("</td>");
+        for (const QString& f : fields)
+            html += QStringLiteral("<td>") + g->text(r, f).toHtmlEscaped() + QStringLiteral("</td>");
         return html + QStringLiteral("</tr>");
     };
     parts.footRows = [g] {

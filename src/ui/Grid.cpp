@@ -796,13 +796,15 @@ report::ListParts Grid::listParts(const QString& title, const QStringList& heade
     for (int c = 0; c < cols.size(); ++c)
         if (!view_->isColumnHidden(c)) shown << c;
     report::ListParts parts;
-    parts.before = QStringLiteral("<html><body><h3 align=\"center\">") + title.toHtmlEscaped() + QStringLiteral("</h3>");
+    parts.before =
+        QStringLiteral("<html><body><h3 align=\"center\">") + title.toHtmlEscaped() + QStringLiteral("</h3>");
     for (const QString& line : headerLines)
         parts.before += QStringLiteral("<p>") + line.toHtmlEscaped() + QStringLiteral("</p>");
     parts.tableTag = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">");
     parts.headRows = QStringLiteral("<tr>");
     if (numbered) parts.headRows += QStringLiteral("<th>序号</th>");
-    for (int c : shown) parts.headRows += QStringLiteral("<th>") + cols[c].caption.toHtmlEscaped() + QStringLiteral("</th>");
+    for (int c : shown)
+        parts.headRows += QStringLiteral("<th>") + cols[c].caption.toHtmlEscaped() + QStringLiteral("</th>");
     parts.headRows += QStringLiteral("</tr>");
     parts.lines = model_->rowCount();
     const GridModel* model = model_;
@@ -824,7 +826,8 @@ report::ListParts Grid::listParts(const QString& title, const QStringList& heade
         QString h = QStringLiteral("<tr>");
         if (numbered) h += QStringLiteral("<td></td>");
         for (int c : shown)
-            h += QStringLiteral("<td align=\"right\">") + model->footerText(c).toHtmlEscaped() + QStringLiteral("</td>");
+            h +=
+                QStringLiteral("<td align=\"right\">") + model->footerText(c).toHtmlEscaped() + QStringLiteral("</td>");
         return h + QStringLiteral("</tr>");
     };
     parts.after = [] { return QStringLiteral("</body></html>"); };

@@ -2,8 +2,8 @@
 
 #include "datalayer/DbFiles.h"
 #include "ui/FileDialogs.h"
-#include "ui/MessageService.h"
 #include "ui/JxcDialog.h"
+#include "ui/MessageService.h"
 #include "ui/PrintPreview.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QScopeGuard>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
@@ -25,6 +24,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -33,8 +33,8 @@
 #include <QTextTable>
 
 #include <cmath>
-#include <list>
 #include <limits>
+#include <list>
 #include <map>
 #include <vector>
 
@@ -301,7 +301,8 @@ class ListPages : public Pages {
 public:
     ListPages(ListParts parts, bool fitWide) : parts_(std::move(parts)), fitWide_(fitWide) {
         // What every page starts with: the document up to its body, so its type applies to every page.
-        static const QRegularExpression body(QStringLiteral("<body\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression body(QStringLiteral("<body\\b[^>]*>"),
+                                             QRegularExpression::CaseInsensitiveOption);
         const auto m = body.match(parts_.before);
         prologue_ = m.hasMatch() ? parts_.before.left(m.capturedEnd()) : QString();
         tablesBefore_ = countTables(parts_.before);
@@ -657,8 +658,11 @@ private:
             shape.exactHeight = pitch;
         }
         // A row's padding and border are as deep under its text as above it.
-        const double perRow = shape.exact ? pitch / rows - layout->blockBoundingRect(cellsOfRow(table, 0).first().firstCursorPosition().block()).height()
-                                          : shape.overhead / rows;
+        const double perRow =
+            shape.exact
+                ? pitch / rows -
+                      layout->blockBoundingRect(cellsOfRow(table, 0).first().firstCursorPosition().block()).height()
+                : shape.overhead / rows;
         shape.above = std::max(0.0, perRow / 2);
         return shapes_.emplace(parsed_.shape, shape).first->second;
     }

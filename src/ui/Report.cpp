@@ -353,9 +353,8 @@ bool fillsOutside(const QString& text, const QMap<QString, QString>& vars, const
     for (auto it = placeholderPattern().globalMatch(text); it.hasNext();) {
         const QString name = it.next().captured(1);
         if (vars.contains(name) || name == QLatin1String("Date")) continue;
-        if (lines && (lines->columnIndex(name) >= 0 ||
-                      (name.startsWith(QLatin1String("sum_"), Qt::CaseInsensitive) &&
-                       (lines->columnIndex(name.mid(4)) >= 0 || lines->count == 0))))
+        if (lines && (lines->columnIndex(name) >= 0 || (name.startsWith(QLatin1String("sum_"), Qt::CaseInsensitive) &&
+                                                        (lines->columnIndex(name.mid(4)) >= 0 || lines->count == 0))))
             continue;
         *missing = name;
         return false;
@@ -403,9 +402,9 @@ bool Report::listParts(report::ListParts* parts) const {
     const qsizetype closeEnd = templateHtml_.indexOf(QLatin1Char('>'), tableEnd) + 1;
     // No table inside the list's table, and the list's table inside no other.
     // What stands between a group's heading and its band goes with the rows above, as it prints once.
-    const QString between = bands.size() == 2 ? templateHtml_.mid(bands[0].capturedEnd(),
-                                                                  bands[1].capturedStart() - bands[0].capturedEnd())
-                                              : QString();
+    const QString between =
+        bands.size() == 2 ? templateHtml_.mid(bands[0].capturedEnd(), bands[1].capturedStart() - bands[0].capturedEnd())
+                          : QString();
     const QString head = templateHtml_.mid(tagEnd, first - tagEnd) + between,
                   foot = templateHtml_.mid(last, tableEnd - last);
     if (indexOfTag(head, "<table", 0) >= 0 || indexOfTag(foot, "<table", 0) >= 0) return false;
@@ -422,11 +421,12 @@ bool Report::listParts(report::ListParts* parts) const {
     const QString afterText = templateHtml_.mid(closeEnd);
     QString missing;
     auto line = std::make_shared<CompiledRow>(), group = std::make_shared<CompiledRow>();
-    const bool filled = (lines.count == 0 || line->compile(lineRow, variables_, lines, &missing)) &&
-                        (groupRow.isEmpty() || lines.count == 0 || group->compile(groupRow, variables_, lines, &missing)) &&
-                        fillsOutside(beforeText + templateHtml_.mid(tableStart, tagEnd - tableStart) + head, variables_,
-                                     outside.get(), &missing) &&
-                        fillsOutside(foot + afterText, variables_, outside.get(), &missing);
+    const bool filled =
+        (lines.count == 0 || line->compile(lineRow, variables_, lines, &missing)) &&
+        (groupRow.isEmpty() || lines.count == 0 || group->compile(groupRow, variables_, lines, &missing)) &&
+        fillsOutside(beforeText + templateHtml_.mid(tableStart, tagEnd - tableStart) + head, variables_, outside.get(),
+                     &missing) &&
+        fillsOutside(foot + afterText, variables_, outside.get(), &missing);
     if (!filled) {
         error_ = QStringLiteral("报表模板“%1”中的变量 [%2] 没有赋值，不能打印。").arg(name_, missing);
         return false;

@@ -49,7 +49,7 @@ struct ReportLines {
     int count = 0;
     std::function<QVariant(int line, int column)> value;
     std::function<QString(int line, int column)> text;  // as dbText shows the value
-    int columnIndex(const QString& name) const;          // case-insensitive; -1 when absent
+    int columnIndex(const QString& name) const;         // case-insensitive; -1 when absent
     static ReportLines of(const Rows& rows);
     // The same lines in the order of `field`'s text (lines of one value keep their order).
     void sortBy(const QString& field);

@@ -88,7 +88,8 @@ TEST_F(GoodsWindowTest, ThePrintedListIsBrokenIntoPagesAsShown) {
     {
         Transaction tx;
         for (int i = 0; i < 150; ++i)
-            addGoodsRow(QString::number(50000000 + i), QStringLiteral("商品") + QString::number(i), QStringLiteral("1001"), 4);
+            addGoodsRow(QString::number(50000000 + i), QStringLiteral("商品") + QString::number(i),
+                        QStringLiteral("1001"), 4);
         execSQL(QStringLiteral("update jxc_goods set g_kc=2"));
         tx.commit();
     }

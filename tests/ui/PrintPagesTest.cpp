@@ -38,8 +38,9 @@ report::ListParts goodsList(int lines, int wrapEvery = 0, std::shared_ptr<int> a
         const QString name = wrapEvery > 0 && i % wrapEvery == wrapEvery - 1
                                  ? QString("液晶显示器 加长型号说明文字很长很长的一种商品名称 %1 & <样品>").arg(i)
                                  : QString("无线鼠标 型号%1").arg(i);
-        return QString("<tr><td align=\"right\">%1</td><td>%2</td><td>%3</td><td>个</td><td align=\"right\">%4</td>"
-                       "<td align=\"right\">%5</td></tr>")
+        return QString(
+                   "<tr><td align=\"right\">%1</td><td>%2</td><td>%3</td><td>个</td><td align=\"right\">%4</td>"
+                   "<td align=\"right\">%5</td></tr>")
             .arg(i + 1)
             .arg(10000000 + i)
             .arg(name.toHtmlEscaped())
@@ -47,7 +48,8 @@ report::ListParts goodsList(int lines, int wrapEvery = 0, std::shared_ptr<int> a
             .arg(i * 1.25, 0, 'f', 2);
     };
     parts.footRows = [lines] {
-        return QString("<tr><td>合计</td><td colspan=\"3\">商品数：%1</td><td></td><td align=\"right\">123.00</td></tr>")
+        return QString(
+                   "<tr><td>合计</td><td colspan=\"3\">商品数：%1</td><td></td><td align=\"right\">123.00</td></tr>")
             .arg(lines);
     };
     parts.after = [] { return QStringLiteral("</body></html>"); };
@@ -91,11 +93,13 @@ TEST_F(PrintPagesTest, PagesHoldWhatTheWholeListPutOnThem) {
         report::ListParts parts = goodsList(c.lines);
         if (c.wide) {
             // Wider than a portrait page: the sheet turns.
-            parts.headRows.replace("<th>金额</th>", "<th>金额</th><th>备注说明一</th><th>备注说明二</th><th>备注说明三</th>");
+            parts.headRows.replace("<th>金额</th>",
+                                   "<th>金额</th><th>备注说明一</th><th>备注说明二</th><th>备注说明三</th>");
             const auto line = parts.line;
             parts.line = [line](int i) {
-                return QString(line(i)).replace("</tr>", "<td>备注文字备注文字备注文字</td><td>备注文字备注文字备注文字</td>"
-                                                          "<td>备注文字备注文字备注文字</td></tr>");
+                return QString(line(i)).replace("</tr>",
+                                                "<td>备注文字备注文字备注文字</td><td>备注文字备注文字备注文字</td>"
+                                                "<td>备注文字备注文字备注文字</td></tr>");
             };
         }
         PdfPage wholePage, listPage;
@@ -117,7 +121,8 @@ TEST_F(PrintPagesTest, PagesHoldWhatTheWholeListPutOnThem) {
 // document the template fills: for every list layout shipped, with lines and without.
 TEST_F(PrintPagesTest, EveryListLayoutSplitsIntoTheDocumentItFills) {
     const QDir shipped(QCoreApplication::applicationDirPath() + "/report");
-    const QRegularExpression band(R"(<tr\b[^>]*data-band[^>]*>.*?</tr>)", QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression band(R"(<tr\b[^>]*data-band[^>]*>.*?</tr>)",
+                                  QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpression name(R"(\[([A-Za-z_][A-Za-z0-9_]*)(?::[^\]\[<>]*)?\])");
     int lists = 0;
     for (const QString& file : shipped.entryList({"*.html"}, QDir::Files, QDir::Name)) {
@@ -143,7 +148,8 @@ TEST_F(PrintPagesTest, EveryListLayoutSplitsIntoTheDocumentItFills) {
             QVector<QVector<QVariant>> values;
             for (int i = 0; i < lines; ++i) {
                 QVector<QVariant> row;
-                for (int c = 0; c < columns.size(); ++c) row << (c % 2 ? QVariant(i * 10.5) : QVariant(QString("组%1 &").arg(i / 3)));
+                for (int c = 0; c < columns.size(); ++c)
+                    row << (c % 2 ? QVariant(i * 10.5) : QVariant(QString("组%1 &").arg(i / 3)));
                 values << row;
             }
             r.setLines(Rows::fromValues(columns, values));
@@ -294,7 +300,8 @@ TEST_F(PrintPagesTest, ThePreviewShowsTheFirstPageAndCountsWhileShown) {
     EXPECT_TRUE(preview.pageCount->text().contains("…")) << preview.pageCount->text().toStdString();
     preview.resize(1000, 720);
     preview.show();
-    for (int i = 0; i < 2000 && !preview.pages()->counted(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (int i = 0; i < 2000 && !preview.pages()->counted(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     ASSERT_TRUE(preview.pages()->counted());
     const int count = preview.pages()->pagesKnown();
     EXPECT_EQ(preview.pageCount->text().trimmed(), QString("/ 共 %1 页").arg(count));

@@ -211,7 +211,8 @@ struct ShownPreview {
 // Shows `report`'s preview as the program does, lets `first` work in it, and presses its print
 // button; in the print dialog that opens, chooses Qt's "Print to File (PDF)" into `pdf` and prints.
 // False when a dialog was not where it should be.
-bool printFromPreview(Report& report, const QString& pdf, const std::function<void(const ShownPreview&)>& first = nullptr) {
+bool printFromPreview(Report& report, const QString& pdf,
+                      const std::function<void(const ShownPreview&)>& first = nullptr) {
     WindowRegistry::setTestMode(false);  // the real dialogs
     const auto testModeAgain = qScopeGuard([] { WindowRegistry::setTestMode(true); });
     bool pressed = false, printed = false;
