@@ -3,6 +3,7 @@
 #include "ui/DigitBoxes.h"
 #include "ui/DisplayFormat.h"
 #include "ui/Grid.h"
+#include "ui/PrintPages.h"
 #include "ui/PrintPreview.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
@@ -373,6 +374,37 @@ TEST_F(ReportTest, PrintingFromThePreviewKeepsThePreviewedPage) {
         EXPECT_TRUE(test::pdfText(pdf).remove(' ').contains(c.shows));
     }
     EXPECT_TRUE(messages->messages().isEmpty());
+}
+
+// A list printed from its preview is the pages the preview counted, each numbered with their count,
+// the lines of its band over them in order and its total under the last.
+TEST_F(ReportTest, AListPrintedFromItsPreviewIsThePagesItShowed) {
+    dialogs.reset();  // the real print dialog, in which the test chooses a PDF file
+    Report r;
+    r.setTemplateHtml(R"(<html><body><h3>商品清单</h3><table border="1" cellspacing="0" cellpadding="2" width="100%">
+<tr><th>序号</th><th>商品名称</th><th>数量</th><th>金额</th></tr>
+<tr data-band="lines"><td>[#]</td><td>[g_name]</td><td>[sl]</td><td>[zje:0.00]</td></tr>
+<tr><td>合计</td><td></td><td></td><td>[sum_zje:0.00]</td></tr></table></body></html>)",
+                      "list");
+    r.setFitWide(true);
+    QVector<QVector<QVariant>> lines;
+    for (int i = 0; i < 130; ++i) lines << QVector<QVariant>{QString("无线鼠标%1").arg(i), 1, 2.5};
+    r.setLines(Rows::fromValues({"g_name", "sl", "zje"}, lines));
+    int shown = 0;
+    bool list = false;
+    const QString pdf = home() + "/list.pdf";
+    ASSERT_TRUE(printFromPreview(r, pdf, [&](const ShownPreview& preview) {
+        ASSERT_NE(preview.sheet, nullptr);
+        shown = preview.sheet->pages()->pageCount();
+        list = report::listWork(*preview.sheet->pages()).linesLaidOut > 0;
+    }));
+    EXPECT_TRUE(list);
+    ASSERT_GE(shown, 3);
+    EXPECT_EQ(pdfPages(pdf).size(), shown);
+    const QString text = test::pdfText(pdf).remove(QRegularExpression("\\s")).replace(QChar(0x2eda), QChar(0x9875));
+    for (int p = 1; p <= shown; ++p) EXPECT_TRUE(text.contains(QString("第%1页共%2页").arg(p).arg(shown))) << p;
+    EXPECT_LT(text.indexOf("无线鼠标0"), text.indexOf("无线鼠标129"));
+    EXPECT_TRUE(text.contains("325.00"));
 }
 
 }  // namespace
