@@ -135,7 +135,11 @@ void AnalysisTab::clearFilter() {
 }
 
 void AnalysisTab::printAllRows(Grid* grid, const QString& title, const QStringList& headerLines, bool numbered) {
-    report::previewHtml(allRowsHtml(grid, title, headerLines, numbered), title, true);
+    // The rows are read as the preview shows its pages: the filter stays off until it closes.
+    const bool filtered = grid == filtered_ && !filterText_.isEmpty();
+    if (filtered) grid->setQuickFilter(QString());
+    grid->printList(title, headerLines, numbered);
+    if (filtered) grid->setQuickFilter(filterText_);
 }
 
 QString AnalysisTab::allRowsHtml(Grid* grid, const QString& title, const QStringList& headerLines, bool numbered) {

@@ -308,40 +308,50 @@ void GoodsWindow::importGoods() {
     });
 }
 
-QString GoodsWindow::goodsListHtml() const {
-    const QDateTime now = Clock::now();
-    QString h = QStringLiteral("<html><body><h2 align=\"center\">商品基本信息</h2><table width=\"100%\"><tr><td>商品类别：") +
-                currentClassName().toHtmlEscaped() + QStringLiteral("</td><td align=\"right\">打印时间：") +
-                Clock::dateTimeText(now) + QStringLiteral("</td></tr></table>");
-    h += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><tr>");
+report::ListParts GoodsWindow::goodsListParts() const {
+    report::ListParts parts;
+    parts.before =
+        QStringLiteral("<html><body><h2 align=\"center\">商品基本信息</h2><table width=\"100%\"><tr><td>商品类别：") +
+        currentClassName().toHtmlEscaped() + QStringLiteral("</td><td align=\"right\">打印时间：") +
+        Clock::dateTimeText(Clock::now()) + QStringLiteral("</td></tr></table>");
+    parts.tableTag = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">");
+    parts.headRows = QStringLiteral("<tr>");
     const QStringList heads{QStringLiteral("序号"), QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("商品类别"),
                             QStringLiteral("单位"), QStringLiteral("预设进价"), QStringLiteral("预设售价"), QStringLiteral("库存数量"),
                             QStringLiteral("规格型号"), QStringLiteral("颜色"), QStringLiteral("生产厂商"), QStringLiteral("备注")};
-    for (const QString& c : heads) h += QStringLiteral("<th>") + c + QStringLiteral("</th>");
-    h += QStringLiteral("</tr>");
-    double stock = 0;
-    auto cell = [](const QString& t, bool right = false) {
+    for (const QString& c : heads) parts.headRows += QStringLiteral("<th>") + c + QStringLiteral("</th>");
+    parts.headRows += QStringLiteral("</tr>");
+    const auto cell = [](const QString& t, bool right = false) {
         return (right ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>")) + t.toHtmlEscaped() + QStringLiteral("</td>");
     };
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        const double kc = grid->value(r, QStringLiteral("g_kc")).toDouble();
-        stock += kc;
-        h += QStringLiteral("<tr>") + cell(QString::number(r + 1), true) + cell(grid->text(r, QStringLiteral("g_sn"))) +
-             cell(grid->text(r, QStringLiteral("g_name"))) + cell(grid->text(r, QStringLiteral("gc_name"))) +
-             cell(grid->text(r, QStringLiteral("dw_name"))) +
-             cell(moneyFixed(grid->value(r, QStringLiteral("g_jj")).toDouble()), true) +
-             cell(moneyFixed(grid->value(r, QStringLiteral("g_sj")).toDouble()), true) + cell(moneyFixed(kc), true) +
-             cell(grid->text(r, QStringLiteral("gg_name"))) + cell(grid->text(r, QStringLiteral("color_name"))) +
-             cell(grid->text(r, QStringLiteral("g_sccs"))) + cell(grid->text(r, QStringLiteral("g_bz"))) + QStringLiteral("</tr>");
-    }
-    h += QStringLiteral("<tr><td>合计</td><td colspan=\"6\">商品数：") + QString::number(grid->rowCount()) +
-         QStringLiteral("</td>") + cell(moneyFixed(stock), true) + QStringLiteral("<td colspan=\"4\"></td></tr></table></body></html>");
-    return h;
+    const Grid* g = grid;
+    parts.lines = g->rowCount();
+    parts.line = [g, cell](int r) {
+        return QStringLiteral("<tr>") + cell(QString::number(r + 1), true) + cell(g->text(r, QStringLiteral("g_sn"))) +
+               cell(g->text(r, QStringLiteral("g_name"))) + cell(g->text(r, QStringLiteral("gc_name"))) +
+               cell(g->text(r, QStringLiteral("dw_name"))) +
+               cell(moneyFixed(g->value(r, QStringLiteral("g_jj")).toDouble()), true) +
+               cell(moneyFixed(g->value(r, QStringLiteral("g_sj")).toDouble()), true) +
+               cell(moneyFixed(g->value(r, QStringLiteral("g_kc")).toDouble()), true) +
+               cell(g->text(r, QStringLiteral("gg_name"))) + cell(g->text(r, QStringLiteral("color_name"))) +
+               cell(g->text(r, QStringLiteral("g_sccs"))) + cell(g->text(r, QStringLiteral("g_bz"))) +
+               QStringLiteral("</tr>");
+    };
+    parts.footRows = [g, cell] {
+        double stock = 0;
+        for (int r = 0; r < g->rowCount(); ++r) stock += g->value(r, QStringLiteral("g_kc")).toDouble();
+        return QStringLiteral("<tr><td>合计</td><td colspan=\"6\">商品数：") + QString::number(g->rowCount()) +
+               QStringLiteral("</td>") + cell(moneyFixed(stock), true) + QStringLiteral("<td colspan=\"4\"></td></tr>");
+    };
+    parts.after = [] { return QStringLiteral("</body></html>"); };
+    return parts;
 }
+
+QString GoodsWindow::goodsListHtml() const { return goodsListParts().wholeHtml(); }
 
 void GoodsWindow::printList() {
     if (grid->rowCount() == 0) return;
-    report::previewHtml(goodsListHtml(), QStringLiteral("商品基本信息"), true);
+    report::previewPages(report::listPages(goodsListParts(), true), QStringLiteral("商品基本信息"));
 }
 
 }  // namespace jxc

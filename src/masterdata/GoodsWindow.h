@@ -72,6 +72,7 @@ public:
     void classesChanged();
     QString currentClassName() const;
     // The printed goods list: the listed goods with their stock and the class chosen in the tree.
+    report::ListParts goodsListParts() const;
     QString goodsListHtml() const;
 
 private:

@@ -583,28 +583,37 @@ bool SaleWindow::btnChaKanClick() {
 
 bool SaleWindow::printPendingList() {
     if (cxGrid2->rowCount() == 0) return false;
-    QString html = QStringLiteral("<html><body><h2 align=\"center\">销售审核单据清单</h2><p>打印时间：") +
-                   Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
-                   QStringLiteral("</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\"><tr>");
+    report::ListParts parts;
+    parts.before = QStringLiteral("<html><body><h2 align=\"center\">销售审核单据清单</h2><p>打印时间：") +
+                   Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QStringLiteral("</p>");
+    parts.tableTag = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">");
     const QStringList fields{"gl_djh",  "sh_rq",  "kh_name", "ck_name", "sh_yfje",
                              "sh_sfje", "u_name", "a_name",  "status",  "gl_djh2"};
     const QStringList captions{"单据号",   "开单日期", "客户名称", "仓库", "应收金额",
                                "实收金额", "经办人",   "操作员",   "状态", "原始单号"};
-    for (const QString& c : captions) html += QStringLiteral("<th>") + c + QStringLiteral("</th>");
-    html += QStringLiteral("</tr>");
-    double yf = 0, sf = 0;
-    for (int r = 0; r < cxGrid2->rowCount(); ++r) {
-        html += QStringLiteral("<tr>");
+    parts.headRows = QStringLiteral("<tr>");
+    for (const QString& c : captions) parts.headRows += QStringLiteral("<th>") + c + QStringLiteral("</th>");
+    parts.headRows += QStringLiteral("</tr>");
+    const Grid* g = cxGrid2;
+    parts.lines = g->rowCount();
+    parts.line = [g, fields](int r) {
+        QString html = QStringLiteral("<tr>");
         for (const QString& f : fields)
-            html += QStringLiteral("<td>") + cxGrid2->text(r, f).toHtmlEscaped() + QStringLiteral("</td>");
-        html += QStringLiteral("</tr>");
-        yf += toNumber(cxGrid2->text(r, QStringLiteral("sh_yfje")));
-        sf += toNumber(cxGrid2->text(r, QStringLiteral("sh_sfje")));
-    }
-    html += QStringLiteral("<tr><td>合计</td><td></td><td></td><td></td><td>") + moneyFixed(yf) +
-            QStringLiteral("</td><td>") + moneyFixed(sf) + QStringLiteral("</td><td colspan=\"4\">共") +
-            QString::number(cxGrid2->rowCount()) + QStringLiteral("条</td></tr></table></body></html>");
-    return report::previewHtml(html, QStringLiteral("销售审核单据清单"), true);
+            html += QStringLiteral("<td>") + g->text(r, f).toHtmlEscaped() + QStringLiteral("</td>");
+        return html + QStringLiteral("</tr>");
+    };
+    parts.footRows = [g] {
+        double yf = 0, sf = 0;
+        for (int r = 0; r < g->rowCount(); ++r) {
+            yf += toNumber(g->text(r, QStringLiteral("sh_yfje")));
+            sf += toNumber(g->text(r, QStringLiteral("sh_sfje")));
+        }
+        return QStringLiteral("<tr><td>合计</td><td></td><td></td><td></td><td>") + moneyFixed(yf) +
+               QStringLiteral("</td><td>") + moneyFixed(sf) + QStringLiteral("</td><td colspan=\"4\">共") +
+               QString::number(g->rowCount()) + QStringLiteral("条</td></tr>");
+    };
+    parts.after = [] { return QStringLiteral("</body></html>"); };
+    return report::previewPages(report::listPages(std::move(parts), true), QStringLiteral("销售审核单据清单"));
 }
 
 bool SaleWindow::FormKeyDown(QKeyEvent* event) {

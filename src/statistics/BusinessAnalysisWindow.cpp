@@ -316,7 +316,7 @@ bool BusinessAnalysisWindow::preparePrint(Report& report) const {
     return true;
 }
 
-void BusinessAnalysisWindow::printVariables(int index, Report& report, Rows&) const {
+void BusinessAnalysisWindow::printVariables(int index, Report& report, ReportLines&) const {
     if (index != Monthly) return;
     const auto month = [](const QSpinBox* year, const QSpinBox* month) {
         return QStringLiteral("%1年 %2月").arg(year->value()).arg(month->value(), 2, 10, QLatin1Char('0'));

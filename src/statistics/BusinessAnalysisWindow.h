@@ -45,7 +45,7 @@ protected:
     void runPage(int index) override;
     DatePeriod initialPeriod() const override { return DatePeriod::Today; }
     void enterPage(int index) override;
-    void printVariables(int index, Report& report, Rows& lines) const override;
+    void printVariables(int index, Report& report, ReportLines& lines) const override;
 
 private:
     stats::BusinessFigures shown_;

@@ -316,7 +316,7 @@ void GoodsSalesWindow::runPage(int index) {
 
 void GoodsSalesWindow::enterPage(int index) { lineFilters->setVisible(index != BySupplier && index != ByCustomer); }
 
-void GoodsSalesWindow::printVariables(int, Report& report, Rows&) const {
+void GoodsSalesWindow::printVariables(int, Report& report, ReportLines&) const {
     report.setVariable(QStringLiteral("ckName"), comCk->currentText().trimmed());
 }
 

@@ -64,7 +64,7 @@ protected:
     void resetFilters() override;
     void runPage(int index) override;
     void enterPage(int index) override;
-    void printVariables(int index, Report& report, Rows& lines) const override;
+    void printVariables(int index, Report& report, ReportLines& lines) const override;
 
 private:
     // The dialog's warehouse, kind and staff member hold until it is confirmed again (also

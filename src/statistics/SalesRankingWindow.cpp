@@ -226,7 +226,7 @@ void SalesRankingWindow::enterPage(int index) {
     }
 }
 
-void SalesRankingWindow::printVariables(int index, Report& report, Rows&) const {
+void SalesRankingWindow::printVariables(int index, Report& report, ReportLines&) const {
     const CodeCombo* warehouse = index == ClassRanking ? comCk2 : index == SlowMovers ? comCk5 : comCk;
     report.setVariable(QStringLiteral("ckName"), warehouse->currentText().trimmed());
     const QStringList names{QStringLiteral("gSn"), QStringLiteral("gName"), QStringLiteral("dwName"),

@@ -60,7 +60,7 @@ protected:
     void resetFilters() override;
     void enterPage(int index) override;
     void runPage(int index) override;
-    void printVariables(int index, Report& report, Rows& lines) const override;
+    void printVariables(int index, Report& report, ReportLines& lines) const override;
 
 private:
     // The goods picked for the one-goods pages: code, name, unit and model, shown and printed.

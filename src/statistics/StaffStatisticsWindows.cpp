@@ -334,22 +334,11 @@ void StaffSalesWindow::runPage(int index) {
     }
 }
 
-void StaffSalesWindow::printVariables(int index, Report& report, Rows& lines) const {
+void StaffSalesWindow::printVariables(int index, Report& report, ReportLines& lines) const {
     const QString staff = comUser->currentText();
     if (index == Documents) {
         report.setVariable(QStringLiteral("title"), staff + QStringLiteral("销售明细单据表"));
-        QList<int> order(lines.count());
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&lines](int a, int b) {
-            return lines.text(a, QStringLiteral("uname")) < lines.text(b, QStringLiteral("uname"));
-        });
-        QVector<QVector<QVariant>> sorted;
-        for (int r : order) {
-            QVector<QVariant> row;
-            for (int c = 0; c < lines.columns().size(); ++c) row << lines.value(r, c);
-            sorted << row;
-        }
-        lines = Rows::fromValues(lines.columns(), sorted);
+        lines.sortBy(QStringLiteral("uname"));
     } else if (index == Goods) {
         report.setVariable(QStringLiteral("title"), staff + QStringLiteral("商品销售汇总表"));
     } else if (index == Lines) {

@@ -122,7 +122,7 @@ protected:
     void resetFilters() override;
     void runPage(int index) override;
     // The prints are titled with the staff choice; the documents print by staff member.
-    void printVariables(int index, Report& report, Rows& lines) const override;
+    void printVariables(int index, Report& report, ReportLines& lines) const override;
 
 private:
     int lastPage_ = -1;

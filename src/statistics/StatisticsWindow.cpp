@@ -258,7 +258,7 @@ bool StatisticsWindow::preparePrint(Report& report) const {
     report.setFitWide(true);
     report.setVariable(QStringLiteral("printTime"), Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     report.setVariable(QStringLiteral("count"), QString::number(g->rowCount()));
-    Rows lines = g->shownRows();
+    ReportLines lines = g->shownLines();
     printVariables(index, report, lines);
     report.setLines(lines);
     return true;

@@ -114,7 +114,7 @@ protected:
     virtual void enterPage(int /*index*/) {}
     // The window's own variables of the print of tab `index` (warehouse, title, goods ...) and
     // the order of its lines.
-    virtual void printVariables(int /*index*/, Report& /*report*/, Rows& /*lines*/) const {}
+    virtual void printVariables(int /*index*/, Report& /*report*/, ReportLines& /*lines*/) const {}
     // While the window is built and while a showing resets it, tab changes search nothing.
     bool activating_ = true;
 

@@ -479,6 +479,10 @@ void StockQueryWindow::splitOrBundle(const QString& mode) {
 void StockQueryWindow::printList() {
     if (cxPage->currentWidget() != cxTab1 || !grid->rowCount()) return;
     Report r;
+    if (prepareListReport(r)) r.preview();
+}
+
+bool StockQueryWindow::prepareListReport(Report& r) const {
     r.setTemplateHtml(
         QStringLiteral(
             "<h2 align=center>库存信息表</h2><p>仓库：[ckName]　打印时间：[printTime]</p>"
@@ -497,8 +501,10 @@ void StockQueryWindow::printList() {
     r.setVariable(QStringLiteral("kccb"), moneyFixed(grid->sum(QStringLiteral("kczje"))));
     r.setVariable(QStringLiteral("ckName"), comCk->currentText());
     r.setVariable(QStringLiteral("printTime"), Clock::nowText());
-    r.setLines(current_.rows());
-    r.preview();
+    // The rows shown, read as their pages print; a list as wide as this one turns the page landscape.
+    r.setLines(grid->shownLines());
+    r.setFitWide(true);
+    return true;
 }
 
 void StockQueryWindow::btnSearch1Click() {

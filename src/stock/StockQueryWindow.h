@@ -29,6 +29,8 @@ public:
     void FormActivate() override;
     void runQuery() override;
     void printList() override;
+    // The print of the stock list: its layout, figures and the rows shown.
+    bool prepareListReport(Report& report) const;
 
     QTabWidget* cxPage;
     QWidget *cxTab1, *cxTab2, *cxTab3;

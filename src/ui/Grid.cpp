@@ -790,43 +790,56 @@ bool Grid::exportWithDialog() {
     return exportToExcel(path);
 }
 
-QString Grid::listHtml(const QString& title, const QStringList& headerLines, bool numbered) const {
+report::ListParts Grid::listParts(const QString& title, const QStringList& headerLines, bool numbered) const {
     const QList<GridColumn>& cols = model_->columns();
     QVector<int> shown;
     for (int c = 0; c < cols.size(); ++c)
         if (!view_->isColumnHidden(c)) shown << c;
-    QString h;
-    h.reserve(256 + model_->rowCount() * shown.size() * 24);
-    h += QStringLiteral("<html><body><h3 align=\"center\">") + title.toHtmlEscaped() + QStringLiteral("</h3>");
-    for (const QString& line : headerLines) h += QStringLiteral("<p>") + line.toHtmlEscaped() + QStringLiteral("</p>");
-    h += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><tr>");
-    if (numbered) h += QStringLiteral("<th>序号</th>");
-    for (int c : shown) h += QStringLiteral("<th>") + cols[c].caption.toHtmlEscaped() + QStringLiteral("</th>");
-    h += QStringLiteral("</tr>");
-    for (int r = 0; r < model_->rowCount(); ++r) {
-        h += QStringLiteral("<tr>");
+    report::ListParts parts;
+    parts.before =
+        QStringLiteral("<html><body><h3 align=\"center\">") + title.toHtmlEscaped() + QStringLiteral("</h3>");
+    for (const QString& line : headerLines)
+        parts.before += QStringLiteral("<p>") + line.toHtmlEscaped() + QStringLiteral("</p>");
+    parts.tableTag = QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">");
+    parts.headRows = QStringLiteral("<tr>");
+    if (numbered) parts.headRows += QStringLiteral("<th>序号</th>");
+    for (int c : shown)
+        parts.headRows += QStringLiteral("<th>") + cols[c].caption.toHtmlEscaped() + QStringLiteral("</th>");
+    parts.headRows += QStringLiteral("</tr>");
+    parts.lines = model_->rowCount();
+    const GridModel* model = model_;
+    parts.line = [model, shown, numbered](int r) {
+        const QList<GridColumn>& cols = model->columns();
+        QString h = QStringLiteral("<tr>");
         if (numbered) h += QStringLiteral("<td align=\"right\">") + QString::number(r + 1) + QStringLiteral("</td>");
         for (int c : shown) {
             const bool numeric = cols[c].kind != GridColumn::Text && cols[c].kind != GridColumn::Check;
             h += numeric ? QStringLiteral("<td align=\"right\">") : QStringLiteral("<td>");
-            h += model_->displayText(r, c).toHtmlEscaped() + QStringLiteral("</td>");
+            h += model->displayText(r, c).toHtmlEscaped() + QStringLiteral("</td>");
         }
-        h += QStringLiteral("</tr>");
-    }
-    bool anyFooter = false;
-    for (int c : shown) anyFooter = anyFooter || !model_->footerText(c).isEmpty();
-    if (anyFooter) {
-        h += QStringLiteral("<tr>");
+        return h + QStringLiteral("</tr>");
+    };
+    parts.footRows = [model, shown, numbered] {
+        bool anyFooter = false;
+        for (int c : shown) anyFooter = anyFooter || !model->footerText(c).isEmpty();
+        if (!anyFooter) return QString();
+        QString h = QStringLiteral("<tr>");
         if (numbered) h += QStringLiteral("<td></td>");
-        for (int c : shown) h += QStringLiteral("<td align=\"right\">") + model_->footerText(c).toHtmlEscaped() + QStringLiteral("</td>");
-        h += QStringLiteral("</tr>");
-    }
-    h += QStringLiteral("</table></body></html>");
-    return h;
+        for (int c : shown)
+            h +=
+                QStringLiteral("<td align=\"right\">") + model->footerText(c).toHtmlEscaped() + QStringLiteral("</td>");
+        return h + QStringLiteral("</tr>");
+    };
+    parts.after = [] { return QStringLiteral("</body></html>"); };
+    return parts;
+}
+
+QString Grid::listHtml(const QString& title, const QStringList& headerLines, bool numbered) const {
+    return listParts(title, headerLines, numbered).wholeHtml();
 }
 
 bool Grid::printList(const QString& title, const QStringList& headerLines, bool numbered) {
-    return report::previewHtml(listHtml(title, headerLines, numbered), title, true);
+    return report::previewPages(report::listPages(listParts(title, headerLines, numbered), true), title);
 }
 
 Rows Grid::shownRows() const {
@@ -843,20 +856,32 @@ Rows Grid::shownRows() const {
     return Rows::fromValues(fields, values);
 }
 
+ReportLines Grid::shownLines() const {
+    ReportLines lines;
+    lines.columns = model_->allFieldNames();
+    lines.count = rowCount();
+    const GridModel* model = model_;
+    const QStringList fields = lines.columns;
+    lines.value = [model, fields](int line, int column) { return model->value(line, fields[column]); };
+    lines.text = [model, fields](int line, int column) { return model->text(line, fields[column]); };
+    return lines;
+}
+
 bool previewListReport(const QString& layout, const Grid* grid, const QMap<QString, QString>& variables) {
     Report report;
     if (!report.load(layout)) return false;
     report.setFitWide(true);
     report.setVariable(QStringLiteral("printTime"), Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     for (auto it = variables.begin(); it != variables.end(); ++it) report.setVariable(it.key(), it.value());
-    report.setLines(grid->shownRows());
+    report.setLines(grid->shownLines());
     return report.preview();
 }
 
 bool Grid::printListToPdf(const QString& title, const QString& path, const QStringList& headerLines, bool numbered) {
     QString error;
-    if (report::htmlToPdf(listHtml(title, headerLines, numbered), path, &error, true)) return true;
-    msg::info(error);
+    auto pages = report::listPages(listParts(title, headerLines, numbered), true);
+    if (report::pagesToPdf(*pages, path, &error)) return true;
+    if (!error.isEmpty()) msg::info(error);
     return false;
 }
 

@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "datalayer/Db.h"
+#include "ui/PrintPages.h"
+#include "ui/Report.h"
 
 class QKeyEvent;
 class QLineEdit;
@@ -286,14 +288,19 @@ public:
     // Asks for a file (save dialog, .xlsx) and exports; false when cancelled or failed.
     bool exportWithDialog();
 
-    // The shown rows as an HTML table with a title, for printing; `headerLines` (a period, a
-    // warehouse, the print date) go under the title, and `numbered` puts 序号 before the columns.
+    // The shown rows as a table with a title, for printing; `headerLines` (a period, a warehouse, the
+    // print date) go under the title, and `numbered` puts 序号 before the columns. The rows are read
+    // as their pages print, so a list of any length previews at once.
+    report::ListParts listParts(const QString& title, const QStringList& headerLines = {}, bool numbered = false) const;
+    // The same as one HTML document.
     QString listHtml(const QString& title, const QStringList& headerLines = {}, bool numbered = false) const;
     bool printList(const QString& title, const QStringList& headerLines = {}, bool numbered = false);  // print preview
     bool printListToPdf(const QString& title, const QString& path, const QStringList& headerLines = {},
                         bool numbered = false);
     // The shown rows (filters applied, in the shown order) with every field: a template's lines.
     Rows shownRows() const;
+    // The same rows read one at a time as a print needs them (the grid must outlive the print).
+    ReportLines shownLines() const;
 
 signals:
     // A cell's value the user entered (Money: the text typed, Spin: int, List: the item's text).

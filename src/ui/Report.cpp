@@ -1,6 +1,7 @@
 #include "ui/Report.h"
 
 #include "ui/FileDialogs.h"
+#include "ui/PrintPages.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/Money.h"
@@ -95,14 +96,14 @@ QString htmlValue(const QString& v) {
 // Outside a band, a name that is no variable may still be answered from the lines: [sum_x] is
 // the sum of column x over the lines, [x] the first line's x (a number shown above the table),
 // and [Date] today's date, as the document printers have always offered.
-bool outsideValue(const QString& name, const Rows* lines, QString* value) {
+bool outsideValue(const QString& name, const ReportLines* lines, QString* value) {
     if (lines && name.startsWith(QLatin1String("sum_"), Qt::CaseInsensitive)) {
         const int c = lines->columnIndex(name.mid(4));
         // No lines add up to 0, whatever columns the empty list was given (a list never filled
         // has none): an empty list prints its footer's sums as 0.
-        if (c >= 0 || lines->count() == 0) {
+        if (c >= 0 || lines->count == 0) {
             double total = 0;
-            for (int r = 0; c >= 0 && r < lines->count(); ++r) total += lines->value(r, c).toDouble();
+            for (int r = 0; c >= 0 && r < lines->count; ++r) total += lines->value(r, c).toDouble();
             *value = moneyText(total);
             return true;
         }
@@ -110,7 +111,7 @@ bool outsideValue(const QString& name, const Rows* lines, QString* value) {
     if (lines) {
         const int c = lines->columnIndex(name);
         if (c >= 0) {
-            *value = lines->count() > 0 ? lines->text(0, c) : QString();
+            *value = lines->count > 0 ? lines->text(0, c) : QString();
             return true;
         }
     }
@@ -123,8 +124,8 @@ bool outsideValue(const QString& name, const Rows* lines, QString* value) {
 
 // Fills the placeholders of `text`; `line` >= 0 looks in the dataset row first. `outside` are
 // the lines that answer names outside a band (see outsideValue).
-bool fill(const QString& text, const QMap<QString, QString>& vars, const Rows* rows, int line, QString* out,
-          QString* missing, const Rows* outside = nullptr) {
+bool fill(const QString& text, const QMap<QString, QString>& vars, const ReportLines* rows, int line, QString* out,
+          QString* missing, const ReportLines* outside = nullptr) {
     QString result;
     result.reserve(text.size() + 64);
     qsizetype last = 0;
@@ -170,6 +171,32 @@ bool fill(const QString& text, const QMap<QString, QString>& vars, const Rows* r
 
 }  // namespace
 
+int ReportLines::columnIndex(const QString& name) const {
+    if (index_.isEmpty())
+        for (int i = int(columns.size()) - 1; i >= 0; --i) index_.insert(columns[i].toLower(), i);
+    return index_.value(name.toLower(), -1);
+}
+
+ReportLines ReportLines::of(const Rows& rows) {
+    ReportLines lines;
+    lines.columns = rows.columns();
+    lines.count = rows.count();
+    lines.value = [rows](int line, int column) { return rows.value(line, column); };
+    lines.text = [rows](int line, int column) { return rows.text(line, column); };
+    return lines;
+}
+
+void ReportLines::sortBy(const QString& field) {
+    const int c = columnIndex(field);
+    if (c < 0) return;
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [this, c](int a, int b) { return text(a, c) < text(b, c); });
+    auto shared = std::make_shared<const std::vector<int>>(std::move(order));
+    value = [shared, v = value](int line, int column) { return v((*shared)[size_t(line)], column); };
+    text = [shared, t = text](int line, int column) { return t((*shared)[size_t(line)], column); };
+}
+
 QList<Report::Shown>& Report::shownLog() {
     static QList<Shown> log;
     return log;
@@ -210,7 +237,7 @@ bool Report::render(QString* html) const {
     QString missing;
     QString expanded;
     const auto defaultLines = datasets_.constFind(QStringLiteral("lines"));
-    const Rows* outside = defaultLines == datasets_.cend() ? nullptr : &*defaultLines;
+    const ReportLines* outside = defaultLines == datasets_.cend() ? nullptr : &*defaultLines;
     expanded.reserve(templateHtml_.size() * 2);
     qsizetype last = 0;
     // A group heading waiting for the band it heads: its row and the field it groups by.
@@ -235,7 +262,7 @@ bool Report::render(QString* html) const {
         const int groupColumn = ds == datasets_.cend() || heading.isEmpty() ? -1 : ds->columnIndex(groupField);
         const QString groupRow = std::exchange(heading, QString());
         if (ds == datasets_.cend()) continue;  // no lines given: the band prints nothing
-        for (int line = 0; line < ds->count(); ++line) {
+        for (int line = 0; line < ds->count; ++line) {
             QString filled;
             // The heading comes before the first line of each run of one value (the lines are
             // given in their groups' order).
@@ -272,38 +299,226 @@ bool Report::renderOrTell(QString* html) const {
     return false;
 }
 
-bool Report::preview() {
-    QString html;
-    if (!renderOrTell(&html)) return false;
-    if (WindowRegistry::testMode()) {
-        shownLog().append(
-            {name_, QStringLiteral("preview"), 1, fitWide_, variables_, report::htmlToText(html), rollWidth_});
+namespace {
+
+// A band row compiled once: its text between placeholders, and each placeholder read from the line's
+// column, the line's number or a variable (filled in, as it is the same on every line).
+struct CompiledRow {
+    struct Piece {
+        QString text;     // literal, or a variable's value already filled in
+        int column = -1;  // the line's column
+        bool number = false;
+        QString format;
+    };
+    QVector<Piece> pieces;
+
+    bool compile(const QString& row, const QMap<QString, QString>& vars, const ReportLines& lines, QString* missing) {
+        qsizetype last = 0;
+        for (auto it = placeholderPattern().globalMatch(row); it.hasNext();) {
+            const auto m = it.next();
+            pieces.append(Piece{row.mid(last, m.capturedStart() - last), -1, false, QString()});
+            last = m.capturedEnd();
+            const QString name = m.captured(1);
+            Piece p;
+            p.format = m.captured(2);
+            if (name == QLatin1String("#")) {
+                p.number = true;
+            } else if (const int c = lines.columnIndex(name); c >= 0) {
+                p.column = c;
+            } else if (auto v = vars.constFind(name); v != vars.cend()) {
+                p.text = htmlValue(formatted(*v, p.format));
+            } else {
+                *missing = name;
+                return false;
+            }
+            pieces.append(p);
+        }
+        pieces.append(Piece{row.mid(last), -1, false, QString()});
         return true;
     }
-    if (rollWidth_ > 0) return report::previewRoll(html, name_, rollWidth_);
-    return report::previewHtml(html, name_, fitWide_);
+    void append(const ReportLines& lines, int line, QString* out) const {
+        for (const Piece& p : pieces) {
+            if (p.column >= 0)
+                *out += htmlValue(formatted(lines.text(line, p.column), p.format));
+            else if (p.number)
+                *out += QString::number(line + 1);
+            else
+                *out += p.text;
+        }
+    }
+};
+
+// Whether `text` (outside a band) fills: every placeholder a variable or answered from the lines.
+bool fillsOutside(const QString& text, const QMap<QString, QString>& vars, const ReportLines* lines, QString* missing) {
+    for (auto it = placeholderPattern().globalMatch(text); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        if (vars.contains(name) || name == QLatin1String("Date")) continue;
+        if (lines && (lines->columnIndex(name) >= 0 || (name.startsWith(QLatin1String("sum_"), Qt::CaseInsensitive) &&
+                                                        (lines->columnIndex(name.mid(4)) >= 0 || lines->count == 0))))
+            continue;
+        *missing = name;
+        return false;
+    }
+    return true;
+}
+
+qsizetype indexOfTag(const QString& html, const char* tag, qsizetype from) {
+    return html.indexOf(QLatin1String(tag), from, Qt::CaseInsensitive);
+}
+
+}  // namespace
+
+bool Report::listParts(report::ListParts* parts) const {
+    error_.clear();
+    // One band of lines (its group heading before it) in a table of its own.
+    QList<QRegularExpressionMatch> bands;
+    for (auto it = bandPattern().globalMatch(templateHtml_); it.hasNext();) bands << it.next();
+    if (bands.isEmpty() || bands.size() > 2) return false;
+    const QString band = bands.first().captured(1);
+    QString groupRow, groupField, lineRow;
+    for (int i = 0; i < bands.size(); ++i) {
+        if (bands[i].captured(1) != band) return false;
+        if (const auto g = groupPattern().match(bands[i].captured(0)); g.hasMatch()) {
+            if (i != 0) return false;
+            groupRow = bands[i].captured(0);
+            groupField = g.captured(1);
+        } else {
+            if (!lineRow.isEmpty()) return false;
+            lineRow = bands[i].captured(0);
+        }
+    }
+    if (lineRow.isEmpty()) return false;
+    if (bands.size() == 2 && !QStringView(templateHtml_)
+                                  .mid(bands[0].capturedEnd(), bands[1].capturedStart() - bands[0].capturedEnd())
+                                  .trimmed()
+                                  .isEmpty())
+        return false;
+    const qsizetype first = bands.first().capturedStart(), last = bands.last().capturedEnd();
+    const qsizetype tableStart = templateHtml_.lastIndexOf(QLatin1String("<table"), first, Qt::CaseInsensitive);
+    if (tableStart < 0) return false;
+    const qsizetype tagEnd = templateHtml_.indexOf(QLatin1Char('>'), tableStart) + 1;
+    const qsizetype tableEnd = indexOfTag(templateHtml_, "</table", last);
+    if (tagEnd <= 0 || tagEnd > first || tableEnd < 0) return false;
+    const qsizetype closeEnd = templateHtml_.indexOf(QLatin1Char('>'), tableEnd) + 1;
+    // No table inside the list's table, and the list's table inside no other.
+    // What stands between a group's heading and its band goes with the rows above, as it prints once.
+    const QString between =
+        bands.size() == 2 ? templateHtml_.mid(bands[0].capturedEnd(), bands[1].capturedStart() - bands[0].capturedEnd())
+                          : QString();
+    const QString head = templateHtml_.mid(tagEnd, first - tagEnd) + between,
+                  foot = templateHtml_.mid(last, tableEnd - last);
+    if (indexOfTag(head, "<table", 0) >= 0 || indexOfTag(foot, "<table", 0) >= 0) return false;
+    const QString beforeText = templateHtml_.left(tableStart);
+    static const QRegularExpression opens(QStringLiteral("<table\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression closes(QStringLiteral("</table\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (beforeText.count(opens) != beforeText.count(closes)) return false;
+
+    const auto ds = datasets_.constFind(band);
+    const ReportLines lines = ds == datasets_.cend() ? ReportLines{} : *ds;
+    const auto defaultLines = datasets_.constFind(QStringLiteral("lines"));
+    const std::shared_ptr<const ReportLines> outside =
+        defaultLines == datasets_.cend() ? nullptr : std::make_shared<const ReportLines>(*defaultLines);
+    const QString afterText = templateHtml_.mid(closeEnd);
+    QString missing;
+    auto line = std::make_shared<CompiledRow>(), group = std::make_shared<CompiledRow>();
+    const bool filled =
+        (lines.count == 0 || line->compile(lineRow, variables_, lines, &missing)) &&
+        (groupRow.isEmpty() || lines.count == 0 || group->compile(groupRow, variables_, lines, &missing)) &&
+        fillsOutside(beforeText + templateHtml_.mid(tableStart, tagEnd - tableStart) + head, variables_, outside.get(),
+                     &missing) &&
+        fillsOutside(foot + afterText, variables_, outside.get(), &missing);
+    if (!filled) {
+        error_ = QStringLiteral("报表模板“%1”中的变量 [%2] 没有赋值，不能打印。").arg(name_, missing);
+        return false;
+    }
+    const auto fillOutside = [vars = variables_, outside](const QString& text) {
+        QString out, none;
+        fill(text, vars, nullptr, -1, &out, &none, outside.get());
+        return out;
+    };
+    parts->before = fillOutside(beforeText);
+    parts->tableTag = fillOutside(templateHtml_.mid(tableStart, tagEnd - tableStart));
+    parts->headRows = fillOutside(head);
+    parts->lines = lines.count;
+    const int groupColumn = groupRow.isEmpty() ? -1 : lines.columnIndex(groupField);
+    parts->line = [lines, line, group, groupColumn](int i) {
+        QString out;
+        // A group's heading comes before the first line of each run of one value.
+        if (groupColumn >= 0 && (i == 0 || lines.text(i, groupColumn) != lines.text(i - 1, groupColumn)))
+            group->append(lines, i, &out);
+        line->append(lines, i, &out);
+        return out;
+    };
+    parts->footRows = [fillOutside, foot] { return fillOutside(foot); };
+    parts->after = [fillOutside, afterText] { return fillOutside(afterText); };
+    return true;
+}
+
+std::unique_ptr<report::Pages> Report::sheetPages(bool* ok) const {
+    *ok = false;
+    if (fitWide_) {
+        report::ListParts parts;
+        if (listParts(&parts)) {
+            *ok = true;
+            return report::listPages(std::move(parts), true);
+        }
+        if (!error_.isEmpty()) {
+            msg::info(error_);
+            return nullptr;
+        }
+    }
+    QString html;
+    if (!renderOrTell(&html)) return nullptr;
+    *ok = true;
+    return report::wholePages(html, fitWide_);
+}
+
+bool Report::preview() {
+    if (WindowRegistry::testMode() || rollWidth_ > 0) {
+        QString html;
+        if (!renderOrTell(&html)) return false;
+        if (WindowRegistry::testMode()) {
+            shownLog().append(
+                {name_, QStringLiteral("preview"), 1, fitWide_, variables_, report::htmlToText(html), rollWidth_});
+            return true;
+        }
+        return report::previewRoll(html, name_, rollWidth_);
+    }
+    bool ok = false;
+    auto pages = sheetPages(&ok);
+    return ok && report::previewPages(std::move(pages), name_);
 }
 
 bool Report::print(int copies) {
-    QString html;
-    if (!renderOrTell(&html)) return false;
-    if (WindowRegistry::testMode()) {
-        shownLog().append({name_, QStringLiteral("print"), std::max(1, copies), fitWide_, variables_,
-                           report::htmlToText(html), rollWidth_});
-        return true;
+    if (WindowRegistry::testMode() || rollWidth_ > 0) {
+        QString html;
+        if (!renderOrTell(&html)) return false;
+        if (WindowRegistry::testMode()) {
+            shownLog().append({name_, QStringLiteral("print"), std::max(1, copies), fitWide_, variables_,
+                               report::htmlToText(html), rollWidth_});
+            return true;
+        }
+        return report::printRoll(html, copies, name_, rollWidth_, rollPrinter_);
     }
-    if (rollWidth_ > 0) return report::printRoll(html, copies, name_, rollWidth_, rollPrinter_);
-    return report::printHtml(html, copies, name_, fitWide_);
+    bool ok = false;
+    auto pages = sheetPages(&ok);
+    return ok && report::printPages(*pages, copies, name_);
 }
 
 bool Report::printToPdf(const QString& path) {
-    QString html;
-    if (!renderOrTell(&html)) return false;
     QString error;
-    if (rollWidth_ > 0 ? report::rollToPdf(html, path, &error, rollWidth_)
-                       : report::htmlToPdf(html, path, &error, fitWide_))
-        return true;
-    msg::info(error);
+    if (rollWidth_ > 0) {
+        QString html;
+        if (!renderOrTell(&html)) return false;
+        if (report::rollToPdf(html, path, &error, rollWidth_)) return true;
+        msg::info(error);
+        return false;
+    }
+    bool ok = false;
+    auto pages = sheetPages(&ok);
+    if (!ok) return false;
+    if (report::pagesToPdf(*pages, path, &error)) return true;
+    if (!error.isEmpty()) msg::info(error);
     return false;
 }
 
@@ -329,31 +544,6 @@ double textWidthOn(const QPagedPaintDevice* device) {
 void layOut(QTextDocument& doc, const QString& html, QPagedPaintDevice* device, bool fitWide) {
     if (fitWide) doc.setDefaultFont(fitToPage(html, device));
     doc.setHtml(html);
-}
-
-// The resolution a document is laid out in before it is given a device.
-double sourceDpi() {
-    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) return 96;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? std::round(screen->logicalDotsPerInchY()) : 100;
-}
-
-// Lays `doc` out on the device's pages within 2 cm margins (as QTextDocument::print does);
-// returns the margin in the document's own units.
-int layOutPages(QTextDocument& doc, QPagedPaintDevice* device) {
-    const QMarginsF m = device->pageLayout().margins(QPageLayout::Millimeter);
-    if (m.isNull()) device->setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
-    doc.documentLayout()->setPaintDevice(device);
-    // The margins are in the document's own units; the layout scales them to the device.
-    const int margin = int(2 / 2.54 * sourceDpi());
-    QTextFrameFormat frame = doc.rootFrame()->frameFormat();
-    frame.setLeftMargin(margin);
-    frame.setRightMargin(margin);
-    frame.setTopMargin(margin);
-    frame.setBottomMargin(margin);
-    doc.rootFrame()->setFrameFormat(frame);
-    doc.setPageSize(QSizeF(device->width(), device->height()));
-    return margin;
 }
 
 // Prints `doc` on the device's pages, with "第 N 页 共 M 页" centred under the text of every
@@ -440,10 +630,6 @@ void paintAsPrinted(const QString& html, QPagedPaintDevice* device, bool fitWide
 }
 
 namespace {
-
-// A sheet is A4 unless the user sets another: a new QPrinter starts on the default printer's page or
-// the locale's (US Letter in many).
-void onA4(QPrinter& printer) { printer.setPageSize(QPageSize(QPageSize::A4)); }
 
 // `page` back on the printer; a printer that refuses it whole gets its size and orientation.
 void putPage(QPrinter* printer, const QPageLayout& page) {
@@ -601,51 +787,15 @@ QFont fitToPage(const QString& html, QPagedPaintDevice* device) {
 }
 
 bool previewHtml(const QString& html, const QString& title, bool fitWide) {
-    if (WindowRegistry::testMode()) return true;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
-    onA4(printer);
-    QTextDocument doc;
-    layOut(doc, html, &printer, fitWide);
-    // Open big enough to read a page, within the screen.
-    showPreview(printer, QSize(1000, 720), false, [&doc](QPrinter* p) { printNumbered(doc, p); });
-    return true;
+    return previewPages(wholePages(html, fitWide), title);
 }
 
 bool printHtml(const QString& html, int copies, const QString& title, bool fitWide) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(title);
-    onA4(printer);
-    QTextDocument doc;
-    layOut(doc, html, &printer, fitWide);
-    QWidget* parent =
-        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-    if (!files::printDialog(parent, &printer)) return false;
-    if (WindowRegistry::testMode()) return true;  // no printer behind a test
-    // One dialog, then each copy as its own job: drivers that ignore the copy count still get N.
-    for (int i = 0; i < std::max(1, copies); ++i) printNumbered(doc, &printer);
-    return true;
+    return printPages(*wholePages(html, fitWide), copies, title);
 }
 
 bool htmlToPdf(const QString& html, const QString& path, QString* error, bool fitWide) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
-        return false;
-    }
-    {
-        QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        QTextDocument doc;
-        layOut(doc, html, &writer, fitWide);
-        printNumbered(doc, &writer);
-    }
-    if (!file.commit()) {
-        if (error) *error = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
-        return false;
-    }
-    return true;
+    return pagesToPdf(*wholePages(html, fitWide), path, error);
 }
 
 }  // namespace report

@@ -22,16 +22,41 @@
 // A placeholder without a value stops the print with a message that names it.
 
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
 
 #include "datalayer/Db.h"
 
+#include <functional>
+#include <memory>
+
 class QPagedPaintDevice;
 class QTextDocument;
 
 namespace jxc {
+
+namespace report {
+struct ListParts;
+class Pages;
+}  // namespace report
+
+// The lines of a band, read one at a time by column: a grid's shown rows print without a copy of
+// them being made first (Grid::shownLines), however long the list.
+struct ReportLines {
+    QStringList columns;
+    int count = 0;
+    std::function<QVariant(int line, int column)> value;
+    std::function<QString(int line, int column)> text;  // as dbText shows the value
+    int columnIndex(const QString& name) const;         // case-insensitive; -1 when absent
+    static ReportLines of(const Rows& rows);
+    // The same lines in the order of `field`'s text (lines of one value keep their order).
+    void sortBy(const QString& field);
+
+private:
+    mutable QHash<QString, int> index_;
+};
 
 class Report {
 public:
@@ -47,7 +72,12 @@ public:
     bool hasVariable(const QString& name) const { return variables_.contains(name); }
     const QMap<QString, QString>& variables() const { return variables_; }
 
-    void setLines(const Rows& rows, const QString& band = QStringLiteral("lines")) { datasets_.insert(band, rows); }
+    void setLines(const Rows& rows, const QString& band = QStringLiteral("lines")) {
+        datasets_.insert(band, ReportLines::of(rows));
+    }
+    void setLines(const ReportLines& lines, const QString& band = QStringLiteral("lines")) {
+        datasets_.insert(band, lines);
+    }
     void clearLines() { datasets_.clear(); }
 
     // The filled HTML; false with errorText() (nothing shown) when a placeholder has no value.
@@ -85,12 +115,18 @@ public:
     };
     static QList<Shown>& shownLog();
 
+    // A list's template (one band of lines in a table) split into the parts a list prints page by page
+    // from; false when the template is no such list (or a placeholder has no value: errorText()).
+    bool listParts(report::ListParts* parts) const;
+
 private:
     bool renderOrTell(QString* html) const;
+    // The pages of a sheet: a list's broken into pages as shown, a document's laid out whole.
+    std::unique_ptr<report::Pages> sheetPages(bool* ok) const;
     QString name_;
     QString templateHtml_;
     QMap<QString, QString> variables_;
-    QMap<QString, Rows> datasets_;
+    QMap<QString, ReportLines> datasets_;
     mutable QString error_;
     bool fitWide_ = false;
     double rollWidth_ = 0;
@@ -118,7 +154,7 @@ QString htmlToText(const QString& html);
 // for measuring what a print shows.
 void layOutAsPrinted(QTextDocument& doc, const QString& html, QPagedPaintDevice* device, bool fitWide,
                      double rollWidthMm = 0);
-// `html` laid out so and painted on the device, as the preview shows it and the print prints it.
+// `html` laid out so and painted on the device, whole (as a document prints).
 void paintAsPrinted(const QString& html, QPagedPaintDevice* device, bool fitWide, double rollWidthMm = 0);
 }  // namespace report
 

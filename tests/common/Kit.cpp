@@ -2,6 +2,10 @@
 
 #include "shell/Skin.h"
 #include "ui/Grid.h"
+#include "ui/PrintPreview.h"
+
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
@@ -155,6 +159,32 @@ bool askedWithDefault(const msg::Script& messages, const QString& text, msg::Ans
     for (const msg::Recorded& m : messages.messages())
         if (m.text == text && m.defaultAnswer == defaultAnswer) return true;
     return false;
+}
+
+Previewed previewOf(const std::function<void()>& print) {
+    Previewed seen;
+    WindowRegistry::setTestMode(false);
+    const auto testModeAgain = qScopeGuard([] { WindowRegistry::setTestMode(true); });
+    QTimer watchdog;  // whatever goes wrong, no dialog is left waiting
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        while (QWidget* w = QApplication::activeModalWidget()) static_cast<QDialog*>(w)->reject();
+    });
+    watchdog.start(60000);
+    QTimer::singleShot(0, [&seen] {
+        auto* preview = qobject_cast<PrintPreview*>(QApplication::activeModalWidget());
+        if (!preview) return;
+        seen.shown = true;
+        report::Pages* pages = preview->pages();
+        seen.list = report::listWork(*pages).linesLaidOut > 0;
+        seen.pages = pages->pageCount();
+        seen.firstPage = pages->pageText(0);
+        seen.lastPage = pages->pageText(seen.pages - 1);
+        seen.landscape = preview->printer()->pageLayout().orientation() == QPageLayout::Landscape;
+        preview->reject();
+    });
+    print();
+    return seen;
 }
 
 }  // namespace jxc::test

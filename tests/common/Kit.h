@@ -49,6 +49,18 @@ void chooseInList(QComboBox* box, int row);
 // Lets the events a step posted (a dialog shown or closed, a queued call) run.
 void settle();
 
+// What a print's real preview showed (the registry out of test mode while `print` runs; the preview
+// is closed once read): whether it showed, whether its pages are a list's (broken into pages as they
+// are shown), its page count, the text of its first and last pages and its page's orientation.
+struct Previewed {
+    bool shown = false;
+    bool list = false;
+    int pages = 0;
+    QString firstPage, lastPage;
+    bool landscape = false;
+};
+Previewed previewOf(const std::function<void()>& print);
+
 // Whether `messages` recorded the question `text` asked with `defaultAnswer` as its default.
 bool askedWithDefault(const msg::Script& messages, const QString& text, msg::Answer defaultAnswer);
 

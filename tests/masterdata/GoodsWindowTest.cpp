@@ -82,6 +82,29 @@ TEST_F(GoodsWindowTest, CatalogueListsFiltersAndNeverShowsTheReservedGoods) {
     EXPECT_FALSE(html.contains(QStringLiteral("键盘")));
 }
 
+// 打印商品信息 previews the list page by page, however long: the pages are a list's, laid out as they
+// are shown, the first with the heading, the last with the count and the stock total.
+TEST_F(GoodsWindowTest, ThePrintedListIsBrokenIntoPagesAsShown) {
+    {
+        Transaction tx;
+        for (int i = 0; i < 150; ++i)
+            addGoodsRow(QString::number(50000000 + i), QStringLiteral("商品") + QString::number(i),
+                        QStringLiteral("1001"), 4);
+        execSQL(QStringLiteral("update jxc_goods set g_kc=2"));
+        tx.commit();
+    }
+    GoodsWindow* w = catalogue();
+    ASSERT_EQ(w->grid->rowCount(), 153);
+    const test::Previewed shown = test::previewOf([w] { w->printList(); });
+    ASSERT_TRUE(shown.shown);
+    EXPECT_TRUE(shown.list);
+    EXPECT_GE(shown.pages, 3);
+    EXPECT_TRUE(shown.firstPage.contains(QStringLiteral("商品基本信息")));
+    EXPECT_TRUE(shown.firstPage.contains(QStringLiteral("20000001")));
+    EXPECT_TRUE(shown.lastPage.contains(QStringLiteral("商品数：153"))) << shown.lastPage.toStdString();
+    EXPECT_TRUE(shown.lastPage.contains(QStringLiteral("306.00")));
+}
+
 // The list is read a page of ids at a time: every shown row must carry its own goods' columns,
 // whatever the filter and however the ids lie (here added out of code order, over several pages).
 TEST_F(GoodsWindowTest, PagedCatalogueShowsEachGoodsOwnColumns) {

@@ -782,6 +782,21 @@ TEST_F(StatisticsWindowsTest, LongPrintsNumberTheirPages) {
     EXPECT_FALSE(text.contains(QStringLiteral("第%1页").arg(pages + 1)));
 }
 
+// A statistics list previews page by page through its layout: the ranking's pages are a list's, its
+// totals on the last.
+TEST_F(StatisticsWindowsTest, ListsPreviewPageByPage) {
+    installReports();
+    auto* ranking = openWindow<SalesRankingWindow>("TF_Spxsph");
+    ASSERT_GE(ranking->cxGrid1->rowCount(), 3);
+    const test::Previewed shown = test::previewOf([ranking] { ranking->printList(); });
+    ASSERT_TRUE(shown.shown);
+    EXPECT_TRUE(shown.list);
+    EXPECT_TRUE(shown.firstPage.contains("商品销售排行统计"));
+    EXPECT_TRUE(shown.firstPage.contains("罗技鼠标"));
+    EXPECT_TRUE(shown.lastPage.contains("合计"));
+    EXPECT_TRUE(shown.lastPage.contains("880.00")) << shown.lastPage.toStdString();
+}
+
 // The staff sales' document print lists each staff member's documents under a heading of their
 // own, the staff members in name order, whatever order the grid shows.
 TEST_F(StatisticsWindowsTest, StaffDocumentsPrintUnderOneHeadingPerStaffMember) {

@@ -128,6 +128,31 @@ TEST_F(StockWindows, StockQuerySumsWarehousesAndFilters) {
 
 // 9 at 50 and 10 at 45, whole numbers both: the average over the warehouses is 900 / 19 = 47.37,
 // not the 47 an integer division gives, in the list and in the find alike.
+// 打印 prints the rows the list shows, as many as its heading counts, on a sheet turned landscape for
+// its thirteen columns, page by page.
+TEST_F(StockWindows, StockListPrintsTheRowsShown) {
+    stock(shop.goodsMemory, shop.mainWarehouse, 3, 10);
+    stock(shop.goodsMouse, shop.mainWarehouse, 7, 30);
+    stock(shop.goodsCase, shop.partsWarehouse, 4, 80);
+    auto* w = test::openWindow<StockQueryWindow>("TF_Kccx");
+    ASSERT_TRUE(w);
+    const int all = w->grid->rowCount();
+    ASSERT_GE(all, 3);
+    // Typed into the search box, the list narrows to one goods: the print follows it.
+    w->tkey->setText(shop.goodsMouse);
+    emit w->tkey->textEdited(shop.goodsMouse);
+    ASSERT_EQ(w->grid->rowCount(), 1);
+    const test::Previewed shown = test::previewOf([w] { w->printList(); });
+    ASSERT_TRUE(shown.shown);
+    EXPECT_TRUE(shown.list);
+    EXPECT_TRUE(shown.landscape);
+    EXPECT_EQ(shown.pages, 1);
+    EXPECT_TRUE(shown.firstPage.contains(QStringLiteral("商品数：1"))) << shown.firstPage.toStdString();
+    EXPECT_TRUE(shown.firstPage.contains(shop.goodsMouse));
+    EXPECT_FALSE(shown.firstPage.contains(shop.goodsMemory));
+    EXPECT_FALSE(shown.firstPage.contains(shop.goodsCase));
+}
+
 TEST_F(StockWindows, AverageCostOfWholeQuantitiesAndCostsKeepsItsDecimals) {
     stock(shop.goodsMemory, shop.mainWarehouse, 9, 50);
     stock(shop.goodsMemory, shop.partsWarehouse, 10, 45);

@@ -3,6 +3,8 @@
 #include "ui/DigitBoxes.h"
 #include "ui/DisplayFormat.h"
 #include "ui/Grid.h"
+#include "ui/PrintPages.h"
+#include "ui/PrintPreview.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
@@ -198,11 +200,20 @@ QAction* previewAction(QPrintPreviewDialog* preview, const char* source) {
     return nullptr;
 }
 
+// The preview shown: a roll's (Qt's dialog with its tools narrowed) or a sheet's (our own).
+struct ShownPreview {
+    QPrintPreviewDialog* roll = nullptr;
+    PrintPreview* sheet = nullptr;
+    QAction* print() const { return sheet ? sheet->actPrint : previewAction(roll, "Print"); }
+    QAction* pageSetup() const { return sheet ? sheet->actSetup : previewAction(roll, "Page setup"); }
+    QPrinter* printer() const { return sheet ? sheet->printer() : roll->printer(); }
+};
+
 // Shows `report`'s preview as the program does, lets `first` work in it, and presses its print
 // button; in the print dialog that opens, chooses Qt's "Print to File (PDF)" into `pdf` and prints.
 // False when a dialog was not where it should be.
 bool printFromPreview(Report& report, const QString& pdf,
-                      const std::function<void(QPrintPreviewDialog*)>& first = nullptr) {
+                      const std::function<void(const ShownPreview&)>& first = nullptr) {
     WindowRegistry::setTestMode(false);  // the real dialogs
     const auto testModeAgain = qScopeGuard([] { WindowRegistry::setTestMode(true); });
     bool pressed = false, printed = false;
@@ -214,8 +225,9 @@ bool printFromPreview(Report& report, const QString& pdf,
     });
     watchdog.start(20000);
     QTimer::singleShot(0, [&] {
-        auto* preview = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
-        QAction* print = preview ? previewAction(preview, "Print") : nullptr;
+        ShownPreview preview{qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget()),
+                             qobject_cast<PrintPreview*>(QApplication::activeModalWidget())};
+        QAction* print = preview.roll || preview.sheet ? preview.print() : nullptr;
         if (!print) return;
         if (first) first(preview);
         pressed = true;
@@ -276,31 +288,34 @@ TEST_F(ReportTest, PrintingFromThePreviewKeepsThePreviewedPage) {
         setHeader(r);
     };
     // Runs in the page setup dialog the preview's 页面设置 opens.
-    const auto inPageSetup = [](QPrintPreviewDialog* preview, const std::function<void(QDialog*)>& work) {
+    const auto inPageSetup = [](const ShownPreview& preview, const std::function<void(QDialog*)>& work) {
         QTimer::singleShot(0, [work] {
             if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) work(d);
         });
-        previewAction(preview, "Page setup")->trigger();
+        preview.pageSetup()->trigger();
     };
+    dialogs.reset();  // the real print dialog, in which the test chooses a PDF file
     QSizeF setUp;  // the page the preview shows after its page setup
     struct Case {
         const char* what;
         std::function<void(Report&)> fill;
-        std::function<void(QPrintPreviewDialog*)> first;
+        std::function<void(const ShownPreview&)> first;
         std::function<QSizeF()> page;  // an empty height: a roll, as long as its text
         const char* shows;
     };
     const QList<Case> cases{
         {"hand-over slip on the roll", slip,
-         [](QPrintPreviewDialog* preview) {
+         [](const ShownPreview& preview) {
              // A roll is one page, with none to set up, turn or go through.
+             ASSERT_NE(preview.roll, nullptr);
              for (const char* tool : {"Page setup", "Portrait", "Landscape", "First page", "Previous page", "Next page",
                                       "Last page", "Show single page", "Show facing pages", "Show overview of all pages"})
-                 EXPECT_FALSE(previewAction(preview, tool)->isVisible()) << tool;
+                 EXPECT_FALSE(previewAction(preview.roll, tool)->isVisible()) << tool;
          },
          [&] { return QSizeF(58 * mm, 0); }, "交班小票"},
         {"document on A4", document,
-         [&](QPrintPreviewDialog* preview) {
+         [&](const ShownPreview& preview) {
+             ASSERT_NE(preview.sheet, nullptr) << "a sheet's preview is our own";
              inPageSetup(preview, [](QDialog* setup) {
                  auto* size = setup->findChild<QComboBox*>("pageSizeCombo");
                  ASSERT_NE(size, nullptr);
@@ -314,15 +329,18 @@ TEST_F(ReportTest, PrintingFromThePreviewKeepsThePreviewedPage) {
              r.setTemplateHtml(wide, "list");
              r.setFitWide(true);
          },
-         [](QPrintPreviewDialog* preview) {
-             // A sheet's preview keeps every tool of its own.
-             for (const char* tool : {"Page setup", "Portrait", "Landscape", "Next page", "Show facing pages"})
-                 EXPECT_TRUE(previewAction(preview, tool)->isVisible()) << tool;
-             EXPECT_EQ(preview->findChild<QAction*>("exitAction"), nullptr);
+         [](const ShownPreview& preview) {
+             // A sheet's preview has its page setup, page arrows and zoom, with their names in Chinese.
+             ASSERT_NE(preview.sheet, nullptr);
+             for (QAction* tool : {preview.sheet->actPrint, preview.sheet->actSetup, preview.sheet->actFirst,
+                                   preview.sheet->actNext, preview.sheet->actZoomIn, preview.sheet->actExit}) {
+                 EXPECT_TRUE(tool->isVisible()) << tool->text().toStdString();
+                 EXPECT_FALSE(tool->text().contains(QRegularExpression("[A-Za-z]"))) << tool->text().toStdString();
+             }
          },
          [&] { return a4.transposed(); }, "第13列"},
         {"a page of its own set up in the preview", document,
-         [&](QPrintPreviewDialog* preview) {
+         [&](const ShownPreview& preview) {
              inPageSetup(preview, [](QDialog* setup) {
                  auto* size = setup->findChild<QComboBox*>("pageSizeCombo");
                  auto* width = setup->findChild<QDoubleSpinBox*>("pageWidth");
@@ -333,7 +351,7 @@ TEST_F(ReportTest, PrintingFromThePreviewKeepsThePreviewedPage) {
                  height->setValue(200);
                  setup->accept();
              });
-             setUp = preview->printer()->pageLayout().fullRect(QPageLayout::Point).size();
+             setUp = preview.printer()->pageLayout().fullRect(QPageLayout::Point).size();
              EXPECT_NEAR(setUp.width() / setUp.height(), 150.0 / 200.0, 0.01) << "the preview shows the page set up";
          },
          [&] { return setUp; }, "商品报损单"},
@@ -356,6 +374,37 @@ TEST_F(ReportTest, PrintingFromThePreviewKeepsThePreviewedPage) {
         EXPECT_TRUE(test::pdfText(pdf).remove(' ').contains(c.shows));
     }
     EXPECT_TRUE(messages->messages().isEmpty());
+}
+
+// A list printed from its preview is the pages the preview counted, each numbered with their count,
+// the lines of its band over them in order and its total under the last.
+TEST_F(ReportTest, AListPrintedFromItsPreviewIsThePagesItShowed) {
+    dialogs.reset();  // the real print dialog, in which the test chooses a PDF file
+    Report r;
+    r.setTemplateHtml(R"(<html><body><h3>商品清单</h3><table border="1" cellspacing="0" cellpadding="2" width="100%">
+<tr><th>序号</th><th>商品名称</th><th>数量</th><th>金额</th></tr>
+<tr data-band="lines"><td>[#]</td><td>[g_name]</td><td>[sl]</td><td>[zje:0.00]</td></tr>
+<tr><td>合计</td><td></td><td></td><td>[sum_zje:0.00]</td></tr></table></body></html>)",
+                      "list");
+    r.setFitWide(true);
+    QVector<QVector<QVariant>> lines;
+    for (int i = 0; i < 130; ++i) lines << QVector<QVariant>{QString("无线鼠标%1").arg(i), 1, 2.5};
+    r.setLines(Rows::fromValues({"g_name", "sl", "zje"}, lines));
+    int shown = 0;
+    bool list = false;
+    const QString pdf = home() + "/list.pdf";
+    ASSERT_TRUE(printFromPreview(r, pdf, [&](const ShownPreview& preview) {
+        ASSERT_NE(preview.sheet, nullptr);
+        shown = preview.sheet->pages()->pageCount();
+        list = report::listWork(*preview.sheet->pages()).linesLaidOut > 0;
+    }));
+    EXPECT_TRUE(list);
+    ASSERT_GE(shown, 3);
+    EXPECT_EQ(pdfPages(pdf).size(), shown);
+    const QString text = test::pdfText(pdf).remove(QRegularExpression("\\s")).replace(QChar(0x2eda), QChar(0x9875));
+    for (int p = 1; p <= shown; ++p) EXPECT_TRUE(text.contains(QString("第%1页共%2页").arg(p).arg(shown))) << p;
+    EXPECT_LT(text.indexOf("无线鼠标0"), text.indexOf("无线鼠标129"));
+    EXPECT_TRUE(text.contains("325.00"));
 }
 
 }  // namespace

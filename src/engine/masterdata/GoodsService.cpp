@@ -147,9 +147,10 @@ Rows goodsList(bool withDisabled) {
 PagedRows goodsListPaged(bool withDisabled) {
     return {QStringLiteral("id"),
             [withDisabled] {
-                return openSelect(goodsListSql(QStringLiteral("a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.gc_sn"), withDisabled) +
-                                      QStringLiteral(" order by a.id"),
-                                  {kReservedGoodsSn});
+                return openSelect(
+                    goodsListSql(QStringLiteral("a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.gc_sn,a.g_kc"), withDisabled) +
+                        QStringLiteral(" order by a.id"),
+                    {kReservedGoodsSn});
             },
             [withDisabled](const QStringList& ids) {
                 QVariantList params{kReservedGoodsSn};

@@ -101,8 +101,8 @@ inline const QString kReservedGoodsSn = QStringLiteral("00000000");
 // active goods only unless `withDisabled`.
 Rows goodsList(bool withDisabled);
 // The same list paged (see Grid::setPaged), keyed by id: the index holds id, g_sn, g_name, g_jm,
-// g_sptm and gc_sn (what the goods window's search box and class tree filter on), a page the
-// full rows.
+// g_sptm and gc_sn (what the goods window's search box and class tree filter on) and g_kc (the
+// printed list's stock total, summed before its first page shows), a page the full rows.
 PagedRows goodsListPaged(bool withDisabled);
 // The active goods but the reserved one (g_sn, g_name, dw_name, gg_name, color_name, g_sccs,
 // g_jm) by code: what a goods chooser lists.

@@ -1,0 +1,973 @@
+#include "ui/PrintPages.h"
+
+#include "datalayer/DbFiles.h"
+#include "ui/FileDialogs.h"
+#include "ui/JxcDialog.h"
+#include "ui/MessageService.h"
+#include "ui/PrintPreview.h"
+#include "ui/Report.h"
+#include "ui/WindowRegistry.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPageRanges>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <cmath>
+#include <limits>
+#include <list>
+#include <map>
+#include <vector>
+
+namespace jxc::report {
+
+double sourceDpi() {
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) return 96;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? std::round(screen->logicalDotsPerInchY()) : 100;
+}
+
+int layOutPages(QTextDocument& doc, QPagedPaintDevice* device) {
+    const QMarginsF m = device->pageLayout().margins(QPageLayout::Millimeter);
+    if (m.isNull()) device->setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
+    doc.documentLayout()->setPaintDevice(device);
+    // The margins are in the document's own units; the layout scales them to the device.
+    const int margin = int(2 / 2.54 * sourceDpi());
+    QTextFrameFormat frame = doc.rootFrame()->frameFormat();
+    frame.setLeftMargin(margin);
+    frame.setRightMargin(margin);
+    frame.setTopMargin(margin);
+    frame.setBottomMargin(margin);
+    doc.rootFrame()->setFrameFormat(frame);
+    doc.setPageSize(QSizeF(device->width(), device->height()));
+    return margin;
+}
+
+QString ListParts::wholeHtml() const {
+    QString html = before + tableTag + headRows;
+    for (int i = 0; i < lines; ++i) html += line(i);
+    if (footRows) html += footRows();
+    html += QStringLiteral("</table>");
+    if (after) html += after();
+    return html;
+}
+
+void Pages::paintNumber(QPainter& painter, int page, const QFont& documentFont, int marginInDocument) {
+    QPagedPaintDevice* device = device_;
+    const QFont font(documentFont, device);
+    const QFontMetricsF metrics(font);
+    const double numberY = device->height() - marginInDocument * device->logicalDpiY() / sourceDpi() +
+                           metrics.ascent() + 5.0 * device->logicalDpiY() / 72.0;
+    const QString number = counted() ? QStringLiteral("第 %1 页  共 %2 页").arg(page + 1).arg(pagesKnown())
+                                     : QStringLiteral("第 %1 页  共 … 页").arg(page + 1);
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF((device->width() - metrics.horizontalAdvance(number)) / 2, numberY), number);
+    painter.restore();
+}
+
+namespace {
+
+// The device's page drawn from `doc`, whose top is at `top` in the document.
+void drawDocumentPage(QPainter& painter, QTextDocument& doc, double top, double height) {
+    painter.save();
+    const QRectF view(0, top, doc.pageSize().width(), height);
+    painter.translate(0, -top);
+    painter.setClipRect(view, Qt::IntersectClip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = view;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    doc.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// A document laid out whole.
+
+class WholePages : public Pages {
+public:
+    WholePages(QString html, bool fitWide) : html_(std::move(html)), fitWide_(fitWide) {}
+
+    void layOutOn(QPagedPaintDevice* device) override {
+        if (device != chosenFor_) {
+            chosenFor_ = device;
+            doc_ = std::make_unique<QTextDocument>();
+            if (fitWide_) doc_->setDefaultFont(fitToPage(html_, device));
+            doc_->setHtml(html_);
+        }
+        device_ = device;
+        margin_ = layOutPages(*doc_, device);
+        pages_ = doc_->pageCount();
+    }
+    void deviceGone() override {
+        Pages::deviceGone();
+        chosenFor_ = nullptr;
+    }
+    int pagesKnown() const override { return pages_; }
+    bool counted() const override { return true; }
+    bool countFor(int) override { return true; }
+    void paintPage(QPainter& painter, int page) override {
+        const double height = device_->height();
+        drawDocumentPage(painter, *doc_, page * height, height);
+        paintNumber(painter, page, doc_->defaultFont(), margin_);
+    }
+    QString pageText(int page) override {
+        QString text;
+        const double height = device_->height();
+        for (QTextBlock b = doc_->begin(); b.isValid(); b = b.next()) {
+            const QRectF r = doc_->documentLayout()->blockBoundingRect(b);
+            if (int(r.top() / height) == page) text += b.text() + QLatin1Char('\n');
+        }
+        return text;
+    }
+
+private:
+    QString html_;
+    bool fitWide_;
+    std::unique_ptr<QTextDocument> doc_;
+    const QPagedPaintDevice* chosenFor_ = nullptr;
+    int margin_ = 0;
+    int pages_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// A list broken into pages.
+
+// A line's rows and cells as its HTML gives them: the text of each cell as the layout shows it
+// (white space run together, <br> a line break), and the markup without the text (its shape).
+struct ParsedCell {
+    QString text;
+    bool plain = true;  // no markup inside but line breaks
+};
+struct ParsedLine {
+    QString shape;
+    QVector<QVector<ParsedCell>> rows;
+    bool exact = false;  // spans rows or holds markup: measured by laying it out
+};
+
+QChar entity(QStringView name) {
+    if (name == u"amp") return QLatin1Char('&');
+    if (name == u"lt") return QLatin1Char('<');
+    if (name == u"gt") return QLatin1Char('>');
+    if (name == u"quot") return QLatin1Char('"');
+    if (name == u"apos") return QLatin1Char('\'');
+    if (name == u"nbsp") return QChar(0xa0);
+    if (name.startsWith(u'#')) {
+        bool ok = false;
+        const uint code = name.startsWith(u"#x") || name.startsWith(u"#X") ? name.mid(2).toUInt(&ok, 16)
+                                                                           : name.mid(1).toUInt(&ok, 10);
+        if (ok && code < 0x10000) return QChar(char16_t(code));
+    }
+    return QChar(0xfffd);
+}
+
+void parseLine(const QString& html, ParsedLine* out) {
+    out->shape.clear();
+    out->rows.clear();
+    out->exact = false;
+    const int n = int(html.size());
+    const QChar* s = html.constData();
+    ParsedCell* cell = nullptr;
+    bool space = false;
+    for (int i = 0; i < n;) {
+        const QChar ch = s[i];
+        if (ch == QLatin1Char('<')) {
+            int end = int(html.indexOf(QLatin1Char('>'), i));
+            if (end < 0) end = n - 1;
+            const QStringView tag(s + i + 1, end - i - 1);
+            int k = 0;
+            const bool closing = !tag.isEmpty() && tag[0] == QLatin1Char('/');
+            if (closing) k = 1;
+            int nameEnd = k;
+            while (nameEnd < tag.size() && tag[nameEnd].isLetterOrNumber()) ++nameEnd;
+            const QString name = tag.mid(k, nameEnd - k).toString().toLower();
+            if (name == QLatin1String("tr") && !closing) {
+                out->rows.append(QVector<ParsedCell>{});
+                cell = nullptr;
+                out->shape += QStringView(s + i, end - i + 1);
+            } else if ((name == QLatin1String("td") || name == QLatin1String("th")) && !closing) {
+                if (out->rows.isEmpty()) out->rows.append(QVector<ParsedCell>{});
+                out->rows.last().append(ParsedCell{});
+                cell = &out->rows.last().last();
+                space = false;
+                if (tag.contains(QLatin1String("rowspan"), Qt::CaseInsensitive)) out->exact = true;
+                out->shape += QStringView(s + i, end - i + 1);
+            } else if (name == QLatin1String("td") || name == QLatin1String("th") || name == QLatin1String("tr")) {
+                if (cell) {
+                    while (cell->text.endsWith(QLatin1Char(' '))) cell->text.chop(1);
+                }
+                cell = nullptr;
+                out->shape += QStringView(s + i, end - i + 1);
+            } else if (name == QLatin1String("br") && cell) {
+                while (cell->text.endsWith(QLatin1Char(' '))) cell->text.chop(1);
+                cell->text += QLatin1Char('\n');
+                space = false;
+            } else {
+                if (cell) {
+                    cell->plain = false;
+                    out->exact = true;
+                }
+                out->shape += QStringView(s + i, end - i + 1);
+            }
+            i = end + 1;
+            continue;
+        }
+        if (!cell) {
+            ++i;
+            continue;
+        }
+        QChar c = ch;
+        if (ch == QLatin1Char('&')) {
+            const int semi = int(html.indexOf(QLatin1Char(';'), i));
+            if (semi > i && semi - i < 12) {
+                c = entity(QStringView(s + i + 1, semi - i - 1));
+                i = semi + 1;
+            } else {
+                ++i;
+            }
+        } else {
+            ++i;
+        }
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            // Runs of white space are one space, none at the start of a line.
+            if (!cell->text.isEmpty() && !cell->text.endsWith(QLatin1Char('\n'))) space = true;
+            continue;
+        }
+        if (space) cell->text += QLatin1Char(' ');
+        space = false;
+        cell->text += c;
+    }
+}
+
+// The table of the document that `tablesBefore` tables precede, in document order.
+QTextTable* nthTable(QTextDocument& doc, int tablesBefore) {
+    int seen = 0;
+    QTextTable* found = nullptr;
+    std::function<void(QTextFrame*)> walk = [&](QTextFrame* frame) {
+        for (QTextFrame* child : frame->childFrames()) {
+            if (found) return;
+            if (auto* t = qobject_cast<QTextTable*>(child)) {
+                if (seen++ == tablesBefore) {
+                    found = t;
+                    return;
+                }
+            }
+            walk(child);
+        }
+    };
+    walk(doc.rootFrame());
+    return found;
+}
+
+int countTables(const QString& html) {
+    static const QRegularExpression open(QStringLiteral("<table\\b"), QRegularExpression::CaseInsensitiveOption);
+    int n = 0;
+    for (auto it = open.globalMatch(html); it.hasNext(); it.next()) ++n;
+    return n;
+}
+
+// The cells of table row `row` in their order in the HTML (a cell spanning down from a row above
+// is not this row's).
+QVector<QTextTableCell> cellsOfRow(QTextTable* table, int row) {
+    QVector<QTextTableCell> cells;
+    for (int c = 0; c < table->columns(); ++c) {
+        const QTextTableCell cell = table->cellAt(row, c);
+        if (cell.isValid() && cell.row() == row && cell.column() == c) cells << cell;
+    }
+    return cells;
+}
+
+class ListPages : public Pages {
+public:
+    ListPages(ListParts parts, bool fitWide) : parts_(std::move(parts)), fitWide_(fitWide) {
+        // What every page starts with: the document up to its body, so its type applies to every page.
+        static const QRegularExpression body(QStringLiteral("<body\\b[^>]*>"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const auto m = body.match(parts_.before);
+        prologue_ = m.hasMatch() ? parts_.before.left(m.capturedEnd()) : QString();
+        tablesBefore_ = countTables(parts_.before);
+    }
+
+    void layOutOn(QPagedPaintDevice* device) override {
+        // Laid out already on this page: the count so far holds.
+        if (device == device_ && device == chosenFor_ && laidDpi_ == device->logicalDpiX() &&
+            laidFor_ == device->pageLayout())
+            return;
+        device_ = device;
+        if (fitWide_ && device != chosenFor_) font_ = fitToPage(sampleHtml(), device);
+        chosenFor_ = device;
+        fonts_.clear();
+        fontIndex_.clear();
+        shapes_.clear();
+        pageDocs_.clear();
+        decideColumns();
+        // The page's room, in the device's units.
+        QTextDocument probe;
+        margin_ = layOutPages(probe, device);
+        const double marginOnDevice = margin_ * device->logicalDpiY() / sourceDpi();
+        limit_ = device->height() - marginOnDevice;
+        if (parts_.lines > 0) {
+            const QString first = parts_.line(0);
+            ++work_.linesLaidOut;
+            const LineShape& shape = shapeOf(first);
+            firstTop_ = textTopOfFirstLine(parts_.before + parts_.tableTag + parts_.headRows, first) - shape.above;
+            nextTop_ = textTopOfFirstLine(prologue_ + parts_.tableTag, first) - shape.above;
+        }
+        restartCount();
+        laidFor_ = device->pageLayout();
+        laidDpi_ = device->logicalDpiX();
+    }
+
+    void deviceGone() override {
+        Pages::deviceGone();
+        chosenFor_ = nullptr;
+        laidDpi_ = 0;
+        pageDocs_.clear();
+    }
+
+    int pagesKnown() const override {
+        if (counted_) return int(starts_.size()) + (tailAlone_ ? 1 : 0);
+        return int(starts_.size()) - 1;  // the last page is still filling
+    }
+    bool counted() const override { return counted_; }
+
+    bool countFor(int ms) override { return countSome(ms, std::numeric_limits<int>::max()); }
+
+    // Counts on for about `ms` milliseconds, or until `pages` pages are known.
+    bool countSome(int ms, int pages) {
+        if (counted_) return true;
+        QElapsedTimer timer;
+        timer.start();
+        int step = 0;
+        while (measured_ < parts_.lines) {
+            if (int(starts_.size()) > pages) return false;
+            const double height = measureLine(measured_);
+            ++work_.linesMeasured;
+            if (y_ + height > limit_ + 0.01 && linesOnPage_ > 0) {
+                starts_.push_back(measured_);
+                ends_.push_back(y_);
+                y_ = nextTop_;
+                linesOnPage_ = 0;
+            }
+            y_ += height;
+            ++linesOnPage_;
+            ++measured_;
+            if (++step % 64 == 0 && timer.elapsed() >= ms) return false;
+        }
+        // The totals and what follows the table go under the last line, or onto a page of their own.
+        tailAlone_ = parts_.lines > 0 && y_ + tailHeight() > limit_ + 0.01;
+        ends_.push_back(y_);
+        counted_ = true;
+        return true;
+    }
+
+    void paintPage(QPainter& painter, int page) override {
+        countUntil(page);
+        QTextDocument& doc = pageDocument(page);
+        drawDocumentPage(painter, doc, 0, device_->height());
+        paintNumber(painter, page, font_, margin_);
+    }
+
+    QString pageText(int page) override {
+        countUntil(page);
+        return pageDocument(page).toPlainText();
+    }
+
+    const ListWork& work() const { return work_; }
+
+private:
+    struct CellShape {
+        int font = 0;
+        double width = 0;
+        bool nowrap = false;
+    };
+    struct LineShape {
+        QVector<QVector<CellShape>> rows;
+        double overhead = 0;  // a line's height less its cells' text
+        double above = 0;     // from a line's top to its text
+        bool exact = false;
+        double exactHeight = -1;  // a line of no cells (or a shape that could not be read)
+    };
+    struct CharMetrics {
+        double advance, ascent, descent;
+    };
+    struct FontMetricsCache {
+        QFont font;
+        QHash<char16_t, CharMetrics> chars;
+        double emptyHeight = 0;
+    };
+
+    void countUntil(int page) {
+        while (!counted_ && pagesKnown() <= page) countSome(200, page + 1);
+    }
+
+    void restartCount() {
+        starts_.assign(1, 0);
+        ends_.clear();
+        measured_ = 0;
+        linesOnPage_ = 0;
+        y_ = firstTop_;
+        counted_ = parts_.lines == 0;
+        tailAlone_ = false;
+    }
+
+    // The list's first lines as they print, which decide the columns and the page's orientation.
+    QString sampleHtml() const {
+        QString html = parts_.before + parts_.tableTag + parts_.headRows;
+        const int n = std::min(parts_.lines, kSampleLines);
+        for (int i = 0; i < n; ++i) html += parts_.line(i);
+        if (parts_.footRows) html += parts_.footRows();
+        html += QStringLiteral("</table>");
+        if (parts_.after) html += parts_.after();
+        return html;
+    }
+
+    void setUp(QTextDocument& doc, const QString& html) {
+        if (fitWide_) doc.setDefaultFont(font_);
+        doc.setHtml(html);
+        layOutPages(doc, device_);
+        // One tall page: the page's lines were counted to fit, and none may move off it.
+        doc.setPageSize(QSizeF(device_->width(), 1e9));
+    }
+
+    void constrain(QTextTable* table) {
+        if (!table || widths_.isEmpty()) return;
+        QTextTableFormat f = table->format();
+        f.setColumnWidthConstraints(widths_);
+        table->setFormat(f);
+    }
+
+    // The width each column's text gets: as the whole list's columns would be, from its heading, its
+    // first lines and its totals laid out as they print; then fixed for every page.
+    void decideColumns() {
+        widths_.clear();
+        QTextDocument sample;
+        setUp(sample, sampleHtml());
+        work_.linesLaidOut += std::min(parts_.lines, kSampleLines);
+        QTextTable* table = nthTable(sample, tablesBefore_);
+        if (!table) return;
+        const QVector<double> target = contentWidths(sample, table);
+        // The constraint that gives each column that width, found on a table of the heading alone.
+        const QString probeHtml = prologue_ + parts_.tableTag + parts_.headRows +
+                                  (parts_.lines > 0 ? parts_.line(0) : QString()) + QStringLiteral("</table>");
+        const double scale = device_->logicalDpiX() / sourceDpi();
+        QVector<QTextLength> widths(table->columns(), QTextLength());
+        for (int c = 0; c < target.size(); ++c)
+            if (target[c] > 0) widths[c] = QTextLength(QTextLength::FixedLength, target[c] / scale);
+        for (int round = 0; round < 4; ++round) {
+            widths_ = widths;
+            QTextDocument probe;
+            setUp(probe, probeHtml);
+            QTextTable* t = nthTable(probe, 0);
+            if (!t || t->columns() != widths.size()) break;
+            constrain(t);
+            const QVector<double> got = contentWidths(probe, t);
+            bool done = true;
+            for (int c = 0; c < target.size() && c < got.size(); ++c) {
+                if (target[c] <= 0 || got[c] <= 0) continue;
+                const double diff = target[c] - got[c];
+                if (std::abs(diff) > 0.05) done = false;
+                widths[c] = QTextLength(QTextLength::FixedLength, widths[c].rawValue() + diff / scale);
+            }
+            if (done) break;
+        }
+        widths_ = widths;
+    }
+
+    // The width of each column's text, from a cell of one column (0: none found).
+    QVector<double> contentWidths(QTextDocument& doc, QTextTable* table) {
+        doc.documentLayout()->documentSize();  // lays it out
+        QVector<double> widths(table->columns(), 0);
+        for (int r = 0; r < table->rows(); ++r)
+            for (const QTextTableCell& cell : cellsOfRow(table, r)) {
+                if (cell.columnSpan() != 1 || widths[cell.column()] > 0) continue;
+                const QTextBlock b = cell.firstCursorPosition().block();
+                if (b.layout() && b.layout()->lineCount() > 0) widths[cell.column()] = b.layout()->lineAt(0).width();
+            }
+        return widths;
+    }
+
+    double textTopOfFirstLine(const QString& start, const QString& line) {
+        QTextDocument doc;
+        setUp(doc, start + line + QStringLiteral("</table>"));
+        QTextTable* table = nthTable(doc, countTables(start) - 1);
+        if (!table) return 0;
+        constrain(table);
+        doc.documentLayout()->documentSize();
+        // The line is the table's last row(s); its first row's first cell.
+        const int rows = int(parsedRowsOf(line));
+        const int row = table->rows() - rows;
+        const QVector<QTextTableCell> cells = cellsOfRow(table, std::max(0, row));
+        if (cells.isEmpty()) return 0;
+        return doc.documentLayout()->blockBoundingRect(cells.first().firstCursorPosition().block()).top();
+    }
+
+    qsizetype parsedRowsOf(const QString& line) {
+        parseLine(line, &parsed_);
+        return std::max<qsizetype>(1, parsed_.rows.size());
+    }
+
+    int fontSlot(const QFont& font) {
+        const QString key = font.key();
+        auto it = fontIndex_.constFind(key);
+        if (it != fontIndex_.cend()) return *it;
+        FontMetricsCache cache;
+        cache.font = font;
+        QTextLayout empty(QString(), font, device_);
+        empty.beginLayout();
+        QTextLine line = empty.createLine();
+        line.setLineWidth(1e6);
+        empty.endLayout();
+        cache.emptyHeight = line.height();
+        fonts_.push_back(std::move(cache));
+        fontIndex_.insert(key, int(fonts_.size()) - 1);
+        return int(fonts_.size()) - 1;
+    }
+
+    const CharMetrics& charMetrics(FontMetricsCache& cache, QChar ch) {
+        auto it = cache.chars.constFind(ch.unicode());
+        if (it != cache.chars.cend()) return *it;
+        QTextLayout layout(QString(ch), cache.font, device_);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e6);
+        layout.endLayout();
+        return *cache.chars.insert(ch.unicode(), {line.naturalTextWidth(), line.ascent(), line.descent()});
+    }
+
+    // The height of a cell's text in its column.
+    double cellHeight(const QString& text, const CellShape& shape) {
+        FontMetricsCache& cache = fonts_[size_t(shape.font)];
+        if (text.isEmpty()) return cache.emptyHeight;
+        bool simple = !text.contains(QLatin1Char('\n'));
+        double advance = 0, ascent = 0, descent = 0;
+        for (qsizetype i = 0; simple && i < text.size(); ++i) {
+            const QChar ch = text[i];
+            if (ch.isSurrogate() || ch.isMark() || ch.category() == QChar::Other_Format) {
+                simple = false;
+                break;
+            }
+            const CharMetrics& m = charMetrics(cache, ch);
+            advance += m.advance;
+            ascent = std::max(ascent, m.ascent);
+            descent = std::max(descent, m.descent);
+        }
+        // Well within its column it is one line; near or past its edge, the text is laid out.
+        if (simple && (shape.nowrap || advance <= shape.width * 0.98 - 1)) return ascent + descent;
+        QString laid = text;
+        laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(laid, cache.font, device_);
+        QTextOption option;
+        option.setWrapMode(shape.nowrap ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        double height = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(shape.width);
+            height += line.height();
+        }
+        layout.endLayout();
+        return height;
+    }
+
+    // Reads a line's shape (its cells' type and widths, and what a line adds to its text's height)
+    // from two of it laid out in the list's table.
+    const LineShape& shapeOf(const QString& lineHtml) {
+        parseLine(lineHtml, &parsed_);
+        auto it = shapes_.find(parsed_.shape);
+        if (it != shapes_.end()) return it->second;
+        LineShape shape;
+        shape.exact = parsed_.exact;
+        QTextDocument doc;
+        setUp(doc, prologue_ + parts_.tableTag + lineHtml + lineHtml + QStringLiteral("</table>"));
+        work_.linesLaidOut += 2;
+        QTextTable* table = nthTable(doc, 0);
+        const int rows = int(parsed_.rows.size());
+        if (!table || rows == 0 || table->rows() != 2 * rows) {
+            shape.exact = true;
+            shape.exactHeight = table ? doc.documentLayout()->frameBoundingRect(table).height() / 2 : 0;
+            return shapes_.emplace(parsed_.shape, shape).first->second;
+        }
+        constrain(table);
+        QAbstractTextDocumentLayout* layout = doc.documentLayout();
+        layout->documentSize();
+        double content = 0;
+        for (int r = 0; r < rows; ++r) {
+            const QVector<QTextTableCell> cells = cellsOfRow(table, r);
+            QVector<CellShape> row;
+            for (int c = 0; c < cells.size(); ++c) {
+                const QTextBlock b = cells[c].firstCursorPosition().block();
+                QFont font = b.charFormat().font().resolve(doc.defaultFont());
+                for (auto f = b.begin(); !f.atEnd(); ++f) {
+                    font = f.fragment().charFormat().font().resolve(doc.defaultFont());
+                    break;
+                }
+                CellShape cs;
+                cs.font = fontSlot(font);
+                cs.width = b.layout() && b.layout()->lineCount() > 0 ? b.layout()->lineAt(0).width() : 0;
+                cs.nowrap = b.blockFormat().nonBreakableLines();
+                // More than one type in a cell, or more than one paragraph: laid out to be measured.
+                if (cells[c].lastCursorPosition().block() != b) shape.exact = true;
+                QTextCharFormat firstFormat;
+                bool firstSeen = false;
+                for (auto f = b.begin(); !f.atEnd(); ++f) {
+                    const QTextCharFormat cf = f.fragment().charFormat();
+                    if (firstSeen && cf.font() != firstFormat.font()) shape.exact = true;
+                    firstFormat = cf;
+                    firstSeen = true;
+                }
+                row << cs;
+            }
+            if (r < parsed_.rows.size() && row.size() != parsed_.rows[r].size()) shape.exact = true;
+            shape.rows << row;
+        }
+        const auto topOf = [&](int r) {
+            const QVector<QTextTableCell> cells = cellsOfRow(table, r);
+            return cells.isEmpty() ? 0.0 : layout->blockBoundingRect(cells.first().firstCursorPosition().block()).top();
+        };
+        const double pitch = topOf(rows) - topOf(0);
+        if (!shape.exact) {
+            for (int r = 0; r < rows; ++r) {
+                double tallest = 0;
+                for (int c = 0; c < parsed_.rows[r].size(); ++c)
+                    tallest = std::max(tallest, cellHeight(parsed_.rows[r][c].text, shape.rows[r][c]));
+                content += tallest;
+            }
+            shape.overhead = pitch - content;
+        } else {
+            shape.exactHeight = pitch;
+        }
+        // A row's padding and border are as deep under its text as above it.
+        const double perRow =
+            shape.exact
+                ? pitch / rows -
+                      layout->blockBoundingRect(cellsOfRow(table, 0).first().firstCursorPosition().block()).height()
+                : shape.overhead / rows;
+        shape.above = std::max(0.0, perRow / 2);
+        return shapes_.emplace(parsed_.shape, shape).first->second;
+    }
+
+    // The height line `i` takes on its page.
+    double measureLine(int i) {
+        const QString html = parts_.line(i);
+        const LineShape& shape = shapeOf(html);  // parses the line into parsed_
+        if (!shape.exact) {
+            double content = 0;
+            for (int r = 0; r < parsed_.rows.size(); ++r) {
+                double tallest = 0;
+                for (int c = 0; c < parsed_.rows[r].size(); ++c)
+                    tallest = std::max(tallest, cellHeight(parsed_.rows[r][c].text, shape.rows[r][c]));
+                content += tallest;
+            }
+            return content + shape.overhead;
+        }
+        // A line of its own kind: laid out twice in the table, its height the distance between them.
+        QTextDocument doc;
+        setUp(doc, prologue_ + parts_.tableTag + html + html + QStringLiteral("</table>"));
+        work_.linesLaidOut += 2;
+        QTextTable* table = nthTable(doc, 0);
+        if (!table) return shape.exactHeight;
+        constrain(table);
+        doc.documentLayout()->documentSize();
+        return doc.documentLayout()->frameBoundingRect(table).height() / 2;
+    }
+
+    // From the last line's bottom to the end of what follows it: the totals, the table's bottom and
+    // what follows the table.
+    double tailHeight() {
+        const QString last = parts_.line(parts_.lines - 1);
+        const double lastHeight = measureLine(parts_.lines - 1);
+        const LineShape& shape = shapeOf(last);
+        QTextDocument doc;
+        setUp(doc, prologue_ + parts_.tableTag + last + (parts_.footRows ? parts_.footRows() : QString()) +
+                       QStringLiteral("</table>") + (parts_.after ? parts_.after() : QString()));
+        ++work_.linesLaidOut;
+        QTextTable* table = nthTable(doc, 0);
+        if (!table) return 0;
+        constrain(table);
+        QAbstractTextDocumentLayout* layout = doc.documentLayout();
+        layout->documentSize();
+        const QVector<QTextTableCell> cells = cellsOfRow(table, 0);
+        if (cells.isEmpty()) return 0;
+        const double lineBottom =
+            layout->blockBoundingRect(cells.first().firstCursorPosition().block()).top() - shape.above + lastHeight;
+        double bottom = layout->frameBoundingRect(table).bottom();
+        for (QTextBlock b = table->lastCursorPosition().block().next(); b.isValid(); b = b.next())
+            if (!b.text().trimmed().isEmpty()) bottom = std::max(bottom, layout->blockBoundingRect(b).bottom());
+        return std::max(0.0, bottom - lineBottom);
+    }
+
+    QString pageHtml(int page) {
+        const int pages = pagesKnown();
+        const bool last = counted_ && page == pages - 1;
+        const bool tailOnly = last && tailAlone_;
+        const int from = tailOnly ? parts_.lines : starts_[size_t(page)];
+        const int to = page + 1 < int(starts_.size()) ? starts_[size_t(page) + 1] : parts_.lines;
+        QString html = page == 0 ? parts_.before : prologue_;
+        html += parts_.tableTag;
+        if (page == 0) html += parts_.headRows;
+        for (int i = from; i < to; ++i) html += parts_.line(i);
+        work_.linesLaidOut += to - from;
+        if (last) {
+            if (parts_.footRows) html += parts_.footRows();
+            html += QStringLiteral("</table>");
+            if (parts_.after) html += parts_.after();
+        } else {
+            html += QStringLiteral("</table>");
+        }
+        return html;
+    }
+
+    QTextDocument& pageDocument(int page) {
+        for (auto it = pageDocs_.begin(); it != pageDocs_.end(); ++it)
+            if (it->first == page && it->second.counted == counted_) return *it->second.doc;
+        auto doc = std::make_unique<QTextDocument>();
+        setUp(*doc, pageHtml(page));
+        QTextTable* table = nthTable(*doc, page == 0 ? tablesBefore_ : 0);
+        constrain(table);
+        doc->documentLayout()->documentSize();
+        checkPlacement(*doc, table, page);
+        pageDocs_.emplace_front(page, PageDoc{std::move(doc), counted_});
+        while (pageDocs_.size() > 4) pageDocs_.pop_back();
+        return *pageDocs_.front().second.doc;
+    }
+
+    // Compares page `page` laid out with what the count expected of it (ListWork).
+    void checkPlacement(QTextDocument& doc, QTextTable* table, int page) {
+        if (!table || size_t(page) >= ends_.size() || size_t(page) >= starts_.size()) return;
+        const int from = starts_[size_t(page)];
+        const int to = size_t(page) + 1 < starts_.size() ? starts_[size_t(page) + 1] : parts_.lines;
+        if (to <= from) return;
+        QAbstractTextDocumentLayout* layout = doc.documentLayout();
+        int row = page == 0 ? int(parts_.headRows.count(QLatin1String("<tr"), Qt::CaseInsensitive)) : 0;
+        for (int i = from; i < to - 1; ++i) row += int(parsedRowsOf(parts_.line(i)));
+        const QString last = parts_.line(to - 1);
+        const double height = measureLine(to - 1);
+        const LineShape& shape = shapeOf(last);
+        const QVector<QTextTableCell> cells = cellsOfRow(table, row);
+        if (cells.isEmpty()) return;
+        const double actual = layout->blockBoundingRect(cells.first().firstCursorPosition().block()).top();
+        const double expected = ends_[size_t(page)] - height + shape.above;
+        work_.misplaced = std::max(work_.misplaced, std::abs(actual - expected));
+        double bottom = layout->frameBoundingRect(table).bottom();
+        for (QTextBlock b = table->lastCursorPosition().block().next(); b.isValid(); b = b.next())
+            if (!b.text().trimmed().isEmpty()) bottom = std::max(bottom, layout->blockBoundingRect(b).bottom());
+        work_.overrun = std::max(work_.overrun, bottom - limit_);
+    }
+
+    static constexpr int kSampleLines = 120;
+
+    ListParts parts_;
+    bool fitWide_;
+    QString prologue_;
+    int tablesBefore_ = 0;
+    QFont font_ = QGuiApplication::font();
+    const QPagedPaintDevice* chosenFor_ = nullptr;
+    QPageLayout laidFor_;
+    int laidDpi_ = 0;
+    QVector<QTextLength> widths_;
+    int margin_ = 0;
+    double limit_ = 0;
+    double firstTop_ = 0, nextTop_ = 0;
+
+    std::vector<FontMetricsCache> fonts_;
+    QHash<QString, int> fontIndex_;
+    std::map<QString, LineShape> shapes_;
+    ParsedLine parsed_;
+
+    std::vector<int> starts_{0};
+    std::vector<double> ends_;  // where each page's last line ends, as counted
+    int measured_ = 0;
+    int linesOnPage_ = 0;
+    double y_ = 0;
+    bool counted_ = false;
+    bool tailAlone_ = false;
+
+    struct PageDoc {
+        std::unique_ptr<QTextDocument> doc;
+        bool counted;
+    };
+    std::list<std::pair<int, PageDoc>> pageDocs_;
+    ListWork work_;
+};
+
+// A long job shows how far it is and can be stopped.
+class JobProgress {
+public:
+    JobProgress(QWidget* parent, int total, bool atOnce) : parent_(parent), total_(total), atOnce_(atOnce) {
+        timer_.start();
+    }
+    // False once the user stopped the job. The dialog follows the job a few times a second.
+    bool step(int done, const QString& label) {
+        const qint64 now = timer_.elapsed();
+        if (!dialog_ && (atOnce_ || now > 800)) {
+            dialog_ = std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, total_, parent_);
+            dialog_->setWindowTitle(QStringLiteral("打印"));
+            dialog_->setWindowModality(Qt::ApplicationModal);
+            dialog_->setMinimumDuration(0);
+            dialog_->setAutoClose(false);
+            dialog_->setAutoReset(false);
+            dialog_->show();
+            shownAt_ = -1;
+        }
+        if (dialog_ && (shownAt_ < 0 || now - shownAt_ >= 100 || done >= total_)) {
+            shownAt_ = now;
+            dialog_->setLabelText(label);
+            dialog_->setMaximum(total_);
+            dialog_->setValue(std::min(done, total_));
+            QCoreApplication::processEvents();
+        }
+        return !(dialog_ && dialog_->wasCanceled());
+    }
+    void setTotal(int total) { total_ = total; }
+
+private:
+    QWidget* parent_;
+    int total_;
+    bool atOnce_;
+    QElapsedTimer timer_;
+    qint64 shownAt_ = -1;
+    std::unique_ptr<QProgressDialog> dialog_;
+};
+
+// Lists this long show their progress from the start.
+constexpr int kLongJobPages = 40;
+
+QWidget* dialogParent() {
+    return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+}
+
+}  // namespace
+
+std::unique_ptr<Pages> wholePages(const QString& html, bool fitWide) {
+    return std::make_unique<WholePages>(html, fitWide);
+}
+
+std::unique_ptr<Pages> listPages(ListParts parts, bool fitWide) {
+    return std::make_unique<ListPages>(std::move(parts), fitWide);
+}
+
+ListWork listWork(const Pages& pages) {
+    const auto* list = dynamic_cast<const ListPages*>(&pages);
+    return list ? list->work() : ListWork{};
+}
+
+bool paintAllPages(Pages& pages, QWidget* parent) {
+    QPagedPaintDevice* device = pages.device();
+    // Counting first: every page carries the number of pages.
+    const int guess = std::max(1, pages.pagesKnown());
+    JobProgress progress(parent, 0, false);
+    while (!pages.countFor(100)) {
+        if (!progress.step(0, QStringLiteral("正在分页，已到第 %1 页…").arg(pages.pagesKnown()))) return false;
+    }
+    const int count = pages.pagesKnown();
+    Q_UNUSED(guess);
+    const QPageRanges ranges = device->pageRanges();
+    QList<int> chosen;
+    for (int page = 0; page < count; ++page)
+        if (ranges.isEmpty() || ranges.contains(page + 1)) chosen << page;
+    JobProgress printing(parent, int(chosen.size()), chosen.size() >= kLongJobPages);
+    QPainter painter(device);
+    if (!painter.isActive()) return false;
+    for (int i = 0; i < chosen.size(); ++i) {
+        if (!printing.step(i, QStringLiteral("正在打印第 %1 页，共 %2 页…").arg(i + 1).arg(chosen.size()))) {
+            painter.end();
+            return false;
+        }
+        if (i > 0) device->newPage();
+        pages.paintPage(painter, chosen[i]);
+    }
+    printing.step(int(chosen.size()), QStringLiteral("正在完成…"));
+    return true;
+}
+
+bool previewPages(std::unique_ptr<Pages> pages, const QString& title) {
+    if (WindowRegistry::testMode()) return true;
+    PrintPreview::run(std::move(pages), title);
+    return true;
+}
+
+bool printPages(Pages& pages, int copies, const QString& title) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(title);
+    // A sheet is A4 unless the user sets another: a new QPrinter starts on the default printer's
+    // page or the locale's (US Letter in many).
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    pages.layOutOn(&printer);
+    if (!files::printDialog(dialogParent(), &printer)) return false;
+    if (WindowRegistry::testMode()) return true;  // no printer behind a test
+    return printOn(pages, printer, copies);
+}
+
+bool printOn(Pages& pages, QPrinter& printer, int copies) {
+    // Printing into a file: into a temporary beside it, which becomes the file once whole, so a job
+    // stopped halfway leaves the file as it was.
+    const QString target = printer.outputFileName();
+    const QString temporary = target.isEmpty() ? QString() : temporaryPathFor(target);
+    if (!temporary.isEmpty()) printer.setOutputFileName(temporary);
+    const auto restore = qScopeGuard([&] {
+        if (!temporary.isEmpty()) printer.setOutputFileName(target);
+    });
+    for (int i = 0; i < std::max(1, copies); ++i) {
+        pages.layOutOn(&printer);
+        if (!paintAllPages(pages, dialogParent())) {
+            printer.abort();
+            if (!temporary.isEmpty()) QFile::remove(temporary);
+            return false;
+        }
+    }
+    if (temporary.isEmpty()) return true;
+    QFile::remove(target);
+    if (QFile::rename(temporary, target)) return true;
+    QFile::remove(temporary);
+    msg::info(QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(target));
+    return false;
+}
+
+bool pagesToPdf(Pages& pages, const QString& path, QString* error) {
+    QSaveFile file(path);
+    const auto fail = [&] {
+        if (error) *error = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) return fail();
+    bool done = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        pages.layOutOn(&writer);
+        done = paintAllPages(pages, dialogParent());
+        pages.deviceGone();
+    }
+    if (!done) {
+        // Stopped: nothing is left behind.
+        file.cancelWriting();
+        if (error) error->clear();
+        return false;
+    }
+    if (!file.commit()) return fail();
+    return true;
+}
+
+}  // namespace jxc::report
