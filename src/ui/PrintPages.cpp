@@ -875,13 +875,11 @@ ListWork listWork(const Pages& pages) {
 bool paintAllPages(Pages& pages, QWidget* parent) {
     QPagedPaintDevice* device = pages.device();
     // Counting first: every page carries the number of pages.
-    const int guess = std::max(1, pages.pagesKnown());
     JobProgress progress(parent, 0, false);
     while (!pages.countFor(100)) {
         if (!progress.step(0, QStringLiteral("正在分页，已到第 %1 页…").arg(pages.pagesKnown()))) return false;
     }
     const int count = pages.pagesKnown();
-    Q_UNUSED(guess);
     const QPageRanges ranges = device->pageRanges();
     QList<int> chosen;
     for (int page = 0; page < count; ++page)

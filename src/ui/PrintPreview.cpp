@@ -136,6 +136,7 @@ void PrintPreview::run(std::unique_ptr<report::Pages> pages, const QString& titl
 }
 
 void PrintPreview::countOn() {
+    if (printing_) return;
     const bool done = pages_->countFor(30);
     updateTools();
     if (done) {
@@ -182,6 +183,7 @@ double PrintPreview::fittedZoom() const {
 }
 
 void PrintPreview::render() {
+    if (printing_) return;
     if (fit_ != Fit::None) zoom_ = fittedZoom();
     QPagedPaintDevice* device = pages_->device();
     const double scale = zoom_ * logicalDpiX() / device->logicalDpiX();
@@ -239,8 +241,12 @@ void PrintPreview::print() {
     noteModalChildOpening(this);
     if (!files::printDialog(this, &printer_)) return;
     putShownPage(&printer_, shown);
+    counter_->stop();
+    printing_ = true;
+    const bool printed = report::printOn(*pages_, printer_, 1);
+    printing_ = false;
     // Printed, the preview has done its work; stopped, it stays to be printed again.
-    if (report::printOn(*pages_, printer_, 1)) {
+    if (printed) {
         accept();
         return;
     }

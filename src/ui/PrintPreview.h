@@ -75,6 +75,9 @@ private:
     QScrollArea* scroll_ = nullptr;
     class PageView* view_ = nullptr;
     QTimer* counter_ = nullptr;
+    // A print job in progress: its progress box lets events through, and the page it lays out must
+    // not be counted or painted for the preview meanwhile.
+    bool printing_ = false;
 };
 
 }  // namespace jxc

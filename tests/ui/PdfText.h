@@ -41,6 +41,7 @@ inline QString pdfText(const QString& path) {
         QString stream;
     };
     QHash<QString, Obj> objs;
+    QStringList inFileOrder;  // the pages' streams come in page order; a hash's order is random
     static const QRegularExpression objRe(QStringLiteral("(\\d+) 0 obj(.*?)endobj"),
                                           QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression streamRe(QStringLiteral("stream\\r?\\n(.*)endstream"),
@@ -57,6 +58,7 @@ inline QString pdfText(const QString& path) {
             o.stream = QString::fromLatin1(o.dict.contains("FlateDecode") ? inflatePdfStream(raw) : raw);
         }
         objs.insert(m.captured(1), o);
+        inFileOrder << m.captured(1);
     }
     // Font resource names -> glyph code -> text.
     static const QRegularExpression toUni(QStringLiteral("/ToUnicode (\\d+) 0 R"));
@@ -106,7 +108,8 @@ inline QString pdfText(const QString& path) {
         }
     QString text;
     static const QRegularExpression tokRe(QStringLiteral("(/F\\d+) [\\d.]+ Tf|<([0-9A-Fa-f]*)> Tj"));
-    for (const Obj& o : objs) {
+    for (const QString& key : inFileOrder) {
+        const Obj& o = objs[key];
         if (!o.stream.contains("Tj")) continue;
         QHash<uint, QString> current;
         for (auto it = tokRe.globalMatch(o.stream); it.hasNext();) {
