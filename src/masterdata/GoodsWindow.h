@@ -76,6 +76,7 @@ public:
 
 private:
     void reloadClasses();
+    void loadClassHistory();
     void applyClassFilter(const QString& code);
     QString classFilter_;
 };

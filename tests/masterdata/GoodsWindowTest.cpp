@@ -178,6 +178,38 @@ TEST_F(GoodsWindowTest, ClassMenuCreatesRenamesAndGuardsDelete) {
     EXPECT_EQ(w->DBTreeView->currentCid(), 1);
 }
 
+// The list opens on every goods while its tree says 所有类别, each time: loading the 历史 list of classes
+// beside it chooses no class, and a class chosen before the window closed is gone with the tree's choice.
+// A class the user chooses in the 历史 list, its first row too, filters the goods.
+TEST_F(GoodsWindowTest, TheListOpensOnEveryGoodsWhateverTheHistoryListShows) {
+    const QStringList every{"20000001", "30000001", "40000001"};
+    GoodsWindow* w = catalogue();
+    ASSERT_TRUE(w && w->isVisible());
+    saveScreenshotsLightAndDark(w, QStringLiteral("goods_list_opened"));
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        EXPECT_EQ(w->currentClassName(), QStringLiteral("所有类别"));
+        EXPECT_EQ(w->classTabs->currentIndex(), 0);
+        EXPECT_EQ(listed(w), every);
+        EXPECT_EQ(w->cxGridGoodsClass->rowCount(), 3);
+        EXPECT_EQ(w->cxGridGoodsClass->currentRow(), -1);
+        // Chosen before closing: 配件 in the tree, then 电脑 in the history list.
+        w->classClicked(4);
+        EXPECT_EQ(listed(w), QStringList{"40000001"});
+        w->classTabs->setCurrentIndex(1);
+        w->cxGridGoodsClass->setCurrentRow(0);
+        EXPECT_EQ(listed(w), QStringList({"20000001", "30000001"}));
+        w->close();
+        w = catalogue();
+    }
+    // A search typed before closing still filters when the window opens again.
+    w->tkey->setText(QStringLiteral("键盘"));
+    w->close();
+    w = catalogue();
+    EXPECT_EQ(w->tkey->text(), QStringLiteral("键盘"));
+    EXPECT_EQ(listed(w), QStringList{"40000001"});
+}
+
 TEST_F(GoodsWindowTest, AddDialogTakesAClassDrawsTheCodeAndSavesWithOpeningStock) {
     LoginState& s = login();
     s.cs_spbh = QStringLiteral("1");
