@@ -273,6 +273,8 @@ void GoodsEditor::takeClass() {
     }
     RzPanel_Class->hide();
     applyBarcodeRule();
+    // The class was the step before the name: the typing goes on there.
+    g_name->setFocus();
 }
 
 void GoodsEditor::applyBarcodeRule() {

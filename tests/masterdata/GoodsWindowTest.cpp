@@ -11,15 +11,19 @@
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAbstractItemView>
 #include <QAction>
-#include <QCoreApplication>
-#include <QMenu>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 
 namespace jxc::test {
 namespace {
@@ -254,6 +258,57 @@ TEST_F(GoodsWindowTest, AddDialogTakesAClassDrawsTheCodeAndSavesWithOpeningStock
     EXPECT_TRUE(d->g_name->text().isEmpty());
     EXPECT_EQ(d->gc_name->text(), QStringLiteral("配件"));  // the class stays for the next goods
     EXPECT_TRUE(listed(w).contains(QStringLiteral("40000003")));
+}
+
+// Once a class is taken in the class panel (a double click in the tree or the history list, or a click
+// on 确认), the typing goes on in 商品名称, in the add and in the modify dialog.
+TEST_F(GoodsWindowTest, TakingAClassPutsTheFocusOnTheGoodsName) {
+    GoodsWindow* w = catalogue();
+    for (const char* dialogName : {"TF_Spxxgl_Add", "TF_Spxxgl_Modi"}) {
+        const bool adding = QLatin1String(dialogName) == QLatin1String("TF_Spxxgl_Add");
+        for (const char* how :
+             {"double click in the tree", "确认 after a click in the tree", "double click in the history"}) {
+            SCOPED_TRACE(std::string(dialogName) + ", " + how);
+            const QString way = QString::fromUtf8(how);
+            if (adding) {
+                w->addRecord();
+            } else {
+                w->grid->setCurrentRow(0);
+                w->runModify();
+            }
+            auto* d = WindowRegistry::windowAs<GoodsEditor>(QString::fromLatin1(dialogName));
+            ASSERT_TRUE(d && d->isVisible());
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            d->btnClass->click();
+            ASSERT_TRUE(d->RzPanel_Class->isVisible());
+            QAbstractItemView* list = d->classTree;
+            QModelIndex item = d->classTree->classModel()->indexOfCid(4);
+            if (way.contains(QStringLiteral("history"))) {
+                d->classTabs->setCurrentIndex(1);
+                list = d->classHistory->view();
+                item =
+                    d->classHistory->model()->index(2, d->classHistory->model()->columnOf(QStringLiteral("gc_name")));
+            }
+            ASSERT_TRUE(item.isValid());
+            list->setFocus();
+            const QPoint at = list->visualRect(item).center();
+            if (way.startsWith(QStringLiteral("确认"))) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseClick(d->btnClassOK, Qt::LeftButton);
+            } else {
+                // A double click is a press, a release and a double-click event.
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            }
+            settle();
+            EXPECT_FALSE(d->RzPanel_Class->isVisible());
+            EXPECT_EQ(d->gc_name->text(), QStringLiteral("配件"));
+            EXPECT_EQ(QApplication::focusWidget(), d->g_name)
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+            d->close();
+        }
+    }
 }
 
 TEST_F(GoodsWindowTest, AddNewUnitIsSelectedInTheGoodsDialogAndTheEntryIsNeverAValue) {
