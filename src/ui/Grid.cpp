@@ -699,6 +699,11 @@ int Grid::currentRow() const {
     return i.isValid() && i.row() < model_->rowCount() ? i.row() : -1;
 }
 
+int Grid::highlightedRow() const {
+    const int row = currentRow();
+    return row >= 0 && view_->selectionModel()->isRowSelected(row, QModelIndex()) ? row : -1;
+}
+
 void Grid::setCurrentRow(int row) {
     if (row < 0 || row >= model_->rowCount()) return;
     int col = 0;

@@ -245,6 +245,8 @@ public:
 
     int rowCount() const { return model_->rowCount(); }
     int currentRow() const;                 // -1 when none
+    // The current row when the user sees it highlighted (selected); -1 otherwise. What a picker takes.
+    int highlightedRow() const;
     void setCurrentRow(int row);
     QVariant value(int row, const QString& field) const { return model_->value(row, field); }
     QString text(int row, const QString& field) const { return model_->text(row, field); }

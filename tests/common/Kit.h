@@ -48,6 +48,9 @@ QStringList cutComboEntries(const QComboBox& box);
 void chooseInList(QComboBox* box, int row);
 // Lets the events a step posted (a dialog shown or closed, a queued call) run.
 void settle();
+// Types `text` into the widget that has it, one key press per character as a keyboard or an input
+// method hands it over (Chinese included, which QTest::keyClicks cannot type).
+void typeText(QWidget* widget, const QString& text);
 
 // Whether `messages` recorded the question `text` asked with `defaultAnswer` as its default.
 bool askedWithDefault(const msg::Script& messages, const QString& text, msg::Answer defaultAnswer);
