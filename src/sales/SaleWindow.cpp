@@ -427,8 +427,7 @@ void SaleWindow::recallLines() {
 
 void SaleWindow::showKhPanel() {
     RzPanel_Yhzh->hide();
-    RzPanelKh->show();
-    RzPanelKh->tkey->setFocus();
+    RzPanelKh->open(customerSn_);
 }
 
 void SaleWindow::chooseCustomer() { RzPanelKh->choose(); }

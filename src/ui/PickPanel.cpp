@@ -174,7 +174,7 @@ bool PickPanel::eventFilter(QObject* watched, QEvent* event) {
     // held before) and the arrows move the highlight.
     if (event->type() == QEvent::KeyPress && isVisible() && watched == box_) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && shownGrid()->currentRow() >= 0) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && shownGrid()->highlightedRow() >= 0) {
             take();
             return true;
         }
@@ -204,14 +204,14 @@ void PickPanel::attach(QLineEdit* box, QPushButton* button) {
 }
 
 void PickPanel::take() {
-    const int row = shownGrid()->currentRow();
+    const int row = shownGrid()->highlightedRow();
     if (row < 0) return;
     hide();
     emit chosen(row);
 }
 
 void PickPanel::modify() {
-    const int row = shownGrid()->currentRow();
+    const int row = shownGrid()->highlightedRow();
     if (row >= 0) emit modifyRequested(row);
 }
 

@@ -1057,6 +1057,29 @@ TEST_F(DeskWindows, TheCustomerSearchFindsEveryCharacterAsTyped) {
     EXPECT_EQ(w->customerSn, "100011");
 }
 
+// The chooser opens the panel on an empty search with the sheet's customer highlighted, whatever was
+// searched at the last opening; a customer added there while a search would hide them is taken.
+TEST_F(DeskWindows, TheCustomerPanelOpensOnTheSheetsCustomer) {
+    pickCustomer();
+    PartnerPanel* panel = w->RzPanelKh;
+    QTest::keyClicks(panel->tkey, "ptkh");
+    ASSERT_EQ(panel->grid->rowCount(), 1);
+    panel->btnExit->click();
+    w->btnSeleKh->click();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->tkey->text(), "");
+    EXPECT_EQ(panel->grid->text(panel->grid->highlightedRow(), "kh_sn"), shop.customer);
+
+    QTest::keyClicks(panel->tkey, "ptkh");
+    panel->btnAdd->click();
+    auto* add = WindowRegistry::windowAs<PartnerEditor>("TF_Khgl_Add");
+    ASSERT_TRUE(add->isVisible());
+    add->tname->setText("新客户");
+    add->btnOK->click();
+    EXPECT_EQ(w->tkh->text(), "新客户");
+    EXPECT_EQ(w->customerSn, value("select kh_sn from jxc_khxx where kh_name='新客户'"));
+}
+
 TEST_F(DeskWindows, TheCountersCustomerDialogHasNoTypeRegionOrDisabledBox) {
     w->btnSeleKh->click();
     w->RzPanelKh->btnAdd->click();

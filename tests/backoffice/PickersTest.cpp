@@ -8,16 +8,22 @@
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "engine/masterdata/PartnerService.h"
 #include "engine/masterdata/ShopService.h"
 #include "masterdata/MasterDataWindows.h"
+#include "masterdata/PartnerWindows.h"
 #include "masterdata/StaffWindows.h"
 #include "purchasing/PurchasingWindows.h"
 #include "sales/RepairOrderWindow.h"
+#include "sales/RepairWindow.h"
+#include "sales/SaleWindow.h"
 #include "sales/SalesWindows.h"
+#include "sales/TransferSaleWindow.h"
 #include "stock/SplitBundleWindow.h"
 #include "stock/StockWindows.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/PartnerPanel.h"
 #include "ui/ReturnWindow.h"
 #include "ui/WindowRegistry.h"
 
@@ -135,6 +141,105 @@ TEST_F(Pickers, TheHandlerPickerHandsOverThePersonAddedWhateverWasSearched) {
         EXPECT_FALSE(picker->isVisible());
         EXPECT_EQ(box->currentText(), person);
         EXPECT_EQ(messages->texts(), QStringList{});
+        // The repair order asks about its unsaved order: 否 drops it.
+        if (QLatin1String(c.window) == QLatin1String("TF_Wxgl_Add")) messages->no();
+        w->close();
+    }
+}
+
+// The customer panels that add a customer, in the sale, the transfer sale and the repairs list: the
+// chooser opens the panel on an empty search with the window's customer highlighted, whatever was
+// searched before; 确定 takes only a highlighted row (none highlighted: nothing, the panel stays); a
+// customer added with a search that would hide it is taken, and one renamed out of the search is shown
+// highlighted with the search emptied.
+TEST_F(Pickers, ThePartnerPanelsOpenOnTheWindowsPartnerAndShowWhatTheyAdd) {
+    PartnerFields south;
+    south.name = QStringLiteral("华南公司");
+    addPartner(PartnerKind::Customer, south);
+    const QString yh = QStringLiteral("远航网吧");
+    const struct {
+        const char* window;
+        std::function<PartnerPanel*(QDialog*)> panel;
+        std::function<QPushButton*(QDialog*)> chooser;
+        std::function<QString(QDialog*)> partner;
+    } windows[] = {
+        {"TF_Spxs", [](QDialog* w) { return static_cast<SaleWindow*>(w)->RzPanelKh; },
+         [](QDialog* w) { return static_cast<SaleWindow*>(w)->btnSeleGhs; },
+         [](QDialog* w) { return static_cast<SaleWindow*>(w)->customerSn(); }},
+        {"TF_Thxs", [](QDialog* w) { return static_cast<TransferSaleWindow*>(w)->RzPanelKh; },
+         [](QDialog* w) { return static_cast<TransferSaleWindow*>(w)->btnSeleGhs; },
+         [](QDialog* w) { return static_cast<TransferSaleWindow*>(w)->customerSn(); }},
+        {"TF_Wxgl", [](QDialog* w) { return static_cast<RepairWindow*>(w)->RzPanelKh; },
+         [](QDialog* w) { return static_cast<RepairWindow*>(w)->btnKhSele; },
+         [](QDialog* w) { return static_cast<RepairWindow*>(w)->customerSn(); }},
+    };
+    int added = 0;
+    for (const auto& c : windows) {
+        SCOPED_TRACE(c.window);
+        auto* w = test::openWindow<QDialog>(QString::fromLatin1(c.window));
+        ASSERT_TRUE(w && w->isVisible());
+        PartnerPanel* panel = c.panel(w);
+        QPushButton* chooser = c.chooser(w);
+        const auto highlighted = [panel] {
+            const int row = panel->grid->highlightedRow();
+            return row < 0 ? QStringLiteral("(none)") : panel->grid->text(row, QStringLiteral("kh_name"));
+        };
+        chooser->click();
+        ASSERT_TRUE(panel->isVisible());
+        const int all = panel->grid->rowCount();
+        test::typeText(panel->tkey, "远航");
+        EXPECT_EQ(highlighted(), yh);
+        panel->btnOK->click();
+        EXPECT_FALSE(panel->isVisible());
+        const QString yhSn = c.partner(w);
+        EXPECT_EQ(yhSn, test::value("select kh_sn from jxc_khxx where kh_name=?", {yh}));
+
+        // A search left behind, then the next opening.
+        chooser->click();
+        test::typeText(panel->tkey, "华南");
+        EXPECT_EQ(highlighted(), "华南公司");
+        panel->btnExit->click();
+        EXPECT_EQ(c.partner(w), yhSn);
+        chooser->click();
+        EXPECT_EQ(panel->tkey->text(), "");
+        EXPECT_EQ(panel->grid->rowCount(), all);
+        EXPECT_EQ(highlighted(), yh);
+
+        // Added while 华南 is searched: taken.
+        test::typeText(panel->tkey, "华南");
+        panel->btnAdd->click();
+        auto* add = WindowRegistry::windowAs<PartnerEditor>("TF_Khgl_Add");
+        ASSERT_TRUE(add && add->isVisible());
+        const QString name = QStringLiteral("新客户%1").arg(++added);
+        add->tname->setText(name);
+        add->btnOKClick();
+        EXPECT_FALSE(add->isVisible());
+        const QString newSn = test::value("select kh_sn from jxc_khxx where kh_name=?", {name});
+        EXPECT_EQ(c.partner(w), newSn);
+        EXPECT_FALSE(panel->isVisible());
+        chooser->click();
+        EXPECT_EQ(highlighted(), name);
+
+        // Listed, none highlighted: nothing taken.
+        test::typeText(panel->tkey, "华南");
+        ASSERT_EQ(panel->grid->rowCount(), 1);
+        panel->grid->view()->clearSelection();
+        panel->btnOK->click();
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(c.partner(w), newSn);
+
+        // Renamed out of the search: shown highlighted, the search emptied.
+        panel->grid->setCurrentRow(0);
+        panel->btnModi->click();
+        auto* modify = WindowRegistry::windowAs<PartnerEditor>("TF_Khgl_Modi");
+        ASSERT_TRUE(modify && modify->isVisible());
+        const QString renamed = QStringLiteral("东方公司%1").arg(added);
+        modify->tname->setText(renamed);
+        modify->btnOKClick();
+        EXPECT_EQ(panel->tkey->text(), "");
+        EXPECT_EQ(highlighted(), renamed);
+        execSQL("update jxc_khxx set kh_name='华南公司' where kh_name=?", {renamed});
+        panel->btnExit->click();
         w->close();
     }
 }
