@@ -599,8 +599,13 @@ TEST_F(DeskWindows, ATextAddedFromTheWarrantyCellIsTheLinesAndNothingAddedKeepsI
     const auto lineText = [&] { return value("select bx_mc from jxc_pzzctmp where gc_sn='1000'"); };
     ASSERT_EQ(lineText(), "不保修");
 
+    const auto highlighted = [&] {
+        const int row = list->grid->highlightedRow();
+        return row < 0 ? QStringLiteral("(none)") : list->grid->text(row, "bx_mc");
+    };
     // Closed without adding: the line keeps its text, in the database and in the cell.
     chooseAddNew();
+    EXPECT_EQ(highlighted(), "不保修");  // the line's own text
     EXPECT_EQ(lineText(), "不保修");
     list->btnExit->click();
     settle(w);
@@ -637,6 +642,14 @@ TEST_F(DeskWindows, ATextAddedFromTheWarrantyCellIsTheLinesAndNothingAddedKeepsI
     EXPECT_GE(cell->findText("五年保修"), 0);
     EXPECT_EQ(cell->currentText(), "五年保修");
     QTest::keyClick(cell, Qt::Key_Escape);
+    // The list opens on it; with no row highlighted, 确定 puts nothing into the line.
+    chooseAddNew();
+    EXPECT_EQ(highlighted(), "五年保修");
+    list->grid->view()->clearSelection();
+    list->btnOK->click();
+    settle(w);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(lineText(), "五年保修");
 }
 
 TEST_F(DeskWindows, TheSheetIsEditedInItsCellsAndTheTotalsFollow) {
