@@ -261,7 +261,8 @@ TEST_F(GoodsWindowTest, AddDialogTakesAClassDrawsTheCodeAndSavesWithOpeningStock
 }
 
 // Once a class is taken in the class panel (a double click in the tree or the history list, or a click
-// on 确认), the typing goes on in 商品名称, in the add and in the modify dialog.
+// on 确认), the typing goes on in 商品名称, in the add and in the modify dialog; the panel opens again on
+// the class taken.
 TEST_F(GoodsWindowTest, TakingAClassPutsTheFocusOnTheGoodsName) {
     GoodsWindow* w = catalogue();
     for (const char* dialogName : {"TF_Spxxgl_Add", "TF_Spxxgl_Modi"}) {
@@ -306,6 +307,11 @@ TEST_F(GoodsWindowTest, TakingAClassPutsTheFocusOnTheGoodsName) {
             EXPECT_EQ(d->gc_name->text(), QStringLiteral("配件"));
             EXPECT_EQ(QApplication::focusWidget(), d->g_name)
                 << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+            // The panel opens again on the class taken.
+            d->classTabs->setCurrentIndex(0);
+            d->classTree->selectCid(1);
+            d->btnClass->click();
+            EXPECT_EQ(d->classTree->currentCid(), 4);
             d->close();
         }
     }
