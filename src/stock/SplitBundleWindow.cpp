@@ -259,7 +259,7 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
 
     connect(btnGoodsSele, &QPushButton::clicked, this, [this] { showGoodsPicker(false); });
     connect(tsp, &QLineEdit::textEdited, this, [this](const QString& t) { showGoodsPicker(false, t.trimmed()); });
-    connect(tGoods, &QLineEdit::textEdited, this, [this](const QString& t) { gridGoods->setQuickFilter(t.trimmed()); });
+    gridGoods->attachSearchBox(tGoods);
     connect(btnOk, &QPushButton::clicked, this, &ConversionPage::confirmPicker);
     connect(gridGoods, &Grid::rowDoubleClicked, this, [this](int) { confirmPicker(); });
     connect(btnExit, &QPushButton::clicked, RzPanel_Goods, &QWidget::hide);

@@ -690,8 +690,10 @@ void Grid::setPrefixFilter(const QString& field, const QString& prefix) {
     if (model_->rowCount() > 0) setCurrentRow(0);
 }
 
-void Grid::attachSearchBox(QLineEdit* box) {
-    connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { setQuickFilter(t.trimmed()); });
+void Grid::attachSearchBox(QLineEdit* box, std::function<QString(const QString&)> filterOf) {
+    connect(box, &QLineEdit::textChanged, this, [this, filterOf = std::move(filterOf)](const QString& t) {
+        setQuickFilter(filterOf ? filterOf(t.trimmed()) : t.trimmed());
+    });
 }
 
 int Grid::currentRow() const {

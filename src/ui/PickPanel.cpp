@@ -145,7 +145,11 @@ void PickPanel::clearChecks() {
 void PickPanel::showUnder(QWidget* box, bool filter) {
     clearChecks();
     if (auto* line = qobject_cast<QLineEdit*>(box); line && boxes_.contains(line)) box_ = line;
-    if (filter && box_) grid->setQuickFilter(box_->text().trimmed());
+    if (filter && box_)
+        grid->setQuickFilter(box_->text().trimmed());
+    else if (box_ && grid->model()->quickFilter() != box_->text().trimmed())
+        // Never filtered by a text its box no longer shows (emptied, or a choice put in since).
+        grid->setQuickFilter(QString());
     anchor_ = box;
     // It follows the box when the window is laid out again.
     box->installEventFilter(this);

@@ -60,7 +60,8 @@ public:
     Grid* shownGrid() const;
 
     void setRows(const Rows& rows) { grid->setRows(rows); }
-    // Shows the panel under `box`; `filter` narrows the list to the text of the box first.
+    // Shows the panel under `box`; `filter` narrows the list to the text of the box first. Without it
+    // the list keeps a filter only while the box still shows its text, else lists every row.
     void showUnder(QWidget* box, bool filter);
     // Typing in `box` narrows the list and shows it under the box; `button` only shows it.
     void attach(QLineEdit* box, QPushButton* button);
