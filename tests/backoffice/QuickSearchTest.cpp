@@ -16,6 +16,8 @@
 #include "sales/SaleWindow.h"
 #include "sales/SalesQueryWindow.h"
 #include "shell/maintenance/DocumentQueryWindow.h"
+#include "statistics/GoodsSalesWindow.h"
+#include "statistics/SalesRankingWindow.h"
 #include "stock/OpeningStockWindow.h"
 #include "stock/ReferenceListWindow.h"
 #include "stock/SplitBundleWindow.h"
@@ -244,6 +246,26 @@ TEST_F(QuickSearch, EveryListShowsWhatItsBoxSays) {
           {"a choice", [](QDialog* w) { static_cast<AccountWindow*>(w)->RzPanel_Ghs->btnOk->click(); }, "hq"},
           {"查询全部供货商", [](QDialog* w) { static_cast<AccountWindow*>(w)->chkGhsAll->click(); }}},
          {QStringLiteral("全部供货商")}},
+        {"商品销售统计: 供货商",
+         [] {
+             auto* w = shown<GoodsSalesWindow>("TF_Spxstj");
+             w->cxPage->setCurrentIndex(GoodsSalesWindow::BySupplier);
+             return w;
+         },
+         [](QDialog* w) { return static_cast<GoodsSalesWindow*>(w)->tghs; },
+         [](QDialog* w) { return static_cast<GoodsSalesWindow*>(w)->RzPanel_Ghs->grid; },
+         [](QDialog* w) { static_cast<GoodsSalesWindow*>(w)->btnSearch->click(); },
+         {again,
+          {"a choice", [](QDialog* w) { static_cast<GoodsSalesWindow*>(w)->RzPanel_Ghs->btnOk->click(); }, "hq"},
+          {"查询全部供货商", [](QDialog* w) { static_cast<GoodsSalesWindow*>(w)->RzPanel_Ghs->chkAll->click(); }}},
+         {QStringLiteral("全部供货商")}},
+        {"商品销售排行: 商品",
+         [] { return shown<QDialog>("TF_Spxsph"); },
+         [](QDialog* w) { return static_cast<SalesRankingWindow*>(w)->tName; },
+         [](QDialog* w) { return static_cast<SalesRankingWindow*>(w)->RzPanel_Goods->grid; },
+         [](QDialog* w) { static_cast<SalesRankingWindow*>(w)->btnGoodsSele->click(); },
+         {again,
+          {"a choice", [](QDialog* w) { static_cast<SalesRankingWindow*>(w)->RzPanel_Goods->btnOk->click(); }, "jsd"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,7 +274,7 @@ TEST_F(QuickSearch, EveryListShowsWhatItsBoxSays) {
         QLineEdit* box = c.box(w);
         Grid* list = c.list(w);
         ASSERT_TRUE(box && list);
-        ASSERT_EQ(box->text(), "");
+        ASSERT_TRUE(box->text().isEmpty() || c.everyRowWords.contains(box->text())) << box->text().toStdString();
         if (c.showList) c.showList(w);
         const int every = list->rowCount();
         ASSERT_GT(every, 0);
