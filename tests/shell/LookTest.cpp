@@ -568,7 +568,8 @@ TEST_F(LookTest, MessageBoxesShowTheirWholeTextInEverySkin) {
 // The calendar under a date box shows the day names and every week row whole, in every skin and at 100,
 // 125 and 150 % (QT_SCALE_FACTOR is read as a program starts: one child program per scale runs the hidden
 // case below). August 2026 starts on a Saturday and needs six week rows; the box shows the 15th, then the
-// 31st, which is in the last row.
+// 31st, which is in the last row. The calendar has an edge of its own, so that it stands out on a window of
+// its colour.
 TEST_F(LookTest, TheDatePopupShowsTheWholeMonthInEverySkinAndScale) {
     QList<QList<QPair<QString, QString>>> scales;
     for (const char* factor : {"1", "1.25", "1.5"})
@@ -614,6 +615,9 @@ TEST_F(LookTest, DISABLED_DatePopupAtThisScale) {
             ASSERT_TRUE(lastDay.isValid()) << "the 31st in the last row";
             EXPECT_TRUE(days->viewport()->rect().contains(days->visualRect(lastDay))) << "the 31st whole";
             EXPECT_TRUE(popup->screen()->availableGeometry().contains(popup->geometry()));
+            // Its edge, in the skin's border colour, is a margin its size counts.
+            EXPECT_EQ(calendar->contentsMargins(), QMargins(1, 1, 1, 1));
+            EXPECT_EQ(calendar->size(), popup->size());
             if (skin == kDefaultSkin || skin == QStringLiteral("Black"))
                 saveScreenshot(popup, QStringLiteral("date_popup_%1_%2_%3").arg(skin, scale).arg(day));
             popup->hide();
