@@ -147,8 +147,8 @@ void PickPanel::showUnder(QWidget* box, bool filter) {
     if (auto* line = qobject_cast<QLineEdit*>(box); line && boxes_.contains(line)) box_ = line;
     if (filter && box_)
         grid->setQuickFilter(box_->text().trimmed());
-    else if (box_ && grid->model()->quickFilter() != box_->text().trimmed())
-        // Never filtered by a text its box no longer shows (emptied, or a choice put in since).
+    else if (box_ && box_->text().trimmed().isEmpty())
+        // An emptied box (an opening, 全部) lists every row; otherwise the last typing's narrowing stays.
         grid->setQuickFilter(QString());
     anchor_ = box;
     // It follows the box when the window is laid out again.

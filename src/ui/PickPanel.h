@@ -61,7 +61,7 @@ public:
 
     void setRows(const Rows& rows) { grid->setRows(rows); }
     // Shows the panel under `box`; `filter` narrows the list to the text of the box first. Without it
-    // the list keeps a filter only while the box still shows its text, else lists every row.
+    // the list keeps the narrowing of the last typing, unless the box is empty: then it lists every row.
     void showUnder(QWidget* box, bool filter);
     // Typing in `box` narrows the list and shows it under the box; `button` only shows it.
     void attach(QLineEdit* box, QPushButton* button);
