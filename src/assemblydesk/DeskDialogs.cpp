@@ -70,7 +70,7 @@ SlotCells::SlotCells(Grid* grid, std::function<desk::RowsOf()> rows, std::functi
                 answered();
                 reload_();
             };
-            WarrantyList::openFor(to, std::move(closed));
+            WarrantyList::openFor(to, std::move(closed), grid_->text(row, QStringLiteral("bx_mc")));
             return true;
         },
         [this] { reloadWarranties(); });
@@ -289,9 +289,10 @@ WarrantyList::WarrantyList(QWidget* parent) : ListWindow(parent, Add | Modify | 
                     }});
 }
 
-void WarrantyList::openFor(const LineTarget& target, std::function<void()> closed) {
+void WarrantyList::openFor(const LineTarget& target, std::function<void()> closed, const QString& lineText) {
     WindowRegistry::open<WarrantyList>(QStringLiteral("TF_Bxsm"), [&](WarrantyList& d) {
         d.target_ = target;
+        d.pickFrom(QStringLiteral("bx_mc"), lineText);
         if (closed) whenClosed(&d, std::move(closed));
     });
 }
@@ -305,11 +306,12 @@ void WarrantyList::modifyRecord() {
 }
 
 void WarrantyList::btnOKClick() {
-    if (grid->rowCount() == 0 || grid->currentRow() < 0) {
+    const int row = grid->highlightedRow();
+    if (row < 0) {
         reject();
         return;
     }
-    const QString text = grid->currentText(QStringLiteral("bx_mc"));
+    const QString text = grid->text(row, QStringLiteral("bx_mc"));
     if (!attempt([&] { desk::setWarranty(target_.rows, target_.id, text); })) return;
     // Before closing: the line has its text when the opener learns that the list has closed.
     if (target_.changed) target_.changed();

@@ -129,8 +129,8 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton*& btnExit = btn_Exit;
 
-    // `closed` runs once the list has closed.
-    static void openFor(const LineTarget& target, std::function<void()> closed = {});
+    // `closed` runs once the list has closed; the list opens on `lineText`, the line's own text.
+    static void openFor(const LineTarget& target, std::function<void()> closed = {}, const QString& lineText = {});
     void loadList() override;
     void addRecord() override;
     void modifyRecord() override;

@@ -173,7 +173,7 @@ void SheetWindow::buildHeader() {
     btnKhDel = plainButton(QStringLiteral("删除"), RzPanelKh);
     if (auto* row = RzPanelKh->findChild<QHBoxLayout*>()) row->insertWidget(row->count() - 1, btnKhDel);
     RzPanelKh->hide();
-    RzPanelKh->attach(tkh, btnSeleKh);
+    RzPanelKh->attach(tkh, btnSeleKh, [this] { return customerSn; });
     connect(RzPanelKh, &PartnerPanel::chosen, this, &SheetWindow::chooseCustomer);
     connect(btnKhDel, &QPushButton::clicked, this, &SheetWindow::deleteCustomer);
     static_cast<QVBoxLayout*>(layout())->addWidget(RzPanelKh);

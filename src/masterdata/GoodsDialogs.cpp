@@ -248,6 +248,8 @@ void GoodsEditor::showClassPanel() {
         msg::info(QStringLiteral("请添加商品类别！"));
         return;
     }
+    // It opens on the class the goods has.
+    if (chosenCid >= 0) classTree->selectCid(chosenCid);
     RzPanel_Class->show();
 }
 
@@ -258,7 +260,7 @@ void GoodsEditor::takeClass() {
         if (!i.isValid() || classTree->classModel()->pidAt(i) == 0) return;  // the root is no class for goods
         cid = classTree->classModel()->cidAt(i);
     } else {
-        const int row = classHistory->currentRow();
+        const int row = classHistory->highlightedRow();
         if (row < 0) return;
         cid = classHistory->value(row, QStringLiteral("gc_cid")).toInt();
     }
@@ -273,6 +275,8 @@ void GoodsEditor::takeClass() {
     }
     RzPanel_Class->hide();
     applyBarcodeRule();
+    // The class was the step before the name: the typing goes on there.
+    g_name->setFocus();
 }
 
 void GoodsEditor::applyBarcodeRule() {

@@ -17,10 +17,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -155,7 +157,7 @@ GoodsWindow::GoodsWindow(QWidget* parent) : ListWindow(parent, Add | Modify | De
     connect(actRenameClass, &QAction::triggered, this, &GoodsWindow::renameClass);
     connect(actDeleteClass, &QAction::triggered, this, &GoodsWindow::deleteClass);
     connect(DBTreeView->classModel(), &GoodsClassModel::classRenamed, this, [this] {
-        cxGridGoodsClass->setRows(goodsClassList());
+        loadClassHistory();
         reloadGoods();
     });
     connect(tname, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -175,13 +177,23 @@ void GoodsWindow::reloadClasses() {
     DBTreeView->reload();
     const QModelIndex root = DBTreeView->classModel()->indexOfCid(kRootClassCid);
     if (QStandardItem* item = DBTreeView->classModel()->itemFromIndex(root)) item->setEditable(false);
+    loadClassHistory();
+}
+
+void GoodsWindow::loadClassHistory() {
+    // Only a class the user chooses in the list filters the goods: loading it chooses none.
+    const QSignalBlocker quiet(cxGridGoodsClass);
     cxGridGoodsClass->setRows(goodsClassList());
+    cxGridGoodsClass->view()->selectionModel()->clear();
 }
 
 void GoodsWindow::FormActivate() {
     reloadClasses();
     classTabs->setCurrentIndex(0);
+    // The tree stands on 所有类别 again, and so does the list.
+    if (!classFilter_.isEmpty()) applyClassFilter(QString());
     loadList();
+    if (!searchText().isEmpty()) search();
 }
 
 void GoodsWindow::loadList() { reloadGoods(); }

@@ -77,6 +77,7 @@ public:
 
 private:
     void reloadClasses();
+    void loadClassHistory();
     void applyClassFilter(const QString& code);
     QString classFilter_;
 };

@@ -39,6 +39,11 @@ ListEntryWindow::ListEntryWindow(ListFamily family, QWidget* parent)
     resize(380, 400);
 }
 
+void ListEntryWindow::setTarget(QComboBox* box) {
+    target_.setTarget(box);
+    if (box) pickFrom(listFamily(family_).nameColumn, target_.shownChoice());
+}
+
 void ListEntryWindow::loadList() {
     grid->setRows(listEntryRows(family_));
     if (grid->rowCount() > 0) grid->setCurrentRow(0);
@@ -59,6 +64,7 @@ void ListEntryWindow::addRecord() {
 
 void ListEntryWindow::entryAdded(const QString& name) {
     reload();
+    showKey(listFamily(family_).nameColumn, name);
     refillTarget(name);
 }
 
@@ -68,8 +74,8 @@ void ListEntryWindow::deleteRecord() {
 }
 
 void ListEntryWindow::btnOKClick() {
-    const int row = grid->currentRow();
-    refillTarget(row >= 0 ? grid->text(row, listFamily(family_).nameColumn) : QString());
+    const int row = grid->highlightedRow();
+    if (row >= 0) refillTarget(grid->text(row, listFamily(family_).nameColumn));
     close();
 }
 

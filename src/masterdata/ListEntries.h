@@ -23,8 +23,8 @@ public:
     ListEntryWindow(ListFamily family, QWidget* parent = nullptr);
 
     ListFamily family() const { return family_; }
-    // The opener's list box to refill.
-    void setTarget(QComboBox* box) { target_.setTarget(box); }
+    // The opener's list box to refill; the opening about to come starts on its entry.
+    void setTarget(QComboBox* box);
     QComboBox* target() const { return target_.target(); }
 
     QPushButton* btnAdd;
@@ -38,7 +38,8 @@ public:
     void rowDoubleClicked() override { btnOKClick(); }
     void btnAddClick() { runTool(Add); }
     void btnDeleClick() { runTool(Delete); }
-    // 确定: the target is refilled with the current entry chosen, and the list closes.
+    // 确定: the target is refilled with the highlighted entry chosen (none highlighted: the target is
+    // left as it is), and the list closes.
     void btnOKClick();
     // Refills the target and selects `name` there.
     void refillTarget(const QString& name);

@@ -104,6 +104,11 @@ void PartnerListEntryWindow::FormActivate() {
     ListWindow::FormActivate();
 }
 
+void PartnerListEntryWindow::setTarget(QComboBox* box) {
+    target_.setTarget(box);
+    if (box) pickFrom(partnerListInfo(kind_).nameColumn, target_.shownChoice());
+}
+
 void PartnerListEntryWindow::loadList() { grid->setRows(partnerListEntries(kind_)); }
 
 void PartnerListEntryWindow::showPanel(const QString& name, bool isDefault) {
@@ -160,7 +165,8 @@ void PartnerListEntryWindow::deleteRecord() {
 }
 
 void PartnerListEntryWindow::exitWithChoice() {
-    const QString name = grid->currentRow() < 0 ? QString() : grid->currentText(partnerListInfo(kind_).nameColumn);
+    const int row = grid->highlightedRow();
+    const QString name = row < 0 ? target_.shownChoice() : grid->text(row, partnerListInfo(kind_).nameColumn);
     target_.refillTarget([this](QComboBox* box) { fillPartnerListBox(box, kind_); }, name);
     target_.clearTarget();
     close();

@@ -42,8 +42,10 @@ public:
     void addRecord() override;
     void modifyRecord() override;
     void deleteRecord() override;
-    void setTarget(QComboBox* box) { target_.setTarget(box); }
-    // 退出 (the button): refill the target, then close.
+    // The opener's box; the opening about to come starts on its entry.
+    void setTarget(QComboBox* box);
+    // 退出 (the button): refill the target with the highlighted entry chosen (none highlighted: the
+    // target's own), then close.
     void exitWithChoice();
     // The edit panel's 确定 and 退出.
     bool btnOKClick();

@@ -194,10 +194,9 @@ ReminderWindow::ReminderWindow(QWidget* parent) : QueryWindow(parent, QStringLit
 
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) { tabShown(i); });
     connect(btnGhsSele, &QPushButton::clicked, this, [this] { showCustomerChooser(); });
-    connect(tKhName, &QLineEdit::textEdited, this, [this](const QString& text) {
-        showCustomerChooser();
-        customerGrid->setQuickFilter(text.trimmed());
-    });
+    customerGrid->attachSearchBox(
+        tKhName, [](const QString& text) { return text == reminderText::kAllCustomers ? QString() : text; });
+    connect(tKhName, &QLineEdit::textEdited, this, [this] { showCustomerChooser(); });
     connect(btnOK2, &QPushButton::clicked, this, [this] { chooseCustomer(); });
     connect(btnExit2, &QPushButton::clicked, RzPanel_Kh, &QWidget::hide);
     connect(customerGrid, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
@@ -487,10 +486,10 @@ ReminderEditor::ReminderEditor(bool modify, QWidget* parent)
     connect(comTxfs, &QComboBox::currentIndexChanged, this, [this] { kindChanged(); });
     connect(btnGhsSele, &QPushButton::clicked, this, [this] { showGoodsPanel(); });
     // A typed name chooses nothing: the goods come from the panel.
-    connect(tname, &QLineEdit::textEdited, this, [this](const QString& text) {
+    goodsGrid->attachSearchBox(tname);
+    connect(tname, &QLineEdit::textEdited, this, [this] {
         goodsSn.clear();
         showGoodsPanel();
-        goodsGrid->setQuickFilter(text.trimmed());
     });
     connect(btnSele, &QPushButton::clicked, this, [this] { chooseGoods(); });
     connect(btnExit, &QPushButton::clicked, RzPanel_Goods, &QWidget::hide);

@@ -168,10 +168,8 @@ SalespersonWindow::SalespersonWindow(QWidget* parent) : QueryWindow(parent, QStr
     pageLayout->addWidget(RzPanel_Ywy);
     pageLayout->addWidget(cxPage, 1);
 
-    connect(tkey, &QLineEdit::textEdited, this, [this](const QString& text) {
-        showChooser();
-        userGrid->setQuickFilter(text.trimmed());
-    });
+    userGrid->attachSearchBox(tkey);
+    connect(tkey, &QLineEdit::textEdited, this, [this] { showChooser(); });
     connect(btnGhs1OK, &QPushButton::clicked, this, [this] { choosePerson(); });
     connect(btnGhs1Exit, &QPushButton::clicked, this, [this] { hideChooser(); });
     connect(userGrid, &Grid::rowDoubleClicked, this, [this](int) { choosePerson(); });

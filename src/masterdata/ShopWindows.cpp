@@ -163,6 +163,11 @@ PaymentMethodList::PaymentMethodList(QWidget* parent) : ListWindow(parent, Add |
     });
 }
 
+void PaymentMethodList::setTarget(QComboBox* box) {
+    target_.setTarget(box);
+    if (box) pickFrom(QStringLiteral("fk_name"), target_.shownChoice());
+}
+
 void PaymentMethodList::loadList() { grid->setRows(paymentMethodList()); }
 void PaymentMethodList::addRecord() { openEditor(QStringLiteral("TF_Fkfs_Add"), QStringLiteral("fk_sn")); }
 
@@ -175,8 +180,9 @@ void PaymentMethodList::deleteRecord() {
 }
 
 void PaymentMethodList::rowDoubleClicked() {
-    if (grid->currentRow() < 0) return;
-    const QString name = grid->currentText(QStringLiteral("fk_name"));
+    const int row = grid->highlightedRow();
+    if (row < 0) return;
+    const QString name = grid->text(row, QStringLiteral("fk_name"));
     target_.refillTarget([](QComboBox* box) { fillPaymentMethodBox(box); }, name);
     target_.clearTarget();
     close();
@@ -226,6 +232,11 @@ void DocumentRemarkList::FormActivate() {
     historyGrid->setRows(remarkHistory());
 }
 
+void DocumentRemarkList::setTarget(QLineEdit* box) {
+    target_ = box;
+    if (box) pickFrom(QStringLiteral("dj_name"), box->text().trimmed());
+}
+
 void DocumentRemarkList::loadList() { grid->setRows(remarkList()); }
 
 void DocumentRemarkList::addRecord() {
@@ -247,9 +258,10 @@ void DocumentRemarkList::deleteRecord() {
 void DocumentRemarkList::confirm() {
     const bool history = cxPage->currentIndex() == 1;
     Grid* shown = history ? historyGrid : grid;
-    const QString text = shown->currentRow() < 0 ? QString()
-                                                  : shown->currentText(history ? QStringLiteral("j_note") : QStringLiteral("dj_name"));
-    if (target_) target_->setText(text);
+    const int row = shown->highlightedRow();
+    // No row highlighted: the note stays as it is.
+    if (target_ && row >= 0)
+        target_->setText(shown->text(row, history ? QStringLiteral("j_note") : QStringLiteral("dj_name")));
     target_.clear();
     close();
 }

@@ -82,7 +82,8 @@ public:
     void deleteRecord() override;
     // A double click refills the opener's box with the clicked method chosen and closes.
     void rowDoubleClicked() override;
-    void setTarget(QComboBox* box) { target_.setTarget(box); }
+    // The opener's box; the opening about to come starts on its method.
+    void setTarget(QComboBox* box);
 
 private:
     PickTarget target_;
@@ -115,7 +116,8 @@ public:
     // 确定: the text of the shown tab's current row (empty without rows) replaces the note box's.
     void confirm();
     // The document's note box the picker writes into.
-    void setTarget(QLineEdit* box) { target_ = box; }
+    // The note box the chosen text goes into; the opening about to come starts on its text.
+    void setTarget(QLineEdit* box);
 
     QTabWidget* cxPage = nullptr;
     Grid* historyGrid = nullptr;

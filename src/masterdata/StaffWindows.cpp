@@ -174,21 +174,30 @@ HandlerPicker::HandlerPicker(QWidget* parent) : ListWindow(parent, Exit) {
     btn_Exit->setText(QStringLiteral("取消(Esc)"));
 }
 
+void HandlerPicker::pickFor(QComboBox* box, StaffDuty duty) {
+    target_.setTarget(box);
+    duty_ = duty;
+    if (box) pickFrom(QStringLiteral("u_name"), target_.shownChoice());
+}
+
 void HandlerPicker::loadList() { grid->setRows(staffList()); }
 void HandlerPicker::addRecord() { openEditor(QStringLiteral("TF_User_Add"), QStringLiteral("u_sn")); }
 
 // A double click confirms; 修改 is F9.
 void HandlerPicker::modifyRecord() {
-    if (grid->currentRow() < 0) return;
+    const int row = grid->highlightedRow();
+    if (row < 0) return;
     openEditorOn<StaffEditor>(QStringLiteral("TF_User_Modi"), QStringLiteral("u_sn"),
-                              grid->currentText(QStringLiteral("u_sn")));
+                              grid->text(row, QStringLiteral("u_sn")));
 }
 
 void HandlerPicker::confirm() {
-    const QString name = grid->currentText(QStringLiteral("u_name"));
-    if (QComboBox* box = target_.target()) {
+    const int row = grid->highlightedRow();
+    const QString name = row < 0 ? QString() : grid->text(row, QStringLiteral("u_name"));
+    // No row highlighted: nobody is taken, as when the picker is left.
+    if (QComboBox* box = name.isEmpty() ? nullptr : target_.target()) {
         target_.refillTarget([this](QComboBox* b) { fillHandlerBox(b, duty_); }, name);
-        if (!name.isEmpty() && box->currentIndex() < 0) msg::info(staffText::lacksDuty(name, duty_));
+        if (box->currentIndex() < 0) msg::info(staffText::lacksDuty(name, duty_));
     }
     close();
 }

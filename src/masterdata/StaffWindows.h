@@ -61,9 +61,10 @@ private:
 void fillHandlerBox(QComboBox* box, StaffDuty duty, const QString& name = QString());
 
 // The handler picker: a document window sets `target` and `duty`, shows it, and on confirm (确定(F5),
-// a double click or Enter on a row) the box is refilled with the chosen person selected. It lists
-// every staff member: one without the duty is not put in the box, which then shows none, and the
-// user is told why.
+// a double click or Enter on a row) the box is refilled with the person highlighted selected; with no
+// row highlighted it takes nobody. It lists every staff member: one without the duty is not put in the
+// box, which then shows none, and the user is told why. Each opening starts with an empty search on the
+// box's person; a person added or changed in it is shown and highlighted.
 class HandlerPicker : public ListWindow {
     Q_OBJECT
 public:
@@ -73,11 +74,9 @@ public:
     void modifyRecord() override;
     void rowDoubleClicked() override { confirm(); }
     void confirm();
-    // The box the chosen person goes to (refilled with the people of `duty`); nullptr: none.
-    void pickFor(QComboBox* box, StaffDuty duty) {
-        target_.setTarget(box);
-        duty_ = duty;
-    }
+    // The box the chosen person goes to (refilled with the people of `duty`) for the opening about to
+    // come; nullptr: none.
+    void pickFor(QComboBox* box, StaffDuty duty);
     QPushButton* btnOk = nullptr;
 
 protected:

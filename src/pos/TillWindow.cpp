@@ -363,13 +363,25 @@ void TillWindow::takeCustomer(int row) {
 }
 
 void TillWindow::editCustomer(const QString& sn) {
-    // The saved customer comes highlighted in the lists read again; an added one on the full list.
+    // The saved customer comes highlighted in the lists read again; an added one on the full list,
+    // the search emptied when it would not find the customer.
     open::partnerEditor(PartnerKind::Customer, sn, [this, sn](const QString& saved) {
         RzPanelKh->reload();
         if (sn.isEmpty()) RzPanelKh->pages->setCurrentIndex(0);
         Grid* g = RzPanelKh->shownGrid();
-        for (int r = 0; r < g->rowCount(); ++r)
-            if (g->text(r, QStringLiteral("kh_sn")) == saved) g->setCurrentRow(r);
+        const auto select = [g, &saved] {
+            for (int r = 0; r < g->rowCount(); ++r)
+                if (g->text(r, QStringLiteral("kh_sn")) == saved) {
+                    g->setCurrentRow(r);
+                    return true;
+                }
+            return false;
+        };
+        if (!select() && !tkey->text().isEmpty()) {
+            tkey->clear();
+            RzPanelKh->reload();
+            select();
+        }
         // The name on the sale follows a change of its customer.
         if (saved == customerSn_)
             for (int r = 0; r < cxGridKhView->rowCount(); ++r)

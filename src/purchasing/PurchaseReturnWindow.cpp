@@ -161,7 +161,7 @@ PurchaseReturnWindow::PurchaseReturnWindow(QWidget* parent)
 
     // ---- signals
     connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
-    RzPanelGhs->attach(tghs, btnSeleGhs);
+    RzPanelGhs->attach(tghs, btnSeleGhs, [this] { return supplierSn_; });
     onKey(Qt::Key_F2, [this] { btnSearch2Click(); });
     connect(RzPanelGhs, &PartnerPanel::chosen, this, &PurchaseReturnWindow::supplierChosen);
     offerHandlerPicker(comUser, btnUser, StaffDuty::Purchase);
@@ -299,7 +299,7 @@ void PurchaseReturnWindow::btnZdthClick() {
     PurchaseDocumentQuery::openFromReturn(std::nullopt, receiptTaker());
 }
 
-void PurchaseReturnWindow::showGhsPanel() { RzPanelGhs->open(); }
+void PurchaseReturnWindow::showGhsPanel() { RzPanelGhs->open(supplierSn_); }
 
 void PurchaseReturnWindow::chooseSupplier() { RzPanelGhs->choose(); }
 

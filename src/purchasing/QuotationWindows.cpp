@@ -211,13 +211,13 @@ QuotationWindow::QuotationWindow(QWidget* parent) : JxcDialog(parent) {
             all->blockSignals(false);
             panel->show();
         });
-        connect(name, &QLineEdit::textEdited, this, [panel, all, partyGrid, customer](const QString& t) {
+        partyGrid->attachSearchBox(name);
+        connect(name, &QLineEdit::textEdited, this, [panel, all, partyGrid, customer] {
             if (partyGrid->rowCount() == 0) partyGrid->setRows((customer ? openKhList() : openGhsList()));
             all->blockSignals(true);
             all->setChecked(false);
             all->blockSignals(false);
             panel->show();
-            partyGrid->setQuickFilter(t.trimmed());
         });
         connect(ok, &QPushButton::clicked, this, [this, customer] { customer ? chooseCustomer() : chooseSupplier(); });
         connect(partyGrid, &Grid::rowDoubleClicked, this,
@@ -591,10 +591,8 @@ CustomerQuotationSearch::CustomerQuotationSearch(QWidget* parent)
     btnOk = btnOK;
     btnExit = btnCancel;
     connect(btnSearch, &QPushButton::clicked, RzPanel_Kh, &QWidget::show);
-    connect(tKh, &QLineEdit::textEdited, this, [this](const QString& t) {
-        RzPanel_Kh->show();
-        cxGridKh->setQuickFilter(t.trimmed());
-    });
+    cxGridKh->attachSearchBox(tKh);
+    connect(tKh, &QLineEdit::textEdited, RzPanel_Kh, &QWidget::show);
     auto choose = [this] {
         if (cxGridKh->currentRow() < 0) return;
         tKh->setText(cxGridKh->currentText(QStringLiteral("kh_name")));

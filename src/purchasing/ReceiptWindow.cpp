@@ -316,10 +316,7 @@ void ReceiptWindow::btnModiClick() {
 
 void ReceiptWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
 
-void ReceiptWindow::showGhsPanel() {
-    RzPanelGhs->show();
-    RzPanelGhs->tkey->setFocus();
-}
+void ReceiptWindow::showGhsPanel() { RzPanelGhs->open(supplierSn_); }
 
 void ReceiptWindow::chooseSupplier() { RzPanelGhs->choose(); }
 

@@ -367,7 +367,7 @@ void CustomerReturnWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
 
 void CustomerReturnWindow::showKhPanel() {
     RzPanel_Yhzh->hide();
-    RzPanelKh->open();
+    RzPanelKh->open(customerSn_);
 }
 
 void CustomerReturnWindow::chooseCustomer() {

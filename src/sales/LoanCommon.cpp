@@ -45,6 +45,4 @@ void fillWarehouses(CodeCombo* box) {
     fillComboBoxSn(box, lists::warehouses(), QStringLiteral("ck_name"), QStringLiteral("ck_sn"));
 }
 
-void filterCustomers(Grid* grid, const QString& text) { grid->setQuickFilter(text.trimmed()); }
-
 }  // namespace jxc::loans

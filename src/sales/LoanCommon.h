@@ -24,8 +24,5 @@ void fillStaff(CodeCombo* box, bool stockWorkOnly);
 // Every warehouse by id, without an extra entry.
 void fillWarehouses(CodeCombo* box);
 
-// Filters a customer grid to the rows whose name, pinyin code or code contains `text`.
-void filterCustomers(Grid* grid, const QString& text);
-
 }  // namespace loans
 }  // namespace jxc

@@ -77,10 +77,8 @@ LoanSearchDialog::LoanSearchDialog(QWidget* parent) : ChoiceDialog(QStringLitera
     body->addWidget(RzPanel_Kh, 1);
 
     connect(btnSearch, &QPushButton::clicked, this, &LoanSearchDialog::showKhPanel);
-    connect(tKh, &QLineEdit::textEdited, this, [this](const QString& t) {
-        filterCustomers(cxGridKh, t);
-        showKhPanel();
-    });
+    cxGridKh->attachSearchBox(tKh);
+    connect(tKh, &QLineEdit::textEdited, this, [this] { showKhPanel(); });
     connect(btnOk2, &QPushButton::clicked, this, &LoanSearchDialog::chooseCustomer);
     connect(cxGridKh, &Grid::rowDoubleClicked, this, [this](int) { chooseCustomer(); });
     connect(btnExit2, &QPushButton::clicked, RzPanel_Kh, &QWidget::hide);

@@ -296,10 +296,8 @@ void RepairWindow::filterCustomers(const QString& mode) {
 }
 
 void RepairWindow::showKhPanel() {
-    RzPanelKh->tkey->clear();
     RzPanelKh->reload();
-    RzPanelKh->show();
-    RzPanelKh->tkey->setFocus();
+    RzPanelKh->open(customerSn_);
 }
 
 void RepairWindow::btnKhOKClick() { RzPanelKh->choose(); }

@@ -241,11 +241,7 @@ SaleWindow::SaleWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(QStrin
     connect(btn_Export, &QPushButton::clicked, this, [this] { cxGrid2->exportWithDialog(); });
     pm->addAction(QStringLiteral("导出Excel表(&E)"), this, [this] { cxGrid2->exportWithDialog(); });
     connect(btnSearchGhs, &QPushButton::clicked, this, &SaleWindow::showPendingCustomers);
-    connect(tGhsName, &QLineEdit::textEdited, this, [this](const QString& t) {
-        showPendingCustomers();
-        const QString key = t.trimmed();
-        cxGrid4->setQuickFilter(key == kAllCustomers || key == kListedCustomers ? QString() : key);
-    });
+    connect(tGhsName, &QLineEdit::textEdited, this, [this] { showPendingCustomers(); });
     connect(btnKh2OK, &QPushButton::clicked, this, &SaleWindow::choosePendingCustomer);
     connect(cxGrid4, &Grid::rowDoubleClicked, this, [this](int) { choosePendingCustomer(); });
     connect(btnKh2Exit, &QPushButton::clicked, RzPanel_Kh2, &QWidget::hide);
@@ -427,8 +423,7 @@ void SaleWindow::recallLines() {
 
 void SaleWindow::showKhPanel() {
     RzPanel_Yhzh->hide();
-    RzPanelKh->show();
-    RzPanelKh->tkey->setFocus();
+    RzPanelKh->open(customerSn_);
 }
 
 void SaleWindow::chooseCustomer() { RzPanelKh->choose(); }
@@ -493,6 +488,9 @@ void SaleWindow::btnSearch2Click() {
 
 void SaleWindow::showPendingCustomers() {
     cxGrid4->setRows(customers());
+    // The list is what the box says: every customer for 全部客户 and 当前列表中的客户.
+    const QString key = tGhsName->text().trimmed();
+    cxGrid4->setQuickFilter(key == kAllCustomers || key == kListedCustomers ? QString() : key);
     for (QCheckBox* c : {chkAllKh, chkListedKh}) c->setChecked(false);
     RzPanel_Kh2->show();
 }

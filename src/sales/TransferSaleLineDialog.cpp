@@ -105,9 +105,7 @@ void TransferSaleLineDialog::setSupplier(const QString& sn, const QString& name)
 
 void TransferSaleLineDialog::showSupplierPanel() {
     RzPanelGhs->reload();
-    RzPanelGhs->show();
-    if (!supplierSn_.isEmpty()) RzPanelGhs->selectSn(supplierSn_);
-    RzPanelGhs->tkey->setFocus();
+    RzPanelGhs->open(supplierSn_);
 }
 
 double TransferSaleLineDialog::lineAmount() const { return round4(txsj->value() * tsl->value()); }

@@ -329,8 +329,7 @@ void TransferSaleWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
 void TransferSaleWindow::showKhPanel() {
     RzPanel_Yhzh->hide();
     RzPanelKh->reload();
-    RzPanelKh->show();
-    RzPanelKh->tkey->setFocus();
+    RzPanelKh->open(customerSn_);
 }
 
 void TransferSaleWindow::customerChosen(const QString& sn, const QString& name) {

@@ -4,6 +4,7 @@
 #include "ui/Look.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
@@ -21,6 +22,29 @@ namespace jxc {
 
 namespace {
 QString g_current;
+
+// Every date box's calendar gets a one-pixel edge in the skin's border colour (its background, in
+// the template), where the popup would otherwise run into a window of the same colour. The edge is
+// the calendar's contents margin, which its size counts, so that it takes no room from the weeks.
+class CalendarEdges : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish)
+            if (auto* calendar = qobject_cast<QCalendarWidget*>(watched)) {
+                calendar->setContentsMargins(1, 1, 1, 1);
+                calendar->setAttribute(Qt::WA_StyledBackground);
+            }
+        return false;
+    }
+};
+
+void edgeEveryCalendar(QApplication* app) {
+    static CalendarEdges* edges = nullptr;
+    if (edges) return;
+    edges = new CalendarEdges(app);
+    app->installEventFilter(edges);
+}
 
 QString readResource(const QString& path) {
     QFile f(path);
@@ -288,7 +312,10 @@ bool ChangeSkin(const QString& name) {
     const QHash<QString, QColor> colours = skinColours(g_current);
     look::setTones(colours.value(QStringLiteral("amount")), colours.value(QStringLiteral("good")),
                    colours.value(QStringLiteral("title")));
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) app->setStyleSheet(skinSheet(g_current));
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        edgeEveryCalendar(app);
+        app->setStyleSheet(skinSheet(g_current));
+    }
     emit skinNotifier()->changed();
     return found || name == kDefaultSkin;
 }

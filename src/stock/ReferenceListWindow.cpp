@@ -331,10 +331,8 @@ ReferenceGoodsDialog::ReferenceGoodsDialog(QWidget* parent) : JxcDialog(parent) 
         if (chkBj->isChecked()) tsp->clear();
         searchByGoods();
     });
-    connect(tghs, &QLineEdit::textEdited, this, [this](const QString& t) {
-        supplierGrid->show();
-        supplierGrid->setQuickFilter(t.trimmed());
-    });
+    supplierGrid->attachSearchBox(tghs);
+    connect(tghs, &QLineEdit::textEdited, supplierGrid, &QWidget::show);
     connect(searchSupplier, &QPushButton::clicked, this, [this] {
         supplierGrid->show();
         searchBySupplier();

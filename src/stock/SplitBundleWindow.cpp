@@ -70,6 +70,7 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     date->setCalendarPopup(true);
     comUser = new CodeCombo(this);
     comUser->setMinimumWidth(100);
+    btnUser = staffChooserButton(this);
     tnote = new QLineEdit(this);
     tnote->setMaxLength(32);
     KeyFilter::install(tnote);
@@ -79,7 +80,7 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     head->addWidget(new QLabel(split ? QStringLiteral("拆分日期：") : QStringLiteral("捆绑日期："), this));
     head->addWidget(date);
     head->addWidget(new QLabel(QStringLiteral("经办人："), this));
-    head->addWidget(comUser);
+    head->addLayout(withChooser(comUser, btnUser));
     head->addWidget(new QLabel(QStringLiteral("备注："), this));
     head->addWidget(tnote, 1);
     layout->addLayout(head);
@@ -258,7 +259,7 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
 
     connect(btnGoodsSele, &QPushButton::clicked, this, [this] { showGoodsPicker(false); });
     connect(tsp, &QLineEdit::textEdited, this, [this](const QString& t) { showGoodsPicker(false, t.trimmed()); });
-    connect(tGoods, &QLineEdit::textEdited, this, [this](const QString& t) { gridGoods->setQuickFilter(t.trimmed()); });
+    gridGoods->attachSearchBox(tGoods);
     connect(btnOk, &QPushButton::clicked, this, &ConversionPage::confirmPicker);
     connect(gridGoods, &Grid::rowDoubleClicked, this, [this](int) { confirmPicker(); });
     connect(btnExit, &QPushButton::clicked, RzPanel_Goods, &QWidget::hide);
@@ -291,6 +292,8 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     keeper_ = new HeaderKeeper(
         this, [this] { return &draft_; }, [this] { return draftHeader(); }, [this] { return initialising_; });
     keeper_->watch({comUser, tnote, comCk, tsp, tsl});
+    // "新增经办人....." and the button beside the box open the handler picker, as on every stock document.
+    offerHandlerPicker(comUser, btnUser, StaffDuty::Stock);
 }
 
 Conversion ConversionPage::kind() const { return split_ ? Conversion::Split : Conversion::Bundle; }
@@ -395,8 +398,7 @@ void ConversionPage::resetFields() {
     RzPanel_Input->hide();
     steps->setCurrentIndex(0);
     date->setDate(Clock::today());
-    fillStockStaff(comUser);
-    comUser->setCurrentIndex(0);
+    fillStaffBox(comUser, StaffDuty::Stock);
     tnote->clear();
     fillWarehouses(comCk);
     comCk->setCurrentIndex(0);

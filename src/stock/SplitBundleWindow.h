@@ -48,6 +48,7 @@ public:
     QLabel* gldjh = nullptr;
     QDateEdit* date = nullptr;
     CodeCombo* comUser = nullptr;
+    QPushButton* btnUser = nullptr;  // opens the handler picker
     QLineEdit* tnote = nullptr;
     QStackedWidget* steps = nullptr;
     // Step 1: the goods split (source) or made (bundle)

@@ -53,11 +53,6 @@ void showFields(const Rows& rows, std::initializer_list<std::pair<QLabel*, const
     for (const auto& [label, field] : fields) label->setText(rows.text(0, QLatin1String(field)));
 }
 
-void fillStockStaff(CodeCombo* box) {
-    fillCxComboBoxWhere(box, lists::staff(StaffDuty::Stock), QStringLiteral("u_name"), QString(),
-                        QStringLiteral("u_sn"));
-}
-
 void fillWarehouses(CodeCombo* box) {
     fillCxComboBoxSn(box, lists::warehouses(), QStringLiteral("ck_name"), QString(), QStringLiteral("ck_sn"));
 }

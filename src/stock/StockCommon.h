@@ -41,8 +41,6 @@ private:
 // Shows the fields of the first row in their labels.
 void showFields(const Rows& rows, std::initializer_list<std::pair<QLabel*, const char*>> fields);
 
-// Staff flagged for stock work.
-void fillStockStaff(CodeCombo* box);
 // Every warehouse by id.
 void fillWarehouses(CodeCombo* box);
 

@@ -201,9 +201,10 @@ StockQueryWindow::StockQueryWindow(QWidget* parent) : QueryWindow(parent, QStrin
         if (!resetting_) btnCx1Click();
     });
     connect(tkey, &QLineEdit::returnPressed, this, [this] { btnCx1Click(); });
-    // Typing narrows the rows shown at once; 查询(F2) asks the database again.
+    // Typing narrows the rows shown at once; 查询(F2) asks the database again. The rows shown are what
+    // the box says, also once 全部 or an opening has emptied it.
     grid->setFilterFields({QStringLiteral("g_sn"), QStringLiteral("g_jm"), QStringLiteral("g_name")});
-    connect(tkey, &QLineEdit::textEdited, this, [this](const QString& t) { grid->setQuickFilter(t.trimmed()); });
+    grid->attachSearchBox(tkey);
 
     // ---- movement summary tab
     cxTab2 = new QWidget(this);
@@ -319,6 +320,8 @@ StockQueryWindow::StockQueryWindow(QWidget* parent) : QueryWindow(parent, QStrin
             side->setCurrentIndex(0);
             tlb->clear();
             tbm->clear();
+            // Entered again, the list shows every goods, as its box and the tree say.
+            quickFilterGoods(QString());
             const QSignalBlocker block(chkDisp);
             chkDisp->setChecked(false);
             goodsClassTree->reload();
@@ -582,10 +585,10 @@ StockFindDialog::StockFindDialog(QWidget* parent) : JxcDialog(parent) {
     layout->addLayout(buttonRow({btnOK, btnExit}));
     resize(380, 200);
 
-    connect(tGhs, &QLineEdit::textEdited, this, [this](const QString& t) {
+    supplierGrid->attachSearchBox(tGhs);
+    connect(tGhs, &QLineEdit::textEdited, this, [this] {
         supplierPanel->show();
         resize(width(), 420);
-        supplierGrid->setQuickFilter(t.trimmed());
     });
     connect(searchSupplier, &QPushButton::clicked, this, [this] {
         supplierPanel->show();

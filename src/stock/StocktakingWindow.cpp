@@ -854,7 +854,7 @@ void CountSheetDialog::refreshGoods() {
     const bool byClass = g == classGoodsGrid;
     g->setRows(
         stocktake::countableGoods(gldjh->text(), comCk->currentCode(), byClass, byClass ? classSn() : QString()));
-    if (!tkey->text().trimmed().isEmpty()) g->setQuickFilter(tkey->text().trimmed());
+    g->setQuickFilter(tkey->text().trimmed());
 }
 
 void CountSheetDialog::openLines() {

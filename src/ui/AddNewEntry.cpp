@@ -73,6 +73,7 @@ public:
         open_ = true;
         answered_ = false;
         const QString previous = choiceShown() ? box_->currentText() : lastChoice_;
+        previous_ = previous;
         const QStringList before = itemsOf(box_);
         box_->setCurrentIndex(-1);
         if (box_->isEditable()) box_->setEditText(QString());
@@ -83,6 +84,12 @@ public:
 
     void answer() {
         if (open_) answered_ = true;
+    }
+
+    // The entry the box showed before its dialog opened (while it is open), else the one it shows.
+    QString choiceShownBefore() const {
+        if (open_) return previous_;
+        return choiceShown() ? box_->currentText() : QString();
     }
 
 protected:
@@ -121,6 +128,7 @@ private:
     AddNewDialog dialog_;
     BoxFiller refill_;
     QString lastChoice_;
+    QString previous_;  // what the box showed as its dialog opened
     bool open_ = false;
     bool answered_ = false;
 };
@@ -226,6 +234,13 @@ private:
 }  // namespace
 
 void whenClosed(QDialog* dialog, std::function<void()> closed) { new ClosingWatch(dialog, std::move(closed)); }
+
+QString PickTarget::shownChoice() const {
+    QComboBox* box = box_.data();
+    if (!box) return QString();
+    if (const AddNewEntry* entry = entryOf(box)) return entry->choiceShownBefore();
+    return box->currentText();
+}
 
 void PickTarget::refillTarget(const std::function<void(QComboBox*)>& fill, const QString& select) const {
     QComboBox* box = box_.data();

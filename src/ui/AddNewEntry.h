@@ -62,6 +62,9 @@ public:
     void setTarget(QComboBox* box) { box_ = box; }
     QComboBox* target() const { return box_.data(); }
     void clearTarget() { box_.clear(); }
+    // The entry the target shows, or showed as its add-new entry opened the picker: what an opening
+    // of the picker highlights. Empty without a target or a choice.
+    QString shownChoice() const;
     // Refills the target with `fill` and selects the entry whose text is `select` (none when
     // absent): a choice given (`select` not empty) is the picker's answer (addNewAnswered), so the
     // box never takes another entry instead. Does nothing without a target.

@@ -690,13 +690,20 @@ void Grid::setPrefixFilter(const QString& field, const QString& prefix) {
     if (model_->rowCount() > 0) setCurrentRow(0);
 }
 
-void Grid::attachSearchBox(QLineEdit* box) {
-    connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { setQuickFilter(t.trimmed()); });
+void Grid::attachSearchBox(QLineEdit* box, std::function<QString(const QString&)> filterOf) {
+    connect(box, &QLineEdit::textChanged, this, [this, filterOf = std::move(filterOf)](const QString& t) {
+        setQuickFilter(filterOf ? filterOf(t.trimmed()) : t.trimmed());
+    });
 }
 
 int Grid::currentRow() const {
     const QModelIndex i = view_->currentIndex();
     return i.isValid() && i.row() < model_->rowCount() ? i.row() : -1;
+}
+
+int Grid::highlightedRow() const {
+    const int row = currentRow();
+    return row >= 0 && view_->selectionModel()->isRowSelected(row, QModelIndex()) ? row : -1;
 }
 
 void Grid::setCurrentRow(int row) {

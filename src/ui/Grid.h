@@ -242,11 +242,15 @@ public:
     void setFilterFields(const QStringList& fields) { model_->setFilterFields(fields); }
     void setQuickFilter(const QString& text);
     void setPrefixFilter(const QString& field, const QString& prefix);
-    // The box filters the grid as the user types.
-    void attachSearchBox(QLineEdit* box);
+    // The grid is filtered by what the box says, however its text changes: typed, set by the window
+    // (a choice taken, the box emptied on 全部 or on opening) or cleared. `filterOf` gives the filter
+    // of a text (the trimmed text when not given; "" for a text that stands for every row).
+    void attachSearchBox(QLineEdit* box, std::function<QString(const QString& trimmed)> filterOf = {});
 
     int rowCount() const { return model_->rowCount(); }
     int currentRow() const;                 // -1 when none
+    // The current row when the user sees it highlighted (selected); -1 otherwise. What a picker takes.
+    int highlightedRow() const;
     void setCurrentRow(int row);
     QVariant value(int row, const QString& field) const { return model_->value(row, field); }
     QString text(int row, const QString& field) const { return model_->text(row, field); }

@@ -159,6 +159,17 @@ void ListWindow::FormActivate() {
         if (!tkey->text().trimmed().isEmpty()) search();
         tkey->setFocus();
     }
+    if (!pickField_.isEmpty()) {
+        if (!selectKey(pickField_, pickKey_) && grid->rowCount() > 0) grid->setCurrentRow(0);
+        pickField_.clear();
+        pickKey_.clear();
+    }
+}
+
+void ListWindow::pickFrom(const QString& field, const QString& key) {
+    pickField_ = field;
+    pickKey_ = key;
+    emptySearchBox();
 }
 
 void ListWindow::ensureCountColumn() {
@@ -221,12 +232,28 @@ bool ListWindow::selectKey(const QString& field, const QString& key) {
     return false;
 }
 
+bool ListWindow::showKey(const QString& field, const QString& key) {
+    if (selectKey(field, key)) return true;
+    if (!tkey || tkey->text().isEmpty()) return false;
+    const QString typed = tkey->text();
+    const QString filter = grid->model()->quickFilter();
+    emptySearchBox();
+    if (selectKey(field, key)) return true;
+    // Not listed even so (the advanced search's texts leave it out): the search stays as it was.
+    {
+        const QSignalBlocker block(tkey);
+        tkey->setText(typed);
+    }
+    grid->setQuickFilter(filter);
+    return false;
+}
+
 void ListWindow::listenTo(EditDialog* editor, const QString& keyField) {
     if (!editor || listened_.contains(editor)) return;
     listened_.insert(editor);
     connect(editor, &EditDialog::saved, this, [this, keyField](const QString& key) {
         reload();
-        if (!key.isEmpty()) selectKey(keyField, key);
+        if (!key.isEmpty()) showKey(keyField, key);
     });
 }
 

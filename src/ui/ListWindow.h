@@ -7,7 +7,8 @@
 // A feature list fills the grid in loadList() and overrides the hooks of its tools; 修改, 删除 and
 // 复制 reach their hooks only when a row is current. A tool can need a right: the test runs on each
 // use and a refusal shows its text. After an editor saves, the list reloads and selects the saved
-// row (listenTo()). Double click = 修改; F2 = search; Esc closes.
+// row (listenTo()), emptying a quick search that would hide it. A picker's opener calls pickFrom()
+// before each opening. Double click = 修改; F2 = search; Esc closes.
 
 #include "ui/EditDialog.h"
 #include "ui/Grid.h"
@@ -123,8 +124,15 @@ public:
     QString searchValue(int i) const { return searchTexts_.value(i); }
     // Makes the row whose `field` holds `key` current; false when it is not listed.
     bool selectKey(const QString& field, const QString& key);
-    // When `editor` saves, the list reloads and selects the saved row by `keyField`.
+    // As selectKey, and a quick search that hides the row is emptied (kept when the row is not listed
+    // even without it): a record just added or changed is shown and current.
+    bool showKey(const QString& field, const QString& key);
+    // When `editor` saves, the list reloads and shows the saved row by `keyField` (showKey).
     void listenTo(EditDialog* editor, const QString& keyField);
+    // A list that picks for its opener (a picker): the opening about to come starts with an empty
+    // search box, no quick filter, and the row whose `field` holds `key` current (the opener's choice;
+    // the first row when none holds it). Called by the opener before it shows the list.
+    void pickFrom(const QString& field, const QString& key);
     // Opens the registered editor `className` (listening to it first).
     void openEditor(const QString& className, const QString& keyField);
     // Opens the editor registered as `className` on a record: the list listens to it, then
@@ -168,6 +176,7 @@ private:
     QSet<EditDialog*> listened_;
     DeleteGuard deleteGuard_;
     QStringList searchTexts_;
+    QString pickField_, pickKey_;  // pickFrom(): the row the next opening makes current
 };
 
 }  // namespace jxc

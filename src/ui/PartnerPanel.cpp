@@ -11,10 +11,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace jxc {
 
@@ -121,14 +122,22 @@ void PartnerPanel::showFiltered(const QString& text) {
     filter(text);
 }
 
-void PartnerPanel::open() {
+void PartnerPanel::open(const QString& currentSn) {
     if (!loaded_) reload();
+    // Each opening starts with an empty search, on the window's own partner.
+    if (!tkey->text().isEmpty()) {
+        const QSignalBlocker quiet(tkey);
+        tkey->clear();
+    }
+    filter(QString());
+    if (!currentSn.isEmpty()) selectSn(currentSn);
     show();
     tkey->setFocus();
 }
 
-void PartnerPanel::attach(QLineEdit* box, QPushButton* chooser) {
-    connect(chooser, &QPushButton::clicked, this, &PartnerPanel::open);
+void PartnerPanel::attach(QLineEdit* box, QPushButton* chooser, std::function<QString()> current) {
+    connect(chooser, &QPushButton::clicked, this,
+            [this, current = std::move(current)] { open(current ? current() : QString()); });
     connect(box, &QLineEdit::textEdited, this, [this, box](const QString& t) {
         showFiltered(t);
         box->setFocus();
@@ -137,9 +146,10 @@ void PartnerPanel::attach(QLineEdit* box, QPushButton* chooser) {
 
 bool PartnerPanel::choose() {
     Grid* g = page->currentWidget() == gridRecent && gridRecent ? gridRecent : grid;
-    if (g->rowCount() == 0 || g->currentRow() < 0) return false;
-    const QString sn = g->currentText(snField());
-    const QString name = g->currentText(nameField());
+    const int row = g->highlightedRow();
+    if (row < 0) return false;
+    const QString sn = g->text(row, snField());
+    const QString name = g->text(row, nameField());
     hide();
     emit chosen(sn, name);
     return true;
@@ -155,22 +165,33 @@ bool PartnerPanel::selectSn(const QString& sn) {
     return false;
 }
 
-void PartnerPanel::addPartner(bool take) {
-    // Shared: the editor's connection may outlive this call where showing does not block.
-    const auto added = std::make_shared<QString>();
-    if (!open::partnerEditor(kind_, QString(), [added](const QString& key) { *added = key; })) return;
-    const QString sn = *added;
+bool PartnerPanel::showSn(const QString& sn) {
+    if (selectSn(sn)) return true;
+    if (tkey->text().isEmpty()) return false;
     tkey->clear();
-    reload();
-    if (!sn.isEmpty() && selectSn(sn) && take) choose();
+    return selectSn(sn);
+}
+
+void PartnerPanel::addPartner(bool take) {
+    // Once the editor has saved: the dialog may still be closing, or not block at all.
+    QPointer<PartnerPanel> self(this);
+    open::partnerEditor(kind_, QString(), [self, take](const QString& sn) {
+        if (!self || sn.isEmpty()) return;
+        self->reload();
+        if (self->showSn(sn) && take) self->choose();
+    });
 }
 
 void PartnerPanel::modifyPartner() {
-    if (grid->rowCount() == 0 || grid->currentRow() < 0) return;
-    const QString sn = grid->currentText(snField());
-    if (!open::partnerEditor(kind_, sn)) return;
-    reload();
-    selectSn(sn);
+    Grid* g = page->currentWidget() == gridRecent && gridRecent ? gridRecent : grid;
+    const int row = g->highlightedRow();
+    if (row < 0) return;
+    QPointer<PartnerPanel> self(this);
+    open::partnerEditor(kind_, g->text(row, snField()), [self](const QString& sn) {
+        if (!self) return;
+        self->reload();
+        self->showSn(sn);
+    });
 }
 
 void PartnerPanel::keepEveryCharacter() { KeyFilter::uninstall(tkey); }

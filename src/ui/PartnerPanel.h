@@ -41,17 +41,23 @@ public:
     // Shows the panel filtered by `text` (the name typed in the window's box; the search box keeps
     // it), the lists read first when they never were.
     void showFiltered(const QString& text);
-    // Shows the panel with its search box focused, the lists read first when they never were.
-    void open();
-    // Opened from a window's partner box: the chooser button opens the panel, typing in the box
-    // shows it filtered by what is typed (the box keeps the focus).
-    void attach(QLineEdit* box, QPushButton* chooser);
+    // Shows the panel with its search box focused and emptied, the lists read first when they never
+    // were, and the partner `currentSn` (the window's own) highlighted on the full list when listed.
+    void open(const QString& currentSn = QString());
+    // Opened from a window's partner box: the chooser button opens the panel on the partner `current`
+    // gives (none without it), typing in the box shows it filtered by what is typed (the box keeps the
+    // focus).
+    void attach(QLineEdit* box, QPushButton* chooser, std::function<QString()> current = {});
     void filter(const QString& text);
-    // Takes the current row of the showing page: emits chosen() and hides the panel.
+    // Takes the highlighted row of the showing page: emits chosen() and hides the panel; false (nothing
+    // taken) when no row is highlighted.
     bool choose();
     // Selects the partner `sn` on the full list.
     bool selectSn(const QString& sn);
-    // The add and modify dialogs of the kind; a partner added is taken at once unless `take` is false.
+    // As selectSn, and a search that hides the partner is emptied.
+    bool showSn(const QString& sn);
+    // The add and modify dialogs of the kind: the partner added or changed is shown highlighted (the
+    // search emptied where it would hide it); one added is taken at once unless `take` is false.
     void addPartner(bool take = true);
     void modifyPartner();
     // Panel keys: Esc hides, F5 takes, F8 adds, F9 modifies; false for other keys.

@@ -145,7 +145,11 @@ void PickPanel::clearChecks() {
 void PickPanel::showUnder(QWidget* box, bool filter) {
     clearChecks();
     if (auto* line = qobject_cast<QLineEdit*>(box); line && boxes_.contains(line)) box_ = line;
-    if (filter && box_) grid->setQuickFilter(box_->text().trimmed());
+    if (filter && box_)
+        grid->setQuickFilter(box_->text().trimmed());
+    else if (box_ && box_->text().trimmed().isEmpty())
+        // An emptied box (an opening, 全部) lists every row; otherwise the last typing's narrowing stays.
+        grid->setQuickFilter(QString());
     anchor_ = box;
     // It follows the box when the window is laid out again.
     box->installEventFilter(this);
@@ -174,7 +178,7 @@ bool PickPanel::eventFilter(QObject* watched, QEvent* event) {
     // held before) and the arrows move the highlight.
     if (event->type() == QEvent::KeyPress && isVisible() && watched == box_) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && shownGrid()->currentRow() >= 0) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && shownGrid()->highlightedRow() >= 0) {
             take();
             return true;
         }
@@ -204,14 +208,14 @@ void PickPanel::attach(QLineEdit* box, QPushButton* button) {
 }
 
 void PickPanel::take() {
-    const int row = shownGrid()->currentRow();
+    const int row = shownGrid()->highlightedRow();
     if (row < 0) return;
     hide();
     emit chosen(row);
 }
 
 void PickPanel::modify() {
-    const int row = shownGrid()->currentRow();
+    const int row = shownGrid()->highlightedRow();
     if (row >= 0) emit modifyRequested(row);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // A list that drops down under a box of the window: typing in the box narrows it, 确定(F5), a
 // double-click or Enter in the box takes the highlighted row (the arrow keys in the box move the
-// highlight), 退出(Esc) hides it. Optional: the check boxes 查询全部… and 查询当前列表中的…
-// (red captions) that stand for every entry, and 修改(F9) on the highlighted row. One panel may
-// serve several boxes; it drops down under the one last used. A panel with its own search box (and
-// pages) runs each page's query with what is typed there instead of narrowing a list it holds.
+// highlight; with none highlighted nothing is taken), 退出(Esc) hides it. Optional: the check boxes 查询全部… and
+// 查询当前列表中的… (red captions) that stand for every entry, and 修改(F9) on the highlighted row. One panel may serve
+// several boxes; it drops down under the one last used. A panel with its own search box (and pages) runs each page's
+// query with what is typed there instead of narrowing a list it holds.
 
 #include "ui/Grid.h"
 
@@ -60,7 +60,8 @@ public:
     Grid* shownGrid() const;
 
     void setRows(const Rows& rows) { grid->setRows(rows); }
-    // Shows the panel under `box`; `filter` narrows the list to the text of the box first.
+    // Shows the panel under `box`; `filter` narrows the list to the text of the box first. Without it
+    // the list keeps the narrowing of the last typing, unless the box is empty: then it lists every row.
     void showUnder(QWidget* box, bool filter);
     // Typing in `box` narrows the list and shows it under the box; `button` only shows it.
     void attach(QLineEdit* box, QPushButton* button);

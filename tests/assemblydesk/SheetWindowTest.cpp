@@ -599,8 +599,13 @@ TEST_F(DeskWindows, ATextAddedFromTheWarrantyCellIsTheLinesAndNothingAddedKeepsI
     const auto lineText = [&] { return value("select bx_mc from jxc_pzzctmp where gc_sn='1000'"); };
     ASSERT_EQ(lineText(), "不保修");
 
+    const auto highlighted = [&] {
+        const int row = list->grid->highlightedRow();
+        return row < 0 ? QStringLiteral("(none)") : list->grid->text(row, "bx_mc");
+    };
     // Closed without adding: the line keeps its text, in the database and in the cell.
     chooseAddNew();
+    EXPECT_EQ(highlighted(), "不保修");  // the line's own text
     EXPECT_EQ(lineText(), "不保修");
     list->btnExit->click();
     settle(w);
@@ -637,6 +642,14 @@ TEST_F(DeskWindows, ATextAddedFromTheWarrantyCellIsTheLinesAndNothingAddedKeepsI
     EXPECT_GE(cell->findText("五年保修"), 0);
     EXPECT_EQ(cell->currentText(), "五年保修");
     QTest::keyClick(cell, Qt::Key_Escape);
+    // The list opens on it; with no row highlighted, 确定 puts nothing into the line.
+    chooseAddNew();
+    EXPECT_EQ(highlighted(), "五年保修");
+    list->grid->view()->clearSelection();
+    list->btnOK->click();
+    settle(w);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(lineText(), "五年保修");
 }
 
 TEST_F(DeskWindows, TheSheetIsEditedInItsCellsAndTheTotalsFollow) {
@@ -1055,6 +1068,29 @@ TEST_F(DeskWindows, TheCustomerSearchFindsEveryCharacterAsTyped) {
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(w->tkh->text(), "O'Brien电脑");
     EXPECT_EQ(w->customerSn, "100011");
+}
+
+// The chooser opens the panel on an empty search with the sheet's customer highlighted, whatever was
+// searched at the last opening; a customer added there while a search would hide them is taken.
+TEST_F(DeskWindows, TheCustomerPanelOpensOnTheSheetsCustomer) {
+    pickCustomer();
+    PartnerPanel* panel = w->RzPanelKh;
+    QTest::keyClicks(panel->tkey, "ptkh");
+    ASSERT_EQ(panel->grid->rowCount(), 1);
+    panel->btnExit->click();
+    w->btnSeleKh->click();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->tkey->text(), "");
+    EXPECT_EQ(panel->grid->text(panel->grid->highlightedRow(), "kh_sn"), shop.customer);
+
+    QTest::keyClicks(panel->tkey, "ptkh");
+    panel->btnAdd->click();
+    auto* add = WindowRegistry::windowAs<PartnerEditor>("TF_Khgl_Add");
+    ASSERT_TRUE(add->isVisible());
+    add->tname->setText("新客户");
+    add->btnOK->click();
+    EXPECT_EQ(w->tkh->text(), "新客户");
+    EXPECT_EQ(w->customerSn, value("select kh_sn from jxc_khxx where kh_name='新客户'"));
 }
 
 TEST_F(DeskWindows, TheCountersCustomerDialogHasNoTypeRegionOrDisabledBox) {

@@ -77,6 +77,14 @@ QStringList cutCells(const Grid& grid, const QString& field) {
     return cut;
 }
 
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        const Qt::Key key =
+            c.unicode() < 128 && c.isLetterOrNumber() ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
+    }
+}
+
 void settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }

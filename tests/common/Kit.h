@@ -48,6 +48,9 @@ QStringList cutComboEntries(const QComboBox& box);
 void chooseInList(QComboBox* box, int row);
 // Lets the events a step posted (a dialog shown or closed, a queued call) run.
 void settle();
+// Types `text` into the widget that has it, one key press per character as a keyboard or an input
+// method hands it over (Chinese included, which QTest::keyClicks cannot type).
+void typeText(QWidget* widget, const QString& text);
 
 // What a print's real preview showed (the registry out of test mode while `print` runs; the preview
 // is closed once read): whether it showed, whether its pages are a list's (broken into pages as they

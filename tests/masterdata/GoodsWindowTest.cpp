@@ -11,15 +11,19 @@
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAbstractItemView>
 #include <QAction>
-#include <QCoreApplication>
-#include <QMenu>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 
 namespace jxc::test {
 namespace {
@@ -201,6 +205,38 @@ TEST_F(GoodsWindowTest, ClassMenuCreatesRenamesAndGuardsDelete) {
     EXPECT_EQ(w->DBTreeView->currentCid(), 1);
 }
 
+// The list opens on every goods while its tree says 所有类别, each time: loading the 历史 list of classes
+// beside it chooses no class, and a class chosen before the window closed is gone with the tree's choice.
+// A class the user chooses in the 历史 list, its first row too, filters the goods.
+TEST_F(GoodsWindowTest, TheListOpensOnEveryGoodsWhateverTheHistoryListShows) {
+    const QStringList every{"20000001", "30000001", "40000001"};
+    GoodsWindow* w = catalogue();
+    ASSERT_TRUE(w && w->isVisible());
+    saveScreenshotsLightAndDark(w, QStringLiteral("goods_list_opened"));
+    for (int opening = 1; opening <= 3; ++opening) {
+        SCOPED_TRACE(opening);
+        EXPECT_EQ(w->currentClassName(), QStringLiteral("所有类别"));
+        EXPECT_EQ(w->classTabs->currentIndex(), 0);
+        EXPECT_EQ(listed(w), every);
+        EXPECT_EQ(w->cxGridGoodsClass->rowCount(), 3);
+        EXPECT_EQ(w->cxGridGoodsClass->currentRow(), -1);
+        // Chosen before closing: 配件 in the tree, then 电脑 in the history list.
+        w->classClicked(4);
+        EXPECT_EQ(listed(w), QStringList{"40000001"});
+        w->classTabs->setCurrentIndex(1);
+        w->cxGridGoodsClass->setCurrentRow(0);
+        EXPECT_EQ(listed(w), QStringList({"20000001", "30000001"}));
+        w->close();
+        w = catalogue();
+    }
+    // A search typed before closing still filters when the window opens again.
+    w->tkey->setText(QStringLiteral("键盘"));
+    w->close();
+    w = catalogue();
+    EXPECT_EQ(w->tkey->text(), QStringLiteral("键盘"));
+    EXPECT_EQ(listed(w), QStringList{"40000001"});
+}
+
 TEST_F(GoodsWindowTest, AddDialogTakesAClassDrawsTheCodeAndSavesWithOpeningStock) {
     LoginState& s = login();
     s.cs_spbh = QStringLiteral("1");
@@ -245,6 +281,63 @@ TEST_F(GoodsWindowTest, AddDialogTakesAClassDrawsTheCodeAndSavesWithOpeningStock
     EXPECT_TRUE(d->g_name->text().isEmpty());
     EXPECT_EQ(d->gc_name->text(), QStringLiteral("配件"));  // the class stays for the next goods
     EXPECT_TRUE(listed(w).contains(QStringLiteral("40000003")));
+}
+
+// Once a class is taken in the class panel (a double click in the tree or the history list, or a click
+// on 确认), the typing goes on in 商品名称, in the add and in the modify dialog; the panel opens again on
+// the class taken.
+TEST_F(GoodsWindowTest, TakingAClassPutsTheFocusOnTheGoodsName) {
+    GoodsWindow* w = catalogue();
+    for (const char* dialogName : {"TF_Spxxgl_Add", "TF_Spxxgl_Modi"}) {
+        const bool adding = QLatin1String(dialogName) == QLatin1String("TF_Spxxgl_Add");
+        for (const char* how :
+             {"double click in the tree", "确认 after a click in the tree", "double click in the history"}) {
+            SCOPED_TRACE(std::string(dialogName) + ", " + how);
+            const QString way = QString::fromUtf8(how);
+            if (adding) {
+                w->addRecord();
+            } else {
+                w->grid->setCurrentRow(0);
+                w->runModify();
+            }
+            auto* d = WindowRegistry::windowAs<GoodsEditor>(QString::fromLatin1(dialogName));
+            ASSERT_TRUE(d && d->isVisible());
+            d->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+            d->btnClass->click();
+            ASSERT_TRUE(d->RzPanel_Class->isVisible());
+            QAbstractItemView* list = d->classTree;
+            QModelIndex item = d->classTree->classModel()->indexOfCid(4);
+            if (way.contains(QStringLiteral("history"))) {
+                d->classTabs->setCurrentIndex(1);
+                list = d->classHistory->view();
+                item =
+                    d->classHistory->model()->index(2, d->classHistory->model()->columnOf(QStringLiteral("gc_name")));
+            }
+            ASSERT_TRUE(item.isValid());
+            list->setFocus();
+            const QPoint at = list->visualRect(item).center();
+            if (way.startsWith(QStringLiteral("确认"))) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseClick(d->btnClassOK, Qt::LeftButton);
+            } else {
+                // A double click is a press, a release and a double-click event.
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+            }
+            settle();
+            EXPECT_FALSE(d->RzPanel_Class->isVisible());
+            EXPECT_EQ(d->gc_name->text(), QStringLiteral("配件"));
+            EXPECT_EQ(QApplication::focusWidget(), d->g_name)
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+            // The panel opens again on the class taken.
+            d->classTabs->setCurrentIndex(0);
+            d->classTree->selectCid(1);
+            d->btnClass->click();
+            EXPECT_EQ(d->classTree->currentCid(), 4);
+            d->close();
+        }
+    }
 }
 
 TEST_F(GoodsWindowTest, AddNewUnitIsSelectedInTheGoodsDialogAndTheEntryIsNeverAValue) {

@@ -199,11 +199,11 @@ TEST_F(ShopWindowTest, RemarkPickerWritesTheChosenTextIntoTheNoteBox) {
     picker->rowDoubleClicked();
     EXPECT_EQ(note.text(), QStringLiteral("货到付款"));
 
-    // Confirming on an empty tab empties the note box.
+    // Confirming on an empty tab takes nothing: the note box keeps its text.
     execSQL(QStringLiteral("delete from jxc_djbz"));
     open::pickRemark(&note);
     picker->confirm();
-    EXPECT_EQ(note.text(), QString());
+    EXPECT_EQ(note.text(), QStringLiteral("货到付款"));
 }
 
 }  // namespace

@@ -195,6 +195,32 @@ TEST_F(TillCustomerPanelTest, F8AndF9OpenTheCustomerEditorAndNoTillFunctionActsM
     EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
 }
 
+// A customer added while the search would not find them comes highlighted on the full list, the
+// search emptied; with no row highlighted, F5 and Enter take nobody and the panel stays.
+TEST_F(TillCustomerPanelTest, ACustomerAddedWithASearchIsShownAndOnlyAHighlightedRowIsTaken) {
+    w->btnSeleGhs->click();
+    search("百分之");
+    ASSERT_EQ(w->cxGridKhView->rowCount(), 2);
+    QTest::keyClick(w->tkey, Qt::Key_F8);
+    auto* add = WindowRegistry::windowAs<PartnerEditor>("TF_Khgl_Add");
+    ASSERT_TRUE(add && add->isVisible());
+    add->tname->setText("新客户乙");
+    add->btnOK->click();
+    ASSERT_TRUE(w->RzPanelKh->isVisible());
+    EXPECT_EQ(w->tkey->text(), "");
+    EXPECT_EQ(w->cxGridKhView->highlightedRow(), w->cxGridKhView->currentRow());
+    EXPECT_EQ(w->cxGridKhView->currentText("kh_name"), "新客户乙");
+    EXPECT_EQ(w->customerSn(), "100001");
+
+    w->cxGridKhView->view()->clearSelection();
+    for (const Qt::Key key : {Qt::Key_F5, Qt::Key_Return}) {
+        QTest::keyClick(w->tkey, key);
+        EXPECT_TRUE(w->RzPanelKh->isVisible());
+        EXPECT_EQ(w->customerSn(), "100001");
+        EXPECT_EQ(w->tkh->text(), "普通客户");
+    }
+}
+
 // A PDF page's size in millimetres, from its first /MediaBox.
 QSizeF pdfPageMillimetres(const QString& path) {
     QFile f(path);

@@ -2,12 +2,14 @@
 // three skins (written to build/look/<skin>/ for a person to look at).
 #include "shell/ShellTestSupport.h"
 
+#include "common/ChildPrograms.h"
 #include "common/Kit.h"
 #include "datalayer/LoginState.h"
 #include "shell/MainWindow.h"
 #include "shell/Skin.h"
 #include "shell/admin/AdminWindows.h"
 #include "shell/maintenance/MaintenanceWindows.h"
+#include "ui/DocumentForm.h"
 #include "ui/FileDialogs.h"
 #include "ui/JxcDialog.h"
 #include "ui/Look.h"
@@ -17,13 +19,18 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <QDir>
 #include <QFileDialog>
@@ -556,6 +563,66 @@ TEST_F(LookTest, MessageBoxesShowTheirWholeTextInEverySkin) {
         }
     }
     messages = std::make_unique<msg::Script>();
+}
+
+// The calendar under a date box shows the day names and every week row whole, in every skin and at 100,
+// 125 and 150 % (QT_SCALE_FACTOR is read as a program starts: one child program per scale runs the hidden
+// case below). August 2026 starts on a Saturday and needs six week rows; the box shows the 15th, then the
+// 31st, which is in the last row. The calendar has an edge of its own, so that it stands out on a window of
+// its colour.
+TEST_F(LookTest, TheDatePopupShowsTheWholeMonthInEverySkinAndScale) {
+    QList<QList<QPair<QString, QString>>> scales;
+    for (const char* factor : {"1", "1.25", "1.5"})
+        scales.append({{QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(factor)}});
+    ASSERT_NO_FATAL_FAILURE(runChildPrograms(home(), "LookTest.DISABLED_DatePopupAtThisScale", scales));
+}
+
+TEST_F(LookTest, DISABLED_DatePopupAtThisScale) {
+    if (qEnvironmentVariableIsEmpty("JXC_CHILD_HOME"))
+        GTEST_SKIP() << "run by TheDatePopupShowsTheWholeMonthInEverySkinAndScale";
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    QStringList skins = skinNames();
+    skins.prepend(kDefaultSkin);
+    for (const QString& skin : skins) {
+        ChangeSkin(skin);
+        for (const int day : {15, 31}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2, the %3th").arg(skin, scale).arg(day).toStdString());
+            QDialog window;
+            auto* layout = new QVBoxLayout(&window);
+            QDateEdit* box = documentDateEdit(&window);
+            box->setDate(QDate(2026, 8, day));
+            layout->addWidget(box);
+            window.show();
+            QTest::qWait(20);
+            // A click on the box's arrow drops the calendar down.
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 8, box->height() / 2));
+            QCalendarWidget* calendar = box->calendarWidget();
+            QWidget* popup = calendar->window();
+            ASSERT_TRUE(popup->isVisible());
+            QTest::qWait(20);
+            auto* days = calendar->findChild<QTableView*>();
+            ASSERT_TRUE(days);
+            ASSERT_EQ(days->model()->rowCount(), 7) << "the day names and six weeks";
+            for (int row = 0; row < days->model()->rowCount(); ++row) {
+                EXPECT_GE(days->rowViewportPosition(row), 0) << "row " << row;
+                EXPECT_LE(days->rowViewportPosition(row) + days->rowHeight(row), days->viewport()->height())
+                    << "row " << row;
+            }
+            QModelIndex lastDay;
+            for (int column = 0; column < days->model()->columnCount(); ++column)
+                if (!days->isColumnHidden(column) && days->model()->index(6, column).data().toInt() == 31)
+                    lastDay = days->model()->index(6, column);
+            ASSERT_TRUE(lastDay.isValid()) << "the 31st in the last row";
+            EXPECT_TRUE(days->viewport()->rect().contains(days->visualRect(lastDay))) << "the 31st whole";
+            EXPECT_TRUE(popup->screen()->availableGeometry().contains(popup->geometry()));
+            // Its edge, in the skin's border colour, is a margin its size counts.
+            EXPECT_EQ(calendar->contentsMargins(), QMargins(1, 1, 1, 1));
+            EXPECT_EQ(calendar->size(), popup->size());
+            if (skin == kDefaultSkin || skin == QStringLiteral("Black"))
+                saveScreenshot(popup, QStringLiteral("date_popup_%1_%2_%3").arg(skin, scale).arg(day));
+            popup->hide();
+        }
+    }
 }
 
 }  // namespace

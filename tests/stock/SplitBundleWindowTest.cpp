@@ -1,4 +1,5 @@
 #include "common/Drafts.h"
+#include "common/HandlerPickerSteps.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -154,6 +155,64 @@ TEST_F(SplitBundleWindowTest, SplitThroughItsThreeStepsWithADateChangeAndTheQuer
     EXPECT_EQ(Report::shownLog().first().variables.value("cfZje"), "280");
     EXPECT_TRUE(Report::shownLog().first().text.contains("罗技鼠标"));
     shot(w, "cfkb_query");
+}
+
+// A shop without staff of the stock duty: each page's 经办人 offers "新增经办人....." alone with none chosen,
+// and the save asks for a handler. The entry, chosen in the list, and the button beside the box open the
+// handler picker; the person added there handles the split and the bundle, each saved under them.
+TEST_F(SplitBundleWindowTest, EachPagesHandlerBoxAddsAPersonThroughThePicker) {
+    execSQL("update jxc_user set u_kc=0");
+    auto* w = test::openWindow<SplitBundleWindow>("TF_Cfkb");
+    ASSERT_TRUE(w);
+    ConversionPage* cf = w->cf;
+    ASSERT_EQ(cf->comUser->count(), 1);
+    EXPECT_EQ(cf->comUser->itemText(0), "新增经办人.....");
+    EXPECT_EQ(cf->comUser->currentIndex(), -1);
+    ASSERT_TRUE(cf->btnUser);
+    EXPECT_TRUE(cf->btnUser->isVisibleTo(w));
+    test::settle();
+    EXPECT_EQ(test::cutComboEntries(*cf->comUser).join("; "), "");
+    test::saveScreenshotsLightAndDark(w, "cfkb_handler_new_shop");
+    cf->btnGoodsSele->click();
+    pickGoods(cf, kMemory);
+    cf->tsl->setValue(1);
+    ASSERT_TRUE(cf->next1());
+    addLine(cf, kMouse, 2, 70);
+    ASSERT_TRUE(cf->next2());
+    messages->clear();
+    EXPECT_FALSE(cf->post());
+    EXPECT_EQ(messages->texts(), QStringList{"请选择经办人！"});
+
+    test::chooseInList(cf->comUser, 0);
+    test::addInPicker("陈新仓");
+    test::handlerPicker()->btnOk->click();
+    EXPECT_FALSE(test::handlerPicker()->isVisible());
+    const QString sn = value("select u_sn from jxc_user where u_name='陈新仓'");
+    EXPECT_EQ(cf->comUser->currentText(), "陈新仓");
+    EXPECT_EQ(cf->comUser->currentCode(), sn);
+    test::saveScreenshotsLightAndDark(w, "cfkb_handler_added");
+    const QString split = cf->number();
+    ASSERT_TRUE(cf->post()) << messages->texts().join("|").toStdString();
+    EXPECT_EQ(value("select u_sn from jxc_cfd where gl_djh=?", {split}), sn);
+
+    // The bundle page: its button opens the same picker, which confirms the person added.
+    w->cxPage->setCurrentIndex(1);
+    ConversionPage* kb = w->kb;
+    kb->comUser->setCurrentIndex(-1);
+    kb->btnUser->click();
+    ASSERT_TRUE(test::handlerPicker()->isVisible());
+    ASSERT_TRUE(test::handlerPicker()->selectKey("u_sn", sn));
+    test::handlerPicker()->btnOk->click();
+    EXPECT_EQ(kb->comUser->currentText(), "陈新仓");
+    kb->btnGoodsSele->click();
+    pickGoods(kb, kCase);
+    kb->tsl->setValue(1);
+    ASSERT_TRUE(kb->next1());
+    addLine(kb, kMouse, 1, 30);
+    ASSERT_TRUE(kb->next2());
+    const QString bundle = kb->number();
+    ASSERT_TRUE(kb->post()) << messages->texts().join("|").toStdString();
+    EXPECT_EQ(value("select u_sn from jxc_kbd where gl_djh=?", {bundle}), sn);
 }
 
 TEST_F(SplitBundleWindowTest, BundleChecksEachComponentAgainstItsWarehouse) {
