@@ -211,15 +211,7 @@ void ListWindow::reload() {
     if (tkey && !searchText().isEmpty()) search();
 }
 
-bool ListWindow::selectKey(const QString& field, const QString& key) {
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        if (grid->text(r, field) == key) {
-            grid->setCurrentRow(r);
-            return true;
-        }
-    }
-    return false;
-}
+bool ListWindow::selectKey(const QString& field, const QString& key) { return grid->selectKey(field, key); }
 
 void ListWindow::listenTo(EditDialog* editor, const QString& keyField) {
     if (!editor || listened_.contains(editor)) return;
