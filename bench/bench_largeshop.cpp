@@ -9,8 +9,32 @@
 // its floor: the statements the window ran for it, traced with their values and run again bare on
 // SQLite's interface, reading every cell; then the ratio of the large shop's figure to the small's.
 #include "BenchKit.h"
+#include "assemblydesk/AssemblyDeskWindows.h"
+#include "assemblydesk/DeskDialogs.h"
+#include "assemblydesk/SheetWindow.h"
+#include "backoffice/BackofficeWindows.h"
 #include "datalayer/Db.h"
+#include "datalayer/DocKinds.h"
+#include "datalayer/LoginState.h"
 #include "datalayer/Schema.h"
+#include "engine/accounts/Deletions.h"
+#include "engine/documents/DocumentDraft.h"
+#include "engine/purchasing/ReceiptPosting.h"
+#include "pos/TillWindow.h"
+#include "purchasing/PurchaseReturnWindow.h"
+#include "purchasing/QuotationWindows.h"
+#include "purchasing/ReceiptWindow.h"
+#include "sales/CustomerReturnWindow.h"
+#include "sales/LendingWindow.h"
+#include "sales/RepairOrderWindow.h"
+#include "sales/SaleWindow.h"
+#include "sales/TransferSaleWindow.h"
+#include "stock/StockDocumentWindow.h"
+#include "ui/GoodsPicker.h"
+#include "ui/Grid.h"
+#include "ui/MessageService.h"
+#include "ui/PickPanel.h"
+#include "ui/WindowRegistry.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -19,11 +43,17 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace jxc;
 
@@ -383,24 +413,469 @@ void openShop(QTemporaryDir& home, const Size& size, bool cached) {
     bench::openFreshShop(home);
 }
 
+// ---------------------------------------------------------------- figures and floors
+
+void settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// A statement as the program ran it: its text with the ? marks and the values bound to them.
+struct Ran {
+    QByteArray sql;
+    QList<QVariant> values;
+};
+
+// The values SQLite put in place of the marks of `sql` to give `expanded` (NULL, numbers, 'text').
+QList<QVariant> boundValues(const QByteArray& sql, const QByteArray& expanded) {
+    QList<QVariant> values;
+    int e = 0;
+    char quote = 0;
+    for (int i = 0; i < sql.size() && e < expanded.size(); ++i) {
+        const char c = sql.at(i);
+        if (quote) {
+            if (c == quote) quote = 0;
+            ++e;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            ++e;
+            continue;
+        }
+        if (c != '?') {
+            ++e;
+            continue;
+        }
+        while (i + 1 < sql.size() && std::isdigit(uchar(sql.at(i + 1)))) ++i;  // ?NNN
+        if (expanded.at(e) == '\'') {
+            QByteArray text;
+            for (++e; e < expanded.size(); ++e) {
+                if (expanded.at(e) == '\'') {
+                    if (e + 1 < expanded.size() && expanded.at(e + 1) == '\'') {
+                        text += '\'';
+                        ++e;
+                        continue;
+                    }
+                    ++e;
+                    break;
+                }
+                text += expanded.at(e);
+            }
+            values << QVariant(QString::fromUtf8(text));
+        } else if (expanded.mid(e, 4) == "NULL") {
+            values << QVariant();
+            e += 4;
+        } else {
+            int end = e;
+            while (end < expanded.size() && std::strchr("+-.0123456789eE", expanded.at(end))) ++end;
+            const QByteArray number = expanded.mid(e, end - e);
+            bool whole = false;
+            const qlonglong n = number.toLongLong(&whole);
+            values << (whole ? QVariant(n) : QVariant(number.toDouble()));
+            e = end;
+        }
+    }
+    return values;
+}
+
+// Every statement the main connection runs while `work` runs, each time it runs, with its values.
+std::vector<Ran> statementsOf(const std::function<void()>& work) {
+    std::vector<Ran> run;
+    const auto traced = [](unsigned, void* list, void* statement, void* text) -> int {
+        const QByteArray sql(static_cast<const char*>(text));
+        if (sql.startsWith("--")) return 0;  // inside a trigger
+        if (char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement))) {
+            static_cast<std::vector<Ran>*>(list)->push_back({sql, boundValues(sql, QByteArray(expanded))});
+            sqlite3_free(expanded);
+        }
+        return 0;
+    };
+    sqlite3* db = bench::handleOf(Db::database());
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traced, &run);
+    work();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    return run;
+}
+
+// The statements run again bare, each prepared once and given its values, reading every cell as
+// text, in a transaction rolled back at the end; those that only open or close a transaction are
+// left out.
+double floorOf(const std::vector<Ran>& statements) {
+    sqlite3* db = bench::handleOf(Db::database());
+    QHash<QByteArray, sqlite3_stmt*> prepared;
+    QElapsedTimer t;
+    t.start();
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    static const bool detail = qEnvironmentVariableIsSet("JXC_BENCH_DETAIL");
+    double lap = 0;
+    for (const Ran& r : statements) {
+        const QByteArray head = r.sql.trimmed().left(9).toLower();
+        if (head.startsWith("begin") || head.startsWith("commit") || head.startsWith("rollback") ||
+            head.startsWith("savepoint") || head.startsWith("release") || head.startsWith("end"))
+            continue;
+        sqlite3_stmt*& s = prepared[r.sql];
+        if (!s && sqlite3_prepare_v2(db, r.sql.constData(), int(r.sql.size()), &s, nullptr) != SQLITE_OK) continue;
+        for (int i = 0; i < r.values.size(); ++i) {
+            const QVariant& v = r.values.at(i);
+            if (v.isNull())
+                sqlite3_bind_null(s, i + 1);
+            else if (v.typeId() == QMetaType::LongLong)
+                sqlite3_bind_int64(s, i + 1, v.toLongLong());
+            else if (v.typeId() == QMetaType::Double)
+                sqlite3_bind_double(s, i + 1, v.toDouble());
+            else {
+                const QByteArray text = v.toString().toUtf8();
+                sqlite3_bind_text(s, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+        }
+        const int columns = sqlite3_column_count(s);
+        size_t bytes = 0;
+        while (sqlite3_step(s) == SQLITE_ROW)
+            for (int c = 0; c < columns; ++c) {
+                sqlite3_column_text(s, c);
+                bytes += size_t(sqlite3_column_bytes(s, c));
+            }
+        bench::keptBytes = bytes;
+        sqlite3_reset(s);
+        if (detail)
+            std::fprintf(stderr, "  %8.2f ms  %s\n", bench::ms(t) - (lap += 0, lap), r.sql.left(300).constData());
+        if (detail) lap = bench::ms(t);
+    }
+    sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+    const double elapsed = bench::ms(t);
+    for (sqlite3_stmt* s : std::as_const(prepared)) sqlite3_finalize(s);
+    return elapsed;
+}
+
+// One figure: `op` timed, best of five, each after `setup` and before `teardown`, beside its floor
+// (the statements a first, untimed run of it ran). Printed for the parent as a tab-separated line.
+void measure(const QString& name, const std::function<void()>& op, const std::function<void()>& setup = {},
+             const std::function<void()>& teardown = {}) {
+    const QString only = qEnvironmentVariable("JXC_BENCH_ONLY");  // the figures whose name holds it
+    if (!only.isEmpty() && !name.contains(only)) return;
+    if (setup) setup();
+    const std::vector<Ran> statements = statementsOf(op);
+    if (teardown) teardown();
+    double best = 1e12, bestFloor = 1e12;
+    for (int i = 0; i < 5; ++i) {
+        if (setup) setup();
+        bestFloor = qMin(bestFloor, floorOf(statements));
+        QElapsedTimer t;
+        t.start();
+        op();
+        best = qMin(best, bench::ms(t));
+        if (teardown) teardown();
+    }
+    std::printf("FIG\t%s\t%.2f\t%.2f\t%d\n", qPrintable(name), best, bestFloor, int(statements.size()));
+    std::fflush(stdout);
+}
+
+template <class T>
+T* window(const char* name) {
+    return WindowRegistry::windowAs<T>(QString::fromLatin1(name));
+}
+
+// Closes a window; a document window's draft goes first, so that nothing asks to be saved.
+void closeWindow(const char* name) {
+    const QString n = QString::fromLatin1(name);
+    if (auto* d = WindowRegistry::windowAs<DocumentWindow>(n)) d->deleteLines();
+    if (QWidget* w = WindowRegistry::windowAs<QWidget>(n)) w->close();
+    settle();
+}
+
+// The goods picker `pickerName` opened from its document window by `open`: its opening, then a
+// search typed into it (and emptied again before the next).
+void measurePicker(const QString& caption, const char* pickerName, const std::function<void()>& open) {
+    measure(
+        caption + QStringLiteral("：商品添加 打开"),
+        [&] {
+            open();
+            settle();
+        },
+        {}, [&] { closeWindow(pickerName); });
+    open();
+    settle();
+    auto* picker = window<GoodsPicker>(pickerName);
+    if (!picker || !picker->isVisible()) {
+        std::fprintf(stderr, "%s did not open\n", pickerName);
+        std::exit(1);
+    }
+    measure(
+        caption + QStringLiteral("：商品添加 搜索“键盘”"),
+        [&] {
+            picker->tkey->setText(QStringLiteral("键盘"));
+            settle();
+        },
+        [&] {
+            picker->tkey->clear();
+            settle();
+        });
+    picker->tkey->clear();
+    closeWindow(pickerName);
+}
+
+struct DocumentWindowCase {
+    const char* name;
+    QString caption;
+    std::function<void()> prepare;     // after the window opened: a partner the picker needs
+    std::function<void()> openPicker;  // empty: no goods picker
+    const char* pickerName;
+};
+
+// A 2,000-line receipt posted through its draft; returns its number.
+QString post2000LineReceipt() {
+    DocumentDraft d =
+        DocumentDraft::create(*docKindByPrefix(QStringLiteral("CJ")), Clock::today(), login().operatorName);
+    {
+        Transaction tx;
+        for (int i = 0; i < 2000; ++i) {
+            DraftLine l;
+            l.goodsSn = QString::fromLatin1(goodsCode(i));
+            l.price = 12;
+            l.quantity = 3;
+            d.add(l);
+        }
+        tx.commit();
+    }
+    Receipt r;
+    r.supplierSn = QString::fromLatin1(supplierCode(0));
+    r.warehouseSn = kMain;
+    r.staffSn = kStaff;
+    r.date = kToday.toString(QStringLiteral("yyyy-MM-dd"));
+    r.paid = 2000 * 36;
+    r.account = QStringLiteral("现金");
+    return postReceipt(d, r, login()).number;
+}
+
+void backofficeFigures() {
+    registerBackofficeWindows();
+    const QString customerName = QStringLiteral("客户0"), supplierName = QStringLiteral("供货商0");
+    const auto pick = [](Grid* g, const QString& field, const QString& value) { g->selectKey(field, value); };
+    std::vector<DocumentWindowCase> windows{
+        {"TF_Cgjh",
+         QStringLiteral("采购进货"),
+         {},
+         [] { window<ReceiptWindow>("TF_Cgjh")->btnAddOldClick(); },
+         "TF_Cgjh_Add"},
+        {"TF_Cgth", QStringLiteral("采购退货"),
+         [&] {
+             auto* w = window<PurchaseReturnWindow>("TF_Cgth");
+             w->showGhsPanel();
+             pick(w->cxGridGhs, QStringLiteral("ghs_name"), supplierName);
+             w->chooseSupplier();
+         },
+         [] { window<PurchaseReturnWindow>("TF_Cgth")->btnAddOldClick(); }, "TF_Cgth_Add"},
+        {"TF_Spxs",
+         QStringLiteral("商品销售"),
+         {},
+         [] { window<SaleWindow>("TF_Spxs")->btnAddOldClick(); },
+         "TF_Spxs_Add"},
+        {"TF_Thxs",
+         QStringLiteral("调货销售"),
+         {},
+         [] { window<TransferSaleWindow>("TF_Thxs")->btnAddOldClick(); },
+         "TF_Thxs_Add"},
+        {"TF_Xsth", QStringLiteral("顾客退货"),
+         [&] {
+             auto* w = window<CustomerReturnWindow>("TF_Xsth");
+             w->showKhPanel();
+             pick(w->gridKh, QStringLiteral("kh_name"), customerName);
+             w->chooseCustomer();
+         },
+         [] { window<CustomerReturnWindow>("TF_Xsth")->btnAddOldClick(); }, "TF_Xsth_Add"},
+        {"TF_Kcdb",
+         QStringLiteral("库存调拨"),
+         {},
+         [] { window<StockDocumentWindow>("TF_Kcdb")->btnAddOldClick(); },
+         "TF_Kcdb_Add"},
+        {"TF_Bsby",
+         QStringLiteral("商品报损/报溢"),
+         {},
+         [] { window<StockDocumentWindow>("TF_Bsby")->btnAddOldClick(); },
+         "TF_Bsby_Add"},
+        {"TF_Khjhgl_Jh",
+         QStringLiteral("客户借货"),
+         {},
+         [] { window<LendingWindow>("TF_Khjhgl_Jh")->btnAddOldClick(); },
+         "TF_Khjhgl_Jh_Add"},
+        {"TF_Wxgl_Add",
+         QStringLiteral("维修单"),
+         {},
+         [] { window<RepairOrderWindow>("TF_Wxgl_Add")->btnAddClick(); },
+         "TF_Wxgl_Add2"},
+        {"TF_Bjgl",
+         QStringLiteral("报价管理"),
+         {},
+         [] { window<QuotationWindow>("TF_Bjgl")->addQuote(QuotationSide::Customer); },
+         "TF_Bjgl_Add"},
+        {"TF_Cfkb", QStringLiteral("商品拆分捆绑"), {}, {}, nullptr},
+        {"TF_Kcpd", QStringLiteral("库存盘点"), {}, {}, nullptr},
+        {"TF_Posxs", QStringLiteral("POS终端"), {}, {}, nullptr},
+    };
+    for (const DocumentWindowCase& c : windows) {
+        const QString name = QString::fromLatin1(c.name);
+        measure(
+            c.caption + QStringLiteral("：窗口打开"),
+            [&] {
+                WindowRegistry::showModal(name);
+                settle();
+            },
+            {}, [&] { closeWindow(c.name); });
+        WindowRegistry::showModal(name);
+        settle();
+        if (auto* d = WindowRegistry::windowAs<DocumentWindow>(name)) {
+            // As after a save: the document posted, the next one starts.
+            measure(
+                c.caption + QStringLiteral("：保存后开始下一单"),
+                [&] {
+                    d->FormActivate();
+                    settle();
+                },
+                [&] { d->deleteLines(); });
+        }
+        if (c.prepare) c.prepare();
+        if (c.openPicker) measurePicker(c.caption, c.pickerName, c.openPicker);
+        closeWindow(c.name);
+    }
+    // The till's customer panel searches its recent customers with every search.
+    WindowRegistry::showModal(QStringLiteral("TF_Posxs"));
+    settle();
+    auto* till = window<TillWindow>("TF_Posxs");
+    till->openCustomerPanel();
+    till->tkey->setText(customerName);
+    measure(QStringLiteral("POS终端：查找客户“客户0”"), [&] { till->RzPanelKh->reload(); });
+    till->tkey->clear();
+    closeWindow("TF_Posxs");
+
+    QString number;
+    measure(
+        QStringLiteral("删除2000行的采购进货单"),
+        [&] { acct::deleteDocument(number, QStringLiteral("录错了"), login()); },
+        [&] { number = post2000LineReceipt(); });
+}
+
+void deskFigures() {
+    registerDeskProgramWindows();
+    measure(
+        QStringLiteral("前台装机：配置单窗口打开"),
+        [&] {
+            WindowRegistry::showModal(QStringLiteral("TF_MainForm"));
+            settle();
+        },
+        {},
+        [&] {
+            msg::currentScript()->yes();  // 是: leave the desk
+            closeWindow("TF_MainForm");
+        });
+    // The part picker of a slot of no class (every goods) and of a class's slot.
+    for (const QString& cls : {QString(), QString::fromLatin1(leafClassCode(0)).left(4)}) {
+        const QString caption = cls.isEmpty() ? QStringLiteral("前台装机：配件选择（所有类别）")
+                                              : QStringLiteral("前台装机：配件选择（一个大类）");
+        LineTarget target;
+        target.classSn = cls;
+        measure(
+            caption + QStringLiteral(" 打开"),
+            [&] {
+                PartPicker::openFor(target);
+                settle();
+            },
+            {}, [&] { closeWindow("TF_Pjxz"); });
+    }
+    LineTarget every;
+    PartPicker::openFor(every);
+    settle();
+    auto* picker = window<PartPicker>("TF_Pjxz");
+    measure(
+        QStringLiteral("前台装机：配件选择 搜索“键盘”"),
+        [&] {
+            picker->tkey->setText(QStringLiteral("键盘"));
+            settle();
+        },
+        [&] {
+            picker->tkey->clear();
+            settle();
+        });
+    closeWindow("TF_Pjxz");
+}
+
+// ---------------------------------------------------------------- the parent
+
+struct Figure {
+    double ms = 0, floor = 0;
+};
+
+// Runs this bench on one shop in a child process and reads its figures.
+QList<std::pair<QString, Figure>> childFigures(const QString& shop, const QString& program) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--shop"), shop, QStringLiteral("--program"), program});
+    p.waitForFinished(-1);
+    QList<std::pair<QString, Figure>> figures;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("FIG\t")) {
+            if (!line.trimmed().isEmpty()) std::printf("%s\n", line.constData());
+            continue;
+        }
+        const QList<QByteArray> f = line.split('\t');
+        figures.append({QString::fromUtf8(f.value(1)), Figure{f.value(2).toDouble(), f.value(3).toDouble()}});
+    }
+    if (p.exitCode() != 0)
+        std::printf("the %s shop's %s run ended with %d\n", qPrintable(shop), qPrintable(program), p.exitCode());
+    return figures;
+}
+
+// The width a text takes on a terminal: a Chinese character takes two columns.
+int columnsOf(const QString& s) {
+    int n = 0;
+    for (const QChar c : s) n += c.unicode() >= 0x1100 ? 2 : 1;
+    return n;
+}
+
+int runChild(QApplication& app, const QString& shop, const QString& program) {
+    Q_UNUSED(app);
+    QTemporaryDir home;
+    openShop(home, shop == QLatin1String("large") ? kLarge : kSmall, shop == QLatin1String("large"));
+    WindowRegistry::setTestMode(true);
+    msg::Script answers;  // questions come with nothing queued: each gets its default
+    if (program == QLatin1String("desk"))
+        deskFigures();
+    else
+        backofficeFigures();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir home;
-    openShop(home, kLarge, true);
-    std::printf("%s ledger rows\n", qPrintable(getFieldValue(QStringLiteral("select count(*) from jxc_goodslist"))));
-    for (const char* sql :
-         {"select a.id,a.g_sn,a.g_name,a.g_jm from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000' order by a.id",
-          "select a.id,a.g_sn,a.g_name,a.g_jm from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000' order by a.g_cgpl "
-          "desc,a.g_sn",
-          "select a.id from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000' order by a.g_cgpl desc,a.g_sn",
-          "select a.id,a.g_sn,a.g_name,a.g_jm from jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn='100001' and "
-          "a.g_jy=0 and a.g_sn<>'00000000' order by a.g_xspl desc,a.g_sn"}) {
-        bench::compare(
-            sql, [&] { return openSelect(QString::fromLatin1(sql)).count(); }, "raw",
-            [&] { return bench::rawRows(sql, {}); });
+    const QStringList args = app.arguments();
+    const int shopAt = int(args.indexOf(QStringLiteral("--shop")));
+    const int programAt = int(args.indexOf(QStringLiteral("--program")));
+    if (shopAt > 0 && programAt > 0) return runChild(app, args.value(shopAt + 1), args.value(programAt + 1));
+
+    std::printf(
+        "large shop: %d goods with a stock row each, %d customers, %d suppliers, %d ledger rows (%d documents of "
+        "%d lines); small shop: a hundredth of it\n",
+        kLarge.goods, kLarge.customers, kLarge.suppliers, kLarge.documents * kLines, kLarge.documents, kLines);
+    std::printf("each figure: best of five, ms; its floor: the statements it ran, run bare on SQLite's interface\n\n");
+    QMap<QString, Figure> small, large;
+    QStringList order;
+    for (const QString& program : {QStringLiteral("backoffice"), QStringLiteral("desk")}) {
+        for (const auto& [name, f] : childFigures(QStringLiteral("large"), program)) {
+            large.insert(name, f);
+            order << name;
+        }
+        for (const auto& [name, f] : childFigures(QStringLiteral("small"), program)) small.insert(name, f);
+    }
+    std::printf("%-44s %9s %9s %9s %9s %8s\n", "", "small", "floor", "large", "floor", "large/");
+    std::printf("%-44s %9s %9s %9s %9s %8s\n", "", "ms", "ms", "ms", "ms", "small");
+    for (const QString& name : order) {
+        const Figure s = small.value(name), l = large.value(name);
+        const QByteArray text = name.toUtf8();
+        std::printf("%s%*s %9.1f %9.1f %9.1f %9.1f %8.2f\n", text.constData(), qMax(0, 44 - columnsOf(name)), "", s.ms,
+                    s.floor, l.ms, l.floor, s.ms > 0 ? l.ms / s.ms : 0.0);
     }
     return 0;
 }

@@ -221,13 +221,16 @@ void parseFile(const QString& base, Catalog& catalog) {
         if (!table) definitionError(base, lineNo, QStringLiteral("line outside a table"));
         if (line.startsWith(QLatin1String("index ")) || line.startsWith(QLatin1String("unique "))) {
             const bool unique = line.startsWith(QLatin1String("unique "));
-            // A column may be kept going down ("g_xspl desc"), for a list ordered down by it.
+            // A column may be kept going down ("g_xspl desc"), for a list ordered down by it, and the
+            // row's id may follow the columns of an order that ends with it.
             const QStringList cols = splitNames(line.mid(unique ? 7 : 6));
             QStringList nameParts;
             for (const QString& c : cols) {
                 const QStringList words = c.split(QLatin1Char(' '), Qt::SkipEmptyParts);
                 const bool down = words.size() == 2 && words.at(1) == QLatin1String("desc");
-                if (words.isEmpty() || !table->columns.contains(words.first()) || (words.size() > 1 && !down))
+                const bool known = !words.isEmpty() &&
+                                   (table->columns.contains(words.first()) || words.first() == QLatin1String("id"));
+                if (!known || (words.size() > 1 && !down))
                     definitionError(base, lineNo, QStringLiteral("unknown column ") + c);
                 nameParts << words.join(QLatin1Char('_'));
             }

@@ -213,15 +213,17 @@ void deleteWarranty(qint64 id) {
 
 WindowedRows pickerGoodsWindow(const QString& classSn) {
     WindowStatement s;
-    s.columns = QStringLiteral("a.g_sn,a.g_name,a.g_jm,a.gg_name,a.g_sj,a.g_bz,a.gc_sn,b.gc_name");
-    s.from = QStringLiteral(
-        "jxc_goods a left join jxc_goodsclass b on a.gc_sn=b.gc_sn where a.g_jy=0 and a.g_sn<>'00000000'");
+    QString conditions = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000'");
     if (!classSn.isEmpty()) {
-        s.from += QStringLiteral(" and a.gc_sn like ? escape '\\'");
+        conditions += QStringLiteral(" and a.gc_sn like ? escape '\\'");
         s.params << likeLiteral(classSn) + QStringLiteral("%");
     }
+    s.columns = QStringLiteral("a.g_sn,a.g_name,a.g_jm,a.gg_name,a.g_sj,a.g_bz,a.gc_sn,b.gc_name");
+    s.from = QStringLiteral("jxc_goods a left join jxc_goodsclass b on a.gc_sn=b.gc_sn where ") + conditions;
+    s.keyFrom = QStringLiteral("jxc_goods a where ") + conditions;
     s.searched = QStringList{QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"), QStringLiteral("a.g_sn")};
     s.order << WindowStatement::Order{QStringLiteral("a.id")};
+    s.rowKey = QStringLiteral("a.id");
     s.keyField = QStringLiteral("g_sn");
     s.keyColumn = QStringLiteral("a.g_sn");
     return windowedList(s);

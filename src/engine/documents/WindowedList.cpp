@@ -11,8 +11,13 @@ struct Conditions {
     QVariantList params;
 };
 
-Conditions searchedFrom(const WindowStatement& s, const QString& search) {
-    Conditions c{QStringLiteral(" from ") + s.from, s.params};
+enum class Reading { Keys, Count };
+
+Conditions searchedFrom(const WindowStatement& s, const QString& search, Reading reading) {
+    QString from = s.keyFrom.isEmpty() ? s.from : s.keyFrom;
+    // A search narrows the rows from their keys' index first; without one every row is counted.
+    if (reading == Reading::Count && !s.countFrom.isEmpty() && search.isEmpty()) from = s.countFrom;
+    Conditions c{QStringLiteral(" from ") + from, s.params};
     if (search.isEmpty() || s.searched.isEmpty()) return c;
     const QString pattern = containsPattern(search);
     QStringList any;
@@ -72,17 +77,22 @@ WindowedRows windowedList(const WindowStatement& s) {
     WindowedRows w;
     w.keyField = s.keyField;
     w.count = [s](const QString& search) {
-        const Conditions c = searchedFrom(s, search);
+        const Conditions c = searchedFrom(s, search, Reading::Count);
         return getFieldValue(QStringLiteral("select count(*)") + c.sql, c.params).toInt();
     };
     w.rows = [s](const QString& search, int offset, int limit) {
-        Conditions c = searchedFrom(s, search);
-        c.params << limit << offset;
-        return openSelect(
-            QStringLiteral("select ") + s.columns + c.sql + orderBy(s) + QStringLiteral(" limit ? offset ?"), c.params);
+        // The page's keys from the narrow index that keeps the order, then its rows whole.
+        const Conditions keys = searchedFrom(s, search, Reading::Keys);
+        QVariantList params = s.params;
+        params += keys.params;
+        params << limit << offset;
+        return openSelect(QStringLiteral("select ") + s.columns + QStringLiteral(" from ") + s.from +
+                              QStringLiteral(" and ") + s.rowKey + QStringLiteral(" in (select ") + s.rowKey +
+                              keys.sql + orderBy(s) + QStringLiteral(" limit ? offset ?)") + orderBy(s),
+                          params);
     };
     w.position = [s](const QString& search, const QString& key) {
-        Conditions c = searchedFrom(s, search);
+        Conditions c = searchedFrom(s, search, Reading::Count);
         QStringList columns;
         for (const WindowStatement::Order& o : s.order) columns << o.column;
         QVariantList params = c.params;

@@ -17,6 +17,13 @@ struct WindowStatement {
     QString columns;      // what a row holds: "a.*,k.kc_sl"
     QString from;         // the tables and the conditions: "jxc_goods a where a.g_jy=0" (it has a where)
     QVariantList params;  // the values of `from`, in order
+    // The same rows with only what the conditions, the search and the order need (no table joined
+    // for a name, the same values): what a page's keys are read from.
+    // `from` when empty.
+    QString keyFrom;
+    // The same rows as a count without a search (and a row's place) reads them fastest (a join the
+    // engine may start from either side of); `keyFrom` when empty.
+    QString countFrom;
     // The columns a search looks in: a row is left when one of them holds the text (ASCII letters
     // in either case), taken literally.
     QStringList searched;
@@ -26,6 +33,9 @@ struct WindowStatement {
     };
     // The list's order; the last column tells every row apart (a.id).
     QList<Order> order;
+    // What tells the rows apart ("a.id"): a page reads its rows' keys first, from an index that holds
+    // every column the conditions and the order name, then only those rows whole.
+    QString rowKey;
     QString keyField;   // as the rows name it: "g_sn"
     QString keyColumn;  // as the statement names it: "a.g_sn"
 };

@@ -120,6 +120,7 @@ WindowedRows soldGoodsWindow(int page, const QString& classSn, const QString& wa
     }
     s.order << WindowStatement::Order{QStringLiteral("a.id")};
     s.searched = pickerSearchColumns();
+    s.rowKey = QStringLiteral("a.id");
     s.keyField = QStringLiteral("g_sn");
     s.keyColumn = QStringLiteral("a.g_sn");
     return windowedList(s);
