@@ -246,7 +246,11 @@ void GoodsPicker::FormActivate() {
 }
 
 void GoodsPicker::activatedAgain() {
+    // The goods highlighted stays highlighted while it is listed: the lists are read again under it.
+    Grid* list = currentList();
+    const QString current = list && list->currentRow() >= 0 ? list->currentText(QStringLiteral("g_sn")) : QString();
     loadGoods();
+    if (!current.isEmpty()) list->selectKey(QStringLiteral("g_sn"), current);
     loadChosen();
 }
 

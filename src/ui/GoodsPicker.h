@@ -115,8 +115,9 @@ protected:
 
     // Deletes the operator's scratch rows.
     void clearScratch();
-    // The focus came back from a window not modal over the picker: the lists are read again and
-    // the chosen goods stay (only an opening starts the choice anew).
+    // The focus came back from a window not modal over the picker: the lists are read again, the
+    // goods highlighted stays highlighted, and the chosen goods stay (only an opening starts the
+    // choice anew).
     void activatedAgain() override;
 
     void reject() override;
