@@ -2,12 +2,16 @@
 // suppliers and 1,000,000 goods-ledger rows over the last year (sales, receipts and both returns,
 // five lines a document, with their headers and lines), against the same shop at a hundredth of its
 // size. The large shop is built once, with raw prepared inserts in one transaction, and kept in a
-// cache file (bench-cache/ beside the bench, or the folder JXC_BENCH_CACHE names), which the next
-// run copies instead of building it again.
-// Times, on both, each document window's open, the goods picker's open and a search in it, the
-// next document's start after a save, and deleting a 2,000-line receipt. Each figure stands beside
-// its floor: the statements the window ran for it, traced with their values and run again bare on
-// SQLite's interface, reading every cell; then the ratio of the large shop's figure to the small's.
+// cache file (bench-cache/ beside the bench, or the folder JXC_BENCH_CACHE names; made again when
+// the schema's definitions change), which the next run copies instead of building it again.
+// Times, on both, each document window's open (offscreen), the next document's start after a save,
+// each goods picker's open and a search in it, the till's customer search, the desk's sheet and part
+// picker, and deleting a 2,000-line receipt. Each figure stands beside its floor: the statements the
+// window ran for it, traced with their values and run again bare on SQLite's interface (each
+// prepared once, every cell read, in a transaction rolled back); then the ratio of the large shop's
+// figure to the small's. Each shop and program runs in a child process (--shop large|small
+// --program backoffice|desk). JXC_BENCH_ONLY=text times only the figures whose name holds it;
+// JXC_BENCH_DETAIL prints each floor statement's time.
 #include "BenchKit.h"
 #include "assemblydesk/AssemblyDeskWindows.h"
 #include "assemblydesk/DeskDialogs.h"
@@ -537,9 +541,11 @@ double floorOf(const std::vector<Ran>& statements) {
             }
         bench::keptBytes = bytes;
         sqlite3_reset(s);
-        if (detail)
-            std::fprintf(stderr, "  %8.2f ms  %s\n", bench::ms(t) - (lap += 0, lap), r.sql.left(300).constData());
-        if (detail) lap = bench::ms(t);
+        if (detail) {
+            const double now = bench::ms(t);
+            std::fprintf(stderr, "  %8.2f ms  %s\n", now - lap, r.sql.left(300).constData());
+            lap = now;
+        }
     }
     sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
     const double elapsed = bench::ms(t);
@@ -762,11 +768,7 @@ void deskFigures() {
             WindowRegistry::showModal(QStringLiteral("TF_MainForm"));
             settle();
         },
-        {},
-        [&] {
-            msg::currentScript()->yes();  // 是: leave the desk
-            closeWindow("TF_MainForm");
-        });
+        {}, [&] { closeWindow("TF_MainForm"); });
     // The part picker of a slot of no class (every goods) and of a class's slot.
     for (const QString& cls : {QString(), QString::fromLatin1(leafClassCode(0)).left(4)}) {
         const QString caption = cls.isEmpty() ? QStringLiteral("前台装机：配件选择（所有类别）")
@@ -832,8 +834,7 @@ int columnsOf(const QString& s) {
     return n;
 }
 
-int runChild(QApplication& app, const QString& shop, const QString& program) {
-    Q_UNUSED(app);
+int runChild(const QString& shop, const QString& program) {
     QTemporaryDir home;
     openShop(home, shop == QLatin1String("large") ? kLarge : kSmall, shop == QLatin1String("large"));
     WindowRegistry::setTestMode(true);
@@ -853,7 +854,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const int shopAt = int(args.indexOf(QStringLiteral("--shop")));
     const int programAt = int(args.indexOf(QStringLiteral("--program")));
-    if (shopAt > 0 && programAt > 0) return runChild(app, args.value(shopAt + 1), args.value(programAt + 1));
+    if (shopAt > 0 && programAt > 0) return runChild(args.value(shopAt + 1), args.value(programAt + 1));
 
     std::printf(
         "large shop: %d goods with a stock row each, %d customers, %d suppliers, %d ledger rows (%d documents of "
