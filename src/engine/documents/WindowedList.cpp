@@ -92,7 +92,8 @@ WindowedRows windowedList(const WindowStatement& s) {
                           params);
     };
     w.position = [s](const QString& search, const QString& key) {
-        Conditions c = searchedFrom(s, search, Reading::Count);
+        // Counted from the rows' keys, whose index holds every column of the order.
+        Conditions c = searchedFrom(s, search, Reading::Keys);
         QStringList columns;
         for (const WindowStatement::Order& o : s.order) columns << o.column;
         QVariantList params = c.params;

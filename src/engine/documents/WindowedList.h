@@ -18,11 +18,11 @@ struct WindowStatement {
     QString from;         // the tables and the conditions: "jxc_goods a where a.g_jy=0" (it has a where)
     QVariantList params;  // the values of `from`, in order
     // The same rows with only what the conditions, the search and the order need (no table joined
-    // for a name, the same values): what a page's keys are read from.
+    // for a name, the same values): what a page's keys and a row's place are read from.
     // `from` when empty.
     QString keyFrom;
-    // The same rows as a count without a search (and a row's place) reads them fastest (a join the
-    // engine may start from either side of); `keyFrom` when empty.
+    // The same rows as a count without a search reads them fastest (a join the engine may start from
+    // either side of); `keyFrom` when empty.
     QString countFrom;
     // The columns a search looks in: a row is left when one of them holds the text (ASCII letters
     // in either case), taken literally.
