@@ -253,12 +253,12 @@ void PartPicker::start(const LineTarget& target) {
 
 void PartPicker::showClass(const QString& classSn) {
     classShown_ = classSn;
-    grid->setRows(desk::pickerGoods(classSn, QString()));
+    grid->setWindowed(desk::pickerGoodsWindow(classSn));
 }
 
 void PartPicker::loadList() { showClass(classShown_); }
 
-void PartPicker::search() { grid->setRows(desk::pickerGoods(QString(), tkey->text())); }
+void PartPicker::search() { grid->setWindowed(desk::pickerGoodsWindow(QString()), searchText()); }
 
 void PartPicker::btnOkClick() {
     if (grid->rowCount() == 0 || grid->currentRow() < 0) return;

@@ -128,6 +128,17 @@ struct PagedRows {
     std::function<Rows(const QStringList& keys)> page;
 };
 
+// A list too long to read even an index of it at once (a goods picker over 200,000 goods), kept
+// where it is: `count` gives how many rows a search text leaves, `rows` a run of them in the list's
+// order (from row `offset`, at most `limit`), read as they are shown, and `position` the row of the
+// first row whose `keyField` holds `key` (-1 when the list or the search leaves it out).
+struct WindowedRows {
+    QString keyField;
+    std::function<int(const QString& search)> count;
+    std::function<Rows(const QString& search, int offset, int limit)> rows;
+    std::function<int(const QString& search, const QString& key)> position;
+};
+
 // Text of a stored value: null -> "", bit -> "True"/"False", numbers with at most 4 decimals
 // and no trailing zeros, everything else as stored.
 QString dbText(const QVariant& v, bool bitColumn = false);

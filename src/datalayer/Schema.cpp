@@ -221,11 +221,21 @@ void parseFile(const QString& base, Catalog& catalog) {
         if (!table) definitionError(base, lineNo, QStringLiteral("line outside a table"));
         if (line.startsWith(QLatin1String("index ")) || line.startsWith(QLatin1String("unique "))) {
             const bool unique = line.startsWith(QLatin1String("unique "));
+            // A column may be kept going down ("g_xspl desc"), for a list ordered down by it, and the
+            // row's id may follow the columns of an order that ends with it.
             const QStringList cols = splitNames(line.mid(unique ? 7 : 6));
-            for (const QString& c : cols)
-                if (!table->columns.contains(c)) definitionError(base, lineNo, QStringLiteral("unknown column ") + c);
-            const QString indexName =
-                (unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + table->name + QLatin1Char('_') + cols.join(QLatin1Char('_'));
+            QStringList nameParts;
+            for (const QString& c : cols) {
+                const QStringList words = c.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                const bool down = words.size() == 2 && words.at(1) == QLatin1String("desc");
+                const bool known = !words.isEmpty() &&
+                                   (table->columns.contains(words.first()) || words.first() == QLatin1String("id"));
+                if (!known || (words.size() > 1 && !down))
+                    definitionError(base, lineNo, QStringLiteral("unknown column ") + c);
+                nameParts << words.join(QLatin1Char('_'));
+            }
+            const QString indexName = (unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + table->name +
+                                      QLatin1Char('_') + nameParts.join(QLatin1Char('_'));
             table->indexSql << (unique ? QStringLiteral("create unique index ") : QStringLiteral("create index ")) +
                                    indexName + QStringLiteral(" on ") + table->name + QStringLiteral(" (") +
                                    cols.join(QStringLiteral(", ")) + QStringLiteral(")");

@@ -60,7 +60,7 @@ void ReceiptGoodsPicker::pickGoods(const QString& goodsSn) {
 void ReceiptGoodsPicker::modifyChosen(qint64 id) { ReceiptLineEditDialog::openPickedRow(receipt_, id); }
 
 void ReceiptGoodsPicker::addNewGoods() {
-    open::newGoods([receipt = receipt_](const QString& goodsSn, const QString&) {
+    openNewGoods([receipt = receipt_](const QString& goodsSn, const QString&) {
         ReceiptLineRequest r;
         r.purpose = ReceiptLineRequest::Picker;
         r.goodsSn = goodsSn;

@@ -40,9 +40,8 @@ void CustomerReturnGoodsPicker::openFor(const DocumentTarget& target, std::funct
     });
 }
 
-bool CustomerReturnGoodsPicker::goodsListRows(int page, const QString& classSn, Rows* rows) const {
-    *rows = returnquery::soldGoodsList(page, classSn, warehouseSn(), isOn(login().cs_xt), partnerSn());
-    return true;
+std::optional<WindowedRows> CustomerReturnGoodsPicker::goodsListWindow(int page, const QString& classSn) const {
+    return returnquery::soldGoodsWindow(page, classSn, warehouseSn(), isOn(login().cs_xt), partnerSn());
 }
 
 void CustomerReturnGoodsPicker::pickGoods(const QString& goodsSn) {

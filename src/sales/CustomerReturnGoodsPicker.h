@@ -23,7 +23,7 @@ public:
 protected:
     QString warehouseSn() const override { return target_.warehouseSn; }
     QString partnerSn() const override { return target_.partnerSn; }
-    bool goodsListRows(int page, const QString& classSn, Rows* rows) const override;
+    std::optional<WindowedRows> goodsListWindow(int page, const QString& classSn) const override;
     void pickGoods(const QString& goodsSn) override;
     void modifyChosen(qint64 id) override;
     void commitChosen() override;

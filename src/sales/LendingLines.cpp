@@ -38,6 +38,7 @@ LendingGoodsPicker::LendingGoodsPicker(QWidget* parent) : GoodsPicker(QStringLit
                       loans::qty("ts_sl", "数量"), loans::text("g_xlh", "序列号", 140)});
     setCloseQuestion(QStringLiteral("所选商品还未保存，是否保存？"));
     // Only the goods with a stock row in the lending window's warehouse.
+    startWithWarehouseFilter(true);
     chkCk->hide();
     chkGhs->hide();
     btnNew->hide();
@@ -48,11 +49,6 @@ void LendingGoodsPicker::openFor(const DocumentTarget& target, std::function<voi
         p.target_ = target;
         p.added_ = std::move(added);
     });
-}
-
-void LendingGoodsPicker::FormActivate() {
-    GoodsPicker::FormActivate();
-    chkCk->setChecked(true);
 }
 
 QString LendingGoodsPicker::warehouseSn() const { return target_.warehouseSn; }

@@ -19,7 +19,6 @@ public:
     // Opens the picker for the lending `target` (its draft and warehouse); `added` runs once the
     // chosen goods are its lines.
     static void openFor(const DocumentTarget& target, std::function<void()> added);
-    void FormActivate() override;
 
 protected:
     QString warehouseSn() const override;

@@ -47,6 +47,7 @@ RepairPartsPicker::RepairPartsPicker(QWidget* parent) : GoodsPicker(QStringLiter
     setPriceColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"));
     setFrequency(QStringLiteral("g_xspl"), QStringLiteral("按销售频率排序(&X)"));
     // The lists always show the parts warehouse's goods; new goods are not made here.
+    startWithWarehouseFilter(true);
     chkCk->hide();
     chkGhs->hide();
     btnNew->hide();
@@ -100,11 +101,6 @@ void RepairPartsPicker::FormActivate() {
 }
 
 QString RepairPartsPicker::warehouseSn() const { return partsWarehouse(); }
-
-bool RepairPartsPicker::goodsListRows(int page, const QString& classSn, Rows* rows) const {
-    *rows = repairquery::partsList(page, classSn, partsWarehouse(), actByFrequency->isChecked());
-    return true;
-}
 
 void RepairPartsPicker::loadRecent() {
     const bool bought = rJh->isChecked();

@@ -32,7 +32,6 @@ protected:
     QString warehouseSn() const override;
     QString partnerSn() const override { return QString(); }
     void pickGoods(const QString& goodsSn) override;
-    bool goodsListRows(int page, const QString& classSn, Rows* rows) const override;
     void modifyChosen(qint64 id) override;
     void commitChosen() override;
     void afterCommit() override;

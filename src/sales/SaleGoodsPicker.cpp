@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <cmath>
 
@@ -35,6 +36,7 @@ SaleGoodsPicker::SaleGoodsPicker(QWidget* parent) : GoodsPicker(QStringLiteral("
     setPriceColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"));
     setFrequency(QStringLiteral("g_xspl"), QStringLiteral("按销售频率排序(&X)"));
     setFilterCaptions(QStringLiteral("只显示所选仓库的商品信息"), QString());
+    startWithWarehouseFilter(true);
     chkGhs->hide();
     setCloseQuestion(QStringLiteral("所选商品还未保存，是否保存？"));
     GridColumn amount = column("ts_zje", "总金额", GridColumn::Money);
@@ -89,9 +91,11 @@ void SaleGoodsPicker::pickForPending(const QString& number, const QString& wareh
 }
 
 void SaleGoodsPicker::FormActivate() {
+    {
+        const QSignalBlocker block(rJh);
+        rJh->setChecked(true);
+    }
     GoodsPicker::FormActivate();
-    rJh->setChecked(true);
-    chkCk->setChecked(true);
 }
 
 void SaleGoodsPicker::loadRecent() {
@@ -131,7 +135,7 @@ void SaleGoodsPicker::splitOrBundle(const QString& tag) {
 void SaleGoodsPicker::modifyChosen(qint64 id) { SaleLineEditDialog::openStagedRow(sale_.warehouseSn, id); }
 
 void SaleGoodsPicker::addNewGoods() {
-    open::newGoods([sale = sale_](const QString& goodsSn, const QString& openingStock) {
+    openNewGoods([sale = sale_](const QString& goodsSn, const QString& openingStock) {
         SaleLineRequest r;
         r.goodsSn = goodsSn;
         r.customerSn = sale.partnerSn;

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace jxc {
 
@@ -30,6 +31,7 @@ TransferSaleGoodsPicker::TransferSaleGoodsPicker(QWidget* parent)
     setPriceColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"));
     setFrequency(QStringLiteral("g_xspl"), QStringLiteral("按商品销售频率排序(&X)"));
     setFilterCaptions(QStringLiteral("只显示所选仓库的商品信息"), QString());
+    startWithWarehouseFilter(true);
     chkGhs->hide();
     GridColumn qty = column("ts_sl", "数量", GridColumn::Quantity);
     qty.footerSum = true;
@@ -60,11 +62,12 @@ void TransferSaleGoodsPicker::openFor(const DocumentTarget& target) {
 }
 
 void TransferSaleGoodsPicker::FormActivate() {
-    GoodsPicker::FormActivate();
     // Both options start on: the warehouse's goods, most often sold first.
-    actByFrequency->setChecked(true);
-    chkCk->setChecked(true);
-    loadGoods();
+    {
+        const QSignalBlocker block(actByFrequency);
+        actByFrequency->setChecked(true);
+    }
+    GoodsPicker::FormActivate();
 }
 
 QString TransferSaleGoodsPicker::warehouseSn() const { return target_.warehouseSn; }
@@ -89,7 +92,7 @@ void TransferSaleGoodsPicker::modifyChosen(qint64 id) {
 
 void TransferSaleGoodsPicker::addNewGoods() {
     // The new goods goes on as a staged row, over the creation dialog.
-    open::newGoods([target = target_](const QString& goodsSn, const QString& openingStock) {
+    openNewGoods([target = target_](const QString& goodsSn, const QString& openingStock) {
         TransferSaleLineAddDialog::openToStage(target, goodsSn, openingStock);
     });
 }

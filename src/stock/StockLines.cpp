@@ -53,6 +53,7 @@ StockGoodsPicker::StockGoodsPicker(bool transfer, QWidget* parent)
     if (!transfer) chosen << cols::text("ts_note", "备注", 120);
     setChosenColumns(chosen);
     // Only the goods the document's warehouse holds a row of: the filter is always on.
+    startWithWarehouseFilter(true);
     chkCk->hide();
     chkGhs->hide();
     btnNew->hide();
@@ -65,7 +66,6 @@ void StockGoodsPicker::FormActivate() {
         setWindowTitle(isOverflow(target_) ? QStringLiteral("增加商品(商品报溢)")
                                            : QStringLiteral("增加商品(商品报损)"));
     GoodsPicker::FormActivate();
-    chkCk->setChecked(true);
 }
 
 QString StockGoodsPicker::warehouseSn() const { return target_.warehouseSn; }

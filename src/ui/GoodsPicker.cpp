@@ -10,6 +10,7 @@
 #include "ui/GoodsClassTree.h"
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
+#include "ui/Openers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,8 +20,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -210,11 +213,18 @@ void GoodsPicker::FormActivate() {
     cxPage->setCurrentIndex(0);
     cxPage->blockSignals(false);
     for (QCheckBox* c : {chkCk, chkGhs}) {
-        c->blockSignals(true);
-        c->setChecked(false);
-        c->blockSignals(false);
+        const QSignalBlocker block(c);
+        c->setChecked(c == chkCk && warehouseAtStart_);
     }
-    tkey->clear();
+    // Each opening starts with an empty search, and no list keeps the last one's: the lists it
+    // shows are read with the empty box, a further page as it is shown.
+    {
+        const QSignalBlocker block(tkey);
+        tkey->clear();
+    }
+    for (const ExtraPage& p : extraPages_) p.grid->clear();
+    cxGridClass->clear();
+    newGoods_.clear();
     clearScratch();
     classTree->blockSignals(true);
     classTree->reload();
@@ -231,13 +241,16 @@ void GoodsPicker::FormActivate() {
         if (firstLeaf < 0 && !parents.contains(cid)) firstLeaf = cid;
     }
     if (firstLeaf >= 0) classTree->selectCid(firstLeaf);
-    for (const ExtraPage& p : extraPages_) p.load(actByFrequency->isChecked());
     loadGoods();
     loadChosen();
 }
 
 void GoodsPicker::activatedAgain() {
+    // The goods highlighted stays highlighted while it is listed: the lists are read again under it.
+    Grid* list = currentList();
+    const QString current = list && list->currentRow() >= 0 ? list->currentText(QStringLiteral("g_sn")) : QString();
     loadGoods();
+    if (!current.isEmpty()) list->selectKey(QStringLiteral("g_sn"), current);
     loadChosen();
 }
 
@@ -266,43 +279,85 @@ void GoodsPicker::loadClassPage() {
 }
 
 void GoodsPicker::loadGoods() {
-    const bool byFrequency = actByFrequency->isChecked();
     const int page = cxPage->currentIndex();
+    const QString search = tkey->text().trimmed();
     if (page >= 2) {
         const ExtraPage& p = extraPages_[page - 2];
-        p.load(byFrequency);
-        p.grid->setQuickFilter(tkey->text().trimmed());
+        p.load(actByFrequency->isChecked());
+        p.grid->setQuickFilter(search);
         return;
     }
     Grid* g = page == 1 ? cxGridClass : cxGridGoods;
     const QString classSn = page == 1 ? currentClassSn() : QString();
     if (page == 1 && classSn.isEmpty()) {
+        shownSource_[1] = {};
         g->clear();
         return;
     }
-    Rows rows;
-    if (!goodsListRows(page, classSn, &rows)) {
-        PickerGoodsFilter f;
-        f.classSn = classSn;
-        f.onlyWarehouse = chkCk->isChecked();
-        if (f.onlyWarehouse) f.warehouseSn = warehouseSn();
-        f.onlyPartner = chkGhs->isChecked();
-        f.partnerField = partnerField_;
-        if (f.onlyPartner) f.partnerSn = partnerSn();
-        f.byFrequency = byFrequency;
-        f.frequencyField = frequencyField_;
-        refineGoodsFilter(f);
-        rows = pickerGoods(f);
-    }
-    g->setRows(rows);
-    g->setQuickFilter(tkey->text().trimmed());
+    shownSource_[page] = goodsSource(page, classSn);
+    g->setWindowed(shownSource_[page], search);
 }
 
-bool GoodsPicker::goodsListRows(int page, const QString& classSn, Rows* rows) const {
+WindowedRows GoodsPicker::goodsSource(int page, const QString& classSn) const {
+    if (std::optional<WindowedRows> own = goodsListWindow(page, classSn)) return *own;
+    PickerGoodsFilter f;
+    f.classSn = classSn;
+    f.onlyWarehouse = chkCk->isChecked();
+    if (f.onlyWarehouse) f.warehouseSn = warehouseSn();
+    f.onlyPartner = chkGhs->isChecked();
+    f.partnerField = partnerField_;
+    if (f.onlyPartner) f.partnerSn = partnerSn();
+    f.byFrequency = actByFrequency->isChecked();
+    f.frequencyField = frequencyField_;
+    refineGoodsFilter(f);
+    return pickerGoodsWindow(f);
+}
+
+std::optional<WindowedRows> GoodsPicker::goodsListWindow(int page, const QString& classSn) const {
     Q_UNUSED(page);
     Q_UNUSED(classSn);
-    Q_UNUSED(rows);
-    return false;
+    return std::nullopt;
+}
+
+bool GoodsPicker::showGoods(const QString& goodsSn) {
+    if (goodsSn.isEmpty()) return false;
+    if (cxPage->currentIndex() >= 2) cxPage->setCurrentIndex(0);
+    if (cxPage->currentIndex() == 1) {
+        const Rows goods = goodsBySn(goodsSn);
+        if (goods.isEmpty() || !chooseClass(goods.text(0, QStringLiteral("gc_sn")))) cxPage->setCurrentIndex(0);
+    }
+    const int page = cxPage->currentIndex();
+    const auto listed = [&](const QString& search) {
+        const WindowedRows& source = shownSource_[page];
+        return source.position && source.position(search, goodsSn) >= 0;
+    };
+    if (!listed(QString())) {
+        // A filter the user can see leaves it out: it goes off, so the goods just made shows.
+        for (QCheckBox* c : {chkCk, chkGhs})
+            if (c->isChecked() && !c->isHidden()) c->setChecked(false);
+        if (!listed(QString())) return false;
+    }
+    if (!listed(tkey->text().trimmed())) tkey->clear();
+    return currentList()->selectKey(QStringLiteral("g_sn"), goodsSn);
+}
+
+void GoodsPicker::openNewGoods(std::function<void(const QString&, const QString&)> pick) {
+    QPointer<GoodsPicker> self(this);
+    open::newGoods([self, pick = std::move(pick)](const QString& goodsSn, const QString& openingStock) {
+        if (self) {
+            self->newGoods_ = goodsSn;
+            self->reloadClasses();
+            self->showGoods(goodsSn);
+        }
+        pick(goodsSn, openingStock);
+    });
+}
+
+void GoodsPicker::reloadClasses() {
+    const QSignalBlocker block(classTree);
+    const int cid = classTree->currentCid();
+    classTree->reload();
+    if (cid >= 0) classTree->selectCid(cid);
 }
 
 Rows GoodsPicker::chosenRows() const { return pickedGoods(login().operatorName); }
@@ -319,13 +374,12 @@ void GoodsPicker::btnSeleClick() {
 }
 
 void GoodsPicker::btnNewClick() {
+    newGoods_.clear();
+    // The dialog is modal in the program: by now the goods it made (and its line) are saved.
     addNewGoods();
-    classTree->blockSignals(true);
-    const int cid = classTree->currentCid();
-    classTree->reload();
-    if (cid >= 0) classTree->selectCid(cid);
-    classTree->blockSignals(false);
+    reloadClasses();
     loadGoods();
+    if (!newGoods_.isEmpty()) showGoods(newGoods_);
     loadChosen();
 }
 

@@ -4,11 +4,14 @@
 // the sort by frequency, and the chosen goods kept as the logged-in operator's scratch rows until
 // 确定(F5) hands them to the opener in one transaction. A picker says which price column it shows,
 // what a pick writes (usually through its line dialog) and what the confirm writes.
+// The two goods pages are windowed (Grid::setWindowed): they read the page of goods shown and search
+// where the goods are kept, so a picker opens as quickly over 200,000 goods as over a hundred.
 
 #include "ui/Grid.h"
 #include "ui/JxcDialog.h"
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -52,6 +55,10 @@ public:
     Grid* currentList() const;
     // Selects the class with code `gcSn` on the class page and lists its goods.
     bool chooseClass(const QString& gcSn);
+    // Makes the goods `goodsSn` shown and current: on the page of all goods (or of its class on the
+    // class page), with the search emptied where it would hide it, and the warehouse and partner
+    // filters off where they do. False when no page can list it.
+    bool showGoods(const QString& goodsSn);
 
     void btnSeleClick();   // 加入所选商品(F8)
     void btnNewClick();    // 添加新商品
@@ -73,8 +80,10 @@ protected:
     // The question asked when the picker closes with chosen goods.
     void setCloseQuestion(const QString& text) { closeQuestion_ = text; }
     // A further list page (after the two goods pages) with its own loader; `byFrequency` is the
-    // sort item's state. The search box filters it over `filterFields`.
+    // sort item's state. The search box filters it over `filterFields`. It is read as it is shown.
     void addListPage(Grid* grid, const QString& caption, std::function<void(bool byFrequency)> load);
+    // The warehouse filter is on as the picker opens (the lists show the document's warehouse).
+    void startWithWarehouseFilter(bool on) { warehouseAtStart_ = on; }
 
     // Warehouse of the opener for the warehouse filter, and its current partner.
     virtual QString warehouseSn() const = 0;
@@ -86,13 +95,16 @@ protected:
     virtual void pickGoods(const QString& goodsSn) = 0;
     // Edits the current scratch row `id`.
     virtual void modifyChosen(qint64 id) = 0;
-    // Creates a goods (quick goods creation); the lists reload afterwards.
+    // Creates a goods (quick goods creation), usually through openNewGoods(); the lists reload
+    // afterwards.
     virtual void addNewGoods() {}
+    // Opens the quick new-goods dialog: once a goods is saved the picker shows it and makes it
+    // current (showGoods), then `pick` takes it on (the line dialog) with its opening stock.
+    void openNewGoods(std::function<void(const QString& goodsSn, const QString& openingStock)> pick);
     // A picker that lists other goods than the base does (the return picker: goods sold, with
-    // stock rows in the warehouse) gives the rows of the whole list (page 0) or of the class
-    // `classSn` (page 1) from its engine query and returns true; the base's filters then do not
-    // apply. None by default.
-    virtual bool goodsListRows(int page, const QString& classSn, Rows* rows) const;
+    // stock rows in the warehouse) gives the list of page 0 or of the class `classSn` (page 1) from
+    // its engine query, keyed by g_sn; the base's filters then do not apply. None by default.
+    virtual std::optional<WindowedRows> goodsListWindow(int page, const QString& classSn) const;
     // Copies the operator's scratch rows to the opener; runs inside the confirm's transaction.
     virtual void commitChosen() = 0;
     // The rows of the chosen list: the operator's scratch rows with their goods (pickedGoods()); a
@@ -103,8 +115,9 @@ protected:
 
     // Deletes the operator's scratch rows.
     void clearScratch();
-    // The focus came back from a window not modal over the picker: the lists are read again and
-    // the chosen goods stay (only an opening starts the choice anew).
+    // The focus came back from a window not modal over the picker: the lists are read again, the
+    // goods highlighted stays highlighted, and the chosen goods stay (only an opening starts the
+    // choice anew).
     void activatedAgain() override;
 
     void reject() override;
@@ -114,6 +127,10 @@ private:
     void rebuildGoodsColumns();
     void loadClassPage();
     QString currentClassSn() const;
+    // Reads the class tree again, keeping the class chosen.
+    void reloadClasses();
+    // The goods of page 0 or of the class on page 1 as the filters stand.
+    WindowedRows goodsSource(int page, const QString& classSn) const;
 
     QString partnerField_ = QStringLiteral("ghs_sn");
     QString closeQuestion_ = QStringLiteral("当前单据还未保存，是否保存？");
@@ -124,6 +141,9 @@ private:
         std::function<void(bool)> load;
     };
     QList<ExtraPage> extraPages_;
+    bool warehouseAtStart_ = false;
+    WindowedRows shownSource_[2];  // of the two goods pages, as last listed
+    QString newGoods_;             // made by the last 添加新商品
 };
 
 }  // namespace jxc

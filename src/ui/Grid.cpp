@@ -116,6 +116,7 @@ void GridModel::rebuildColumnMap() {
 void GridModel::clear() {
     beginResetModel();
     resetPages();
+    resetWindow();
     fields_.clear();
     fieldIndex_.clear();
     bitField_.clear();
@@ -147,6 +148,7 @@ void GridModel::setPaged(const PagedRows& source) {
 
 void GridModel::load(const Rows& rows) {
     resetPages();
+    resetWindow();
     fields_ = rows.columns();
     fieldIndex_.clear();
     bitField_.clear();
@@ -157,6 +159,73 @@ void GridModel::load(const Rows& rows) {
     }
     rowsRead_ = rows.count();
     cells_ = rows.cells();  // shared, not copied
+}
+
+void GridModel::setWindowed(const WindowedRows& given, const QString& search) {
+    const WindowedRows source = given;  // it may be this list's own, which the reset empties
+    // Counted before the reset: a failure leaves the list as it was.
+    const int count = source.count ? source.count(search) : 0;
+    beginResetModel();
+    load(Rows());
+    windowed_ = true;
+    window_ = source;
+    windowSearch_ = search;
+    windowCount_ = count;
+    filterText_ = search;
+    prefixFiltered_ = false;
+    finishLoad();
+    endResetModel();
+}
+
+void GridModel::resetWindow() {
+    windowed_ = false;
+    window_ = {};
+    windowSearch_.clear();
+    windowCount_ = 0;
+    windowPages_.clear();
+    windowRowsRead_ = 0;
+    pageErrorShown_ = false;
+}
+
+QVariant GridModel::windowValue(int row, const QString& field, bool* bit) const {
+    if (row < 0 || row >= windowCount_) return QVariant();
+    const int pageRows = 100;
+    const int page = row / pageRows;
+    auto it = windowPages_.constFind(page);
+    if (it == windowPages_.constEnd()) {
+        Rows rows;
+        // Read while the view paints: a failure shows the page empty, with one error box after it.
+        try {
+            if (window_.rows) rows = window_.rows(windowSearch_, page * pageRows, pageRows);
+        } catch (const DbError& e) {
+            showReadError(e);
+        }
+        windowRowsRead_ += rows.count();
+        it = windowPages_.insert(page, rows);
+    }
+    const Rows& rows = it.value();
+    const int at = rows.columnIndex(field);
+    if (at < 0 || row % pageRows >= rows.count()) return QVariant();
+    if (bit) *bit = rows.isBitColumn(at);
+    return rows.value(row % pageRows, at);
+}
+
+void GridModel::showReadError(const DbError& e) const {
+    qWarning("grid page: %s", qPrintable(e.text()));
+    if (pageErrorShown_) return;
+    pageErrorShown_ = true;
+    QTimer::singleShot(0, this, [text = userMessage(e)] { msg::error(text); });
+}
+
+int GridModel::rowOf(const QString& field, const QString& key) const {
+    if (windowed_) {
+        if (field.compare(window_.keyField, Qt::CaseInsensitive) != 0 || !window_.position) return -1;
+        const int row = window_.position(windowSearch_, key);
+        return row < windowCount_ ? row : -1;
+    }
+    for (int r = 0; r < rowCount(); ++r)
+        if (text(r, field) == key) return r;
+    return -1;
 }
 
 void GridModel::resetPages() {
@@ -207,11 +276,7 @@ void GridModel::fetchPage(int row) const {
     try {
         page = page_(keys);
     } catch (const DbError& e) {
-        qWarning("grid page: %s", qPrintable(e.text()));
-        if (!pageErrorShown_) {
-            pageErrorShown_ = true;
-            QTimer::singleShot(0, this, [text = userMessage(e)] { msg::error(text); });
-        }
+        showReadError(e);
         return;
     }
     const int n = int(page.columns().size());
@@ -235,6 +300,11 @@ void GridModel::fetchPage(int row) const {
 }
 
 QStringList GridModel::allFieldNames() const {
+    if (windowed_) {
+        if (rowCount() == 0) return {};
+        windowValue(0, QString());
+        return windowPages_.value(0).columns();
+    }
     QStringList fields = fields_;
     if (!paged_ || rowCount() == 0) return fields;
     if (pageFields_.isEmpty()) fetchPage(0);
@@ -318,6 +388,11 @@ void GridModel::buildKeys() {
 }
 
 void GridModel::setQuickFilter(const QString& text) {
+    if (windowed_) {
+        if (text == windowSearch_) return;
+        setWindowed(window_, text);
+        return;
+    }
     if (text == filterText_ && !prefixFiltered_) return;
     if (!keysBuilt_) buildKeys();
     const QString needle = text.toLower();
@@ -351,6 +426,7 @@ void GridModel::setQuickFilter(const QString& text) {
 }
 
 void GridModel::setPrefixFilter(const QString& field, const QString& prefix) {
+    if (windowed_) return;  // its source searches, and only as the quick filter
     beginResetModel();
     filterText_.clear();
     visible_.clear();
@@ -391,6 +467,7 @@ void GridModel::recomputeFooter() {
 
 int GridModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
+    if (windowed_) return windowCount_;
     return filtered_ ? int(visible_.size()) : rowsRead_;
 }
 
@@ -400,11 +477,12 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 
 QString GridModel::displayText(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columns_.size()) return QString();
-    const int f = columnField_[column];
-    if (f < 0 && !paged_) return QString();
+    const int f = windowed_ ? -1 : columnField_[column];
+    if (f < 0 && !paged_ && !windowed_) return QString();
     bool bit = f >= 0 && bitField_.value(f);
-    const QVariant v = f >= 0 ? cells_.value(qsizetype(sourceRow(row)) * fields_.size() + f)
-                              : pagedValue(row, columns_[column].field, &bit);
+    const QVariant v = f >= 0      ? cells_.value(qsizetype(sourceRow(row)) * fields_.size() + f)
+                       : windowed_ ? windowValue(row, columns_[column].field, &bit)
+                                   : pagedValue(row, columns_[column].field, &bit);
     if (v.isNull()) return QString();
     const GridColumn& c = columns_[column];
     switch (c.kind) {
@@ -459,7 +537,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 }
 
 void GridModel::updateRow(int row, const Rows& values) {
-    if (row < 0 || row >= rowCount() || values.count() == 0) return;
+    if (windowed_ || row < 0 || row >= rowCount() || values.count() == 0) return;
     const qsizetype n = fields_.size();
     const qsizetype src = sourceRow(row);
     bool keysChanged = false;
@@ -478,6 +556,7 @@ void GridModel::updateRow(int row, const Rows& values) {
 }
 
 QVariant GridModel::value(int row, const QString& field) const {
+    if (windowed_) return windowValue(row, field);
     const int f = fieldIndex(field);
     if (row < 0 || row >= rowCount()) return QVariant();
     if (f < 0) return paged_ ? pagedValue(row, field) : QVariant();
@@ -485,6 +564,11 @@ QVariant GridModel::value(int row, const QString& field) const {
 }
 
 QString GridModel::text(int row, const QString& field) const {
+    if (windowed_) {
+        bool bit = false;
+        const QVariant v = windowValue(row, field, &bit);
+        return dbText(v, bit);
+    }
     const int f = fieldIndex(field);
     if (row < 0 || row >= rowCount()) return QString();
     if (f < 0) {
@@ -660,6 +744,11 @@ void Grid::setPaged(const PagedRows& source) {
     refreshAfterLoad();
 }
 
+void Grid::setWindowed(const WindowedRows& source, const QString& search) {
+    model_->setWindowed(source, search);
+    refreshAfterLoad();
+}
+
 void Grid::setRows(const Rows& rows) {
     model_->setRows(rows);
     refreshAfterLoad();
@@ -726,6 +815,13 @@ void Grid::setCurrentRow(int row) {
     const QModelIndex i = model_->index(row, std::min(col, std::max(0, model_->columnCount() - 1)));
     if (!i.isValid()) return;
     view_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool Grid::selectKey(const QString& field, const QString& key) {
+    const int row = model_->rowOf(field, key);
+    if (row < 0) return false;
+    setCurrentRow(row);
+    return true;
 }
 
 QString Grid::currentText(const QString& field) const { return model_->text(currentRow(), field); }

@@ -9,7 +9,9 @@
 // runs over prepared lower-case keys of the filter fields and narrows the previous result when
 // the text only grows.
 // A long list is shown paged (setPaged): only a narrow index of every row is held at once, the
-// full rows a page at a time as they are shown.
+// full rows a page at a time as they are shown. A list too long even for that is shown windowed
+// (setWindowed): its source counts the rows, reads them a page at a time and does the quick filter's
+// search, so the grid holds only the pages shown.
 
 #include "datalayer/CellStore.h"
 
@@ -138,6 +140,13 @@ public:
     // Rows keep the index's order; a key the page no longer finds shows the index only.
     void setPaged(const PagedRows& source);
     bool isPaged() const { return paged_; }
+    // Windowed: the source counts the rows `search` leaves, gives them a page at a time as they are
+    // shown, and searches again for each quick filter (the filter fields do not apply); the footer
+    // counts them and sums nothing.
+    void setWindowed(const WindowedRows& source, const QString& search);
+    bool isWindowed() const { return windowed_; }
+    // The rows read from a windowed source since it was set.
+    int windowRowsRead() const { return windowRowsRead_; }
     void clear();
 
     // Fields the quick filter looks at (code, name, short code ...), case-insensitive.
@@ -166,6 +175,9 @@ public:
     QString displayText(int row, int column) const;     // as the grid shows it
     double sum(const QString& field) const;             // over the shown rows (footer columns)
     QString footerText(int column) const;
+    // The first shown row whose `field` holds `key` as text, -1 when none; a windowed list asks its
+    // source (for its key field only).
+    int rowOf(const QString& field, const QString& key) const;
     // A count with its caption, which may run on past its column.
     bool footerRunsOn(int column) const;
     QStringList fieldNames() const { return fields_; }
@@ -188,6 +200,10 @@ private:
     void buildKeys();
     void appendRow(const QVector<QVariant>& values);
     void finishLoad();
+    void resetWindow();
+    // A field of shown row `row` of a windowed list, from its page (read when first needed).
+    QVariant windowValue(int row, const QString& field, bool* bit = nullptr) const;
+    void showReadError(const DbError& e) const;
 
     QList<GridColumn> columns_;
     QStringList fields_;
@@ -221,6 +237,13 @@ private:
     mutable int pageRun_ = 100;       // rows of the last page read
     mutable int nextPageRow_ = -1;    // the row after it: asked next, the next page is longer
     mutable bool pageErrorShown_ = false;  // one error box per filling, not one per page
+
+    bool windowed_ = false;
+    WindowedRows window_;
+    QString windowSearch_;
+    int windowCount_ = 0;
+    mutable QHash<int, Rows> windowPages_;  // page number -> its rows
+    mutable int windowRowsRead_ = 0;
 };
 
 class Grid : public QWidget {
@@ -237,6 +260,8 @@ public:
     void setRows(const Rows& rows);
     // See GridModel::setPaged.
     void setPaged(const PagedRows& source);
+    // See GridModel::setWindowed; `search` is the quick filter it starts with.
+    void setWindowed(const WindowedRows& source, const QString& search = QString());
     void clear();
 
     void setFilterFields(const QStringList& fields) { model_->setFilterFields(fields); }
@@ -252,6 +277,8 @@ public:
     // The current row when the user sees it highlighted (selected); -1 otherwise. What a picker takes.
     int highlightedRow() const;
     void setCurrentRow(int row);
+    // Makes the first row whose `field` holds `key` current; false when none is shown.
+    bool selectKey(const QString& field, const QString& key);
     QVariant value(int row, const QString& field) const { return model_->value(row, field); }
     QString text(int row, const QString& field) const { return model_->text(row, field); }
     QString currentText(const QString& field) const;

@@ -222,15 +222,7 @@ void ListWindow::reload() {
     if (tkey && !searchText().isEmpty()) search();
 }
 
-bool ListWindow::selectKey(const QString& field, const QString& key) {
-    for (int r = 0; r < grid->rowCount(); ++r) {
-        if (grid->text(r, field) == key) {
-            grid->setCurrentRow(r);
-            return true;
-        }
-    }
-    return false;
-}
+bool ListWindow::selectKey(const QString& field, const QString& key) { return grid->selectKey(field, key); }
 
 bool ListWindow::showKey(const QString& field, const QString& key) {
     if (selectKey(field, key)) return true;

@@ -507,8 +507,8 @@ TEST_F(SheetPosting, ATemplatesSlotComesWithItsPartOnlyWhenThePartIsAGoodsOfItsC
     EXPECT_EQ(printed.text(1, "g_name"), "DDR5内存");
     EXPECT_EQ(printed.text(1, "pz_zje"), "300");
     // The part picker of a 1000 slot lists the goods below it too, and no other class's.
-    EXPECT_EQ(pickerGoods("1000", "").count(), 3);
-    EXPECT_EQ(pickerGoods("1000100", "").count(), 1);
+    EXPECT_EQ(pickerGoodsWindow("1000").count(""), 3);
+    EXPECT_EQ(pickerGoodsWindow("1000100").count(""), 1);
 
     // Loaded with zero values, the parts of their class come and nothing else.
     loadTemplate(rows(), "MB260501010002", TemplateValues::Zero);

@@ -1134,3 +1134,30 @@ TEST_F(DeskWithoutStaff, ASalespersonAddedByTheBackOfficeCanBeChosenAndTheSheetS
 }
 
 }  // namespace
+
+// The part picker reads its goods a page at a time, opens on its slot's class with an empty search
+// whatever the last opening searched, and searches every class.
+TEST_F(DeskWindows, ThePartPickerOpensOnItsSlotsClassWithAnEmptySearch) {
+    goToCell("1001", "g_name");
+    QTest::keyClick(w->cxGrid1View->view(), Qt::Key_Space);
+    auto* picker = WindowRegistry::windowAs<PartPicker>("TF_Pjxz");
+    ASSERT_TRUE(picker->isVisible());
+    ASSERT_TRUE(picker->grid->model()->isWindowed());
+    EXPECT_EQ(picker->grid->rowCount(), 1);
+    picker->tkey->setText("内存");
+    ASSERT_EQ(picker->grid->rowCount(), 1);
+    EXPECT_EQ(picker->grid->currentText("g_sn"), shop.goodsMemory);
+    picker->btnSearch->click();
+    EXPECT_EQ(picker->grid->currentText("g_sn"), shop.goodsMemory);
+    picker->close();
+    QTest::keyClick(w->cxGrid1View->view(), Qt::Key_Space);
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_EQ(picker->tkey->text(), "");
+    ASSERT_EQ(picker->grid->rowCount(), 1);
+    EXPECT_EQ(picker->grid->currentText("g_sn"), shop.goodsCase);
+    EXPECT_EQ(picker->grid->footerText("g_sn"), "记录数：1");
+    // 查找 with the box empty lists every class's goods.
+    picker->btnSearch->click();
+    EXPECT_EQ(picker->grid->rowCount(), 3);
+    picker->close();
+}

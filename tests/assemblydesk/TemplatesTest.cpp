@@ -119,11 +119,13 @@ TEST_F(Templates, WarrantyTextsKeepOneDefaultAndTheirAddNewEntry) {
 
 TEST_F(Templates, PickerListsActiveGoodsOfAClassOrBySearch) {
     execSQL("update jxc_goods set g_jy=1 where g_sn=?", {shop.goodsMouse});
-    EXPECT_EQ(pickerGoods("1000", "").count(), 1);
-    EXPECT_EQ(pickerGoods("", "").count(), 3 - 1);
-    // A search drops the class and ignores case.
-    EXPECT_EQ(pickerGoods("1001", "jsd").text(0, "g_sn"), shop.goodsMemory);
-    EXPECT_EQ(pickerGoods("", "%").count(), 0);
+    EXPECT_EQ(pickerGoodsWindow("1000").count(""), 1);
+    EXPECT_EQ(pickerGoodsWindow("").count(""), 3 - 1);
+    // A search (over every class, as the picker's) ignores case and takes its text literally.
+    const WindowedRows every = pickerGoodsWindow("");
+    EXPECT_EQ(every.count("JSD"), 1);
+    EXPECT_EQ(every.rows("jsd", 0, 10).text(0, "g_sn"), shop.goodsMemory);
+    EXPECT_EQ(every.count("%"), 0);
 }
 
 }  // namespace

@@ -731,3 +731,52 @@ TEST_F(ReceiptWindowTest, ThePendingListDeletesTheDocumentItsRowShows) {
     EXPECT_EQ(rowCount("jxc_shdj"), 0);
     EXPECT_EQ(rowCount("jxc_shsp"), 0);
 }
+
+// 添加新商品 in the goods picker with a search typed that the new goods does not match: once the
+// goods dialog saved it, the picker shows it and makes it current (the search emptied), its line
+// goes into the chosen goods, and F8 takes the goods the user sees highlighted.
+TEST_F(ReceiptWindowTest, AGoodsAddedInThePickerIsShownAndCurrentWhateverWasSearched) {
+    execSQL("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_pid,gc_cid) values ('1000','电脑配件','DNPJ',1,2)");
+    settle();
+    w->btnAddOldClick();
+    auto* picker = dialog<ReceiptGoodsPicker>("TF_Cgjh_Add");
+    ASSERT_TRUE(picker && picker->isVisible());
+    picker->tkey->setText("jsd");
+    ASSERT_EQ(picker->cxGridGoods->rowCount(), 1);
+    ASSERT_EQ(picker->cxGridGoods->currentText("g_sn"), "10000001");
+    picker->btnNewClick();
+    auto* goods = dialog<ReceiptNewGoodsDialog>("TF_Cgjh_Goods_Add");
+    ASSERT_TRUE(goods && goods->isVisible());
+    settle();
+    goods->showClassPanel();
+    goods->classTree->selectCid(2);
+    goods->takeClass();
+    goods->g_sn->setText("20000001");
+    goods->g_name->setText("希捷硬盘");
+    goods->ComDw->setCurrentIndex(goods->ComDw->findText("台"));
+    goods->g_jj->setValue(300);
+    ASSERT_TRUE(goods->btnOKClick());
+    auto* sele = dialog<ReceiptLineDialog>("TF_Cgjh_Sele");
+    ASSERT_TRUE(sele->isVisible());
+    EXPECT_EQ(picker->tkey->text(), "");
+    EXPECT_EQ(picker->cxGridGoods->currentText("g_sn"), "20000001");
+    sele->tsl->setValue(2);
+    sele->btnOKClick();
+    settle();
+    picker->activateWindow();
+    settle();
+    ASSERT_EQ(picker->cxGridChosen->rowCount(), 1);
+    EXPECT_EQ(picker->cxGridChosen->text(0, "g_name"), "希捷硬盘");
+    EXPECT_EQ(picker->cxGridGoods->currentText("g_sn"), "20000001");
+    test::saveScreenshotsLightAndDark(picker, "cgjh_add_new_goods");
+    // What F8 takes is the highlighted goods: the new one.
+    picker->btnSeleClick();
+    auto* again = dialog<ReceiptLineDialog>("TF_Cgjh_Sele");
+    ASSERT_TRUE(again->isVisible());
+    EXPECT_EQ(again->gsn->text(), "20000001");
+    again->close();
+    picker->btnOKClick();
+    w->refreshLines();
+    ASSERT_EQ(w->cxGrid->rowCount(), 1);
+    EXPECT_EQ(value("select g_sn||'/'||jh_sl from jxc_jhsp where j_sn=?", {w->number()}), "20000001/2");
+}

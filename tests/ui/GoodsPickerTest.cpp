@@ -6,6 +6,7 @@
 #include "ui/ChoiceDialog.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/GoodsPicker.h"
+#include "ui/Openers.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTabWidget>
 
 using namespace jxc;
@@ -30,6 +33,7 @@ public:
     QString partner = QStringLiteral("100002");
     bool failConfirm = false;
     QStringList modified;
+    QStringList newGoodsTaken;  // what the quick new-goods dialog handed on, as the line dialog would get it
 
 protected:
     QString warehouseSn() const override { return warehouse; }
@@ -40,6 +44,9 @@ protected:
                 {login().operatorName, goodsSn});
     }
     void modifyChosen(qint64 id) override { modified << QString::number(id); }
+    void addNewGoods() override {
+        openNewGoods([this](const QString& goodsSn, const QString&) { newGoodsTaken << goodsSn; });
+    }
     void commitChosen() override {
         execSQL("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name) select 'J1',ts_dj,ts_sl,ts_zje,g_sn,a_name "
                 "from jxc_tempspxf where a_name=? order by id",
@@ -255,5 +262,221 @@ TEST_F(GoodsPickerBase, ChoiceDialogAnswersOrCancelsAndKeepsTheOption) {
         EXPECT_EQ(d.answer, "cancelled") << way;
         EXPECT_FALSE(d.isVisible());
         EXPECT_EQ(d.choice(), 1);
+    }
+}
+
+namespace {
+
+// A shop big enough to page: 1,234 goods over two classes, every fifth stocked in the main
+// warehouse, every hundredth disabled, purchase frequencies that tie often.
+class GoodsPickerPaging : public GoodsPickerBase {
+protected:
+    void SetUp() override {
+        GoodsPickerBase::SetUp();
+        picker.close();
+        Transaction tx;
+        QSqlQuery g(Db::database());
+        g.prepare(
+            "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_sj,g_kc,g_jy,gc_cid,gc_sn,ghs_sn,g_cgpl,g_xspl) "
+            "values (?,?,?,'个',10,12,?,?,?,?,'100002',?,?)");
+        QSqlQuery k(Db::database());
+        k.prepare("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?,'100001',?,10,0)");
+        for (int i = 0; i < kMore; ++i) {
+            const QString sn = QString::number(30000000 + (i * 7919) % kMore);  // made out of code order
+            g.addBindValue(sn);
+            g.addBindValue(QString("分页商品%1").arg(i));
+            g.addBindValue(QString("FYSP%1").arg(i));
+            g.addBindValue(i % 5 == 0 ? 3 : 0);
+            g.addBindValue(i % 100 == 99 ? 1 : 0);
+            g.addBindValue(i % 2 == 0 ? 2 : 3);
+            g.addBindValue(i % 2 == 0 ? "1000" : "1001");
+            g.addBindValue(i % 7);
+            g.addBindValue(i % 3);
+            ASSERT_TRUE(g.exec());
+            if (i % 5 == 0) {
+                k.addBindValue(sn);
+                k.addBindValue(i % 11);
+                ASSERT_TRUE(k.exec());
+            }
+        }
+        tx.commit();
+        picker.show();
+    }
+    // The codes of the active goods the filter leaves, in the list's order, read on their own.
+    static QStringList expected(const QString& where, const QString& order) {
+        const Rows r = openSelect("select a.g_sn from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000' " + where +
+                                  " order by " + order);
+        QStringList out;
+        for (int i = 0; i < r.count(); ++i) out << r.text(i, 0);
+        return out;
+    }
+    static QStringList shown(Grid* g, int from, int count) {
+        QStringList out;
+        for (int r = from; r < from + count && r < g->rowCount(); ++r) out << g->text(r, "g_sn");
+        return out;
+    }
+    static int read(Grid* g) { return g->model()->windowRowsRead(); }
+    static constexpr int kMore = 1234;
+};
+
+}  // namespace
+
+TEST_F(GoodsPickerPaging, ShowsTheRightRowsFooterAndSelectionReadingOnlyThePagesShown) {
+    QCoreApplication::processEvents();  // painted
+    Grid* g = picker.cxGridGoods;
+    const QStringList all = expected("", "a.g_cgpl desc,a.g_sn,a.id");
+    ASSERT_GT(all.size(), 1000);
+    // Every goods counted, the first screen read alone.
+    ASSERT_TRUE(g->model()->isWindowed());
+    EXPECT_EQ(g->rowCount(), all.size());
+    EXPECT_EQ(g->footerText("g_sn"), QString("记录数：%1").arg(all.size()));
+    EXPECT_LE(read(g), 100);
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(shown(g, 0, 5), all.mid(0, 5));
+    // A row far down reads its own page; the order holds across pages, ties by code.
+    EXPECT_EQ(shown(g, 995, 10), all.mid(995, 10));
+    EXPECT_EQ(g->text(all.size() - 1, "g_sn"), all.last());
+    EXPECT_LE(read(g), 400);
+    // The row the user sees highlighted is the one taken.
+    g->setCurrentRow(777);
+    picker.btnSeleClick();
+    EXPECT_EQ(test::value("select g_sn from jxc_tempspxf where a_name='admin'"), all.at(777));
+
+    // A search is counted and read where the goods are kept, a page at a time.
+    const QStringList found =
+        expected("and (a.g_sn like '%12%' or a.g_name like '%12%' or a.g_jm like '%12%')", "a.g_cgpl desc,a.g_sn,a.id");
+    picker.tkey->setText("12");
+    EXPECT_EQ(g->rowCount(), found.size());
+    EXPECT_EQ(g->footerText("g_sn"), QString("记录数：%1").arg(found.size()));
+    EXPECT_EQ(shown(g, 0, found.size()), found);
+    picker.tkey->setText("fysp12");  // either case
+    EXPECT_EQ(g->rowCount(), expected("and a.g_jm like 'FYSP12%'", "a.g_sn").size());
+
+    // By code, in the warehouse, its stock.
+    picker.tkey->clear();
+    picker.actByFrequency->setChecked(false);
+    picker.chkCk->setChecked(true);
+    const QStringList stocked =
+        expected("and exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn='100001')", "a.g_sn,a.id");
+    EXPECT_EQ(g->rowCount(), stocked.size());
+    EXPECT_EQ(shown(g, 0, 3), stocked.mid(0, 3));
+    EXPECT_EQ(g->text(150, "kc_sl"),
+              test::value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {stocked.at(150)}));
+    EXPECT_LE(read(g), 300);
+
+    // The class page lists its class, a row of a goods found where it stands in the order.
+    picker.chkCk->setChecked(false);
+    picker.actByFrequency->setChecked(true);
+    ASSERT_TRUE(picker.chooseClass("1001"));
+    const QStringList inClass = expected("and a.gc_sn='1001'", "a.g_cgpl desc,a.g_sn,a.id");
+    EXPECT_EQ(picker.cxGridClass->rowCount(), inClass.size());
+    ASSERT_TRUE(picker.showGoods(inClass.at(432)));
+    EXPECT_EQ(picker.cxGridClass->currentRow(), 432);
+    EXPECT_LE(read(picker.cxGridClass), 200);
+}
+
+// A goods made in the picker (添加新商品, the quick new-goods dialog) is shown and current, the
+// search emptied where it would hide it, so that what F8 takes is the goods the user sees.
+TEST_F(GoodsPickerBase, AGoodsMadeInThePickerIsShownAndCurrent) {
+    int made = 0;
+    open::install::newGoods([&](const std::function<void(const QString&, const QString&)>& then) {
+        const QString sn = QString::number(20000001 + made);
+        execSQL(
+            "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jy,gc_cid,gc_sn,g_cgpl,g_xspl) "
+            "values (?,?,'XJYP','个',0,3,'1001',0,0)",
+            {sn, QString("希捷硬盘%1").arg(++made)});
+        then(sn, "0");
+        return true;
+    });
+    struct Uninstall {
+        ~Uninstall() { open::install::newGoods({}); }
+    } uninstall;
+    // Typed so that only the memory shows: the new goods does not match, the search goes.
+    picker.tkey->setText("jsd");
+    ASSERT_EQ(codes(picker.cxGridGoods), QStringList{shop.goodsMemory});
+    picker.btnNewClick();
+    EXPECT_EQ(picker.newGoodsTaken, QStringList{"20000001"});
+    EXPECT_EQ(picker.tkey->text(), "");
+    EXPECT_EQ(picker.cxGridGoods->currentText("g_sn"), "20000001");
+    picker.btnSeleClick();
+    EXPECT_EQ(test::value("select g_sn from jxc_tempspxf where a_name='admin' order by id desc limit 1"), "20000001");
+
+    // A search that shows it stays; on the class page its class is chosen.
+    picker.tkey->setText("希捷");
+    picker.cxPage->setCurrentIndex(1);
+    picker.btnNewClick();
+    EXPECT_EQ(picker.tkey->text(), "希捷");
+    EXPECT_EQ(picker.cxPage->currentIndex(), 1);
+    EXPECT_EQ(picker.cxGridClass->currentText("g_sn"), "20000002");
+    EXPECT_EQ(picker.cxGridClass->rowCount(), 2);
+
+    // The warehouse filter that would hide it (no stock row) goes off.
+    picker.cxPage->setCurrentIndex(0);
+    picker.tkey->clear();
+    picker.chkCk->setChecked(true);
+    picker.btnNewClick();
+    EXPECT_FALSE(picker.chkCk->isChecked());
+    EXPECT_EQ(picker.cxGridGoods->currentText("g_sn"), "20000003");
+}
+
+// Each opening starts with an empty search, and no list keeps the search of the last one.
+TEST_F(GoodsPickerBase, EachOpeningStartsWithAnEmptySearch) {
+    picker.tkey->setText("jsd");
+    ASSERT_EQ(picker.cxGridGoods->rowCount(), 1);
+    picker.cxPage->setCurrentIndex(1);
+    ASSERT_EQ(codes(picker.cxGridClass), QStringList{shop.goodsMemory});
+    picker.close();
+    picker.show();
+    EXPECT_EQ(picker.tkey->text(), "");
+    EXPECT_EQ(picker.cxPage->currentIndex(), 0);
+    EXPECT_EQ(picker.cxGridGoods->rowCount(), 3);
+    picker.cxPage->setCurrentIndex(1);
+    EXPECT_EQ(codes(picker.cxGridClass), (QStringList{shop.goodsMouse, shop.goodsMemory}));
+}
+
+// What the picker runs reads its goods from an index: a page's keys and a count from the narrow
+// indexes that hold every column their order, filters and search name, the rows whole by their
+// ids; never the goods table from end to end, whatever order jxc_goods' indexes were made in.
+TEST_F(GoodsPickerPaging, ReadsItsGoodsThroughIndexesWhateverOrderTheyWereMadeIn) {
+    picker.close();
+    const QStringList statements = test::statementsRunBy([&] {
+                                       for (bool stocked : {false, true})
+                                           for (bool byFrequency : {true, false}) {
+                                               picker.show();
+                                               picker.chkCk->setChecked(stocked);
+                                               picker.actByFrequency->setChecked(byFrequency);
+                                               picker.cxGridGoods->text(0, "g_sn");
+                                               picker.cxGridGoods->text(1100, "g_sn");
+                                               picker.tkey->setText("12");
+                                               picker.cxGridGoods->text(0, "g_sn");
+                                               picker.showGoods(picker.cxGridGoods->text(0, "g_sn"));
+                                               picker.close();
+                                           }
+                                   }).filter(QRegularExpression("jxc_goods a"));
+    ASSERT_GE(statements.size(), 12);
+    // Two indexes that serve a step alike (a count scans any that covers it) read alike.
+    static const QRegularExpression index("INDEX \\S+");
+    const auto searchOf = [](const QStringList& plan) {
+        return QStringList(plan).replaceInStrings(index, "INDEX").join("; ");
+    };
+    QHash<QString, QString> asMade;
+    for (const QString& sql : statements) {
+        SCOPED_TRACE(sql.toStdString());
+        const QStringList plan = test::queryPlan(sql);
+        asMade.insert(sql, searchOf(plan));
+        for (const QString& step : plan) {
+            EXPECT_FALSE(step == "SCAN a" || step.startsWith("SCAN a USING INDEX ") || step.startsWith("SCAN k"))
+                << step.toStdString();
+        }
+    }
+    const QStringList made = test::indexesOf("jxc_goods");
+    QList<QStringList> orders{QStringList(made.crbegin(), made.crend())};
+    for (const QString& last : made)
+        orders << QStringList(made).filter(QRegularExpression("^(?!" + last + "$)")) + QStringList{last};
+    for (const QStringList& order : orders) {
+        SCOPED_TRACE(order.join(", ").toStdString());
+        ASSERT_NO_FATAL_FAILURE(test::remakeIndexes("jxc_goods", order));
+        for (const QString& sql : statements)
+            EXPECT_EQ(searchOf(test::queryPlan(sql)), asMade.value(sql)) << sql.toStdString();
     }
 }

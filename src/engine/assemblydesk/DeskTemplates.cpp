@@ -7,6 +7,7 @@
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/assemblydesk/DeskSheet.h"
+#include "engine/documents/WindowedList.h"
 
 namespace jxc::desk {
 
@@ -217,23 +218,22 @@ void deleteWarranty(qint64 id) {
     tx.commit();
 }
 
-Rows pickerGoods(const QString& classSn, const QString& text) {
-    QString sql = QStringLiteral(
-        "select a.g_sn,a.g_name,a.g_jm,a.gg_name,a.g_sj,a.g_bz,a.gc_sn,b.gc_name from jxc_goods a "
-        "left join jxc_goodsclass b on a.gc_sn=b.gc_sn where a.g_jy=0 and a.g_sn<>'00000000'");
-    QVariantList params;
-    const QString k = text.trimmed();
-    if (!k.isEmpty()) {
-        sql += QStringLiteral(
-            " and (lower(a.g_jm) like ? escape '\\' or lower(a.g_name) like ? escape '\\' or "
-            "lower(a.g_sn) like ? escape '\\')");
-        const QString p = containsPattern(k.toLower());
-        params << p << p << p;
-    } else if (!classSn.isEmpty()) {
-        sql += QStringLiteral(" and ") + goodsOfClassCondition(QStringLiteral("a.gc_sn"), QStringLiteral("?"));
-        params << classSn << classSn;
+WindowedRows pickerGoodsWindow(const QString& classSn) {
+    WindowStatement s;
+    QString conditions = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000'");
+    if (!classSn.isEmpty()) {
+        conditions += QStringLiteral(" and a.gc_sn like ? escape '\\'");
+        s.params << likeLiteral(classSn) + QStringLiteral("%");
     }
-    return openSelect(sql + QStringLiteral(" order by a.id"), SqlParams(params));
+    s.columns = QStringLiteral("a.g_sn,a.g_name,a.g_jm,a.gg_name,a.g_sj,a.g_bz,a.gc_sn,b.gc_name");
+    s.from = QStringLiteral("jxc_goods a left join jxc_goodsclass b on a.gc_sn=b.gc_sn where ") + conditions;
+    s.keyFrom = QStringLiteral("jxc_goods a where ") + conditions;
+    s.searched = QStringList{QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"), QStringLiteral("a.g_sn")};
+    s.order << WindowStatement::Order{QStringLiteral("a.id")};
+    s.rowKey = QStringLiteral("a.id");
+    s.keyField = QStringLiteral("g_sn");
+    s.keyColumn = QStringLiteral("a.g_sn");
+    return windowedList(s);
 }
 
 }  // namespace jxc::desk

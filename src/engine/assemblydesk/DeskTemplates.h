@@ -69,9 +69,9 @@ qint64 saveWarranty(qint64 id, const QString& text, bool isDefault);
 // Deletes a text; the add-new entry is never deleted.
 void deleteWarranty(qint64 id);
 
-// The goods the part picker lists: not disabled, the discount goods left out, with gc_name; only
-// the class `classSn` and those below it when it is not empty; only those whose code, name or
-// short code contains `text` (ignoring case) when it is not empty.
-Rows pickerGoods(const QString& classSn, const QString& text);
+// The goods the part picker lists, a run at a time by id: not disabled, the discount goods left
+// out, with gc_name; only the class `classSn` and those below it when it is not empty. A search
+// leaves those whose code, name or short code contains its text (ASCII letters in either case).
+WindowedRows pickerGoodsWindow(const QString& classSn);
 
 }  // namespace jxc::desk

@@ -1,39 +1,58 @@
 #include "engine/documents/PickerGoods.h"
 
 #include "engine/documents/ScratchLines.h"
+#include "engine/documents/WindowedList.h"
 #include "engine/masterdata/GoodsService.h"
 
 namespace jxc {
 
-Rows pickerGoods(const PickerGoodsFilter& f) {
+QStringList pickerSearchColumns() {
+    return {QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm")};
+}
+
+WindowedRows pickerGoodsWindow(const PickerGoodsFilter& f) {
     requireColumnName(f.partnerField);
     requireColumnName(f.frequencyField);
-    QString sql;
-    QVariantList params;
-    if (f.onlyWarehouse) {
-        sql = QStringLiteral("select a.*,k.kc_sl from jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=?");
-        params << f.warehouseSn;
-    } else {
-        sql = QStringLiteral("select a.*,a.g_kc as kc_sl from jxc_goods a where 1=1");
-    }
-    sql += QStringLiteral(" and a.g_jy=0 and a.g_sn<>?");
-    params << kReservedGoodsSn;
+    WindowStatement s;
+    QString conditions = QStringLiteral("a.g_jy=0 and a.g_sn<>?");
+    if (f.onlyWarehouse) s.params << f.warehouseSn;
+    s.params << kReservedGoodsSn;
     if (!f.classSn.isEmpty()) {
-        sql += QStringLiteral(" and a.gc_sn=?");
-        params << f.classSn;
+        conditions += QStringLiteral(" and a.gc_sn=?");
+        s.params << f.classSn;
     }
     if (!f.boughtFromSupplierSn.isEmpty()) {
-        sql += QStringLiteral(
+        conditions += QStringLiteral(
             " and a.g_sn in (select b.g_sn from jxc_jhsp b,jxc_jhd c where b.j_sn=c.j_sn and c.ghs_sn=?)");
-        params << f.boughtFromSupplierSn;
+        s.params << f.boughtFromSupplierSn;
     }
     if (f.onlyPartner) {
-        sql += QStringLiteral(" and a.") + f.partnerField + QStringLiteral("=?");
-        params << f.partnerSn;
+        conditions += QStringLiteral(" and a.") + f.partnerField + QStringLiteral("=?");
+        s.params << f.partnerSn;
     }
-    sql += f.byFrequency ? QStringLiteral(" order by a.") + f.frequencyField + QStringLiteral(" desc,a.g_sn")
-                         : QStringLiteral(" order by a.g_sn");
-    return openSelect(sql, params);
+    // The keys come from one of jxc_goods' picker indexes alone, in its order (the warehouse's stock
+    // row sought for each); a page then reads its own rows whole, with their stock.
+    if (f.onlyWarehouse) {
+        s.columns = QStringLiteral("a.*,k.kc_sl");
+        s.from =
+            QStringLiteral("jxc_goods a cross join jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=? and ") + conditions;
+        s.keyFrom = QStringLiteral(
+                        "jxc_goods a where exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn and "
+                        "k.ck_sn=?) and ") +
+                    conditions;
+        // Counted from the warehouse's stock rows, each goods sought in its code's order.
+        s.countFrom = QStringLiteral("jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=? and ") + conditions;
+    } else {
+        s.columns = QStringLiteral("a.*,a.g_kc as kc_sl");
+        s.from = QStringLiteral("jxc_goods a where ") + conditions;
+    }
+    s.searched = pickerSearchColumns();
+    if (f.byFrequency) s.order << WindowStatement::Order{QStringLiteral("a.") + f.frequencyField, true};
+    s.order << WindowStatement::Order{QStringLiteral("a.g_sn")} << WindowStatement::Order{QStringLiteral("a.id")};
+    s.rowKey = QStringLiteral("a.id");
+    s.keyField = QStringLiteral("g_sn");
+    s.keyColumn = QStringLiteral("a.g_sn");
+    return windowedList(s);
 }
 
 }  // namespace jxc

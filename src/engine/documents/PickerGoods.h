@@ -1,6 +1,8 @@
 #pragma once
 // The goods a goods picker lists on its two goods pages ("商品清单", "商品列表"): active goods
-// but the reserved one, filtered by warehouse, partner and class, by frequency or by code.
+// but the reserved one, filtered by warehouse, partner and class, by frequency or by code, read a
+// run at a time where they are kept and searched there, so that a picker over 200,000 goods opens
+// and searches as quickly as one over a hundred.
 
 #include "datalayer/Db.h"
 
@@ -25,7 +27,10 @@ struct PickerGoodsFilter {
     QString boughtFromSupplierSn;
 };
 
-// Every goods column, and kc_sl.
-Rows pickerGoods(const PickerGoodsFilter& filter);
+// Every goods column and kc_sl, keyed by g_sn; a search looks in the code, the name and the short code.
+WindowedRows pickerGoodsWindow(const PickerGoodsFilter& filter);
+
+// What a goods picker's search looks in.
+QStringList pickerSearchColumns();
 
 }  // namespace jxc

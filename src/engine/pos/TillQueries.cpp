@@ -4,6 +4,7 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/PostingHelpers.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/documents/RecentPartners.h"
 
 namespace jxc::till {
 
@@ -103,11 +104,11 @@ Rows tillCustomers(const QString& text) {
 Rows recentTillCustomers(const QString& text) {
     QVariantList params;
     const QString where = customerSearch(text, params);
-    return openSelect(QStringLiteral("select ") + QLatin1String(kCustomerColumns) +
-                          QStringLiteral(" from jxc_khxx a join (select ghs_sn,max(gl_djh) as djh from jxc_goodslist "
-                                         "where gl_flag='xs' and gl_djh<>'' group by ghs_sn) b on a.kh_sn=b.ghs_sn "
-                                         "where ") +
-                          where + QStringLiteral(" order by b.djh desc,a.id"),
+    return openSelect(QStringLiteral("with b as materialized (select a.id,") + QLatin1String(kCustomerColumns) +
+                          QLatin1Char(',') + latestDocumentSql(QStringLiteral("a.kh_sn"), LedgerKind::Sales) +
+                          QStringLiteral(" as djh from jxc_khxx a where ") + where + QStringLiteral(") select ") +
+                          QString::fromLatin1(kCustomerColumns).replace(QLatin1String("a."), QLatin1String("b.")) +
+                          QStringLiteral(" from b where b.djh is not null order by b.djh desc,b.id"),
                       params);
 }
 

@@ -5,6 +5,7 @@
 #include "datalayer/Refusal.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
+#include "engine/documents/RecentPartners.h"
 #include "engine/masterdata/PartnerService.h"
 
 namespace jxc {
@@ -45,10 +46,10 @@ Rows supplierRecord(const QString& supplierSn) {
 }
 
 Rows recentSuppliers() {
-    return openSelect(
-        QStringLiteral("select a.*,b.djh from jxc_ghsxx a,(select ghs_sn,max(gl_djh) as djh from jxc_goodslist "
-                       "where gl_flag='cj' and gl_djh<>'' and gl_djh is not null group by ghs_sn) b "
-                       "where a.ghs_sn=b.ghs_sn and a.ghs_forbid=0 order by b.djh desc,a.id"));
+    return openSelect(QStringLiteral("with b as materialized (select a.*,") +
+                      latestDocumentSql(QStringLiteral("a.ghs_sn"), LedgerKind::Purchases) +
+                      QStringLiteral(" as djh from jxc_ghsxx a where a.ghs_forbid=0) select b.* from b where b.djh is "
+                                     "not null order by b.djh desc,b.id"));
 }
 
 Rows recentlyPurchasedGoods(bool byFrequency) {

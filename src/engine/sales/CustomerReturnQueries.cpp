@@ -2,6 +2,8 @@
 
 #include "datalayer/Money.h"
 #include "engine/documents/DocumentDraft.h"
+#include "engine/documents/PickerGoods.h"
+#include "engine/documents/WindowedList.h"
 
 namespace jxc::returnquery {
 
@@ -94,29 +96,34 @@ void addSaleLine(DocumentDraft& draft, qint64 saleLineId) {
     tx.commit();
 }
 
-Rows soldGoodsList(int page, const QString& classSn, const QString& warehouseSn, bool ownCustomer,
-                   const QString& customerSn) {
-    QString text;
-    QVariantList values;
-    QString* sql = &text;
-    QVariantList* params = &values;
-    *sql = QStringLiteral(
-        "select a.*,k.kc_sl from jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=? and "
-        "a.g_sn<>'00000000' and a.g_sn in (select c.g_sn from jxc_lsxssp c,jxc_lsxsd d where "
-        "c.gl_djh=d.gl_djh");
-    *params << warehouseSn;
+WindowedRows soldGoodsWindow(int page, const QString& classSn, const QString& warehouseSn, bool ownCustomer,
+                             const QString& customerSn) {
+    WindowStatement s;
+    s.columns = QStringLiteral("a.*,k.kc_sl");
+    s.from = QStringLiteral("jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=? and a.g_sn<>'00000000' and ");
+    s.params << warehouseSn;
     if (ownCustomer) {
-        *sql += QStringLiteral(" and d.kh_sn=?");
-        *params << customerSn;
-    }
-    *sql += QLatin1Char(')');
-    if (page == 1) {
-        *sql += QStringLiteral(" and a.g_jy=0 and a.gc_sn=? order by a.g_xspl desc,a.id");
-        *params << classSn;
+        // The customer's few sales are read once.
+        s.from += QStringLiteral(
+            "a.g_sn in (select c.g_sn from jxc_lsxssp c,jxc_lsxsd d where c.gl_djh=d.gl_djh and d.kh_sn=?)");
+        s.params << customerSn;
     } else {
-        *sql += QStringLiteral(" order by a.id");
+        // Each goods listed seeks its own sale lines: the whole sales ledger is never read.
+        s.from += QStringLiteral(
+            "exists (select 1 from jxc_lsxssp c where c.g_sn=a.g_sn and exists (select 1 from jxc_lsxsd d "
+            "where d.gl_djh=c.gl_djh))");
     }
-    return openSelect(text, values);
+    if (page == 1) {
+        s.from += QStringLiteral(" and a.g_jy=0 and a.gc_sn=?");
+        s.params << classSn;
+        s.order << WindowStatement::Order{QStringLiteral("a.g_xspl"), true};
+    }
+    s.order << WindowStatement::Order{QStringLiteral("a.id")};
+    s.searched = pickerSearchColumns();
+    s.rowKey = QStringLiteral("a.id");
+    s.keyField = QStringLiteral("g_sn");
+    s.keyColumn = QStringLiteral("a.g_sn");
+    return windowedList(s);
 }
 
 void addChosenLines(DocumentDraft& draft) {

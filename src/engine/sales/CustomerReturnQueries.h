@@ -42,10 +42,11 @@ void addWholeSaleLines(DocumentDraft& draft, const QString& saleNumber);
 // return is checked against, also after a crash).
 void addSaleLine(DocumentDraft& draft, qint64 saleLineId);
 
-// The return picker's goods: goods sold (only to `customerSn` when
-// `ownCustomer`) with a stock row in the warehouse; page 1 is one class's goods on sale by frequency.
-Rows soldGoodsList(int page, const QString& classSn, const QString& warehouseSn, bool ownCustomer,
-                   const QString& customerSn);
+// The return picker's goods, every goods column and kc_sl, a run at a time: goods sold (only to
+// `customerSn` when `ownCustomer`) with a stock row in the warehouse, by id; page 1 is one class's
+// goods on sale by sales frequency. A search looks in the code, the name and the short code.
+WindowedRows soldGoodsWindow(int page, const QString& classSn, const QString& warehouseSn, bool ownCustomer,
+                             const QString& customerSn);
 // The operator's chosen goods (scratch rows) become lines of the return's draft.
 void addChosenLines(DocumentDraft& draft);
 

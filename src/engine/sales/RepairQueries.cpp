@@ -106,23 +106,6 @@ QString stockText(const QString& goodsSn, const QString& warehouseSn) {
     return q.isEmpty() ? QStringLiteral("0") : moneyText(toNumber(q));
 }
 
-Rows partsList(int page, const QString& classSn, const QString& warehouseSn, bool byFrequency) {
-    QString text;
-    QVariantList values;
-    QString* sql = &text;
-    QVariantList* params = &values;
-    *sql = QStringLiteral(
-        "select a.*,k.kc_sl from jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=? and "
-        "a.g_jy=0 and a.g_sn<>'00000000'");
-    *params << warehouseSn;
-    if (page == 1) {
-        *sql += QStringLiteral(" and a.gc_sn=?");
-        *params << classSn;
-    }
-    *sql += byFrequency ? QStringLiteral(" order by a.g_xspl desc,a.g_sn") : QStringLiteral(" order by a.g_sn");
-    return openSelect(text, values);
-}
-
 Rows recentGoods(bool bought, const QString& warehouseSn) {
     return openSelect(
         QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_kc,k.kc_sl,t.gl_kdrq,a.") +

@@ -45,9 +45,6 @@ void deletePartLine(const DocumentDraft& order, qint64 id);
 
 // The stock of the goods in the warehouse as shown: "0" without a stock row.
 QString stockText(const QString& goodsSn, const QString& warehouseSn);
-// The parts picker's goods: goods on sale with a stock row in the warehouse
-// (page 1: of one class), by sales frequency or by code.
-Rows partsList(int page, const QString& classSn, const QString& warehouseSn, bool byFrequency);
 // The goods of the newest 100 purchase (`bought`) or sale ledger rows that the warehouse holds,
 // with pl (purchase or sale frequency), by frequency.
 Rows recentGoods(bool bought, const QString& warehouseSn);

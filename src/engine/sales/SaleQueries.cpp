@@ -3,6 +3,7 @@
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
+#include "engine/documents/RecentPartners.h"
 #include "engine/sales/SalePosting.h"
 
 namespace jxc {
@@ -21,10 +22,10 @@ std::optional<double> firstNumber(const QString& sql, const SqlParams& params) {
 }  // namespace
 
 Rows recentCustomers() {
-    return openSelect(QStringLiteral(
-        "select a.*,b.djh from jxc_khxx a,(select ghs_sn,max(gl_djh) as djh from jxc_goodslist where gl_flag='xs' and "
-        "gl_djh<>'' and gl_djh is not null group by ghs_sn) b where a.kh_sn=b.ghs_sn and a.kh_forbid=0 "
-        "order by b.djh desc,a.id"));
+    return openSelect(QStringLiteral("with b as materialized (select a.*,") +
+                      latestDocumentSql(QStringLiteral("a.kh_sn"), LedgerKind::Sales) +
+                      QStringLiteral(" as djh from jxc_khxx a where a.kh_forbid=0) select b.* from b where b.djh is "
+                                     "not null order by b.djh desc,b.id"));
 }
 
 Rows customerRow(const QString& customerSn) {

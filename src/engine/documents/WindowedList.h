@@ -1,0 +1,45 @@
+#pragma once
+// A list read a run of rows at a time where it is kept (WindowedRows, datalayer/Db.h): one
+// statement's rows in a total order, counted, read from an offset, searched in some of its columns
+// and asked for the row of a key. What costs at most a scan of one narrow index, however long the
+// list, when an index gives its order and covers its conditions.
+
+#include "datalayer/Db.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace jxc {
+
+struct WindowStatement {
+    QString columns;      // what a row holds: "a.*,k.kc_sl"
+    QString from;         // the tables and the conditions: "jxc_goods a where a.g_jy=0" (it has a where)
+    QVariantList params;  // the values of `from`, in order
+    // The same rows with only what the conditions, the search and the order need (no table joined
+    // for a name, the same values): what a page's keys and a row's place are read from.
+    // `from` when empty.
+    QString keyFrom;
+    // The same rows as a count without a search reads them fastest (a join the engine may start from
+    // either side of); `keyFrom` when empty.
+    QString countFrom;
+    // The columns a search looks in: a row is left when one of them holds the text (ASCII letters
+    // in either case), taken literally.
+    QStringList searched;
+    struct Order {
+        QString column;
+        bool descending = false;
+    };
+    // The list's order; the last column tells every row apart (a.id).
+    QList<Order> order;
+    // What tells the rows apart ("a.id"): a page reads its rows' keys first, from an index that holds
+    // every column the conditions and the order name, then only those rows whole.
+    QString rowKey;
+    QString keyField;   // as the rows name it: "g_sn"
+    QString keyColumn;  // as the statement names it: "a.g_sn"
+};
+
+WindowedRows windowedList(const WindowStatement& statement);
+
+}  // namespace jxc
