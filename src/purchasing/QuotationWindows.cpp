@@ -432,10 +432,8 @@ QuotationGoodsPicker::QuotationGoodsPicker(QuotationSide side, QWidget* parent)
         box->insertWidget(box->count() - 1, partyPanel);
     }
     connect(btnSearch, &QPushButton::clicked, partyPanel, &QWidget::show);
-    connect(tParty, &QLineEdit::textEdited, this, [this](const QString& t) {
-        partyPanel->show();
-        partyGrid->setQuickFilter(t.trimmed());
-    });
+    partyGrid->attachSearchBox(tParty);
+    connect(tParty, &QLineEdit::textEdited, partyPanel, &QWidget::show);
     connect(btnPartyOk, &QPushButton::clicked, this, &QuotationGoodsPicker::choosePartyRow);
     connect(partyGrid, &Grid::rowDoubleClicked, this, [this](int) { choosePartyRow(); });
     connect(btnPartyExit, &QPushButton::clicked, partyPanel, &QWidget::hide);
@@ -456,7 +454,7 @@ void QuotationGoodsPicker::FormActivate() {
 }
 
 void QuotationGoodsPicker::choosePartyRow() {
-    if (partyGrid->currentRow() < 0) return;
+    if (partyGrid->highlightedRow() < 0) return;
     const bool customer = side_ == QuotationSide::Customer;
     tParty->setText(partyGrid->currentText(customer ? QStringLiteral("kh_name") : QStringLiteral("ghs_name")));
     partySn = partyGrid->currentText(customer ? QStringLiteral("kh_sn") : QStringLiteral("ghs_sn"));

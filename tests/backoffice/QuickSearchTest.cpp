@@ -149,6 +149,15 @@ TEST_F(QuickSearch, EveryListShowsWhatItsBoxSays) {
          [](QDialog* w) { return static_cast<QuotationWindow*>(w)->cxGridGhs; },
          [](QDialog* w) { static_cast<QuotationWindow*>(w)->btnSele2->click(); },
          {again}},
+        {"增加报价: 客户",
+         [] {
+             shown<QuotationWindow>("TF_Bjgl")->addQuote(QuotationSide::Customer);
+             return WindowRegistry::window("TF_Bjgl_Add");
+         },
+         [](QDialog* w) { return static_cast<QuotationGoodsPicker*>(w)->tParty; },
+         [](QDialog* w) { return static_cast<QuotationGoodsPicker*>(w)->partyGrid; },
+         [](QDialog* w) { static_cast<QuotationGoodsPicker*>(w)->btnSearch->click(); },
+         {again, {"a choice", [](QDialog* w) { static_cast<QuotationGoodsPicker*>(w)->btnPartyOk->click(); }, "yh"}}},
         {"客户报价查询",
          [] { return shown<QDialog>("TF_Bjgl_Cx"); },
          [](QDialog* w) { return static_cast<CustomerQuotationSearch*>(w)->tKh; },
