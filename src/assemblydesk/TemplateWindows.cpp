@@ -360,7 +360,7 @@ void TemplateEditor::start(const QString& number, std::function<void()> after) {
     const Rows h = desk::templateHeader(number);
     gldjh->setText(number);
     lblName->setText(h.text(0, QStringLiteral("mb_name")));
-    lblTotal->setText(moneyText(h.number(0, QStringLiteral("mb_hjje"))));
+    lblTotal->setText(moneyText(desk::templateTotal(number)));
     attempt([&] { desk::openTemplateForEditing(rows_); });
     cells->reloadWarranties();
     reload();

@@ -20,7 +20,7 @@ struct TemplateProps {
 };
 
 // Templates created in the period (yyyy-MM-dd texts) whose name, number or note contains `text`,
-// newest first.
+// newest first; mb_hjje is the total of the lines they give (templateTotal), whatever they stored.
 Rows templates(const QString& from, const QString& to, const QString& text);
 // The template's header row; empty when it is gone.
 Rows templateHeader(const QString& number);
