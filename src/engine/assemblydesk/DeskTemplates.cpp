@@ -4,6 +4,7 @@
 #include "datalayer/Codes.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
+#include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/assemblydesk/DeskSheet.h"
@@ -128,9 +129,12 @@ QString saveSheetAsTemplate(const TemplateProps& props, const RowsOf& sheet) {
     return n;
 }
 
-void deleteTemplate(const QString& number) {
+void deleteTemplate(const QString& number, qint64 shownRow) {
     checkTemplateDeletable(number);
     Transaction tx;
+    // The template a list showed, not another that drew its number since it went.
+    posting::requireShownDocument(QStringLiteral("jxc_pzmb"), QStringLiteral("gl_djh"), number, shownRow,
+                                  QStringLiteral("模板%1已不存在！").arg(number));
     if (execSQL(QStringLiteral("delete from jxc_pzmb where gl_djh=?"), {number}) > 0)
         execSQL(QStringLiteral("delete from jxc_pzmbnr where gl_djh=?"), {number});
     writeLog(QStringLiteral("删除装机配置模板") + number);
