@@ -1,13 +1,13 @@
 // Documents deleted in any order end where deleting them newest first ends, over seeded random
 // histories of a shop: receipts (several lines of a goods, stock taken out, dated otherwise, saved
-// 未审核 and audited later), purchase returns (free or made against a receipt), sales of the sales window,
-// the till, the desk and transfer sales, customer returns (free or of a whole sale), transfers, losses and
-// overflows, counts, costs set by hand, opening entries and their corrections, splits and bundles, loans
-// and their take-backs, and deletions amid it all. What must end alike: the stock rows (quantity, sold
-// quantity, cost and whether they exist), the goods' total, average price, last purchase price and
-// supplier. And newest first never undoes a cost that a document left standing or anything but a
-// document set (a hand, a correction, a transfer or overflow into stock at 0, a new row), and removes a
-// stock row only once nothing that moved it stays.
+// 未审核 and audited later), purchase returns (free or made against a receipt), sales of the sales
+// window, the till and the desk, transfer sales, repair orders, customer returns (free or of a whole
+// sale), transfers, losses and overflows, counts, costs set by hand, opening entries and their
+// corrections, splits and bundles, loans, their take-backs and sales, and deletions amid it all. What
+// must end alike: the stock rows (quantity, sold quantity, cost and whether they exist), the goods'
+// total, average price, last purchase price and supplier. And newest first never undoes a cost that a
+// document left standing or anything but a document set (a hand, a correction, a transfer or overflow
+// into stock at 0, a new row), and removes a stock row only once nothing that moved it stays.
 // Every history is posted through the real posting services once, in a transaction that is rolled
 // back at the end; each order of deletions runs in a savepoint rolled back once its end is read.
 
@@ -27,6 +27,7 @@
 #include "engine/purchasing/ReceiptPosting.h"
 #include "engine/sales/CustomerReturnPosting.h"
 #include "engine/sales/LoanPosting.h"
+#include "engine/sales/RepairPosting.h"
 #include "engine/sales/SalePosting.h"
 #include "engine/sales/TransferSalePosting.h"
 #include "engine/stock/StockPosting.h"
@@ -222,6 +223,26 @@ public:
         jxc::postLoan(d, Loan{shop.customer, warehouse, shop.staff, "试用"}, login());
         return value("select id from jxc_jhgl where gl_djh=? and jh_flag='j'", {number}).toLongLong();
     }
+    // A repair order fitting the parts of `l` out of the parts warehouse, with 30 of labour.
+    QString postRepair(const test::Line& l) {
+        DocumentDraft d = drawn("WX");
+        d.add(test::draftLine(l.goods, l.price, l.quantity));
+        const QString number = d.number();
+        postRepairOrder(d, RepairOrder{shop.customer, shop.staff, 30, QString()}, login());
+        return number;
+    }
+    // What is still out on the loan line sold to the customer it was lent to.
+    void postLoanSale(qint64 loanLine, double quantity, double price) {
+        LoanSale s;
+        s.loanLineId = loanLine;
+        s.saleNumber = next("XS");
+        s.date = kDate;
+        s.staffSn = shop.staff;
+        s.quantity = quantity;
+        s.price = price;
+        s.account = "现金";
+        jxc::postLoanSale(s, login());
+    }
     void postTakeBack(qint64 loanLine, double quantity) {
         jxc::postTakeBack(TakeBack{loanLine, next("HH"), kDate, shop.staff, quantity, QString(), QString()}, login());
     }
@@ -272,7 +293,13 @@ public:
         return out.join('\n');
     }
 
-    void remove(const QString& number) { acct::deleteDocument(number, "录错了", login()); }
+    // A repair order is deleted from the repair list, every other document from the account windows.
+    void remove(const QString& number) {
+        if (number.startsWith("WX"))
+            deleteRepairOrder(number, login());
+        else
+            acct::deleteDocument(number, "录错了", login());
+    }
 
     // Deletes `numbers` in each order (the first is newest first) and expects each to end where the
     // first ends; returns that end.
@@ -653,22 +680,26 @@ void postEvent(DeletionOrder& t, History& h, bool earlier) {
                    .arg(source.isEmpty() ? q : 1.0)
                    .arg(price));
     } else if (roll < 55) {
-        // A sale of the sales window, the till, the desk, or a transfer sale that only counts as sold.
-        const int way = roll < 46 ? 0 : roll < 49 ? 1 : roll < 52 ? 2 : 3;
+        // A sale of the sales window, the till, the desk, a transfer sale that only counts as sold, or
+        // a repair order's parts out of the parts warehouse.
+        const int way = roll < 45 ? 0 : roll < 48 ? 1 : roll < 51 ? 2 : roll < 53 ? 3 : 4;
         const test::Line l{way == 3 ? bought(g) : g, price, std::min(q, 100.0)};
-        const bool makes = !t.hasRow(l.goods, w);
+        const QString at = way == 4 ? QString::fromLatin1(kRepairWarehouse) : w;
+        const bool makes = !t.hasRow(l.goods, at);
         if (!posted([&] {
                 number = way == 0   ? t.postSale(w, l)
                          : way == 1 ? t.postTillSale(w, l)
                          : way == 2 ? t.postDeskSale(w, l)
-                                    : t.postTransferSale(w, l, supplier);
+                         : way == 3 ? t.postTransferSale(w, l, supplier)
+                                    : t.postRepair(l);
             }))
             return;
-        h.moved(l.goods + "@" + w, number, makes);
+        h.moved(l.goods + "@" + at, number, makes);
         h.booked(number);
         if (way == 0) h.plainSales.insert(number, l), h.saleWarehouse.insert(number, w);
         h.note(QString("%1 %2 from %3: %4 x%5 @%6")
-                   .arg(number, QStringList{"sale", "till sale", "desk sale", "transfer sale"}.at(way), w, g)
+                   .arg(number, QStringList{"sale", "till sale", "desk sale", "transfer sale", "repair"}.at(way), at,
+                        l.goods)
                    .arg(l.quantity)
                    .arg(price));
     } else if (roll < 61) {
@@ -746,7 +777,7 @@ void postEvent(DeletionOrder& t, History& h, bool earlier) {
         h.moved(g2 + "@" + pieceAt, "", split ? pieceEmpty : false);
         h.note(QString("%1 in %2: %3 x1, piece %4 in %5").arg(split ? "split" : "bundle", at, g, g2, pieceAt));
     } else if (roll < 95) {
-        if (roll < 93) {
+        if (roll < 92) {
             qint64 line = 0;
             if (!posted([&] { line = t.postLoan(w, g, q); })) return;
             h.loans << History::Loan{line, w, g};
@@ -757,11 +788,16 @@ void postEvent(DeletionOrder& t, History& h, bool earlier) {
             const History::Loan loan = h.loans.at(h.pick(int(h.loans.size())));
             const double out = t.number("select jh_sl from jxc_jhgl where id=?", {loan.line});
             if (out < 1) return;
-            const double back = h.chance(50) ? out : 1;
+            // Taken back, or sold as it is (its sale moves no stock and is never deleted).
+            const bool sold = h.chance(30);
+            const double back = sold || h.chance(50) ? out : 1;
             const bool makes = !t.hasRow(loan.goods, loan.warehouse);
-            if (!posted([&] { t.postTakeBack(loan.line, back); })) return;
+            if (!posted([&] { sold ? t.postLoanSale(loan.line, back, price) : t.postTakeBack(loan.line, back); }))
+                return;
             h.moved(loan.goods + "@" + loan.warehouse, "", makes);
-            h.note(QString("taken back into %1: %2 x%3").arg(loan.warehouse, loan.goods).arg(back));
+            h.note(QString("%1 %2: %3 x%4")
+                       .arg(sold ? "sold as lent from" : "taken back into", loan.warehouse, loan.goods)
+                       .arg(back));
         }
     } else {
         deleteAmid(t, h);
@@ -908,6 +944,21 @@ TEST_F(DeletionOrder, AnyDeletionsInAnyOrderEndWhereNewestFirstEndsAndUndoNoCost
         if (HasFailure()) break;
     }
     EXPECT_GT(compared, histories);  // orders besides newest first were compared
+}
+
+// Every deletion of such a history applies whole or not at all, however its rows were marked and counted:
+// failed at each of its statements, it leaves every table as it was.
+TEST_F(DeletionOrder, EachDeletionOfARandomHistoryAppliesWholeOrNotAtAll) {
+    login().cs_kc = "1";
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        History h = postHistory(*this, seed);
+        const QStringList chosen = chooseDeletions(h);
+        for (auto it = chosen.crbegin(); it != chosen.crend(); ++it) {
+            SCOPED_TRACE("history " + std::to_string(seed) + ":\n" + h.log + "deleting " + it->toStdString());
+            test::expectWholeOrNothing(kTables, [&] { remove(*it); });
+            if (HasFailure()) return;
+        }
+    }
 }
 
 }  // namespace
