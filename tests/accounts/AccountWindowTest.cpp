@@ -389,7 +389,7 @@ TEST_P(AccountWindowTest, TheFileCardDeletesTheContractItsRowShows) {
     w->choosePartner();
     ASSERT_EQ(w->contracts->rowCount(), 1);
     w->contracts->setCurrentRow(0);
-    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "ContractOfAnotherProgram.DISABLED_AddedAgain",
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "ContractOfAnotherProgram.DISABLED_AddedForThePartner",
                                                    {{{"JXC_CHILD_OPERATOR", "admin"},
                                                      {"JXC_CHILD_SIDE", supplier() ? "gs" : "kh"},
                                                      {"JXC_CHILD_NUMBER", number},

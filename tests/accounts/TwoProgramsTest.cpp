@@ -123,7 +123,7 @@ TEST(NumberDrawnAgain, DISABLED_ByANewDocument) {
 // deletes the contract JXC_CHILD_NUMBER of the side JXC_CHILD_SIDE ("gs" the supplier's, else the
 // customer's) and adds one named 季度合同 for the partner JXC_CHILD_PARTNER with a file of its own,
 // which draws its number again.
-TEST(ContractOfAnotherProgram, DISABLED_AddedAgain) {
+TEST(ContractOfAnotherProgram, DISABLED_AddedForThePartner) {
     const QString home = test::enterShopAsChild(kNow);
     if (home.isEmpty()) GTEST_SKIP();
     const ContractSide side =
