@@ -409,9 +409,11 @@ void FileCardWindow::deleteContract() {
     if (row < 0) return;
     if (!msg::ask(QStringLiteral("您确定要删除该合同吗！"), msg::Answer::No)) return;
     const QString sn = contracts->text(row, QStringLiteral("ht_sn"));
+    const qint64 shown = contracts->text(row, QStringLiteral("id")).toLongLong();
     // The stored copy goes only from inside the side's contract folder (the service checks the path).
     if (attempt([&] {
-            jxc::deleteContract(side_.side == Side::Supplier ? ContractSide::Supplier : ContractSide::Customer, sn);
+            jxc::deleteContract(side_.side == Side::Supplier ? ContractSide::Supplier : ContractSide::Customer, sn,
+                                shown);
         })) {
         reloadContracts();
         for (QLabel* l : {title2, htsm, jbr}) l->clear();

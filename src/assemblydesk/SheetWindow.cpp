@@ -393,6 +393,9 @@ void SheetWindow::btnRSaveClick() {
 
 void SheetWindow::btn_ZhtjClick() {
     if (!draft_.isOpen()) return;
+    // Another program may have changed what the rows are (a class gone or renamed): the grid shows
+    // them again before anything is counted or asked.
+    reloadSheet();
     const bool hold = submitMode == QLatin1String("0");
     desk::SheetForm f = form();
     // Checked before the settlement asks anything.
@@ -458,18 +461,21 @@ bool SheetWindow::fillReport(Report& report) {
 }
 
 void SheetWindow::previewSheet() {
+    reloadSheet();
     if (!sheetHasRows()) return;
     Report r;
     if (fillReport(r)) r.preview();
 }
 
 bool SheetWindow::printSheetToPdf(const QString& path) {
+    reloadSheet();
     if (!sheetHasRows()) return false;
     Report r;
     return fillReport(r) && r.printToPdf(path);
 }
 
 void SheetWindow::exportSheet() {
+    reloadSheet();
     if (!sheetHasRows()) return;
     cxGrid1View->exportWithDialog();
 }

@@ -168,8 +168,9 @@ void TemplateManager::btn_DeleClick() {
     if (grid->rowCount() == 0) return;
     const QString n = currentNumber();
     if (!attempt([&] { desk::checkTemplateDeletable(n); })) return;
+    const qint64 shown = grid->currentText(QStringLiteral("id")).toLongLong();
     if (!msg::ask(QStringLiteral("您确定要删除该模板信息吗！"), msg::Answer::No)) return;
-    attempt([&] { desk::deleteTemplate(n); });
+    attempt([&] { desk::deleteTemplate(n, shown); });
     runQuery();
 }
 
@@ -360,7 +361,7 @@ void TemplateEditor::start(const QString& number, std::function<void()> after) {
     const Rows h = desk::templateHeader(number);
     gldjh->setText(number);
     lblName->setText(h.text(0, QStringLiteral("mb_name")));
-    lblTotal->setText(moneyText(h.number(0, QStringLiteral("mb_hjje"))));
+    lblTotal->setText(moneyText(desk::templateTotal(number)));
     attempt([&] { desk::openTemplateForEditing(rows_); });
     cells->reloadWarranties();
     reload();

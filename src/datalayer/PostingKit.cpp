@@ -100,7 +100,7 @@ int setStockCostByHand(qint64 kcspId, double cost) {
 }
 
 void correctOpeningRow(const QString& goodsSn, const QString& warehouseSn, double quantity, double cost) {
-    execSQL(QStringLiteral("update jxc_kcsp set kc_cbj=?,kc_cbly=0,kc_sl=? where g_sn=? and ck_sn=?"),
+    execSQL(QStringLiteral("update jxc_kcsp set kc_cbj=?,kc_cbly=0,kc_sl=?,kc_ydcs=kc_ydcs+1 where g_sn=? and ck_sn=?"),
             {round4(cost), round4(quantity), goodsSn, warehouseSn});
 }
 

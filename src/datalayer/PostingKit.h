@@ -130,7 +130,8 @@ void giveBackAveragePrice(const QString& goodsSn, double price, const QVariant& 
 // The cost of the stock row `kcspId` typed by hand; it counts as a move of the row, so that no
 // deletion removes a row whose cost a hand set. Returns the rows changed.
 int setStockCostByHand(qint64 kcspId, double cost);
-// An opening entry corrected: its row's quantity and cost.
+// An opening entry corrected: its row's quantity and cost. It counts as a move of the row, as a cost
+// set by hand does: no deletion removes a row whose quantity and cost a correction set.
 void correctOpeningRow(const QString& goodsSn, const QString& warehouseSn, double quantity, double cost);
 
 // Figures added to the day's row.

@@ -34,7 +34,7 @@ namespace jxc {
 
 namespace {
 
-enum Role { KindRole = Qt::UserRole, CodeRole, CountRole, DateRole, StaffRole, NumberRole };
+enum Role { KindRole = Qt::UserRole, CodeRole, CountRole, DateRole, StaffRole, NumberRole, RowRole };
 
 ContractSide sideOf(const QString& kind) {
     return kind == QLatin1String("kh") ? ContractSide::Customer : ContractSide::Supplier;
@@ -145,6 +145,20 @@ void ContractWindow::showLevel1(const QString& kind) {
     }
 }
 
+void ContractWindow::addContractItems(const Rows& rows, const QString& kind) {
+    for (int i = 0; i < rows.count(); ++i) {
+        auto* item = new QTreeWidgetItem(
+            listView_Ht, {rows.text(i, QStringLiteral("ht_name")), rows.text(i, QStringLiteral("ht_rq")),
+                          rows.text(i, QStringLiteral("u_name"))});
+        item->setData(0, KindRole, kind);
+        item->setData(0, NumberRole, rows.text(i, QStringLiteral("ht_sn")));
+        item->setData(0, RowRole, rows.value(i, QStringLiteral("id")).toLongLong());
+        item->setData(0, CodeRole, rows.text(i, QStringLiteral("dwsn")));
+        item->setData(0, DateRole, rows.text(i, QStringLiteral("ht_rq")));
+        item->setData(0, StaffRole, rows.text(i, QStringLiteral("u_name")));
+    }
+}
+
 void ContractWindow::showLevel2(const QString& kindOfList, const QString& partnerSn) {
     // A copy: openItem() passes position_ itself, which changes on the next line.
     const QString kind = kindOfList;
@@ -153,16 +167,7 @@ void ContractWindow::showLevel2(const QString& kindOfList, const QString& partne
     listView_Ht->clear();
     listView_Ht->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("加入日期"), QStringLiteral("经办人")});
     const Rows rows = contractsOfPartner(supplier ? ContractSide::Supplier : ContractSide::Customer, partnerSn);
-    for (int i = 0; i < rows.count(); ++i) {
-        auto* item = new QTreeWidgetItem(
-            listView_Ht, {rows.text(i, QStringLiteral("ht_name")), rows.text(i, QStringLiteral("ht_rq")),
-                          rows.text(i, QStringLiteral("u_name"))});
-        item->setData(0, KindRole, kind);
-        item->setData(0, NumberRole, rows.text(i, QStringLiteral("ht_sn")));
-        item->setData(0, CodeRole, rows.text(i, QStringLiteral("dwsn")));
-        item->setData(0, DateRole, rows.text(i, QStringLiteral("ht_rq")));
-        item->setData(0, StaffRole, rows.text(i, QStringLiteral("u_name")));
-    }
+    addContractItems(rows, kind);
 }
 
 void ContractWindow::showSearchResult() {
@@ -174,16 +179,7 @@ void ContractWindow::showSearchResult() {
     listView_Ht->clear();
     listView_Ht->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("加入日期"), QStringLiteral("经办人")});
     const Rows rows = contractsNamed(customer ? ContractSide::Customer : ContractSide::Supplier, key);
-    for (int i = 0; i < rows.count(); ++i) {
-        auto* item = new QTreeWidgetItem(
-            listView_Ht, {rows.text(i, QStringLiteral("ht_name")), rows.text(i, QStringLiteral("ht_rq")),
-                          rows.text(i, QStringLiteral("u_name"))});
-        item->setData(0, KindRole, kind);
-        item->setData(0, NumberRole, rows.text(i, QStringLiteral("ht_sn")));
-        item->setData(0, CodeRole, rows.text(i, QStringLiteral("dwsn")));
-        item->setData(0, DateRole, rows.text(i, QStringLiteral("ht_rq")));
-        item->setData(0, StaffRole, rows.text(i, QStringLiteral("u_name")));
-    }
+    addContractItems(rows, kind);
 }
 
 bool ContractWindow::selectItem(const QString& text) {
@@ -280,8 +276,9 @@ void ContractWindow::btnDeleClick() {
         showLevel1(kindOf());
         return;
     }
+    const qint64 shown = item->data(0, RowRole).toLongLong();
     if (!msg::ask(QStringLiteral("您确定要删除该合同吗！"), msg::Answer::No)) return;
-    attempt([&] { deleteContract(sideOf(kindOf()), item->data(0, NumberRole).toString()); });
+    attempt([&] { deleteContract(sideOf(kindOf()), item->data(0, NumberRole).toString(), shown); });
     position_.endsWith(QLatin1String("all")) ? showSearchResult() : showLevel2(kindOf(), position_.mid(2));
 }
 

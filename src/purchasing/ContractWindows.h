@@ -4,6 +4,7 @@
 // opened with the desktop's program; contracts added, changed and deleted through the contract
 // service, partners through their own dialogs. ContractDialog / TF_Htgl_Modi register one contract.
 
+#include "datalayer/Db.h"
 #include "engine/purchasing/ContractService.h"
 #include "ui/EditDialog.h"
 #include "ui/JxcDialog.h"
@@ -61,6 +62,8 @@ public:
 
 private:
     QString kindOf() const { return position_.left(2); }
+    // An item per contract of `rows` (contractsOfPartner's columns), in a list of `kind`.
+    void addContractItems(const Rows& rows, const QString& kind);
     QString position_ = QStringLiteral("0");
 };
 

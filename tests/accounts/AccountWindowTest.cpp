@@ -362,6 +362,58 @@ TEST_P(AccountWindowTest, FileCardShowsThePartnerItsTotalsAndKeepsFilesOutsideIt
               "月底对账");
 }
 
+// The file card's 删除合同 deletes the contract its row shows: while the card shows it, another program
+// deletes it and adds a contract that draws its number. The new contract and its stored file stay,
+// refused as the one shown gone; shown again, the new one goes with its file.
+TEST_P(AccountWindowTest, TheFileCardDeletesTheContractItsRowShows) {
+    const QString file = home() + "/年度.pdf";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("pdf");
+    }
+    const ContractSide side = supplier() ? ContractSide::Supplier : ContractSide::Customer;
+    const QString partner = supplier() ? shop.supplier : shop.customer;
+    Contract c;
+    c.side = side;
+    c.partnerSn = partner;
+    c.name = "年度合同";
+    c.sourcePath = file;
+    c.staffSn = shop.staff;
+    c.date = "2026-05-18";
+    const QString number = addContract(c);
+    auto* w = test::openWindow<FileCardWindow>(supplier() ? "TF_GhsZhgl" : "TF_Khzhgl");
+    const QString codeField = supplier() ? "ghs_sn" : "kh_sn";
+    for (int r = 0; r < w->RzPanel_Ghs1->grid->rowCount(); ++r)
+        if (w->RzPanel_Ghs1->grid->text(r, codeField) == partner) w->RzPanel_Ghs1->grid->setCurrentRow(r);
+    w->choosePartner();
+    ASSERT_EQ(w->contracts->rowCount(), 1);
+    w->contracts->setCurrentRow(0);
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "ContractOfAnotherProgram.DISABLED_AddedForThePartner",
+                                                   {{{"JXC_CHILD_OPERATOR", "admin"},
+                                                     {"JXC_CHILD_SIDE", supplier() ? "gs" : "kh"},
+                                                     {"JXC_CHILD_NUMBER", number},
+                                                     {"JXC_CHILD_PARTNER", partner}}}));
+    const QString stored = QDir::fromNativeSeparators(contractPath(side, number));
+    ASSERT_TRUE(QFile::exists(stored));
+
+    messages->yes();
+    w->deleteContract();
+    EXPECT_EQ(messages->lastText(), "该合同已不存在！");
+    EXPECT_EQ(
+        value(QString("select ht_name from %1 where ht_sn=?").arg(supplier() ? "jxc_htgl" : "jxc_khhtgl"), {number}),
+        "季度合同");
+    EXPECT_TRUE(QFile::exists(stored));
+
+    w->choosePartner();
+    ASSERT_EQ(w->contracts->rowCount(), 1);
+    w->contracts->setCurrentRow(0);
+    messages->yes();
+    w->deleteContract();
+    EXPECT_EQ(rowCount(supplier() ? "jxc_htgl" : "jxc_khhtgl"), 0);
+    EXPECT_FALSE(QFile::exists(stored));
+}
+
 TEST_P(AccountWindowTest, WholeReturnOpensTheReturnWindowHoldingEveryLine) {
     registerMasterDataWindows();
     registerPurchasingWindows();

@@ -13,8 +13,11 @@
 #include "datalayer/Refusal.h"
 #include "engine/accounts/Deletions.h"
 #include "engine/documents/DocumentDraft.h"
+#include "engine/purchasing/ContractService.h"
 #include "engine/purchasing/ReceiptPosting.h"
 #include "engine/sales/SalePosting.h"
+
+#include <QFile>
 
 #include <cstdio>
 
@@ -113,5 +116,31 @@ TEST(NumberDrawnAgain, DISABLED_ByANewDocument) {
         h.account = "现金";
         postSale(d, h, login());
     }
+    Db::closeDatabase();
+}
+
+// Run only as a child of AccountWindowTest.TheFileCardDeletesTheContractItsRowShows: another program
+// deletes the contract JXC_CHILD_NUMBER of the side JXC_CHILD_SIDE ("gs" the supplier's, else the
+// customer's) and adds one named 季度合同 for the partner JXC_CHILD_PARTNER with a file of its own,
+// which draws its number again.
+TEST(ContractOfAnotherProgram, DISABLED_AddedForThePartner) {
+    const QString home = test::enterShopAsChild(kNow);
+    if (home.isEmpty()) GTEST_SKIP();
+    const ContractSide side =
+        qEnvironmentVariable("JXC_CHILD_SIDE") == "gs" ? ContractSide::Supplier : ContractSide::Customer;
+    const QString number = qEnvironmentVariable("JXC_CHILD_NUMBER");
+    deleteContract(side, number);
+    QFile f(home + "/季度.pdf");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("pdf");
+    f.close();
+    Contract c;
+    c.side = side;
+    c.partnerSn = qEnvironmentVariable("JXC_CHILD_PARTNER");
+    c.name = "季度合同";
+    c.sourcePath = f.fileName();
+    c.staffSn = "100002";
+    c.date = "2026-05-20";
+    EXPECT_EQ(addContract(c), number);
     Db::closeDatabase();
 }

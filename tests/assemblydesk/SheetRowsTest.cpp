@@ -24,9 +24,11 @@
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,29 +96,53 @@ public:
     }
 
     // 编辑模板配件: 纸张 added as a slot; then A4纸甲 picked into it from the part picker.
-    void addPaperWithA4() {
+    void addPaperWithA4() { addSlotWithPart("纸张", "A4纸甲"); }
+    // 编辑模板配件: the class `className` added as a slot at the end; then `part` picked into it from
+    // the part picker, from the goods of the slot's class or, `searched`, found by its name among all.
+    void addSlotWithPart(const QString& className, const QString& part, bool searched = false) {
+        const int rows = w->cxGrid1View->rowCount();
         w->btnRPjClick();
         auto* slotEditor = WindowRegistry::windowAs<SlotEditor>("TF_Mbgl_Addpj");
         ASSERT_TRUE(slotEditor->isVisible());
         const QList<QStandardItem*> node =
-            slotEditor->tree->classModel()->findItems("纸张", Qt::MatchFixedString | Qt::MatchRecursive);
+            slotEditor->tree->classModel()->findItems(className, Qt::MatchFixedString | Qt::MatchRecursive);
         ASSERT_EQ(node.size(), 1);
         slotEditor->tree->setCurrentIndex(node.first()->index());
         slotEditor->btnRight->click();
         slotEditor->btnOK->click();
-        ASSERT_EQ(w->cxGrid1View->rowCount(), 1);
-        w->cxGrid1View->setCurrentRow(0);
+        ASSERT_EQ(w->cxGrid1View->rowCount(), rows + 1);
+        w->cxGrid1View->setCurrentRow(rows);
         w->pickPart();
         auto* picker = WindowRegistry::windowAs<PartPicker>("TF_Pjxz");
         ASSERT_TRUE(picker->isVisible());
+        if (searched) {
+            picker->tkey->setText(part);
+            picker->search();
+        }
         bool found = false;
         for (int r = 0; r < picker->grid->rowCount(); ++r)
-            if (picker->grid->text(r, "g_name") == "A4纸甲") {
+            if (picker->grid->text(r, "g_name") == part) {
                 picker->grid->setCurrentRow(r);
                 found = true;
             }
-        ASSERT_TRUE(found);
+        ASSERT_TRUE(found) << part.toStdString();
         picker->btnOk->click();
+    }
+    // A goods of the class `cid` made as the goods dialog makes it, ten of it in 主仓库.
+    QString addGoodsOf(int cid, const QString& name, double price) {
+        GoodsFields f;
+        f.gcCid = cid;
+        f.gcSn = goodsClass(cid).sn;
+        f.gcName = goodsClass(cid).name;
+        f.sn = getGoodsSn(QString::number(cid));
+        f.name = name;
+        f.dwName = "个";
+        f.sj = price;
+        f.jj = price / 2;
+        return addGoods(f, 10, "100001");
+    }
+    static int classOf(const QString& name) {
+        return value("select gc_cid from jxc_goodsclass where gc_name=?", {name}).toInt();
     }
 
     // What the sheet on screen shows, prints, exports and asks to be settled.
@@ -288,6 +314,99 @@ TEST_F(NewShopDesk, TheTemplateEditorShowsPrintsAndSavesTheSameRows) {
     EXPECT_EQ(value("select group_concat(g_sn||'x'||mb_sl||'@'||mb_dj) from jxc_pzmbnr where gl_djh=?", {number}),
               "40000001x1@20");
     EXPECT_EQ(value("select mb_hjje from jxc_pzmb where gl_djh=?", {number}), "20");
+}
+
+// Another program moves a part to another class, deletes the class the part's slot was of and
+// renames another while the sheet is on screen: when the clerk prints, exports or submits, the sheet
+// shows again what it charges, its rows as they are now.
+TEST_F(NewShopDesk, AClassGoneWhileTheDeskRunsIsNeitherShownNorCharged) {
+    const QString ink = addGoodsOf(classOf("墨盒"), "黑墨盒", 30);
+    addPaperWithA4();
+    addSlotWithPart("墨盒", "黑墨盒");
+    ASSERT_EQ(w->cxGrid1View->rowCount(), 2);
+
+    GoodsFields f;
+    f.gcCid = classOf("打印机");
+    f.gcSn = goodsClass(f.gcCid).sn;
+    f.gcName = "打印机";
+    f.sn = ink;
+    f.name = "黑墨盒";
+    f.dwName = "个";
+    f.sj = 30;
+    f.jj = 15;
+    modifyGoods(value("select id from jxc_goods where g_sn=?", {ink}).toInt(), f);
+    ASSERT_TRUE(deleteGoodsClass(classOf("墨盒")));
+    renameClass(classOf("纸张"), "办公纸张");
+
+    const Seen s = look();
+    EXPECT_EQ(s.settleAsks, "20.00");
+    EXPECT_EQ(w->cxGrid1View->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid1View->text(0, "gc_name"), "办公纸张");
+    EXPECT_EQ(s.printedTotal, "20.00");
+    EXPECT_EQ(s.exported, QStringList{"办公纸张/A4纸甲"});
+    submit(20);
+    EXPECT_EQ(postedLines("XS260520010001"), "40000001x1@20");
+    EXPECT_EQ(stockOf(ink), "10");
+}
+
+// A template saved from a sheet gives back, lists and totals the same rows: a part of a sub-class of
+// its slot's class comes with the slot, a part of another class found by its name does not (the
+// sheet charged it; the template's slot of 打印机 takes no goods of 纸张). The built-in template, whose
+// slot classes the new shop has not, lists no total either.
+TEST_F(NewShopDesk, ATemplateSavedFromASheetListsAndTotalsWhatItGives) {
+    addPaperWithA4();
+    // The shop files its A3 paper in a class of its own below 纸张, after the sheet's slot was added.
+    const QString a3 = addGoodsOf(createGoodsClass(classOf("纸张"), "A3纸"), "A3纸甲", 35);
+    w->cxGrid1View->setCurrentRow(0);
+    w->pickPart();
+    auto* picker = WindowRegistry::windowAs<PartPicker>("TF_Pjxz");
+    int at = -1;
+    for (int r = 0; r < picker->grid->rowCount(); ++r)
+        if (picker->grid->text(r, "g_sn") == a3) at = r;
+    ASSERT_GE(at, 0) << "the 纸张 slot offers the goods of its sub-classes";
+    picker->grid->setCurrentRow(at);
+    picker->btnOk->click();
+    addSlotWithPart("打印机", "A4纸乙", true);
+    EXPECT_EQ(look().settleAsks, "60.00");
+
+    // Saved as the operator's default template.
+    w->btnRMbClick();
+    auto* props = WindowRegistry::windowAs<TemplatePropsDialog>("TF_Mbgl_Add");
+    props->tname->setText("办公纸");
+    props->tnote->setText("A3");
+    props->chkMr->setChecked(true);
+    props->btnOK->click();
+    const QString number = value("select gl_djh from jxc_pzmb where mb_name='办公纸'");
+    ASSERT_FALSE(number.isEmpty());
+
+    w->btn_MbClick();
+    auto* manager = WindowRegistry::windowAs<TemplateManager>("TF_Mbgl");
+    manager->period->setRange(QDate(2012, 1, 1), QDate(2026, 12, 31));
+    manager->runQuery();
+    QHash<QString, QString> listed;
+    for (int r = 0; r < manager->grid->rowCount(); ++r)
+        listed.insert(manager->grid->text(r, "gl_djh"), manager->grid->text(r, "mb_hjje"));
+    EXPECT_DOUBLE_EQ(listed.value(number).toDouble(), 35);
+    ASSERT_TRUE(listed.contains(desk::kBuiltInTemplate));
+    EXPECT_DOUBLE_EQ(listed.value(desk::kBuiltInTemplate).toDouble(), 0);
+    manager->selectTemplate(number);
+    ASSERT_EQ(manager->gridLines->rowCount(), 2);
+    EXPECT_EQ(manager->gridLines->text(0, "g_sn"), a3);
+    EXPECT_EQ(manager->gridLines->text(1, "g_sn"), "");
+
+    // 导入模板 of it: what the list said.
+    messages->yes();
+    manager->btnSeleClick();
+    const Seen s = look();
+    EXPECT_EQ(s.gridRows, 2);
+    EXPECT_EQ(s.settleAsks, "35.00");
+    EXPECT_EQ(s.printedTotal, "35.00");
+
+    // The template editor says the same total.
+    TemplateEditor::openFor(number, {});
+    auto* editor = WindowRegistry::windowAs<TemplateEditor>("TF_Mbgl_Modi");
+    EXPECT_EQ(editor->lblTotal->text(), "35");
+    editor->btn_Exit->click();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "assemblydesk/DeskKit.h"
 #include "assemblydesk/HeldSheetQuery.h"
+#include "assemblydesk/TemplateWindows.h"
 #include "common/ChildPrograms.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
@@ -16,6 +17,7 @@
 #include "datalayer/Schema.h"
 #include "engine/assemblydesk/DeskPosting.h"
 #include "engine/assemblydesk/DeskSheet.h"
+#include "engine/assemblydesk/DeskTemplates.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/pos/TillSale.h"
 #include "engine/sales/SalePosting.h"
@@ -253,4 +255,50 @@ TEST_F(HeldSheetList, TheListDeletesAndSubmitsTheSheetItsRowShows) {
     EXPECT_EQ(value("select ls_sfje||'/'||ls_note from jxc_lsxsd where gl_djh=?", {number}), "150/第三张");
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {shop.goodsMemory, shop.mainWarehouse}),
               "9");
+}
+
+namespace {
+class TemplateList : public HeldSheetList {};
+}  // namespace
+
+// Run only as a child of TemplateList.TheListDeletesTheTemplateItsRowShows: another desk deletes the
+// template JXC_CHILD_NUMBER and creates one named JXC_CHILD_NOTE, which draws its number again.
+TEST(TemplateOfAnotherDesk, DISABLED_MadeAgain) {
+    if (test::enterShopAsChild(kNow).isEmpty()) GTEST_SKIP();
+    const QString number = qEnvironmentVariable("JXC_CHILD_NUMBER");
+    desk::deleteTemplate(number);
+    desk::TemplateProps p;
+    p.name = qEnvironmentVariable("JXC_CHILD_NOTE");
+    p.note = "另一台";
+    EXPECT_EQ(desk::createTemplate(p, login().operatorName), number);
+    Db::closeDatabase();
+}
+
+// The template list's 删除 deletes the template its row shows: while the list shows it, another desk
+// deletes it and creates a template that draws its number. The new template stays whole, refused as
+// the one shown gone; the list, searched again, shows the new one, which then goes.
+TEST_F(TemplateList, TheListDeletesTheTemplateItsRowShows) {
+    desk::TemplateProps p;
+    p.name = "办公机";
+    p.note = "本台";
+    const QString number = desk::createTemplate(p, login().operatorName);
+    TemplateManager::openFor({});
+    auto* manager = WindowRegistry::windowAs<TemplateManager>("TF_Mbgl");
+    manager->selectTemplate(number);
+    ASSERT_EQ(manager->currentNumber(), number);
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(
+        home(), "TemplateOfAnotherDesk.DISABLED_MadeAgain",
+        {{{"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}, {"JXC_CHILD_NOTE", "游戏机"}}}));
+    const QStringList tables{"jxc_pzmb", "jxc_pzmbnr"};
+    const QStringList madeAgain = test::tableContents(tables);
+    messages->yes();
+    manager->btn_DeleClick();
+    EXPECT_EQ(messages->lastText(), "模板" + number + "已不存在！");
+    EXPECT_EQ(test::tableContents(tables), madeAgain);
+
+    manager->selectTemplate(number);
+    EXPECT_EQ(manager->grid->currentText("mb_name"), "游戏机");
+    messages->yes();
+    manager->btn_DeleClick();
+    EXPECT_EQ(rowCount("jxc_pzmb", "gl_djh=?", {number}), 0);
 }

@@ -1,3 +1,4 @@
+#include "common/ChildPrograms.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -168,4 +169,66 @@ TEST_F(ContractWindowTest, AContractIsCheckedByTheServiceBeforeItIsSaved) {
     EXPECT_FALSE(add.btnOKClick());
     EXPECT_EQ(messages->lastText(), "请选择经办人！");
     EXPECT_EQ(rowCount("jxc_khhtgl"), 0);
+}
+
+// Run only as a child of ContractWindowTest.TheListDeletesTheContractItsRowShows: another program
+// deletes the supplier's contract JXC_CHILD_NUMBER and adds one named JXC_CHILD_NOTE with a file of
+// its own, which draws its number again.
+TEST(ContractOfAnotherProgram, DISABLED_AddedAgain) {
+    const QString home = test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+    if (home.isEmpty()) GTEST_SKIP();
+    const QString number = qEnvironmentVariable("JXC_CHILD_NUMBER");
+    deleteContract(ContractSide::Supplier, number);
+    const QString file = home + "/季度.pdf";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("pdf");
+    f.close();
+    Contract c;
+    c.partnerSn = "100002";
+    c.name = qEnvironmentVariable("JXC_CHILD_NOTE");
+    c.sourcePath = file;
+    c.staffSn = "100002";
+    c.date = "2026-05-20";
+    EXPECT_EQ(addContract(c), number);
+    Db::closeDatabase();
+}
+
+// 删除 deletes the contract its item shows: while the list shows it, another program deletes it and
+// adds a contract that draws its number. The new contract and its stored file stay, refused as the
+// one shown gone; the list shows the new one again, which then goes with its file.
+TEST_F(ContractWindowTest, TheListDeletesTheContractItsRowShows) {
+    const QString file = home() + "/协议.pdf";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("pdf");
+    }
+    Contract c;
+    c.partnerSn = shop.supplier;
+    c.name = "年度采购";
+    c.sourcePath = file;
+    c.staffSn = shop.staff;
+    c.date = "2026-05-20";
+    const QString number = addContract(c);
+    auto* w = test::openWindow<ContractWindow>("TF_Htgl");
+    w->showLevel2("gs", shop.supplier);
+    ASSERT_TRUE(w->selectItem("年度采购"));
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(
+        home(), "ContractOfAnotherProgram.DISABLED_AddedAgain",
+        {{{"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}, {"JXC_CHILD_NOTE", "季度采购"}}}));
+    const QString stored = QDir::fromNativeSeparators(contractPath(ContractSide::Supplier, number));
+    ASSERT_TRUE(QFileInfo::exists(stored));
+
+    messages->yes();
+    w->btnDeleClick();
+    EXPECT_EQ(messages->lastText(), "该合同已不存在！");
+    EXPECT_EQ(getFieldValue("select ht_name from jxc_htgl where ht_sn=?", {number}), "季度采购");
+    EXPECT_TRUE(QFileInfo::exists(stored));
+
+    ASSERT_TRUE(w->selectItem("季度采购"));
+    messages->yes();
+    w->btnDeleClick();
+    EXPECT_EQ(rowCount("jxc_htgl"), 0);
+    EXPECT_FALSE(QFileInfo::exists(stored));
 }

@@ -67,10 +67,24 @@ QString goodsOfClassCondition(const QString& goodsClass, const QString& slotClas
     return QStringLiteral("substr(%1,1,length(%2))=%2").arg(goodsClass, slotClass);
 }
 
+namespace {
+
+// The lines of a template a sheet gets (alias a, its slot class c, its part b): every line whose slot
+// class exists and whose goods, if it names one, exists.
+const QString kGivenLines = QStringLiteral(
+    "from jxc_pzmbnr a join jxc_goodsclass c on a.gc_sn=c.gc_sn left join jxc_goods b on a.g_sn=b.g_sn where "
+    "(b.g_sn is not null or coalesce(a.g_sn,'')='')");
+
+// Whether such a line comes with its part: the part is a goods of the slot's class.
+QString partFits() {
+    return QStringLiteral("(b.g_sn is not null and ") +
+           goodsOfClassCondition(QStringLiteral("b.gc_sn"), QStringLiteral("a.gc_sn")) + QStringLiteral(")");
+}
+
+}  // namespace
+
 Rows templateSlots(const QString& templateNumber) {
-    const QString fits = QStringLiteral("(b.g_sn is not null and ") +
-                         goodsOfClassCondition(QStringLiteral("b.gc_sn"), QStringLiteral("a.gc_sn")) +
-                         QStringLiteral(")");
+    const QString fits = partFits();
     auto part = [&](const char* column, const char* none) {
         return QStringLiteral("case when %1 then %2 else %3 end as %4")
             .arg(fits, QLatin1String(column), QLatin1String(none), QString::fromLatin1(column).section('.', 1));
@@ -78,12 +92,19 @@ Rows templateSlots(const QString& templateNumber) {
     return openSelect(QStringLiteral("select a.id,a.gl_djh,a.gc_sn,c.gc_name,") + part("a.g_sn", "''") + ',' +
                           part("b.g_name", "''") + ',' + part("b.gg_name", "''") + ',' + part("b.color_name", "''") +
                           ',' + part("b.dw_name", "''") + ',' + part("a.mb_dj", "0") + ',' + part("a.mb_sl", "0") +
-                          ',' + part("a.mb_zje", "0") +
-                          QStringLiteral(",a.mb_order,a.bx_mc from jxc_pzmbnr a join jxc_goodsclass c on "
-                                         "a.gc_sn=c.gc_sn left join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=? "
-                                         "and (b.g_sn is not null or coalesce(a.g_sn,'')='') "
-                                         "order by a.mb_order,a.id"),
+                          ',' + part("a.mb_zje", "0") + QStringLiteral(",a.mb_order,a.bx_mc ") + kGivenLines +
+                          QStringLiteral(" and a.gl_djh=? order by a.mb_order,a.id"),
                       {templateNumber});
+}
+
+QString templateTotalSql(const QString& numberColumn) {
+    return QStringLiteral("(select coalesce(round(cast(sum(case when %1 then a.mb_zje else 0 end) as numeric),4),0) ")
+               .arg(partFits()) +
+           kGivenLines + QStringLiteral(" and a.gl_djh=%1)").arg(numberColumn);
+}
+
+double templateTotal(const QString& templateNumber) {
+    return toNumber(getFieldValue(QStringLiteral("select ") + templateTotalSql(QStringLiteral("?")), {templateNumber}));
 }
 
 namespace {

@@ -50,6 +50,12 @@ QString goodsOfClassCondition(const QString& goodsClass, const QString& slotClas
 // them and nothing else.
 Rows templateSlots(const QString& templateNumber);
 
+// The total of the lines of `templateNumber` that come with their part (templateSlots): what the
+// template lists as its total and what a sheet loaded from it charges. templateTotalSql is the same
+// as a scalar subquery over the template whose number is the SQL expression `numberColumn`.
+double templateTotal(const QString& templateNumber);
+QString templateTotalSql(const QString& numberColumn);
+
 enum class TemplateValues { Kept, Zero };
 // Replaces the working rows of `rows` with the template's slots (templateSlots): with their prices,
 // quantities, totals and warranty texts (Kept) or with those emptied (Zero). Returns the number of

@@ -4,6 +4,7 @@
 #include "datalayer/Codes.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
+#include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/assemblydesk/DeskSheet.h"
@@ -60,11 +61,10 @@ QString insertHeader(const TemplateProps& p, const QString& operatorName) {
 }
 
 // The rows of the sheet or edited template `rows` (sheetRows), all of them, become the template's
-// lines; its total is their sum.
+// lines; its total is the total of those it gives (templateTotal).
 void writeLinesFrom(const QString& templateNumber, const RowsOf& rows) {
     execSQL(QStringLiteral("delete from jxc_pzmbnr where gl_djh=?"), {templateNumber});
     const Rows sheet = sheetRows(rows);
-    double total = 0;
     for (int i = 0; i < sheet.count(); ++i) {
         execSQL(QStringLiteral("insert into jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc) "
                                "values (?,?,?,?,?,?,?,?)"),
@@ -72,9 +72,10 @@ void writeLinesFrom(const QString& templateNumber, const RowsOf& rows) {
                  sheet.value(i, QStringLiteral("pz_dj")), sheet.value(i, QStringLiteral("pz_sl")),
                  sheet.value(i, QStringLiteral("pz_zje")), sheet.value(i, QStringLiteral("pz_order")),
                  sheet.value(i, QStringLiteral("bx_mc"))});
-        total += sheet.number(i, QStringLiteral("pz_zje"));
     }
-    total = round4(total);
+    // A part the picker found in another class is kept with its slot but never given back with it:
+    // the total is of what the template gives.
+    const double total = templateTotal(templateNumber);
     execSQL(QStringLiteral("update jxc_pzmb set mb_hjje=?,mb_xsje=? where gl_djh=?"), {total, total, templateNumber});
 }
 
@@ -83,9 +84,10 @@ void writeLinesFrom(const QString& templateNumber, const RowsOf& rows) {
 Rows templates(const QString& from, const QString& to, const QString& text) {
     const QString k = containsPattern(filterText(text.trimmed()));
     return openSelect(
-        QStringLiteral("select * from jxc_pzmb where mb_rq>=? and mb_rq<=? and (mb_name like ? escape '\\' "
-                       "or gl_djh like ? escape '\\' or coalesce(mb_note,'') like ? escape '\\') "
-                       "order by id desc"),
+        QStringLiteral("select p.id,p.gl_djh,p.mb_name,") + templateTotalSql(QStringLiteral("p.gl_djh")) +
+            QStringLiteral(" as mb_hjje,p.mb_xsje,p.mb_note,p.mb_gy,p.mb_mr,p.mb_rq,p.a_name from jxc_pzmb p where "
+                           "p.mb_rq>=? and p.mb_rq<=? and (p.mb_name like ? escape '\\' or p.gl_djh like ? escape "
+                           "'\\' or coalesce(p.mb_note,'') like ? escape '\\') order by p.id desc"),
         {from, to, k, k, k});
 }
 
@@ -128,9 +130,12 @@ QString saveSheetAsTemplate(const TemplateProps& props, const RowsOf& sheet) {
     return n;
 }
 
-void deleteTemplate(const QString& number) {
+void deleteTemplate(const QString& number, qint64 shownRow) {
     checkTemplateDeletable(number);
     Transaction tx;
+    // The template a list showed, not another that drew its number since it went.
+    posting::requireShownDocument(QStringLiteral("jxc_pzmb"), QStringLiteral("gl_djh"), number, shownRow,
+                                  QStringLiteral("模板%1已不存在！").arg(number));
     if (execSQL(QStringLiteral("delete from jxc_pzmb where gl_djh=?"), {number}) > 0)
         execSQL(QStringLiteral("delete from jxc_pzmbnr where gl_djh=?"), {number});
     writeLog(QStringLiteral("删除装机配置模板") + number);

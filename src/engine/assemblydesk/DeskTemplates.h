@@ -20,7 +20,7 @@ struct TemplateProps {
 };
 
 // Templates created in the period (yyyy-MM-dd texts) whose name, number or note contains `text`,
-// newest first.
+// newest first; mb_hjje is the total of the lines they give (templateTotal), whatever they stored.
 Rows templates(const QString& from, const QString& to, const QString& text);
 // The template's header row; empty when it is gone.
 Rows templateHeader(const QString& number);
@@ -38,12 +38,15 @@ void checkTemplateNote(const QString& note);
 // Creates a template without lines for the operator: refuses an empty name or note; a default one first clears the
 // operator's other defaults (not xt0001). Returns its MB number.
 QString createTemplate(const TemplateProps& props, const QString& operatorName);
-// The same, with the rows of a sheet (sheetRows) as its lines and their sum as its total (保存为模板).
+// The same, with the rows of a sheet (sheetRows) as its lines and the total of those it gives
+// (templateTotal) as its total (保存为模板).
 QString saveSheetAsTemplate(const TemplateProps& props, const RowsOf& sheet);
 // Refuses xt0001 ("系统默认模板不能删除！"), before the deletion is asked.
 void checkTemplateDeletable(const QString& number);
-// Refuses as checkTemplateDeletable; deletes the template with its lines.
-void deleteTemplate(const QString& number);
+// Refuses as checkTemplateDeletable; deletes the template with its lines. `shownRow` is its header
+// row (id) as the template list showed it: a template another desk made under its number since is
+// refused ("模板…已不存在！") and stays. 0: the template that holds the number now.
+void deleteTemplate(const QString& number, qint64 shownRow = 0);
 // A copy of the template with its lines, named "<name> 粘贴", created today for the operator who
 // pastes it and never a default. Returns its number.
 QString pasteTemplate(const QString& sourceNumber, const QString& operatorName);

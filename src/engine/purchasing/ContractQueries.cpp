@@ -32,10 +32,12 @@ Rows partnersWithContractCount(ContractSide side) {
 Rows contractsOfPartner(ContractSide side, const QString& partnerSn) {
     return openSelect(
         supplierSide(side)
-            ? QStringLiteral("select a.ht_sn,a.ghs_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_htgl a,jxc_user b "
-                             "where a.u_sn=b.u_sn and a.ghs_sn=? order by a.id")
-            : QStringLiteral("select a.ht_sn,a.kh_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_khhtgl a,jxc_user b "
-                             "where a.u_sn=b.u_sn and a.kh_sn=? order by a.id"),
+            ? QStringLiteral(
+                  "select a.id,a.ht_sn,a.ghs_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_htgl a,jxc_user b "
+                  "where a.u_sn=b.u_sn and a.ghs_sn=? order by a.id")
+            : QStringLiteral(
+                  "select a.id,a.ht_sn,a.kh_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_khhtgl a,jxc_user b "
+                  "where a.u_sn=b.u_sn and a.kh_sn=? order by a.id"),
         {partnerSn});
 }
 
@@ -44,11 +46,11 @@ Rows contractsNamed(ContractSide side, const QString& key) {
     return openSelect(
         supplierSide(side)
             ? QStringLiteral(
-                  "select a.ht_sn,a.ghs_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_htgl a,jxc_user b "
+                  "select a.id,a.ht_sn,a.ghs_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_htgl a,jxc_user b "
                   "where a.u_sn=b.u_sn and (lower(a.ht_name) like lower(?) escape '\\' or lower(a.ht_jm) like lower(?) "
                   "escape '\\') order by a.id")
             : QStringLiteral(
-                  "select a.ht_sn,a.kh_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_khhtgl a,jxc_user b "
+                  "select a.id,a.ht_sn,a.kh_sn as dwsn,a.ht_name,a.ht_rq,b.u_name from jxc_khhtgl a,jxc_user b "
                   "where a.u_sn=b.u_sn and (lower(a.ht_name) like lower(?) escape '\\' or lower(a.ht_jm) like lower(?) "
                   "escape '\\') order by a.id"),
         {k, k});

@@ -14,9 +14,9 @@ namespace jxc {
 int partnerCount(ContractSide side);
 // Every supplier or customer (dwsn, dwname) with its number of contracts (htsl), by id.
 Rows partnersWithContractCount(ContractSide side);
-// Contracts (ht_sn, dwsn, ht_name, ht_rq, u_name) of one partner, by id.
+// Contracts (id, ht_sn, dwsn, ht_name, ht_rq, u_name) of one partner, by id.
 Rows contractsOfPartner(ContractSide side, const QString& partnerSn);
-// Contracts whose name or short code contains `key` (case not mattering), by id.
+// Contracts whose name or short code contains `key` (case not mattering), by id, with the same columns.
 Rows contractsNamed(ContractSide side, const QString& key);
 // One contract with its handler's name (u_name).
 Rows contractRecord(ContractSide side, const QString& htSn);

@@ -3,6 +3,7 @@
 #include "datalayer/Codes.h"
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
+#include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 
@@ -134,8 +135,11 @@ void modifyContract(ContractSide side, const QString& htSn, const Contract& c) {
     }
 }
 
-void deleteContract(ContractSide side, const QString& htSn) {
+void deleteContract(ContractSide side, const QString& htSn, qint64 shownRow) {
     Transaction tx;
+    // The contract a list showed, not another that drew its number since it went (with its file).
+    posting::requireShownDocument(table(side), QStringLiteral("ht_sn"), htSn, shownRow,
+                                  QStringLiteral("该合同已不存在！"));
     const QString path = contractPath(side, htSn);
     execSQL(QStringLiteral("delete from ") + table(side) + QStringLiteral(" where ht_sn=?"), {htSn});
     const bool shared =

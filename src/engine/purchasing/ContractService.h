@@ -6,6 +6,7 @@
 // copied is not saved.
 
 #include <QString>
+#include <QtGlobal>
 
 namespace jxc {
 
@@ -28,8 +29,10 @@ QString addContract(const Contract& contract);
 // Changes name, date, handler and, when sourcePath names another file, the stored copy.
 void modifyContract(ContractSide side, const QString& htSn, const Contract& contract);
 // Deletes the row; the stored file goes with it unless another contract still points to it or it
-// lies outside the side's contract folder (checked with ".." resolved).
-void deleteContract(ContractSide side, const QString& htSn);
+// lies outside the side's contract folder (checked with ".." resolved). `shownRow` is the contract's
+// row (id) as a list showed it: a contract another program added under its number since is refused
+// ("该合同已不存在！") and stays with its file. 0: the contract that holds the number now.
+void deleteContract(ContractSide side, const QString& htSn, qint64 shownRow = 0);
 
 // The stored path of a contract, "" when there is none.
 QString contractPath(ContractSide side, const QString& htSn);
