@@ -924,10 +924,11 @@ TEST_F(DeletionOrder, AnyDeletionsInAnyOrderEndWhereNewestFirstEndsAndUndoNoCost
             if (isRow) {
                 const QSet<QString> stay = h.movers.value(what) - QSet<QString>(chosen.cbegin(), chosen.cend());
                 const bool gone = now[i].endsWith("no row");
-                if (gone && !was[i].endsWith("no row"))
+                if (gone && !was[i].endsWith("no row")) {
                     EXPECT_TRUE(stay.isEmpty())
                         << history << what.toStdString() << " removed while "
                         << QStringList(stay.cbegin(), stay.cend()).join(' ').toStdString() << " stays" << deleted;
+                }
                 if (!gone && stay.isEmpty() && !h.movers.value(what).isEmpty() && !h.legacyRows.contains(what))
                     ADD_FAILURE() << history << what.toStdString() << " stays as " << now[i].toStdString()
                                   << " once nothing that moved it stays" << deleted;
