@@ -6,9 +6,12 @@
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
 #include "engine/accounts/Vouchers.h"
+#include "engine/assemblydesk/DeskPosting.h"
+#include "engine/assemblydesk/DeskSheet.h"
 #include "engine/purchasing/PurchaseReturnPosting.h"
 #include "engine/purchasing/ReceiptPosting.h"
 #include "engine/sales/CustomerReturnPosting.h"
+#include "engine/sales/CustomerReturnQueries.h"
 #include "engine/sales/SalePosting.h"
 #include "engine/sales/TransferSalePosting.h"
 
@@ -132,6 +135,45 @@ void AccountsTest::customerReturn(const QString& number, const QList<Line>& line
     r.sourceSale = sourceSale;
     DocumentDraft draft = draftNumbered(number);
     postCustomerReturn(draft, r, login());
+}
+
+void AccountsTest::saleLineReturn(const QString& number, const QString& sale, const QString& goods, double quantity,
+                                  double paid) {
+    DocumentDraft draft = draftNumbered(number);
+    returnquery::addSaleLine(
+        draft, value("select id from jxc_lsxssp where gl_djh=? and g_sn=? order by id", {sale, goods}).toLongLong());
+    const Rows lines = draft.lines();
+    const qint64 id = lines.value(lines.count() - 1, QStringLiteral("id")).toLongLong();
+    DraftLine l = draft.line(id);
+    l.quantity = quantity;
+    draft.modify(id, l);
+    CustomerReturn r;
+    r.customerSn = shop.customer;
+    r.warehouseSn = value("select ck_sn from jxc_lsxsd where gl_djh=?", {sale});
+    r.staffSn = shop.staff;
+    r.date = "2026-05-20";
+    r.paid = paid;
+    r.account = "现金";
+    postCustomerReturn(draft, r, login());
+}
+
+QString AccountsTest::deskSale(const QString& warehouse, const Line& line) {
+    DocumentDraft sheet =
+        desk::startSheet(QDate(2026, 5, 20), login().operatorName, desk::kBuiltInTemplate, desk::TemplateValues::Zero);
+    const desk::RowsOf rows{sheet.number(), login().operatorName};
+    const qint64 slot = desk::addSlot(rows, shop.classSn);
+    desk::pickPart(rows, slot, line.goods);
+    desk::setPrice(rows, slot, line.price);
+    desk::setQuantity(rows, slot, int(line.quantity));
+    desk::SheetHeader h;
+    h.customerSn = shop.customer;
+    h.customerName = customerName();
+    h.warehouseSn = warehouse;
+    h.staffSn = shop.staff;
+    h.date = "2026-05-20";
+    h.account = "现金";
+    h.settled = desk::sheetDue(rows);
+    return desk::finishSheet(sheet, h, desk::SheetEnd::Submit, false, login()).number;
 }
 
 void AccountsTest::transferSale(const QString& number, double received, const QString& goods) {

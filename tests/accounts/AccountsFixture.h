@@ -32,6 +32,12 @@ public:
                         const QString& sourceReceipt = QString());
     void customerReturn(const QString& number, const QList<Line>& lines, double paid,
                         const QString& sourceSale = QString());
+    // A return of `quantity` of the sale's line of `goods` taken from that line, as the sales query hands
+    // a line over (the return line keeps its sale line), with `paid` paid back.
+    void saleLineReturn(const QString& number, const QString& sale, const QString& goods, double quantity, double paid);
+    // A configuration sheet of one part submitted at the desk out of `warehouse`, paid in full in cash;
+    // returns its number.
+    QString deskSale(const QString& warehouse, const Line& line);
     // A transfer sale of 2 of `goods` (the memory when empty) at 200, bought from the shop's supplier at 160.
     void transferSale(const QString& number, double received, const QString& goods = QString());
     // A till sale as the till writes it: an ordinary cash sale with its till header, for member

@@ -1,13 +1,14 @@
 // Documents deleted in any order end where deleting them newest first ends, over seeded random
 // histories of a shop: receipts (several lines of a goods, stock taken out, dated otherwise, saved
 // 未审核 and audited later), purchase returns (free or made against a receipt), sales of the sales
-// window, the till and the desk, transfer sales, repair orders, customer returns (free or of a whole
-// sale), transfers, losses and overflows, counts, costs set by hand, opening entries and their
-// corrections, splits and bundles, loans, their take-backs and sales, and deletions amid it all. What
-// must end alike: the stock rows (quantity, sold quantity, cost and whether they exist), the goods'
-// total, average price, last purchase price and supplier. And newest first never undoes a cost that a
-// document left standing or anything but a document set (a hand, a correction, a transfer or overflow
-// into stock at 0, a new row), and removes a stock row only once nothing that moved it stays.
+// window, the till and the desk, transfer sales, repair orders, customer returns (free, of a whole
+// sale or of a sale's line), transfers, losses and overflows, counts, costs set by hand, opening
+// entries and their corrections, splits and bundles, loans, their take-backs and sales, and deletions
+// amid it all (a document a return made from it stands against is refused). What must end alike:
+// the stock rows (quantity, sold quantity, cost and whether they exist), the goods' total, average
+// price, last purchase price and supplier. And newest first never undoes a cost that a document left
+// standing or anything but a document set (a hand, a correction, a transfer or overflow into stock
+// at 0, a new row), and removes a stock row only once nothing that moved it stays.
 // Every history is posted through the real posting services once, in a transaction that is rolled
 // back at the end; each order of deletions runs in a savepoint rolled back once its end is read.
 
@@ -19,8 +20,6 @@
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 #include "engine/accounts/Deletions.h"
-#include "engine/assemblydesk/DeskPosting.h"
-#include "engine/assemblydesk/DeskSheet.h"
 #include "engine/masterdata/GoodsService.h"
 #include "engine/pos/TillSale.h"
 #include "engine/purchasing/PurchaseReturnPosting.h"
@@ -141,6 +140,12 @@ public:
         jxc::postCustomerReturn(draft, r, login());
         return number;
     }
+    // One of the sale's goods taken back from its line, as the sales query hands a line over.
+    QString postLineReturn(const QString& sale, const QString& goods) {
+        const QString number = next("XT");
+        saleLineReturn(number, sale, goods, 1, 0);
+        return number;
+    }
     QString postTillSale(const QString& warehouse, const test::Line& l) {
         DocumentDraft sale = till::startSale(login().operatorName, QDate(2026, 5, 20));
         till::addGoods(sale, l.goods, l.quantity);
@@ -151,25 +156,6 @@ public:
         p.account = "现金";
         p.tendered = till::saleTotal(sale);
         return till::postTillSale(sale, p, login()).number;
-    }
-    // A configuration sheet of one part submitted at the desk (the goods is of the sample shop's class).
-    QString postDeskSale(const QString& warehouse, const test::Line& l) {
-        DocumentDraft sheet = desk::startSheet(QDate(2026, 5, 20), login().operatorName, desk::kBuiltInTemplate,
-                                               desk::TemplateValues::Zero);
-        const desk::RowsOf rows{sheet.number(), login().operatorName};
-        const qint64 slot = desk::addSlot(rows, shop.classSn);
-        desk::pickPart(rows, slot, l.goods);
-        desk::setPrice(rows, slot, l.price);
-        desk::setQuantity(rows, slot, int(l.quantity));
-        desk::SheetHeader h;
-        h.customerSn = shop.customer;
-        h.customerName = customerName();
-        h.warehouseSn = warehouse;
-        h.staffSn = shop.staff;
-        h.date = kDate;
-        h.account = "现金";
-        h.settled = desk::sheetDue(rows);
-        return desk::finishSheet(sheet, h, desk::SheetEnd::Submit, false, login()).number;
     }
     // A transfer sale: bought from `supplier` at the price and sold on at 20 more, never in stock.
     QString postTransferSale(const QString& warehouse, const test::Line& l, const QString& supplier) {
@@ -524,6 +510,7 @@ struct History {
     QHash<QString, Receipt> receipts;       // every receipt, audited or 未审核
     QStringList pending;                    // receipts waiting for their audit
     QHash<QString, test::Line> plainSales;  // sales of the sales window -> their line
+    QHash<QString, QString> soldGoods;      // sales of the window, the till, the desk, transfer sales -> their goods
     QHash<QString, QString> saleWarehouse;
     QList<Loan> loans;
     QHash<QString, QString> costSetBy;     // "goods@warehouse" -> the document that last set the cost: "" for
@@ -582,11 +569,38 @@ QString linesText(const QList<test::Line>& lines) {
     return what.join(", ");
 }
 
-// A document deleted amid the history.
+// Runs `attempt` and takes back whatever it wrote.
+void undone(const std::function<void()>& attempt) {
+    if (!Transaction::active()) {
+        Transaction tx;  // never committed
+        attempt();
+        return;
+    }
+    execSQL("savepoint attempt");
+    attempt();
+    execSQL("rollback to attempt");
+    execSQL("release attempt");
+}
+
+// A document deleted amid the history. Now and then one that a return made from it stands against is
+// tried first: its deletion is refused and changes nothing.
 void deleteAmid(DeletionOrder& t, History& h) {
-    QStringList free;
-    for (const QString& d : h.deletable)
-        if (!h.returnStands(d)) free << d;
+    QStringList free, held;
+    for (const QString& d : h.deletable) (h.returnStands(d) ? held : free) << d;
+    if (!held.isEmpty() && h.chance(50)) {
+        const QString d = held.at(h.pick(int(held.size())));
+        const std::string before = t.bookedState();
+        std::string after;
+        QString refused;
+        undone([&] {
+            refused = test::refusalText([&] { t.remove(d); });
+            after = t.bookedState();
+        });
+        EXPECT_EQ(refused, QString("不允许删除！该单据已经退货，请先删除退货单据！"))
+            << h.log << "deleting " << d.toStdString();
+        EXPECT_TRUE(after == before) << h.log << "deleting " << d.toStdString() << " changed the tables";
+        h.note("deleting " + d + " refused: a return made from it stands");
+    }
     if (free.isEmpty()) return;
     const QString d = free.at(h.pick(int(free.size())));
     if (!posted([&] { t.remove(d); })) return h.note("deleting " + d + " refused");
@@ -689,34 +703,44 @@ void postEvent(DeletionOrder& t, History& h, bool earlier) {
         if (!posted([&] {
                 number = way == 0   ? t.postSale(w, l)
                          : way == 1 ? t.postTillSale(w, l)
-                         : way == 2 ? t.postDeskSale(w, l)
+                         : way == 2 ? t.deskSale(w, l)
                          : way == 3 ? t.postTransferSale(w, l, supplier)
                                     : t.postRepair(l);
             }))
             return;
         h.moved(l.goods + "@" + at, number, makes);
         h.booked(number);
-        if (way == 0) h.plainSales.insert(number, l), h.saleWarehouse.insert(number, w);
+        if (way == 0) h.plainSales.insert(number, l);
+        if (way < 4) h.soldGoods.insert(number, l.goods), h.saleWarehouse.insert(number, w);
         h.note(QString("%1 %2 from %3: %4 x%5 @%6")
                    .arg(number, QStringList{"sale", "till sale", "desk sale", "transfer sale", "repair"}.at(way), at,
                         l.goods)
                    .arg(l.quantity)
                    .arg(price));
     } else if (roll < 61) {
-        // A return of what the customer bought, or of a whole sale.
-        QStringList sales;
-        for (const QString& d : h.deletable)
-            if (h.plainSales.contains(d)) sales << d;
-        const QString source = h.chance(30) && !sales.isEmpty() ? sales.at(h.pick(int(sales.size()))) : "";
-        const test::Line l = source.isEmpty() ? test::Line{g, price, 1.0 + h.pick(2)} : h.plainSales[source];
+        // A return of what the customer bought, of a whole sale, or of one of a sale's lines (a sale of the
+        // window, the till, the desk or a transfer sale), taken from that line.
+        QStringList whole, sold;
+        for (const QString& d : h.deletable) {
+            if (h.plainSales.contains(d)) whole << d;
+            if (h.soldGoods.contains(d)) sold << d;
+        }
+        const bool ofWhole = h.chance(30) && !whole.isEmpty(), ofLine = !ofWhole && !sold.isEmpty() && h.chance(40);
+        const QString source = ofWhole  ? whole.at(h.pick(int(whole.size())))
+                               : ofLine ? sold.at(h.pick(int(sold.size())))
+                                        : "";
+        const test::Line l = ofWhole  ? h.plainSales[source]
+                             : ofLine ? test::Line{h.soldGoods[source], 0, 1}
+                                      : test::Line{g, price, 1.0 + h.pick(2)};
         const QString rw = source.isEmpty() ? w : h.saleWarehouse[source];
         const bool makes = !t.hasRow(l.goods, rw);
-        if (!posted([&] { number = t.postCustomerReturn(rw, l, source); })) return;
+        if (!posted([&] { number = ofLine ? t.postLineReturn(source, l.goods) : t.postCustomerReturn(rw, l, source); }))
+            return;
         h.moved(l.goods + "@" + rw, number, makes);
         h.booked(number);
         if (!source.isEmpty()) h.madeAgainst.insert(number, source);
         h.note(QString("%1 customer return into %2%3: %4 x%5")
-                   .arg(number, rw, source.isEmpty() ? "" : " of " + source, l.goods)
+                   .arg(number, rw, source.isEmpty() ? "" : (ofLine ? " of a line of " : " of ") + source, l.goods)
                    .arg(l.quantity));
     } else if (roll < 67) {
         const double moved = h.chance(50) && heldThere >= 1 ? heldThere : 1 + h.pick(3);

@@ -9,8 +9,10 @@
 #include "engine/documents/DocumentDraft.h"
 #include "engine/masterdata/GoodsService.h"
 #include "engine/pos/TillReturn.h"
+#include "engine/purchasing/PurchaseReturnPosting.h"
 #include "engine/purchasing/ReceiptPosting.h"
 #include "engine/sales/LoanPosting.h"
+#include "engine/sales/TransferSalePosting.h"
 #include "engine/stock/StockPosting.h"
 
 #include <algorithm>
@@ -210,6 +212,116 @@ TEST_F(Deletion, PaidReturnedAndOwnedDocumentsAreRefused) {
     EXPECT_EQ(refusal("XS269999999999"), "单据XS269999999999已不存在！");
     EXPECT_EQ(refusal("KC260520010001"), "单据KC260520010001不能在往来账务中删除！");
     test::expectPartnerBooksAgree(openings);
+}
+
+// A document stays while a return made from it stands, however the return was made: of a sale's lines
+// one by one at the back office (a sale of the sales window, the till, the desk or a transfer sale), at
+// the till, of the whole sale, or of a single line of a receipt. The deletion is refused with every
+// table as it was, by the transfer sale list as well; once the return is deleted, the document deletes.
+TEST_F(Deletion, ADocumentStaysWhileAReturnMadeFromItStands) {
+    const QString message = "不允许删除！该单据已经退货，请先删除退货单据！";
+    struct Case {
+        const char* name;
+        std::function<QString(Deletion&)> post;                           // the document
+        std::function<QString(Deletion&, const QString& document)> back;  // the return made from it
+    };
+    const auto lineBack = [](const QString& number, const QString& goods, double quantity, double paid) {
+        return [=](Deletion& t, const QString& sale) {
+            t.saleLineReturn(number, sale, goods, quantity, paid);
+            return number;
+        };
+    };
+    const Case cases[] = {
+        {"the second line of a sale, in part",
+         [](Deletion& t) {
+             t.sale("XS260520010001", {{t.shop.goodsMemory, 200, 2}, {t.shop.goodsMouse, 50, 3}}, 550);
+             return QString("XS260520010001");
+         },
+         lineBack("XT260520010001", shop.goodsMouse, 1, 50)},
+        {"a line of a till sale, at the back office",
+         [](Deletion& t) {
+             t.tillSale("XS260520010002", {{t.shop.goodsMouse, 50, 3}}, 15);
+             return QString("XS260520010002");
+         },
+         lineBack("XT260520010002", shop.goodsMouse, 2, 100)},
+        {"a till sale, at the till",
+         [](Deletion& t) {
+             t.tillSale("XS260520010003", {{t.shop.goodsMouse, 50, 3}}, 15);
+             return QString("XS260520010003");
+         },
+         [](Deletion& t, const QString& sale) {
+             till::TillReturn r;
+             r.start(till::nextReturnNumber());
+             r.setSale(till::findSaleForReturn(sale));
+             r.setQuantity(r.pick(t.shop.goodsMouse), 1);
+             return till::postTillReturn(r, 50, login()).number;
+         }},
+        {"a line of a desk sale",
+         [](Deletion& t) {
+             return t.deskSale(t.shop.mainWarehouse, {t.shop.goodsMemory, 210, 2});
+         },
+         lineBack("XT260520010004", shop.goodsMemory, 1, 0)},
+        {"a line of a transfer sale",
+         [](Deletion& t) {
+             t.transferSale("XS260520010005", 400);
+             return QString("XS260520010005");
+         },
+         lineBack("XT260520010005", shop.goodsMemory, 2, 400)},
+        {"a whole sale",
+         [](Deletion& t) {
+             t.sale("XS260520010006", {{t.shop.goodsMouse, 50, 2}}, 100);
+             return QString("XS260520010006");
+         },
+         [](Deletion& t, const QString& sale) {
+             t.customerReturn("XT260520010006", {{t.shop.goodsMouse, 50, 2}}, 100, sale);
+             return QString("XT260520010006");
+         }},
+        {"a single line of a receipt",
+         [](Deletion& t) {
+             t.receipt("CJ260520010007", {{t.shop.goodsMouse, 30, 4}, {t.shop.goodsCase, 80, 2}}, 280);
+             return QString("CJ260520010007");
+         },
+         [](Deletion& t, const QString& receipt) {
+             DocumentDraft d = test::draftNumbered("CT260520010007");
+             prepareReturnFromReceipt(
+                 d, receipt,
+                 t.value("select id from jxc_jhsp where j_sn=? and g_sn=?", {receipt, t.shop.goodsCase}).toLongLong());
+             PurchaseReturn r;
+             r.supplierSn = t.shop.supplier;
+             r.warehouseSn = t.shop.mainWarehouse;
+             r.staffSn = t.shop.staff;
+             r.date = "2026-05-20";
+             r.received = 160;
+             r.account = "现金";
+             r.sourceReceipt = receipt;
+             postPurchaseReturn(d, r, login());
+             return QString("CT260520010007");
+         }},
+    };
+    execSQL("update jxc_hyxx set hy_zje=800,hy_cs=4 where hy_sn='000001'");  // the till return counts on them
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = bookedState();
+        const QString document = c.post(*this);
+        const QString back = c.back(*this, document);
+        const std::string standing = bookedState();
+        EXPECT_EQ(test::refusalText([&] { checkDeletable(document, login()); }), message);
+        const QString refused = refusal(document);
+        EXPECT_EQ(refused, message);
+        if (refused == message && document == "XS260520010005") {
+            EXPECT_EQ(test::refusalText([&] { deleteTransferSale(document, login()); }), message);
+        }
+        if (refused != message) {
+            remove(back);  // the document is gone already
+            continue;
+        }
+        expectState(standing);
+
+        remove(back);
+        test::expectWholeOrNothing(kTables, [&] { remove(document); });
+        expectState(before);
+        test::expectPartnerBooksAgree(openings);
+    }
 }
 
 // A deletion is of the document shown: once that one is gone and its number names another document,

@@ -10,6 +10,7 @@
 #include "engine/accounts/AccountBooks.h"
 #include "engine/accounts/AccountSide.h"
 #include "engine/documents/DocumentPosting.h"
+#include "engine/sales/CustomerReturnPosting.h"
 #include "engine/sales/TransferSalePosting.h"
 
 #include <QHash>
@@ -72,12 +73,14 @@ bool paidByVoucher(const AccountSide& s, const QString& number) {
                   {number});
 }
 
+// A return made from the document stands: a sale's, however it was made (saleReturned); a receipt's,
+// whole or of single lines, names the receipt.
 bool returned(const AccountSide& s, const QString& number) {
+    if (s.side == Side::Customer) return saleReturned(number);
     return anyRow(QStringLiteral("select 1 from %1 where %2=? and coalesce(%3,0)=1")
                       .arg(c(s.docHeader), c(s.docNumber), c(s.docReturned)),
                   {number}) ||
-           anyRow(QStringLiteral("select 1 from %1 where %2=?").arg(c(s.returnHeader), c(s.returnSource)), {number}) ||
-           (s.side == Side::Customer && anyRow(QStringLiteral("select 1 from jxc_posthd where gl_djh2=?"), {number}));
+           anyRow(QStringLiteral("select 1 from %1 where %2=?").arg(c(s.returnHeader), c(s.returnSource)), {number});
 }
 
 // Stock batches (jxc_tkc) follow the stock a deletion moves. Stock leaving gives the quantity up

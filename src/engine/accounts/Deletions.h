@@ -34,7 +34,8 @@ struct DeletionFacts {
 
 // The checks made before the dialog opens (and again inside the deletion): the right of the
 // account window for the operator `who`, a document that exists, and the refusals of its kind (a
-// document a voucher paid, a document returned, a voucher row that belongs to a document).
+// document a voucher paid, a document a return made from it stands against (a sale's however it was
+// made, saleReturned), a voucher row that belongs to a document).
 // Returns what the dialog shows.
 DeletionFacts checkDeletable(const QString& number, const LoginState& who);
 // The same for the document a list showed under `number`: its header row `shownRow` (a voucher's first

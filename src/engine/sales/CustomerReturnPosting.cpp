@@ -114,6 +114,15 @@ bool saleReturnedWhole(const QString& saleNumber) {
     return anyRow(QStringLiteral("select gl_djh from jxc_lsxsd where gl_djh=? and ls_th=1"), {saleNumber});
 }
 
+bool saleReturned(const QString& saleNumber) {
+    return saleReturnedWhole(saleNumber) ||
+           anyRow(QStringLiteral("select 1 from jxc_xsthd where th_xsdh=?"), {saleNumber}) ||
+           anyRow(QStringLiteral("select 1 from jxc_posthd where gl_djh2=?"), {saleNumber}) ||
+           anyRow(QStringLiteral("select 1 from jxc_xsthsp b join jxc_xsthd a on a.gl_djh=b.gl_djh where b.th_lsid in "
+                                 "(select id from jxc_lsxssp where gl_djh=?)"),
+                  {saleNumber});
+}
+
 void checkSaleNotReturnedWhole(const QString& saleNumber) { refuseIf(saleReturnedWhole(saleNumber), kReturnedWhole); }
 
 void checkReturnCustomer(const QString& customerName) { refuseIf(customerName.trimmed().isEmpty(), kNoCustomer); }

@@ -75,6 +75,10 @@ void checkReturnQuantities(const DocumentDraft& draft, const CustomerReturn& ret
 
 // True when the sale was returned as a whole already (ls_th = 1).
 bool saleReturnedWhole(const QString& saleNumber);
+// True while a return made from the sale stands: a return of the whole sale (ls_th, th_xsdh), a till
+// return (jxc_posthd.gl_djh2) or a saved return that took one of its lines (th_lsid). The sale may
+// not be deleted until that return is: the return would be left pointing at lines that are gone.
+bool saleReturned(const QString& saleNumber);
 // Refuses a sale returned as a whole already ("该单据已经进行过整单退货，不能重复退货！").
 void checkSaleNotReturnedWhole(const QString& saleNumber);
 

@@ -9,6 +9,7 @@
 #include "datalayer/Refusal.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
+#include "engine/sales/CustomerReturnPosting.h"
 
 #include <QVector>
 
@@ -172,6 +173,8 @@ void deleteTransferSale(const QString& number, const LoginState& who, qint64 sho
              QStringLiteral("调货销售单%1已不存在！").arg(number));
     refuseIf(h.number(0, QStringLiteral("ls_th")) == 1,
              QStringLiteral("调货销售单%1已经整单退货，不能删除！").arg(number));
+    // A return of some of its lines stands against it as well.
+    refuseIf(saleReturned(number), QStringLiteral("不允许删除！该单据已经退货，请先删除退货单据！"));
     const QString customer = h.text(0, QStringLiteral("kh_sn"));
     const QString warehouse = h.text(0, QStringLiteral("ck_sn"));
     const QString date = h.text(0, QStringLiteral("ls_xsrq"));

@@ -41,7 +41,8 @@ TransferSaleResult postTransferSale(DocumentDraft& draft, const SaleHeader& sale
 // journal, customer balance as the difference was booked (an advance voucher goes too), sold
 // quantities, ledger rows, movement rows (negated), day and month rows by the figures posted.
 // Document counters stay. Refused when the operator `who` lacks the right 调货销售, for a number
-// that is not a posted transfer sale, and for a sale returned as a whole; `who` is logged.
+// that is not a posted transfer sale, for a sale returned as a whole and for one that a return of
+// some of its lines stands against (saleReturned); `who` is logged.
 // `shownRow` is the sale's header row (hid) as a list showed it: a number drawn again by another
 // sale since is refused as gone. 0: the sale that holds the number now.
 void deleteTransferSale(const QString& number, const LoginState& who, qint64 shownRow = 0);
