@@ -147,7 +147,8 @@ void LendingWindow::setButtons() {
     if (cxGrid->rowCount() == 0) tools.showForLines(false);
 }
 
-void LendingWindow::showKhPanel() { RzPanelKh->showFiltered(tkh->text()); }
+// Each opening starts with an empty search on the document's customer.
+void LendingWindow::showKhPanel() { RzPanelKh->open(customerSn_); }
 
 void LendingWindow::chooseCustomer() { RzPanelKh->choose(); }
 

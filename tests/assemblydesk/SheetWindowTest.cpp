@@ -1093,6 +1093,34 @@ TEST_F(DeskWindows, TheCustomerPanelOpensOnTheSheetsCustomer) {
     EXPECT_EQ(w->customerSn, value("select kh_sn from jxc_khxx where kh_name='新客户'"));
 }
 
+// The desk runs all day: a customer the back office adds while the desk runs is listed the next time the
+// panel opens, by the chooser and by typing in the customer box, and is taken from there.
+TEST_F(DeskWindows, ACustomerTheBackOfficeAddsIsListedWhenThePanelOpensAgain) {
+    pickCustomer();
+    PartnerPanel* panel = w->RzPanelKh;
+    const int before = panel->grid->rowCount();
+    inTheBackOffice(
+        {"insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_default,kh_pl,kh_forbid) "
+         "values ('100021','华东网吧','HDWB',0,0,0,0)"});
+    w->btnSeleKh->click();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->grid->rowCount(), before + 1);
+    EXPECT_TRUE(panel->selectSn("100021"));
+    panel->btnExit->click();
+
+    inTheBackOffice(
+        {"insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_default,kh_pl,kh_forbid) "
+         "values ('100022','西区机房','XQJF',0,0,0,0)"});
+    w->tkh->clear();
+    QTest::keyClicks(w->tkh, "XQJF");
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_EQ(panel->grid->rowCount(), 1);
+    EXPECT_EQ(panel->grid->text(0, "kh_sn"), "100022");
+    QTest::keyClick(w->tkh, Qt::Key_F5);
+    EXPECT_EQ(w->tkh->text(), "西区机房");
+    EXPECT_EQ(w->customerSn, "100022");
+}
+
 TEST_F(DeskWindows, TheCountersCustomerDialogHasNoTypeRegionOrDisabledBox) {
     w->btnSeleKh->click();
     w->RzPanelKh->btnAdd->click();

@@ -13,7 +13,11 @@
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/PartnerWindows.h"
 #include "masterdata/StaffWindows.h"
+#include "purchasing/PurchaseReturnWindow.h"
 #include "purchasing/PurchasingWindows.h"
+#include "purchasing/ReceiptWindow.h"
+#include "sales/CustomerReturnWindow.h"
+#include "sales/LendingWindow.h"
 #include "sales/RepairOrderWindow.h"
 #include "sales/RepairWindow.h"
 #include "sales/SaleWindow.h"
@@ -29,6 +33,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -172,6 +179,9 @@ TEST_F(Pickers, ThePartnerPanelsOpenOnTheWindowsPartnerAndShowWhatTheyAdd) {
         {"TF_Wxgl", [](QDialog* w) { return static_cast<RepairWindow*>(w)->RzPanelKh; },
          [](QDialog* w) { return static_cast<RepairWindow*>(w)->btnKhSele; },
          [](QDialog* w) { return static_cast<RepairWindow*>(w)->customerSn(); }},
+        {"TF_Khjhgl_Jh", [](QDialog* w) { return static_cast<LendingWindow*>(w)->RzPanelKh; },
+         [](QDialog* w) { return static_cast<LendingWindow*>(w)->btnSeleGhs; },
+         [](QDialog* w) { return static_cast<LendingWindow*>(w)->customerSn(); }},
     };
     int added = 0;
     for (const auto& c : windows) {
@@ -240,6 +250,108 @@ TEST_F(Pickers, ThePartnerPanelsOpenOnTheWindowsPartnerAndShowWhatTheyAdd) {
         EXPECT_EQ(highlighted(), renamed);
         execSQL("update jxc_khxx set kh_name='华南公司' where kh_name=?", {renamed});
         panel->btnExit->click();
+        w->close();
+    }
+}
+
+namespace {
+
+// A partner added by another program on the shop's database (its own connection), with its name and code.
+void addPartnerElsewhere(PartnerKind kind, const QString& sn, const QString& name) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "another_program");
+        db.setDatabaseName(Db::databasePath());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        q.prepare(kind == PartnerKind::Customer
+                      ? "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_default,kh_pl,kh_forbid) "
+                        "values (?,?,'',0,0,0,0)"
+                      : "insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lwje,ghs_default,ghs_pl,ghs_forbid,"
+                        "ghs_lwje2) values (?,?,'',0,0,0,0,0)");
+        q.addBindValue(sn);
+        q.addBindValue(name);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase("another_program");
+}
+
+QStringList partnersListed(PartnerPanel* panel) {
+    const QString field = panel->kind() == PartnerKind::Customer ? "kh_sn" : "ghs_sn";
+    QStringList sns;
+    for (int r = 0; r < panel->grid->rowCount(); ++r) sns << panel->grid->text(r, field);
+    return sns;
+}
+
+}  // namespace
+
+// Every partner panel of a document window, opened once, lists a partner another program added while the
+// window stayed open the next time it opens: by its chooser (on an empty search), and by typing in the
+// window's partner box where the box drops the panel down. The receipt's supplier panel, which adds no
+// supplier itself, too: another program is where its supplier comes from.
+TEST_F(Pickers, APartnerAnotherProgramAddedIsListedWhenThePanelOpensAgain) {
+    const struct {
+        const char* window;
+        std::function<PartnerPanel*(QDialog*)> panel;
+        std::function<void(QDialog*)> choose;     // the chooser button beside the partner box
+        std::function<QLineEdit*(QDialog*)> box;  // typing in it shows the panel; none: it does not
+    } windows[] = {
+        {"TF_Cgjh", [](QDialog* w) { return static_cast<ReceiptWindow*>(w)->RzPanelGhs; },
+         [](QDialog* w) { static_cast<ReceiptWindow*>(w)->btnSeleGhs->click(); },
+         [](QDialog* w) { return static_cast<ReceiptWindow*>(w)->tghs; }},
+        {"TF_Cgth", [](QDialog* w) { return static_cast<PurchaseReturnWindow*>(w)->RzPanelGhs; },
+         [](QDialog* w) { static_cast<PurchaseReturnWindow*>(w)->btnSeleGhs->click(); },
+         [](QDialog* w) { return static_cast<PurchaseReturnWindow*>(w)->tghs; }},
+        {"TF_Spxs",
+         [](QDialog* w) { return static_cast<SaleWindow*>(w)->RzPanelKh; },
+         [](QDialog* w) { static_cast<SaleWindow*>(w)->btnSeleGhs->click(); },
+         {}},
+        {"TF_Thxs", [](QDialog* w) { return static_cast<TransferSaleWindow*>(w)->RzPanelKh; },
+         [](QDialog* w) { static_cast<TransferSaleWindow*>(w)->btnSeleGhs->click(); },
+         [](QDialog* w) { return static_cast<TransferSaleWindow*>(w)->tkh; }},
+        {"TF_Xsth",
+         [](QDialog* w) { return static_cast<CustomerReturnWindow*>(w)->RzPanelKh; },
+         [](QDialog* w) { static_cast<CustomerReturnWindow*>(w)->btnSeleGhs->click(); },
+         {}},
+        {"TF_Wxgl",
+         [](QDialog* w) { return static_cast<RepairWindow*>(w)->RzPanelKh; },
+         [](QDialog* w) { static_cast<RepairWindow*>(w)->btnKhSele->click(); },
+         {}},
+        {"TF_Khjhgl_Jh", [](QDialog* w) { return static_cast<LendingWindow*>(w)->RzPanelKh; },
+         [](QDialog* w) { static_cast<LendingWindow*>(w)->btnSeleGhs->click(); },
+         [](QDialog* w) { return static_cast<LendingWindow*>(w)->tkh; }},
+    };
+    int added = 0;
+    for (const auto& c : windows) {
+        SCOPED_TRACE(c.window);
+        auto* w = test::openWindow<QDialog>(QString::fromLatin1(c.window));
+        ASSERT_TRUE(w && w->isVisible());
+        PartnerPanel* panel = c.panel(w);
+        c.choose(w);
+        ASSERT_TRUE(panel->isVisible());
+        const int before = panel->grid->rowCount();
+        panel->btnExit->click();
+
+        const QString sn = QString::number(200000 + ++added);
+        const QString name = QStringLiteral("他处新增%1").arg(added);
+        ASSERT_NO_FATAL_FAILURE(addPartnerElsewhere(panel->kind(), sn, name));
+        c.choose(w);
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->tkey->text(), "");
+        EXPECT_EQ(panel->grid->rowCount(), before + 1);
+        EXPECT_TRUE(partnersListed(panel).contains(sn));
+        panel->btnExit->click();
+
+        if (c.box) {
+            const QString typedSn = QString::number(200000 + ++added);
+            const QString typedName = QStringLiteral("他处新增%1").arg(added);
+            ASSERT_NO_FATAL_FAILURE(addPartnerElsewhere(panel->kind(), typedSn, typedName));
+            QLineEdit* box = c.box(w);
+            box->clear();
+            test::typeText(box, typedName);
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_EQ(partnersListed(panel), QStringList{typedSn});
+            panel->btnExit->click();
+        }
         w->close();
     }
 }
