@@ -367,9 +367,11 @@ void GoodsPicker::loadChosen() { cxGridChosen->setRows(chosenRows()); }
 void GoodsPicker::clearScratch() { clearPickedGoods(login().operatorName); }
 
 void GoodsPicker::btnSeleClick() {
+    // Only the goods the user sees highlighted; with none highlighted nothing is taken.
     Grid* g = currentList();
-    if (!g || g->rowCount() == 0 || g->currentRow() < 0) return;
-    pickGoods(g->currentText(QStringLiteral("g_sn")));
+    const int row = g ? g->highlightedRow() : -1;
+    if (row < 0) return;
+    pickGoods(g->text(row, QStringLiteral("g_sn")));
     loadChosen();
 }
 

@@ -1187,5 +1187,16 @@ TEST_F(DeskWindows, ThePartPickerOpensOnItsSlotsClassWithAnEmptySearch) {
     // 查找 with the box empty lists every class's goods.
     picker->btnSearch->click();
     EXPECT_EQ(picker->grid->rowCount(), 3);
+    // 确定 takes only the part the user sees highlighted: none after a Ctrl+click took the highlight away.
+    const QString slot = "select ifnull(g_sn,'')||'/'||ifnull(g_name,'') from jxc_pzzctmp where gc_sn='1001'";
+    const QString before = value(slot);
+    QTableView* view = picker->grid->view();
+    const QPoint first = view->visualRect(picker->grid->model()->index(0, 1)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, first);
+    ASSERT_EQ(picker->grid->currentRow(), 0);
+    ASSERT_EQ(picker->grid->highlightedRow(), -1);
+    picker->btnOk->click();
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(value(slot), before);
     picker->close();
 }
