@@ -377,11 +377,18 @@ void GoodsPicker::btnSeleClick() {
 
 void GoodsPicker::btnNewClick() {
     newGoods_.clear();
+    Grid* list = currentList();
+    const int row = list ? list->highlightedRow() : -1;
+    const QString highlighted = row < 0 ? QString() : list->text(row, QStringLiteral("g_sn"));
     // The dialog is modal in the program: by now the goods it made (and its line) are saved.
     addNewGoods();
     reloadClasses();
     loadGoods();
-    if (!newGoods_.isEmpty()) showGoods(newGoods_);
+    if (!newGoods_.isEmpty())
+        showGoods(newGoods_);
+    else if (!highlighted.isEmpty() && currentList() == list)
+        // None made: the goods highlighted before stays highlighted.
+        list->selectKey(QStringLiteral("g_sn"), highlighted);
     loadChosen();
 }
 

@@ -460,6 +460,27 @@ TEST_F(GoodsPickerBase, AGoodsMadeInThePickerIsShownAndCurrent) {
     EXPECT_EQ(picker.cxGridGoods->currentText("g_sn"), "20000003");
 }
 
+// 添加新商品 left without a goods made (its dialog cancelled): the lists are read again, and the goods the
+// user highlighted before stays highlighted, so that F8 takes what it took before.
+TEST_F(GoodsPickerBase, AGoodsDialogCancelledLeavesTheHighlightedGoods) {
+    open::install::newGoods([](const std::function<void(const QString&, const QString&)>&) { return true; });
+    struct Uninstall {
+        ~Uninstall() { open::install::newGoods({}); }
+    } uninstall;
+    for (const int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        picker.cxPage->setCurrentIndex(page);
+        Grid* list = picker.currentList();
+        ASSERT_GE(list->rowCount(), 2);
+        list->setCurrentRow(1);
+        const QString highlighted = list->text(1, "g_sn");
+        picker.btnNewClick();
+        EXPECT_TRUE(picker.newGoodsTaken.isEmpty());
+        ASSERT_EQ(list->highlightedRow(), 1);
+        EXPECT_EQ(list->text(1, "g_sn"), highlighted);
+    }
+}
+
 // Each opening starts with an empty search, and no list keeps the search of the last one.
 TEST_F(GoodsPickerBase, EachOpeningStartsWithAnEmptySearch) {
     picker.tkey->setText("jsd");
