@@ -1121,6 +1121,37 @@ TEST_F(DeskWindows, ACustomerTheBackOfficeAddsIsListedWhenThePanelOpensAgain) {
     EXPECT_EQ(w->customerSn, "100022");
 }
 
+// The panel's 删除, like 确定 and 修改, acts only on the customer the user sees highlighted: with the
+// highlight taken away by a Ctrl+click nothing is asked or deleted; a customer clicked is asked about.
+TEST_F(DeskWindows, TheCustomerPanelDeletesOnlyTheHighlightedCustomer) {
+    execSQL(
+        "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_default,kh_pl,kh_forbid) "
+        "values ('100031','待删客户','DSKH',0,0,0,0)");
+    PartnerPanel* panel = w->RzPanelKh;
+    w->btnSeleKh->click();
+    ASSERT_TRUE(panel->isVisible());
+    QTableView* view = panel->grid->view();
+    const auto centre = [panel, view](const QString& sn) {
+        for (int r = 0; r < panel->grid->rowCount(); ++r)
+            if (panel->grid->text(r, "kh_sn") == sn)
+                return view->visualRect(panel->grid->model()->index(r, 0)).center();
+        return QPoint();
+    };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre("100031"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, centre("100031"));
+    ASSERT_EQ(panel->grid->currentText("kh_sn"), "100031");
+    ASSERT_EQ(panel->grid->highlightedRow(), -1);
+    messages->clear();
+    w->btnKhDel->click();
+    EXPECT_EQ(messages->texts(), QStringList{});
+    EXPECT_EQ(rowCount("jxc_khxx", "kh_sn='100031'"), 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre("100031"));
+    messages->yes();
+    w->btnKhDel->click();
+    EXPECT_EQ(messages->texts(), QStringList{"您确定要删除当前客户吗！"});
+    EXPECT_EQ(rowCount("jxc_khxx", "kh_sn='100031'"), 0);
+}
+
 TEST_F(DeskWindows, TheCountersCustomerDialogHasNoTypeRegionOrDisabledBox) {
     w->btnSeleKh->click();
     w->RzPanelKh->btnAdd->click();
