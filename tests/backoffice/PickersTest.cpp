@@ -154,6 +154,62 @@ TEST_F(Pickers, TheHandlerPickerHandsOverThePersonAddedWhateverWasSearched) {
     }
 }
 
+// The handler picker of a window left open while another program adds a person of the stock duty: the
+// opening lists them (the window's own box does not yet), the keyboard highlights them and Enter puts them
+// into the box. An add left with 取消 keeps the search and the person highlighted.
+TEST_F(Pickers, TheHandlerPickerHandsOverWhatTheKeyboardHighlightsAndWhatAnotherProgramAdded) {
+    auto* w = test::openWindow<QDialog>("TF_Kcdb");
+    const auto [box, button] = handlerParts(w);
+    ASSERT_TRUE(box && button);
+    ASSERT_EQ(box->currentText(), "吴店长");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "another_program");
+        db.setDatabaseName(Db::databasePath());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(
+            q.exec("insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+                   "values ('100091','郑仓管','ZCG',0,0,0,0,0,1)"))
+            << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase("another_program");
+    EXPECT_EQ(box->findText("郑仓管"), -1);
+
+    button->click();
+    HandlerPicker* picker = test::handlerPicker();
+    ASSERT_TRUE(picker && picker->isVisible());
+    // 吴店长, 孙采购, 郑仓管 by id: the keyboard goes down from the box's person to the new one.
+    ASSERT_EQ(picker->grid->rowCount(), 3);
+    EXPECT_EQ(highlighted(picker), "吴店长");
+    picker->grid->view()->setFocus();
+    QTest::keyClick(picker->grid->view(), Qt::Key_Down);
+    QTest::keyClick(picker->grid->view(), Qt::Key_Down);
+    ASSERT_EQ(highlighted(picker), "郑仓管");
+    messages->clear();
+    QTest::keyClick(picker->grid->view(), Qt::Key_Return);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(box->currentText(), "郑仓管");
+    EXPECT_EQ(box->currentData().toString(), "100091");
+    EXPECT_EQ(messages->texts(), QStringList{});
+
+    // 添加 left with 取消: the search and the person highlighted stay, and 确定 takes that person.
+    button->click();
+    test::typeText(picker->tkey, "吴");
+    ASSERT_EQ(highlighted(picker), "吴店长");
+    QTest::keyClick(picker, Qt::Key_F8);
+    auto* add = WindowRegistry::windowAs<StaffEditor>("TF_User_Add");
+    ASSERT_TRUE(add && add->isVisible());
+    add->tname->setText("未存的人");
+    QTest::keyClick(add, Qt::Key_Escape);
+    EXPECT_FALSE(add->isVisible());
+    EXPECT_EQ(picker->tkey->text(), "吴");
+    EXPECT_EQ(highlighted(picker), "吴店长");
+    picker->btnOk->click();
+    EXPECT_EQ(box->currentText(), "吴店长");
+    EXPECT_EQ(rowCount("jxc_user", "u_name='未存的人'"), 0);
+    w->close();
+}
+
 // The customer panels that add a customer, in the sale, the transfer sale and the repairs list: the
 // chooser opens the panel on an empty search with the window's customer highlighted, whatever was
 // searched before; 确定 takes only a highlighted row (none highlighted: nothing, the panel stays); a
