@@ -147,8 +147,7 @@ void LendingWindow::setButtons() {
     if (cxGrid->rowCount() == 0) tools.showForLines(false);
 }
 
-// Each opening starts with an empty search on the document's customer.
-void LendingWindow::showKhPanel() { RzPanelKh->open(customerSn_); }
+void LendingWindow::showKhPanel() { RzPanelKh->showFiltered(tkh->text()); }
 
 void LendingWindow::chooseCustomer() { RzPanelKh->choose(); }
 

@@ -235,9 +235,6 @@ TEST_F(Pickers, ThePartnerPanelsOpenOnTheWindowsPartnerAndShowWhatTheyAdd) {
         {"TF_Wxgl", [](QDialog* w) { return static_cast<RepairWindow*>(w)->RzPanelKh; },
          [](QDialog* w) { return static_cast<RepairWindow*>(w)->btnKhSele; },
          [](QDialog* w) { return static_cast<RepairWindow*>(w)->customerSn(); }},
-        {"TF_Khjhgl_Jh", [](QDialog* w) { return static_cast<LendingWindow*>(w)->RzPanelKh; },
-         [](QDialog* w) { return static_cast<LendingWindow*>(w)->btnSeleGhs; },
-         [](QDialog* w) { return static_cast<LendingWindow*>(w)->customerSn(); }},
     };
     int added = 0;
     for (const auto& c : windows) {
@@ -372,8 +369,12 @@ TEST_F(Pickers, APartnerAnotherProgramAddedIsListedWhenThePanelOpensAgain) {
          [](QDialog* w) { return static_cast<RepairWindow*>(w)->RzPanelKh; },
          [](QDialog* w) { static_cast<RepairWindow*>(w)->btnKhSele->click(); },
          {}},
+        // The lending window's chooser shows the panel filtered by its box (here emptied).
         {"TF_Khjhgl_Jh", [](QDialog* w) { return static_cast<LendingWindow*>(w)->RzPanelKh; },
-         [](QDialog* w) { static_cast<LendingWindow*>(w)->btnSeleGhs->click(); },
+         [](QDialog* w) {
+             static_cast<LendingWindow*>(w)->tkh->clear();
+             static_cast<LendingWindow*>(w)->btnSeleGhs->click();
+         },
          [](QDialog* w) { return static_cast<LendingWindow*>(w)->tkh; }},
     };
     int added = 0;
