@@ -261,8 +261,10 @@ void PartPicker::loadList() { showClass(classShown_); }
 void PartPicker::search() { grid->setWindowed(desk::pickerGoodsWindow(QString()), searchText()); }
 
 void PartPicker::btnOkClick() {
-    if (grid->rowCount() == 0 || grid->currentRow() < 0) return;
-    const QString goods = grid->currentText(QStringLiteral("g_sn"));
+    // Only the part the user sees highlighted.
+    const int row = grid->highlightedRow();
+    if (row < 0) return;
+    const QString goods = grid->text(row, QStringLiteral("g_sn"));
     if (!attempt([&] { desk::pickPart(target_.rows, target_.id, goods); })) return;
     accept();
     if (target_.changed) target_.changed();

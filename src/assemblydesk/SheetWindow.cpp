@@ -506,7 +506,9 @@ void SheetWindow::chooseCustomer(const QString& sn, const QString& name) {
 }
 
 void SheetWindow::deleteCustomer() {
-    const QString sn = RzPanelKh->grid->currentText(QStringLiteral("kh_sn"));
+    // Only the customer the user sees highlighted, as 确定 and 修改 take it.
+    const int row = RzPanelKh->grid->highlightedRow();
+    const QString sn = row < 0 ? QString() : RzPanelKh->grid->text(row, QStringLiteral("kh_sn"));
     if (sn.isEmpty()) return;
     if (!attempt([&] { checkPartnerDeletable(PartnerKind::Customer, sn); })) return;
     if (!msg::ask(partnerInfo(PartnerKind::Customer).deleteQuestion, msg::Answer::No)) return;

@@ -624,7 +624,8 @@ void TillWindow::searchGoods(const QString& text) {
 }
 
 void TillWindow::selectGoods() {
-    const int row = cxGrid1View->currentRow();
+    // Only the goods the cashier sees highlighted.
+    const int row = cxGrid1View->highlightedRow();
     if (row < 0) return;
     const QString goods = cxGrid1View->text(row, QStringLiteral("g_sn"));
     const double quantity = toNumber(tsl->text());

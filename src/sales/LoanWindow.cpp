@@ -472,7 +472,8 @@ void LoanWindow::showKhPanel() {
     chkKhAll->blockSignals(true);
     chkKhAll->setChecked(false);
     chkKhAll->blockSignals(false);
-    RzPanel_Kh->show();
+    // With the search it has, over the customers read again as it shows.
+    RzPanel_Kh->showFiltered(RzPanel_Kh->tkey->text());
 }
 
 void LoanWindow::chooseCustomer() { RzPanel_Kh->choose(); }

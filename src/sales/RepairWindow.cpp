@@ -295,10 +295,7 @@ void RepairWindow::filterCustomers(const QString& mode) {
     runQuery();
 }
 
-void RepairWindow::showKhPanel() {
-    RzPanelKh->reload();
-    RzPanelKh->open(customerSn_);
-}
+void RepairWindow::showKhPanel() { RzPanelKh->open(customerSn_); }
 
 void RepairWindow::btnKhOKClick() { RzPanelKh->choose(); }
 

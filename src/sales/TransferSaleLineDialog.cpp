@@ -103,10 +103,7 @@ void TransferSaleLineDialog::setSupplier(const QString& sn, const QString& name)
     tghs->setText(sn.isEmpty() ? QString() : name);
 }
 
-void TransferSaleLineDialog::showSupplierPanel() {
-    RzPanelGhs->reload();
-    RzPanelGhs->open(supplierSn_);
-}
+void TransferSaleLineDialog::showSupplierPanel() { RzPanelGhs->open(supplierSn_); }
 
 double TransferSaleLineDialog::lineAmount() const { return round4(txsj->value() * tsl->value()); }
 

@@ -328,7 +328,6 @@ void TransferSaleWindow::btnDelClick() { deleteCurrentLine(cxGrid); }
 
 void TransferSaleWindow::showKhPanel() {
     RzPanel_Yhzh->hide();
-    RzPanelKh->reload();
     RzPanelKh->open(customerSn_);
 }
 

@@ -432,14 +432,17 @@ void ConversionPage::showGoodsPicker(bool forLines, const QString& filter) {
 }
 
 void ConversionPage::confirmPicker() {
-    if (gridGoods->rowCount() == 0 || gridGoods->currentRow() < 0) return;
-    const QString sn = gridGoods->currentText(QStringLiteral("g_sn"));
+    // Only the goods the user sees highlighted; with none highlighted the list stays.
+    const int row = gridGoods->highlightedRow();
+    if (row < 0) return;
+    const auto field = [this, row](const char* name) { return gridGoods->text(row, QLatin1String(name)); };
+    const QString sn = field("g_sn");
     RzPanel_Goods->hide();
     if (pickerForLines_) {
         edSn->setText(sn);
-        edName->setText(gridGoods->currentText(QStringLiteral("g_name")));
+        edName->setText(field("g_name"));
         tqty->setValue(1);
-        tcost->setValue(toNumber(gridGoods->currentText(QStringLiteral("g_jj"))));
+        tcost->setValue(toNumber(field("g_jj")));
         fillWarehouses(comCk2);
         comCk2->setCurrentIndex(0);
         RzPanel_Input->show();
@@ -447,9 +450,9 @@ void ConversionPage::confirmPicker() {
         return;
     }
     tsp->setText(sn);
-    g_name->setText(gridGoods->currentText(QStringLiteral("g_name")));
-    gg_name->setText(gridGoods->currentText(QStringLiteral("gg_name")));
-    dw_name->setText(gridGoods->currentText(QStringLiteral("dw_name")));
+    g_name->setText(field("g_name"));
+    gg_name->setText(field("gg_name"));
+    dw_name->setText(field("dw_name"));
     refreshHeaderStock();
 }
 

@@ -367,19 +367,28 @@ void GoodsPicker::loadChosen() { cxGridChosen->setRows(chosenRows()); }
 void GoodsPicker::clearScratch() { clearPickedGoods(login().operatorName); }
 
 void GoodsPicker::btnSeleClick() {
+    // Only the goods the user sees highlighted; with none highlighted nothing is taken.
     Grid* g = currentList();
-    if (!g || g->rowCount() == 0 || g->currentRow() < 0) return;
-    pickGoods(g->currentText(QStringLiteral("g_sn")));
+    const int row = g ? g->highlightedRow() : -1;
+    if (row < 0) return;
+    pickGoods(g->text(row, QStringLiteral("g_sn")));
     loadChosen();
 }
 
 void GoodsPicker::btnNewClick() {
     newGoods_.clear();
+    Grid* list = currentList();
+    const int row = list ? list->highlightedRow() : -1;
+    const QString highlighted = row < 0 ? QString() : list->text(row, QStringLiteral("g_sn"));
     // The dialog is modal in the program: by now the goods it made (and its line) are saved.
     addNewGoods();
     reloadClasses();
     loadGoods();
-    if (!newGoods_.isEmpty()) showGoods(newGoods_);
+    if (!newGoods_.isEmpty())
+        showGoods(newGoods_);
+    else if (!highlighted.isEmpty() && currentList() == list)
+        // None made: the goods highlighted before stays highlighted.
+        list->selectKey(QStringLiteral("g_sn"), highlighted);
     loadChosen();
 }
 

@@ -60,7 +60,7 @@ public:
     // filters off where they do. False when no page can list it.
     bool showGoods(const QString& goodsSn);
 
-    void btnSeleClick();   // 加入所选商品(F8)
+    void btnSeleClick();   // 加入所选商品(F8): the goods highlighted; none highlighted takes nothing
     void btnNewClick();    // 添加新商品
     void btnModiClick();   // 修改(F9)
     void btnDelClick();    // 删除(Del)

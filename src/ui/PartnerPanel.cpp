@@ -114,22 +114,27 @@ void PartnerPanel::filter(const QString& text) {
 }
 
 void PartnerPanel::showFiltered(const QString& text) {
-    if (!loaded_) reload();
+    {
+        const QSignalBlocker quiet(tkey);
+        tkey->setText(text.trimmed());
+    }
+    // The lists are read as the panel shows (what another program added meanwhile is listed), then
+    // narrowed as the user types on.
+    if (!loaded_ || !isVisible())
+        reload();
+    else
+        filter(text);
     show();
-    tkey->blockSignals(true);
-    tkey->setText(text.trimmed());
-    tkey->blockSignals(false);
-    filter(text);
 }
 
 void PartnerPanel::open(const QString& currentSn) {
-    if (!loaded_) reload();
-    // Each opening starts with an empty search, on the window's own partner.
-    if (!tkey->text().isEmpty()) {
+    // Each opening starts with an empty search, on the window's own partner, over the lists read
+    // again: a partner another program added or changed since the last opening is listed as it is.
+    {
         const QSignalBlocker quiet(tkey);
         tkey->clear();
     }
-    filter(QString());
+    reload();
     if (!currentSn.isEmpty()) selectSn(currentSn);
     show();
     tkey->setFocus();
@@ -234,11 +239,7 @@ PartnerChooserDialog::PartnerChooserDialog(PartnerKind kind, QWidget* parent) : 
     connect(panel->btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void PartnerChooserDialog::FormActivate() {
-    panel->tkey->clear();
-    panel->reload();
-    panel->open();
-}
+void PartnerChooserDialog::FormActivate() { panel->open(); }
 
 void PartnerChooserDialog::takeChoice() {
     if (!panel->choose()) noChoice();

@@ -39,10 +39,11 @@ public:
     PartnerKind kind() const { return kind_; }
     void reload();
     // Shows the panel filtered by `text` (the name typed in the window's box; the search box keeps
-    // it), the lists read first when they never were.
+    // it), the lists read again when the panel was hidden, so that it lists what another program
+    // added or changed meanwhile.
     void showFiltered(const QString& text);
-    // Shows the panel with its search box focused and emptied, the lists read first when they never
-    // were, and the partner `currentSn` (the window's own) highlighted on the full list when listed.
+    // Shows the panel with its search box focused and emptied, the lists read again, and the partner
+    // `currentSn` (the window's own) highlighted on the full list when listed.
     void open(const QString& currentSn = QString());
     // Opened from a window's partner box: the chooser button opens the panel on the partner `current`
     // gives (none without it), typing in the box shows it filtered by what is typed (the box keeps the

@@ -1093,6 +1093,65 @@ TEST_F(DeskWindows, TheCustomerPanelOpensOnTheSheetsCustomer) {
     EXPECT_EQ(w->customerSn, value("select kh_sn from jxc_khxx where kh_name='新客户'"));
 }
 
+// The desk runs all day: a customer the back office adds while the desk runs is listed the next time the
+// panel opens, by the chooser and by typing in the customer box, and is taken from there.
+TEST_F(DeskWindows, ACustomerTheBackOfficeAddsIsListedWhenThePanelOpensAgain) {
+    pickCustomer();
+    PartnerPanel* panel = w->RzPanelKh;
+    const int before = panel->grid->rowCount();
+    inTheBackOffice(
+        {"insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_default,kh_pl,kh_forbid) "
+         "values ('100021','华东网吧','HDWB',0,0,0,0)"});
+    w->btnSeleKh->click();
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->grid->rowCount(), before + 1);
+    EXPECT_TRUE(panel->selectSn("100021"));
+    panel->btnExit->click();
+
+    inTheBackOffice(
+        {"insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_default,kh_pl,kh_forbid) "
+         "values ('100022','西区机房','XQJF',0,0,0,0)"});
+    w->tkh->clear();
+    QTest::keyClicks(w->tkh, "XQJF");
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_EQ(panel->grid->rowCount(), 1);
+    EXPECT_EQ(panel->grid->text(0, "kh_sn"), "100022");
+    QTest::keyClick(w->tkh, Qt::Key_F5);
+    EXPECT_EQ(w->tkh->text(), "西区机房");
+    EXPECT_EQ(w->customerSn, "100022");
+}
+
+// The panel's 删除, like 确定 and 修改, acts only on the customer the user sees highlighted: with the
+// highlight taken away by a Ctrl+click nothing is asked or deleted; a customer clicked is asked about.
+TEST_F(DeskWindows, TheCustomerPanelDeletesOnlyTheHighlightedCustomer) {
+    execSQL(
+        "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_default,kh_pl,kh_forbid) "
+        "values ('100031','待删客户','DSKH',0,0,0,0)");
+    PartnerPanel* panel = w->RzPanelKh;
+    w->btnSeleKh->click();
+    ASSERT_TRUE(panel->isVisible());
+    QTableView* view = panel->grid->view();
+    const auto centre = [panel, view](const QString& sn) {
+        for (int r = 0; r < panel->grid->rowCount(); ++r)
+            if (panel->grid->text(r, "kh_sn") == sn)
+                return view->visualRect(panel->grid->model()->index(r, 0)).center();
+        return QPoint();
+    };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre("100031"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, centre("100031"));
+    ASSERT_EQ(panel->grid->currentText("kh_sn"), "100031");
+    ASSERT_EQ(panel->grid->highlightedRow(), -1);
+    messages->clear();
+    w->btnKhDel->click();
+    EXPECT_EQ(messages->texts(), QStringList{});
+    EXPECT_EQ(rowCount("jxc_khxx", "kh_sn='100031'"), 1);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre("100031"));
+    messages->yes();
+    w->btnKhDel->click();
+    EXPECT_EQ(messages->texts(), QStringList{"您确定要删除当前客户吗！"});
+    EXPECT_EQ(rowCount("jxc_khxx", "kh_sn='100031'"), 0);
+}
+
 TEST_F(DeskWindows, TheCountersCustomerDialogHasNoTypeRegionOrDisabledBox) {
     w->btnSeleKh->click();
     w->RzPanelKh->btnAdd->click();
@@ -1159,5 +1218,16 @@ TEST_F(DeskWindows, ThePartPickerOpensOnItsSlotsClassWithAnEmptySearch) {
     // 查找 with the box empty lists every class's goods.
     picker->btnSearch->click();
     EXPECT_EQ(picker->grid->rowCount(), 3);
+    // 确定 takes only the part the user sees highlighted: none after a Ctrl+click took the highlight away.
+    const QString slot = "select ifnull(g_sn,'')||'/'||ifnull(g_name,'') from jxc_pzzctmp where gc_sn='1001'";
+    const QString before = value(slot);
+    QTableView* view = picker->grid->view();
+    const QPoint first = view->visualRect(picker->grid->model()->index(0, 1)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, first);
+    ASSERT_EQ(picker->grid->currentRow(), 0);
+    ASSERT_EQ(picker->grid->highlightedRow(), -1);
+    picker->btnOk->click();
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_EQ(value(slot), before);
     picker->close();
 }

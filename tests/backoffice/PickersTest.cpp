@@ -13,7 +13,11 @@
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/PartnerWindows.h"
 #include "masterdata/StaffWindows.h"
+#include "purchasing/PurchaseReturnWindow.h"
 #include "purchasing/PurchasingWindows.h"
+#include "purchasing/ReceiptWindow.h"
+#include "sales/CustomerReturnWindow.h"
+#include "sales/LendingWindow.h"
 #include "sales/RepairOrderWindow.h"
 #include "sales/RepairWindow.h"
 #include "sales/SaleWindow.h"
@@ -29,6 +33,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -147,6 +154,62 @@ TEST_F(Pickers, TheHandlerPickerHandsOverThePersonAddedWhateverWasSearched) {
     }
 }
 
+// The handler picker of a window left open while another program adds a person of the stock duty: the
+// opening lists them (the window's own box does not yet), the keyboard highlights them and Enter puts them
+// into the box. An add left with 取消 keeps the search and the person highlighted.
+TEST_F(Pickers, TheHandlerPickerHandsOverWhatTheKeyboardHighlightsAndWhatAnotherProgramAdded) {
+    auto* w = test::openWindow<QDialog>("TF_Kcdb");
+    const auto [box, button] = handlerParts(w);
+    ASSERT_TRUE(box && button);
+    ASSERT_EQ(box->currentText(), "吴店长");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "another_program");
+        db.setDatabaseName(Db::databasePath());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(
+            q.exec("insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
+                   "values ('100091','郑仓管','ZCG',0,0,0,0,0,1)"))
+            << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase("another_program");
+    EXPECT_EQ(box->findText("郑仓管"), -1);
+
+    button->click();
+    HandlerPicker* picker = test::handlerPicker();
+    ASSERT_TRUE(picker && picker->isVisible());
+    // 吴店长, 孙采购, 郑仓管 by id: the keyboard goes down from the box's person to the new one.
+    ASSERT_EQ(picker->grid->rowCount(), 3);
+    EXPECT_EQ(highlighted(picker), "吴店长");
+    picker->grid->view()->setFocus();
+    QTest::keyClick(picker->grid->view(), Qt::Key_Down);
+    QTest::keyClick(picker->grid->view(), Qt::Key_Down);
+    ASSERT_EQ(highlighted(picker), "郑仓管");
+    messages->clear();
+    QTest::keyClick(picker->grid->view(), Qt::Key_Return);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_EQ(box->currentText(), "郑仓管");
+    EXPECT_EQ(box->currentData().toString(), "100091");
+    EXPECT_EQ(messages->texts(), QStringList{});
+
+    // 添加 left with 取消: the search and the person highlighted stay, and 确定 takes that person.
+    button->click();
+    test::typeText(picker->tkey, "吴");
+    ASSERT_EQ(highlighted(picker), "吴店长");
+    QTest::keyClick(picker, Qt::Key_F8);
+    auto* add = WindowRegistry::windowAs<StaffEditor>("TF_User_Add");
+    ASSERT_TRUE(add && add->isVisible());
+    add->tname->setText("未存的人");
+    QTest::keyClick(add, Qt::Key_Escape);
+    EXPECT_FALSE(add->isVisible());
+    EXPECT_EQ(picker->tkey->text(), "吴");
+    EXPECT_EQ(highlighted(picker), "吴店长");
+    picker->btnOk->click();
+    EXPECT_EQ(box->currentText(), "吴店长");
+    EXPECT_EQ(rowCount("jxc_user", "u_name='未存的人'"), 0);
+    w->close();
+}
+
 // The customer panels that add a customer, in the sale, the transfer sale and the repairs list: the
 // chooser opens the panel on an empty search with the window's customer highlighted, whatever was
 // searched before; 确定 takes only a highlighted row (none highlighted: nothing, the panel stays); a
@@ -240,6 +303,112 @@ TEST_F(Pickers, ThePartnerPanelsOpenOnTheWindowsPartnerAndShowWhatTheyAdd) {
         EXPECT_EQ(highlighted(), renamed);
         execSQL("update jxc_khxx set kh_name='华南公司' where kh_name=?", {renamed});
         panel->btnExit->click();
+        w->close();
+    }
+}
+
+namespace {
+
+// A partner added by another program on the shop's database (its own connection), with its name and code.
+void addPartnerElsewhere(PartnerKind kind, const QString& sn, const QString& name) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "another_program");
+        db.setDatabaseName(Db::databasePath());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        q.prepare(kind == PartnerKind::Customer
+                      ? "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_default,kh_pl,kh_forbid) "
+                        "values (?,?,'',0,0,0,0)"
+                      : "insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lwje,ghs_default,ghs_pl,ghs_forbid,"
+                        "ghs_lwje2) values (?,?,'',0,0,0,0,0)");
+        q.addBindValue(sn);
+        q.addBindValue(name);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
+    }
+    QSqlDatabase::removeDatabase("another_program");
+}
+
+QStringList partnersListed(PartnerPanel* panel) {
+    const QString field = panel->kind() == PartnerKind::Customer ? "kh_sn" : "ghs_sn";
+    QStringList sns;
+    for (int r = 0; r < panel->grid->rowCount(); ++r) sns << panel->grid->text(r, field);
+    return sns;
+}
+
+}  // namespace
+
+// Every partner panel of a document window, opened once, lists a partner another program added while the
+// window stayed open the next time it opens: by its chooser (on an empty search), and by typing in the
+// window's partner box where the box drops the panel down. The receipt's supplier panel, which adds no
+// supplier itself, too: another program is where its supplier comes from.
+TEST_F(Pickers, APartnerAnotherProgramAddedIsListedWhenThePanelOpensAgain) {
+    const struct {
+        const char* window;
+        std::function<PartnerPanel*(QDialog*)> panel;
+        std::function<void(QDialog*)> choose;     // the chooser button beside the partner box
+        std::function<QLineEdit*(QDialog*)> box;  // typing in it shows the panel; none: it does not
+    } windows[] = {
+        {"TF_Cgjh", [](QDialog* w) { return static_cast<ReceiptWindow*>(w)->RzPanelGhs; },
+         [](QDialog* w) { static_cast<ReceiptWindow*>(w)->btnSeleGhs->click(); },
+         [](QDialog* w) { return static_cast<ReceiptWindow*>(w)->tghs; }},
+        {"TF_Cgth", [](QDialog* w) { return static_cast<PurchaseReturnWindow*>(w)->RzPanelGhs; },
+         [](QDialog* w) { static_cast<PurchaseReturnWindow*>(w)->btnSeleGhs->click(); },
+         [](QDialog* w) { return static_cast<PurchaseReturnWindow*>(w)->tghs; }},
+        {"TF_Spxs",
+         [](QDialog* w) { return static_cast<SaleWindow*>(w)->RzPanelKh; },
+         [](QDialog* w) { static_cast<SaleWindow*>(w)->btnSeleGhs->click(); },
+         {}},
+        {"TF_Thxs", [](QDialog* w) { return static_cast<TransferSaleWindow*>(w)->RzPanelKh; },
+         [](QDialog* w) { static_cast<TransferSaleWindow*>(w)->btnSeleGhs->click(); },
+         [](QDialog* w) { return static_cast<TransferSaleWindow*>(w)->tkh; }},
+        {"TF_Xsth",
+         [](QDialog* w) { return static_cast<CustomerReturnWindow*>(w)->RzPanelKh; },
+         [](QDialog* w) { static_cast<CustomerReturnWindow*>(w)->btnSeleGhs->click(); },
+         {}},
+        {"TF_Wxgl",
+         [](QDialog* w) { return static_cast<RepairWindow*>(w)->RzPanelKh; },
+         [](QDialog* w) { static_cast<RepairWindow*>(w)->btnKhSele->click(); },
+         {}},
+        // The lending window's chooser shows the panel filtered by its box (here emptied).
+        {"TF_Khjhgl_Jh", [](QDialog* w) { return static_cast<LendingWindow*>(w)->RzPanelKh; },
+         [](QDialog* w) {
+             static_cast<LendingWindow*>(w)->tkh->clear();
+             static_cast<LendingWindow*>(w)->btnSeleGhs->click();
+         },
+         [](QDialog* w) { return static_cast<LendingWindow*>(w)->tkh; }},
+    };
+    int added = 0;
+    for (const auto& c : windows) {
+        SCOPED_TRACE(c.window);
+        auto* w = test::openWindow<QDialog>(QString::fromLatin1(c.window));
+        ASSERT_TRUE(w && w->isVisible());
+        PartnerPanel* panel = c.panel(w);
+        c.choose(w);
+        ASSERT_TRUE(panel->isVisible());
+        const int before = panel->grid->rowCount();
+        panel->btnExit->click();
+
+        const QString sn = QString::number(200000 + ++added);
+        const QString name = QStringLiteral("他处新增%1").arg(added);
+        ASSERT_NO_FATAL_FAILURE(addPartnerElsewhere(panel->kind(), sn, name));
+        c.choose(w);
+        ASSERT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->tkey->text(), "");
+        EXPECT_EQ(panel->grid->rowCount(), before + 1);
+        EXPECT_TRUE(partnersListed(panel).contains(sn));
+        panel->btnExit->click();
+
+        if (c.box) {
+            const QString typedSn = QString::number(200000 + ++added);
+            const QString typedName = QStringLiteral("他处新增%1").arg(added);
+            ASSERT_NO_FATAL_FAILURE(addPartnerElsewhere(panel->kind(), typedSn, typedName));
+            QLineEdit* box = c.box(w);
+            box->clear();
+            test::typeText(box, typedName);
+            EXPECT_TRUE(panel->isVisible());
+            EXPECT_EQ(partnersListed(panel), QStringList{typedSn});
+            panel->btnExit->click();
+        }
         w->close();
     }
 }

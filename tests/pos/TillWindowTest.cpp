@@ -126,6 +126,28 @@ TEST_F(TillWindowTest, ScanningMergesLinesAndTheLineKeysEditThem) {
 // A till opened without a salesperson says so, and a scan then says the same, however the
 // warehouses stand, and adds nothing: neither a line nor a draft line. One with staff but no warehouse
 // names the warehouse. Opened again once both exist, it sells.
+// The goods panel of a code several goods share takes only the goods the cashier sees highlighted: Enter
+// after a Ctrl+click took the highlight away adds nothing; a row clicked is added.
+TEST_F(TillWindowTest, TheGoodsPanelTakesOnlyTheGoodsTheCashierSeesHighlighted) {
+    scan("1000");
+    ASSERT_TRUE(w->RzPanel_Goods->isVisible());
+    Grid* g = w->cxGrid1View;
+    ASSERT_GE(g->rowCount(), 2);
+    QTableView* view = g->view();
+    const auto centre = [g, view](int row) { return view->visualRect(g->model()->index(row, 1)).center(); };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(0));
+    ASSERT_EQ(g->currentRow(), 0);
+    ASSERT_EQ(g->highlightedRow(), -1);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 0);
+    EXPECT_TRUE(w->RzPanel_Goods->isVisible());
+    const QString second = g->text(1, "g_sn");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(1));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(lineQty(second), "1");
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
+}
+
 TEST_F(TillWindowTest, AScanSaysWhatTheTillLacksAndAddsNothing) {
     execSQL("create temp table kept_ckxx as select * from jxc_ckxx");
     const auto shopHas = [&](bool seller, bool warehouses) {

@@ -27,6 +27,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include <QUuid>
 
 using namespace jxc;
@@ -213,6 +215,32 @@ TEST_F(SplitBundleWindowTest, EachPagesHandlerBoxAddsAPersonThroughThePicker) {
     const QString bundle = kb->number();
     ASSERT_TRUE(kb->post()) << messages->texts().join("|").toStdString();
     EXPECT_EQ(value("select u_sn from jxc_kbd where gl_djh=?", {bundle}), sn);
+}
+
+// The goods list over the page takes only the goods the user sees highlighted: after a Ctrl+click took
+// the highlight away, 确定(F5) takes nothing and the list stays; a row clicked is taken.
+TEST_F(SplitBundleWindowTest, TheGoodsListTakesOnlyTheGoodsTheUserSeesHighlighted) {
+    auto* w = test::openWindow<SplitBundleWindow>("TF_Cfkb");
+    ConversionPage* cf = w->cf;
+    cf->btnGoodsSele->click();
+    ASSERT_TRUE(cf->RzPanel_Goods->isVisibleTo(cf));
+    QTableView* view = cf->gridGoods->view();
+    ASSERT_GE(cf->gridGoods->rowCount(), 2);
+    ASSERT_EQ(cf->gridGoods->highlightedRow(), 0);
+    const auto centre = [cf, view](int row) {
+        return view->visualRect(cf->gridGoods->model()->index(row, 1)).center();
+    };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, centre(0));
+    ASSERT_EQ(cf->gridGoods->currentRow(), 0);
+    ASSERT_EQ(cf->gridGoods->highlightedRow(), -1);
+    cf->btnOk->click();
+    EXPECT_TRUE(cf->RzPanel_Goods->isVisibleTo(cf));
+    EXPECT_EQ(cf->tsp->text(), "");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre(1));
+    const QString second = cf->gridGoods->text(1, "g_sn");
+    cf->btnOk->click();
+    EXPECT_FALSE(cf->RzPanel_Goods->isVisibleTo(cf));
+    EXPECT_EQ(cf->tsp->text(), second);
 }
 
 TEST_F(SplitBundleWindowTest, BundleChecksEachComponentAgainstItsWarehouse) {

@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 
 using namespace jxc;
 
@@ -116,6 +118,45 @@ TEST_F(GoodsPickerBase, ListsFilterByWarehousePartnerClassAndSearch) {
     EXPECT_EQ(codes(picker.cxGridGoods), QStringList{shop.goodsMemory});
     picker.tkey->setText("'");
     EXPECT_EQ(picker.cxGridGoods->rowCount(), 0);
+}
+
+// 加入所选商品(F8) and a double click take only the goods the user sees highlighted, chosen with the mouse or
+// the keyboard; a goods the list stands on without highlighting it (a Ctrl+click took the highlight
+// away) is not taken.
+TEST_F(GoodsPickerBase, TakesOnlyTheGoodsTheUserSeesHighlighted) {
+    const auto staged = [] {
+        return test::value(
+            "select group_concat(g_sn) from (select g_sn from jxc_tempspxf where a_name='admin' "
+            "order by id)");
+    };
+    picker.actByFrequency->setChecked(false);
+    Grid* list = picker.cxGridGoods;
+    ASSERT_EQ(codes(list), (QStringList{shop.goodsMemory, shop.goodsMouse, shop.goodsCase}));
+    QTableView* view = list->view();
+    const auto rowCentre = [view, list](int row) { return view->visualRect(list->model()->index(row, 1)).center(); };
+
+    // Ctrl+click on the highlighted row: still the current row, no longer highlighted.
+    ASSERT_EQ(list->highlightedRow(), 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(0));
+    ASSERT_EQ(list->currentRow(), 0);
+    ASSERT_EQ(list->highlightedRow(), -1);
+    picker.btnSeleClick();
+    QTest::keyClick(&picker, Qt::Key_F8);
+    EXPECT_EQ(staged(), "");
+
+    // The keyboard highlights the next row, the mouse another: each is taken.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    ASSERT_EQ(list->highlightedRow(), 1);
+    QTest::keyClick(&picker, Qt::Key_F8);
+    EXPECT_EQ(staged(), shop.goodsMouse);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(2));
+    picker.btnSele->click();
+    EXPECT_EQ(staged(), shop.goodsMouse + "," + shop.goodsCase);
+    // A double click is a press, a release and a double-click event.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(0));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rowCentre(0));
+    EXPECT_EQ(staged(), shop.goodsMouse + "," + shop.goodsCase + "," + shop.goodsMemory);
 }
 
 TEST_F(GoodsPickerBase, ConfirmHandsTheOperatorsRowsOverWholeOrNothing) {
@@ -417,6 +458,27 @@ TEST_F(GoodsPickerBase, AGoodsMadeInThePickerIsShownAndCurrent) {
     picker.btnNewClick();
     EXPECT_FALSE(picker.chkCk->isChecked());
     EXPECT_EQ(picker.cxGridGoods->currentText("g_sn"), "20000003");
+}
+
+// 添加新商品 left without a goods made (its dialog cancelled): the lists are read again, and the goods the
+// user highlighted before stays highlighted, so that F8 takes what it took before.
+TEST_F(GoodsPickerBase, AGoodsDialogCancelledLeavesTheHighlightedGoods) {
+    open::install::newGoods([](const std::function<void(const QString&, const QString&)>&) { return true; });
+    struct Uninstall {
+        ~Uninstall() { open::install::newGoods({}); }
+    } uninstall;
+    for (const int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        picker.cxPage->setCurrentIndex(page);
+        Grid* list = picker.currentList();
+        ASSERT_GE(list->rowCount(), 2);
+        list->setCurrentRow(1);
+        const QString highlighted = list->text(1, "g_sn");
+        picker.btnNewClick();
+        EXPECT_TRUE(picker.newGoodsTaken.isEmpty());
+        ASSERT_EQ(list->highlightedRow(), 1);
+        EXPECT_EQ(list->text(1, "g_sn"), highlighted);
+    }
 }
 
 // Each opening starts with an empty search, and no list keeps the search of the last one.
