@@ -477,7 +477,8 @@ TEST(SchemaFirstStart, AFileLeftWithoutTablesIsMadeAgainButAForeignDatabaseIsNot
 }
 
 TEST_F(Schema, AColumnAddedToADefinitionLaterReachesAnOlderFileWithItsRowsKept) {
-    // A file made before jxc_thd gained th_jhdh.
+    // A file made before jxc_thd gained th_jhdh (and its index).
+    execSQL("drop index ix_jxc_thd_th_jhdh");
     execSQL("alter table jxc_thd drop column th_jhdh");
     execSQL("insert into jxc_thd (gl_djh,ghs_sn,th_yfje,th_qk) values ('CT260101010001','100001',-10,0)");
     Db::connectDatabase();
@@ -486,6 +487,7 @@ TEST_F(Schema, AColumnAddedToADefinitionLaterReachesAnOlderFileWithItsRowsKept) 
     EXPECT_EQ(getFieldValue("select gl_djh||'/'||th_yfje||'/'||coalesce(th_jhdh,'null') from jxc_thd"),
               "CT260101010001/-10/null");
     EXPECT_EQ(tableColumns("jxc_thd").size(), info.count());
+    EXPECT_EQ(rowCount("sqlite_master", "name='ix_jxc_thd_th_jhdh'"), 1);
 }
 
 TEST_F(Schema, APlainIndexAddedToADefinitionLaterReachesAnOlderFile) {
