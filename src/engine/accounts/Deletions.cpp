@@ -381,6 +381,41 @@ GoodsLines goodsLinesOf(const Rows& lines) {
     return g;
 }
 
+// Takes back the stock moves of a sale (`moved` -1: its goods went out) or a customer return (+1:
+// they came in): each goods' stock row, sold count and batches, and a movement row per line.
+void takeBackSoldGoods(const QString& number, const Rows& lines, const QString& warehouse, int moved,
+                       const QString& op) {
+    const GoodsLines perGoods = goodsLinesOf(lines);
+    const QHash<QString, double> unitCosts = bookedUnitCosts(number);
+    const QString today = Clock::todayText();
+    const auto movement = moved < 0 ? posting::Movement::Sale : posting::Movement::SalesReturn;
+    for (const QString& goods : perGoods.order) {
+        const QList<double> quantities = perGoods.quantities.value(goods);
+        const double q = perGoods.total(goods);
+        posting::StockTakeBack t;
+        t.goodsSn = goods;
+        t.warehouseSn = warehouse;
+        t.quantity = moved * q;
+        t.soldQuantity = -moved * q;
+        t.lines = int(quantities.size());
+        t.newRowCost = unitCosts.value(goods);
+        posting::takeBackStock(t);
+        posting::GoodsMove g;
+        g.goodsSn = goods;
+        g.quantity = -moved * q;
+        g.salesCount = -int(quantities.size());
+        posting::moveGoods(g);
+        const QString name = goodsNameOf(goods);
+        for (const double line : quantities) {
+            if (moved < 0)
+                returnToBatch(goods, warehouse, line);
+            else
+                leaveBatches(goods, warehouse, line);
+            if (line > 0) posting::addMovementRow(today, goods, name, movement, -line, op);
+        }
+    }
+}
+
 void deleteReceipt(const QString& number) {
     const AccountSide& s = supplierSide();
     const Rows h =
@@ -499,31 +534,7 @@ void deleteSale(const QString& number, const LoginState& who) {
     double qty = 0;
     for (int i = 0; i < lines.count(); ++i) qty += lines.number(i, QStringLiteral("q"));
     posting::addSales(date, warehouse, -round4(qty), -due, -bookedSalesCost(number), true);
-    const GoodsLines perGoods = goodsLinesOf(lines);
-    const QHash<QString, double> unitCosts = bookedUnitCosts(number);
-    const QString today = Clock::todayText();
-    for (const QString& goods : perGoods.order) {
-        const QList<double> quantities = perGoods.quantities.value(goods);
-        const double q = perGoods.total(goods);
-        posting::StockTakeBack t;
-        t.goodsSn = goods;
-        t.warehouseSn = warehouse;
-        t.quantity = -q;
-        t.soldQuantity = q;
-        t.lines = int(quantities.size());
-        t.newRowCost = unitCosts.value(goods);
-        posting::takeBackStock(t);
-        posting::GoodsMove g;
-        g.goodsSn = goods;
-        g.quantity = q;
-        g.salesCount = -int(quantities.size());
-        posting::moveGoods(g);
-        const QString name = goodsNameOf(goods);
-        for (const double line : quantities) {
-            returnToBatch(goods, warehouse, line);
-            if (line > 0) posting::addMovementRow(today, goods, name, posting::Movement::Sale, -line, op);
-        }
-    }
+    takeBackSoldGoods(number, lines, warehouse, -1, op);
     // A till sale: its till rows go, and a member gets back the points it earned and pays back
     // what its stored value paid.
     const Rows till =
@@ -563,31 +574,7 @@ void deleteCustomerReturn(const QString& number) {
         QStringLiteral("select coalesce(sum(gl_zje-gl_lr),0) from jxc_goodslist where gl_djh=? and gl_flag='xt'"),
         {number}));
     posting::addSales(date, warehouse, round4(qty), -due, round4(cost), true);
-    const GoodsLines perGoods = goodsLinesOf(lines);
-    const QHash<QString, double> unitCosts = bookedUnitCosts(number);
-    const QString today = Clock::todayText();
-    for (const QString& goods : perGoods.order) {
-        const QList<double> quantities = perGoods.quantities.value(goods);
-        const double q = perGoods.total(goods);
-        posting::StockTakeBack t;
-        t.goodsSn = goods;
-        t.warehouseSn = warehouse;
-        t.quantity = q;
-        t.soldQuantity = -q;
-        t.lines = int(quantities.size());
-        t.newRowCost = unitCosts.value(goods);
-        posting::takeBackStock(t);
-        posting::GoodsMove g;
-        g.goodsSn = goods;
-        g.quantity = -q;
-        g.salesCount = -int(quantities.size());
-        posting::moveGoods(g);
-        const QString name = goodsNameOf(goods);
-        for (const double line : quantities) {
-            leaveBatches(goods, warehouse, line);
-            if (line > 0) posting::addMovementRow(today, goods, name, posting::Movement::SalesReturn, -line, op);
-        }
-    }
+    takeBackSoldGoods(number, lines, warehouse, 1, op);
     // A till return: its till rows and the member's rows go, and a member gets back the points it
     // gave up, the refund off its total and the visit it counted.
     const Rows till =
