@@ -159,9 +159,11 @@ bool PartnerListEntryWindow::btnOKClick() {
 void PartnerListEntryWindow::deleteRecord() {
     const PartnerListInfo& l = partnerListInfo(kind_);
     const QString sn = grid->currentText(l.snColumn);
-    if (!attempt([&] { checkPartnerListEntryDeletable(kind_, sn); })) return;
+    const qint64 shown = currentRowId();
+    if (!attempt([&] { checkPartnerListEntryDeletable(kind_, sn, shown); })) return reload();
     if (!msg::ask(l.deleteQuestion, msg::Answer::No, QStringLiteral("系统提示"))) return;
-    if (attempt([&] { deletePartnerListEntry(kind_, sn); })) reload();
+    attempt([&] { deletePartnerListEntry(kind_, sn, shown); });
+    reload();
 }
 
 void PartnerListEntryWindow::exitWithChoice() {

@@ -115,9 +115,11 @@ void PartnerList::modifyRecord() {
 
 void PartnerList::deleteRecord() {
     const QString sn = currentSn();
-    if (!attempt([&] { checkPartnerDeletable(kind_, sn); })) return;
+    const qint64 shown = currentRowId();
+    if (!attempt([&] { checkPartnerDeletable(kind_, sn, shown); })) return reload();
     if (!msg::ask(partnerInfo(kind_).deleteQuestion, msg::Answer::No)) return;
-    if (attempt([&] { deletePartner(kind_, sn); })) reload();
+    attempt([&] { deletePartner(kind_, sn, shown); });
+    reload();
 }
 
 void PartnerList::toggleForbid() {

@@ -63,6 +63,7 @@ void BankAccountWindow::modifyRecord() {
 
 void BankAccountWindow::deleteRecord() {
     const QString sn = currentSn();
+    const qint64 shown = currentRowId();
     if (grid->currentText(QStringLiteral("yh_name")) == kCashAccountName) {
         msg::info(accountText::kCashNoDelete);
         return;
@@ -73,7 +74,8 @@ void BankAccountWindow::deleteRecord() {
         return;
     }
     if (!msg::ask(accountText::kDeleteQuestion, msg::Answer::No)) return;
-    if (attempt([&] { deleteAccount(sn); })) reload();
+    attempt([&] { deleteAccount(sn, shown); });
+    reload();
 }
 
 void BankAccountWindow::openingAmount() {
@@ -176,7 +178,8 @@ void PaymentMethodList::deleteRecord() {
     // method can always go; the vouchers that name it keep their text.
     if (!msg::ask(paymentText::kDeleteQuestion, msg::Answer::No)) return;
     const QString sn = grid->currentText(QStringLiteral("fk_sn"));
-    if (attempt([&] { deletePaymentMethod(sn); })) reload();
+    attempt([&] { deletePaymentMethod(sn, currentRowId()); });
+    reload();
 }
 
 void PaymentMethodList::rowDoubleClicked() {
@@ -252,7 +255,8 @@ void DocumentRemarkList::deleteRecord() {
     // Documents copy a remark as text; nothing refers to the row.
     if (!msg::ask(remarkText::kDeleteQuestion, msg::Answer::No)) return;
     const QString sn = grid->currentText(QStringLiteral("dj_sn"));
-    if (attempt([&] { deleteRemark(sn); })) reload();
+    attempt([&] { deleteRemark(sn, currentRowId()); });
+    reload();
 }
 
 void DocumentRemarkList::confirm() {

@@ -73,9 +73,11 @@ void StaffList::modifyRecord() {
 
 void StaffList::deleteRecord() {
     const QString sn = currentSn();
-    if (!attempt([&] { checkStaffDeletable(sn); })) return;
+    const qint64 shown = currentRowId();
+    if (!attempt([&] { checkStaffDeletable(sn, shown); })) return reload();
     if (!msg::ask(staffText::kDeleteQuestion, msg::Answer::No)) return;
-    if (attempt([&] { deleteStaff(sn); })) reload();
+    attempt([&] { deleteStaff(sn, shown); });
+    reload();
 }
 
 // ---- staff add and modify ------------------------------------------------------------------
@@ -280,7 +282,9 @@ void WarehouseList::deleteRecord() {
     // The question comes first, even when the warehouse is then refused.
     if (!msg::ask(warehouseText::kDeleteQuestion, msg::Answer::No)) return;
     const QString sn = currentSn();
-    if (attempt([&] { deleteWarehouse(sn); })) reload();
+    const qint64 shown = currentRowId();
+    attempt([&] { deleteWarehouse(sn, shown); });
+    reload();
 }
 
 WarehouseEditor::WarehouseEditor(bool modify, QWidget* parent)
