@@ -134,6 +134,7 @@ void PartnerListEntryWindow::addRecord() {
 void PartnerListEntryWindow::modifyRecord() {
     const PartnerListInfo& l = partnerListInfo(kind_);
     editSn_ = grid->currentText(l.snColumn);
+    editRow_ = currentRowId();
     showPanel(grid->currentText(l.nameColumn), grid->value(grid->currentRow(), l.defaultColumn).toInt() != 0);
 }
 
@@ -147,7 +148,7 @@ bool PartnerListEntryWindow::btnOKClick() {
     QString sn = editSn_;
     const bool ok = attempt([&] {
         if (sn.isEmpty()) sn = addPartnerListEntry(kind_, tname->text(), chkDefault->isChecked());
-        else modifyPartnerListEntry(kind_, sn, tname->text(), chkDefault->isChecked());
+        else modifyPartnerListEntry(kind_, sn, editRow_, tname->text(), chkDefault->isChecked());
     });
     if (!ok) return false;
     reload();

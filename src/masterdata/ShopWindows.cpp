@@ -58,7 +58,7 @@ void BankAccountWindow::modifyRecord() {
         msg::info(accountText::kCashNoModify);
         return;
     }
-    openEditorOn<AccountEditor>(QStringLiteral("TF_Yhzh_Modi"), QStringLiteral("yh_sn"), currentSn());
+    openEditorOn<AccountEditor>(QStringLiteral("TF_Yhzh_Modi"), QStringLiteral("yh_sn"), currentSn(), currentRowId());
 }
 
 void BankAccountWindow::deleteRecord() {
@@ -85,7 +85,7 @@ void BankAccountWindow::openingAmount() {
         msg::info(accountText::kHasJournal);
         return;
     }
-    openEditorOn<OpeningBalanceDialog>(QStringLiteral("TF_Yhzh_Qcjz"), QStringLiteral("yh_sn"), sn);
+    openEditorOn<OpeningBalanceDialog>(QStringLiteral("TF_Yhzh_Qcjz"), QStringLiteral("yh_sn"), sn, currentRowId());
 }
 
 AccountEditor::AccountEditor(bool modify, QWidget* parent)
@@ -128,7 +128,7 @@ QString AccountEditor::save() {
     f.note = tnote->text();
     f.balance = tzje->value();
     if (!modify_) return addAccount(f);
-    modifyAccount(sn_, f);
+    modifyAccount(sn_, row_, f);
     return sn_;
 }
 
@@ -150,7 +150,7 @@ void OpeningBalanceDialog::FormActivate() {
 }
 
 QString OpeningBalanceDialog::save() {
-    setAccountOpeningBalance(sn_, tfyje->value());
+    setAccountOpeningBalance(sn_, row_, tfyje->value());
     return sn_;
 }
 
@@ -248,7 +248,7 @@ void DocumentRemarkList::addRecord() {
 
 void DocumentRemarkList::modifyRecord() {
     openEditorOn<DocumentRemarkEditor>(QStringLiteral("TF_Djbz_Add"), QStringLiteral("dj_sn"),
-                                       grid->currentText(QStringLiteral("dj_sn")));
+                                       grid->currentText(QStringLiteral("dj_sn")), currentRowId());
 }
 
 void DocumentRemarkList::deleteRecord() {
@@ -294,7 +294,7 @@ void DocumentRemarkEditor::FormActivate() {
 QString DocumentRemarkEditor::save() {
     const QString text = storedText(tname, TextRule::Filter);
     if (sn_.isEmpty()) return addRemark(text);
-    modifyRemark(sn_, text);
+    modifyRemark(sn_, row_, text);
     return sn_;
 }
 

@@ -179,11 +179,12 @@ QString addPartner(PartnerKind kind, PartnerFields f) {
     return sn;
 }
 
-void modifyPartner(PartnerKind kind, const QString& sn, PartnerFields f) {
+void modifyPartner(PartnerKind kind, const QString& sn, qint64 shownRow, PartnerFields f) {
     const PartnerInfo& p = partnerInfo(kind);
     trim(f);
     requireMoneyInRange(f.opening);
     Transaction tx;
+    requireShownRecord(p.table, p.sn(), sn, shownRow, p.gone);
     const bool locked = partnerLocked(kind, sn);
     if (locked) f.name = getFieldValue(QStringLiteral("select ") + p.col("name") + QStringLiteral(" from ") + p.table +
                                            QStringLiteral(" where ") + p.sn() + QStringLiteral("=?"),
@@ -226,6 +227,7 @@ PartnerFields partnerFields(PartnerKind kind, const QString& sn) {
                               {sn});
     PartnerFields f;
     if (r.isEmpty()) return f;
+    f.row = r.value(0, QStringLiteral("id")).toLongLong();
     f.name = r.text(0, p.col("name"));
     f.lxr = r.text(0, p.col("lxr"));
     f.tele = r.text(0, p.col("tele"));
@@ -261,9 +263,10 @@ void checkPartnerDeletable(PartnerKind kind, const QString& sn, qint64 shownRow)
     refuseIf(sn == kBuiltInPartnerSn, p.builtIn);
 }
 
-void setPartnerForbidden(PartnerKind kind, const QString& sn, bool forbid) {
+void setPartnerForbidden(PartnerKind kind, const QString& sn, qint64 shownRow, bool forbid) {
     const PartnerInfo& p = partnerInfo(kind);
     Transaction tx;
+    requireShownRecord(p.table, p.sn(), sn, shownRow, p.gone);
     execSQL(QStringLiteral("update ") + p.table + QStringLiteral(" set ") + p.col("forbid") + QStringLiteral("=? where ") +
                 p.sn() + QStringLiteral("=?"),
             {forbid ? 1 : 0, sn});
@@ -371,11 +374,13 @@ QString addPartnerListEntry(PartnerListKind kind, const QString& name, bool isDe
     return sn;
 }
 
-void modifyPartnerListEntry(PartnerListKind kind, const QString& sn, const QString& name, bool isDefault) {
+void modifyPartnerListEntry(PartnerListKind kind, const QString& sn, qint64 shownRow, const QString& name,
+                            bool isDefault) {
     const PartnerListInfo& l = partnerListInfo(kind);
     const QString n = name.trimmed();
     refuseIf(n.isEmpty(), l.noName);
     Transaction tx;
+    requireShownRecord(l.table, l.snColumn, sn, shownRow, l.gone);
     if (isDefault) clearListDefault(l);
     execSQL(QStringLiteral("update ") + l.table + QStringLiteral(" set ") + l.nameColumn + QStringLiteral("=?,") +
                 l.defaultColumn + QStringLiteral("=? where ") + l.snColumn + QStringLiteral("=?"),

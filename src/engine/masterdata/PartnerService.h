@@ -39,6 +39,7 @@ struct PartnerFields {
     bool forbid = false;
     // 期初应收 of a customer (what it owes the shop) / 期初应付 of a supplier (what the shop owes).
     double opening = 0;
+    qint64 row = 0;  // the id of the row read (partnerFields)
 };
 
 // Longest note a supplier keeps; the vouchers' note column holds 200.
@@ -48,9 +49,10 @@ inline constexpr int kVoucherNoteLength = 200;
 // Adds the partner with its opening voucher (期初应收 / 期初应付) when the opening amount is not 0.
 // Refuses an empty or taken name. Returns the new code.
 QString addPartner(PartnerKind kind, PartnerFields fields);
-// Changes the partner. Its name and opening amount stay as stored once it is locked; while it is
+// Changes the partner a dialog showed: its row `shownRow` with the code `sn` (refuses `gone` when that
+// row no longer has the code). Its name and opening amount stay as stored once it is locked; while it is
 // not, a non-zero amount writes the balance and the opening voucher.
-void modifyPartner(PartnerKind kind, const QString& sn, PartnerFields fields);
+void modifyPartner(PartnerKind kind, const QString& sn, qint64 shownRow, PartnerFields fields);
 // The partner as the dialogs show it (opening amount as the user reads it).
 PartnerFields partnerFields(PartnerKind kind, const QString& sn);
 // What a partner card shows: the particulars and the account's totals. An unknown code gives
@@ -68,7 +70,9 @@ bool partnerLocked(PartnerKind kind, const QString& sn);
 void deletePartner(PartnerKind kind, const QString& sn, qint64 shownRow);
 // The same tests without deleting (the list asks its question after them).
 void checkPartnerDeletable(PartnerKind kind, const QString& sn, qint64 shownRow);
-void setPartnerForbidden(PartnerKind kind, const QString& sn, bool forbid);
+// Disables or enables the partner row `shownRow` with the code `sn`; refuses `gone` when that row no
+// longer has the code.
+void setPartnerForbidden(PartnerKind kind, const QString& sn, qint64 shownRow, bool forbid);
 // A customer from a supplier (or the other way); refuses a name taken. Returns the new code.
 QString copyPartner(PartnerKind to, const QString& fromSn);
 
@@ -97,7 +101,9 @@ struct PartnerListInfo {
 };
 const PartnerListInfo& partnerListInfo(PartnerListKind kind);
 QString addPartnerListEntry(PartnerListKind kind, const QString& name, bool isDefault);
-void modifyPartnerListEntry(PartnerListKind kind, const QString& sn, const QString& name, bool isDefault);
+// Changes the entry row `shownRow` with the code `sn`; refuses `gone` when that row no longer has the code.
+void modifyPartnerListEntry(PartnerListKind kind, const QString& sn, qint64 shownRow, const QString& name,
+                            bool isDefault);
 // Deletes the entry row `shownRow` with the code `sn` (the row a list showed); refuses `gone` when that
 // row no longer has the code, and while a partner stores the name.
 void deletePartnerListEntry(PartnerListKind kind, const QString& sn, qint64 shownRow);

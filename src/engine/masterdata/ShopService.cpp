@@ -67,10 +67,11 @@ QString addWarehouse(WarehouseFields f) {
     return sn;
 }
 
-void modifyWarehouse(const QString& sn, WarehouseFields f) {
+void modifyWarehouse(const QString& sn, qint64 shownRow, WarehouseFields f) {
     trim(f);
     refuseIf(f.name.isEmpty(), warehouseText::kNoName);
     Transaction tx;
+    requireShownRecord(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), sn, shownRow, warehouseText::kGone);
     clearWarehouseFlags(f);
     execSQL(QStringLiteral("update jxc_ckxx set ck_name=?,ck_fzr=?,ck_tele=?,ck_address=?,ck_note=?,ck_default=?,"
                            "ck_pos=?,ck_jm=? where ck_sn=?"),
@@ -173,9 +174,10 @@ QString addStaff(StaffFields f) {
     return sn;
 }
 
-void modifyStaff(const QString& sn, StaffFields f) {
+void modifyStaff(const QString& sn, qint64 shownRow, StaffFields f) {
     trim(f);
     Transaction tx;
+    requireShownRecord(QStringLiteral("jxc_user"), QStringLiteral("u_sn"), sn, shownRow, staffText::kGone);
     checkStaffName(f.name, sn);
     execSQL(QStringLiteral("update jxc_user set u_name=?,u_jm=?,u_duty=?,u_tc=?,u_tele=?,u_address=?,u_note=?,u_cg=?,"
                            "u_xs=?,u_kc=? where u_sn=?"),
@@ -343,8 +345,9 @@ QString addRemark(const QString& text) {
     return sn;
 }
 
-void modifyRemark(const QString& sn, const QString& text) {
+void modifyRemark(const QString& sn, qint64 shownRow, const QString& text) {
     Transaction tx;
+    requireShownRecord(QStringLiteral("jxc_djbz"), QStringLiteral("dj_sn"), sn, shownRow, remarkText::kGone);
     const QString t = checkRemark(text, sn);
     execSQL(QStringLiteral("update jxc_djbz set dj_name=? where dj_sn=?"), {t, sn});
     tx.commit();
@@ -393,8 +396,9 @@ QString addAccount(AccountFields f) {
     return sn;
 }
 
-void modifyAccount(const QString& sn, AccountFields f) {
+void modifyAccount(const QString& sn, qint64 shownRow, AccountFields f) {
     Transaction tx;
+    requireShownRecord(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn, shownRow, accountText::kGone);
     const QString old = accountName(sn);
     refuseIf(old == kCashAccountName, accountText::kCashNoModify);
     checkAccount(f, sn);
@@ -429,8 +433,9 @@ void deleteAccount(const QString& sn, qint64 shownRow) {
     tx.commit();
 }
 
-void setAccountOpeningBalance(const QString& sn, double amount) {
+void setAccountOpeningBalance(const QString& sn, qint64 shownRow, double amount) {
     Transaction tx;
+    requireShownRecord(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn, shownRow, accountText::kGone);
     refuseIf(nameHasJournal(accountName(sn)), accountText::kHasJournal);
     execSQL(QStringLiteral("update jxc_yhzh set yh_zje=? where yh_sn=?"), {roundTo(amount, 2), sn});
     tx.commit();

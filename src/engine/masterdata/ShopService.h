@@ -29,7 +29,9 @@ struct WarehouseFields {
 };
 // Adds the warehouse with its row of the current month in jxc_kcjs. Returns the code.
 QString addWarehouse(WarehouseFields fields);
-void modifyWarehouse(const QString& sn, WarehouseFields fields);
+// Changes the warehouse a list showed (row `shownRow` with code `sn`); refuses kGone when that row no
+// longer has the code.
+void modifyWarehouse(const QString& sn, qint64 shownRow, WarehouseFields fields);
 WarehouseFields warehouseFields(const QString& sn);
 // Deletes the warehouse a list showed (row `shownRow` with code `sn`). Refuses kGone when that row no
 // longer has the code, a warehouse with stock rows, one named by any document, and the two built-in ones.
@@ -71,8 +73,9 @@ QString lacksDuty(const QString& name, StaffDuty duty);
 }  // namespace staffText
 
 QString addStaff(StaffFields fields);
-// Changes the staff member; the purchase and sales counters stay as they are.
-void modifyStaff(const QString& sn, StaffFields fields);
+// Changes the staff member a list showed (row `shownRow` with code `sn`; refuses kGone when that row no
+// longer has the code); the purchase and sales counters stay as they are.
+void modifyStaff(const QString& sn, qint64 shownRow, StaffFields fields);
 StaffFields staffFields(const QString& sn);
 // Deletes the staff member a list showed (row `shownRow` with code `sn`). Refuses kGone when that row no
 // longer has the code, a staff member named by any document, voucher, journal or log, and the unnamed
@@ -125,7 +128,8 @@ Rows remarkList();
 Rows remarkHistory();
 QString remarkOf(const QString& sn);
 QString addRemark(const QString& text);
-void modifyRemark(const QString& sn, const QString& text);
+// Changes the remark row `shownRow` with code `sn`; refuses kGone when that row no longer has the code.
+void modifyRemark(const QString& sn, qint64 shownRow, const QString& text);
 // Deletes the remark a list showed (row `shownRow` with code `sn`); refuses kGone when that row no
 // longer has the code.
 void deleteRemark(const QString& sn, qint64 shownRow);
@@ -155,14 +159,16 @@ struct AccountFields {
 // The account list (every column) by id.
 Rows accountList();
 QString addAccount(AccountFields fields);
-// Refuses the cash account; an account with journal rows keeps its name and balance.
-void modifyAccount(const QString& sn, AccountFields fields);
+// Changes the account row `shownRow` with code `sn` (kGone when that row no longer has the code). Refuses
+// the cash account; an account with journal rows keeps its name and balance.
+void modifyAccount(const QString& sn, qint64 shownRow, AccountFields fields);
 AccountFields accountFields(const QString& sn);
 bool accountHasJournal(const QString& sn);
 // Deletes the account a list showed (row `shownRow` with code `sn`); refuses kGone when that row no
 // longer has the code, then the cash account and one the journal names.
 void deleteAccount(const QString& sn, qint64 shownRow);
-// The opening amount replaces the balance; refused once the account has journal rows.
-void setAccountOpeningBalance(const QString& sn, double amount);
+// The opening amount replaces the balance of the account row `shownRow` with code `sn` (kGone when that
+// row no longer has the code); refused once the account has journal rows.
+void setAccountOpeningBalance(const QString& sn, qint64 shownRow, double amount);
 
 }  // namespace jxc
