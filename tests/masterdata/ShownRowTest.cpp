@@ -31,6 +31,8 @@ struct Kind {
     std::function<QString(const QString& name)> add;
     std::function<void(const QString& code, qint64 shownRow)> remove;
     QString gone;
+    // What its dialogs change by the code and the row they were opened on (none: changed by id alone).
+    QList<std::function<void(const QString& code, qint64 shownRow)>> changes = {};
 };
 
 QString addGoodsNamed(const QString& name) {
@@ -77,7 +79,14 @@ QList<Kind> kinds() {
                     partnerInfo(k).sn(),
                     [k](const QString& n) { return addPartnerNamed(k, n); },
                     [k](const QString& c, qint64 r) { deletePartner(k, c, r); },
-                    partnerInfo(k).gone};
+                    partnerInfo(k).gone,
+                    {[k](const QString& c, qint64 r) {
+                         PartnerFields f;
+                         f.name = QStringLiteral("改过");
+                         f.opening = 50;
+                         modifyPartner(k, c, r, f);
+                     },
+                     [k](const QString& c, qint64 r) { setPartnerForbidden(k, c, r, true); }}};
     };
     auto partnerList = [](PartnerListKind k, const char* what) {
         return Kind{what,
@@ -85,7 +94,8 @@ QList<Kind> kinds() {
                     partnerListInfo(k).snColumn,
                     [k](const QString& n) { return addPartnerListEntry(k, n, false); },
                     [k](const QString& c, qint64 r) { deletePartnerListEntry(k, c, r); },
-                    partnerListInfo(k).gone};
+                    partnerListInfo(k).gone,
+                    {[k](const QString& c, qint64 r) { modifyPartnerListEntry(k, c, r, QStringLiteral("改过"), true); }}};
     };
     auto entry = [](ListFamily f, const char* what) {
         return Kind{what,
@@ -107,15 +117,35 @@ QList<Kind> kinds() {
         entry(ListFamily::Colour, "colour"),
         entry(ListFamily::Model, "model"),
         {"warehouse", QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), addWarehouseNamed, [](const QString& c, qint64 r) { deleteWarehouse(c, r); },
-         QStringLiteral("该仓库已不存在！")},
+         QStringLiteral("该仓库已不存在！"),
+         {[](const QString& c, qint64 r) {
+             WarehouseFields f;
+             f.name = QStringLiteral("改过");
+             f.isDefault = true;
+             modifyWarehouse(c, r, f);
+         }}},
         {"staff", QStringLiteral("jxc_user"), QStringLiteral("u_sn"), addStaffNamed, [](const QString& c, qint64 r) { deleteStaff(c, r); },
-         QStringLiteral("该员工已不存在！")},
+         QStringLiteral("该员工已不存在！"),
+         {[](const QString& c, qint64 r) {
+             StaffFields f;
+             f.name = QStringLiteral("改过");
+             modifyStaff(c, r, f);
+         }}},
         {"payment method", QStringLiteral("jxc_fkfs"), QStringLiteral("fk_sn"), addPaymentMethod,
          [](const QString& c, qint64 r) { deletePaymentMethod(c, r); }, QStringLiteral("该付款方式已不存在！")},
         {"remark", QStringLiteral("jxc_djbz"), QStringLiteral("dj_sn"), addRemark, [](const QString& c, qint64 r) { deleteRemark(c, r); },
-         QStringLiteral("该备注信息已不存在！")},
+         QStringLiteral("该备注信息已不存在！"),
+         {[](const QString& c, qint64 r) { modifyRemark(c, r, QStringLiteral("改过")); }}},
         {"account", QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), addAccountNamed, [](const QString& c, qint64 r) { deleteAccount(c, r); },
-         QStringLiteral("该银行账户已不存在！")},
+         QStringLiteral("该银行账户已不存在！"),
+         {[](const QString& c, qint64 r) {
+              AccountFields f;
+              f.type = QStringLiteral("现金");
+              f.name = QStringLiteral("改过");
+              f.balance = 80;
+              modifyAccount(c, r, f);
+          },
+          [](const QString& c, qint64 r) { setAccountOpeningBalance(c, r, 90); }}},
     };
 }
 
@@ -145,6 +175,42 @@ TEST_F(ShownRowTest, ADeletionRefusesARowWhoseCodeNamesAnotherRecordByNow) {
         // The new record's own row goes.
         EXPECT_EQ(refusalOf([&] { k.remove(code, added); }), QString());
         EXPECT_EQ(getFieldValue(idsOf, {code}), QString());
+    }
+}
+
+// Every column of row `id` of `table`, as one text.
+QString rowText(const QString& table, qint64 id) {
+    const Rows r = openSelect(QStringLiteral("select * from ") + table + QStringLiteral(" where id=?"), {id});
+    QStringList cells;
+    for (int c = 0; r.count() == 1 && c < r.columns().count(); ++c) cells << r.text(0, c);
+    return cells.join(QLatin1Char('|'));
+}
+
+TEST_F(ShownRowTest, AChangeRefusesARowWhoseCodeNamesAnotherRecordByNow) {
+    for (const Kind& k : kinds()) {
+        for (int i = 0; i < k.changes.count(); ++i) {
+            SCOPED_TRACE(std::string(k.what) + " change " + std::to_string(i));
+            const auto& change = k.changes[i];
+            const QString code = k.add(QStringLiteral("旧记录"));
+            const qint64 shown = rowOf(k.table, k.codeColumn, code);
+            k.remove(code, shown);
+            ASSERT_EQ(k.add(QStringLiteral("新记录")), code);
+            const qint64 added = rowOf(k.table, k.codeColumn, code);
+            const QString before = rowText(k.table, added);
+            const QString voucherRows = QString::number(rowCount(QStringLiteral("jxc_khfk")) + rowCount(QStringLiteral("jxc_ghsfk")));
+
+            EXPECT_EQ(refusalOf([&] { change(code, shown); }), k.gone);
+            EXPECT_EQ(rowText(k.table, added), before);
+            EXPECT_EQ(QString::number(rowCount(QStringLiteral("jxc_khfk")) + rowCount(QStringLiteral("jxc_ghsfk"))),
+                      voucherRows);
+            // Opened on the new record's own row, the change is made.
+            EXPECT_EQ(refusalOf([&] { change(code, added); }), QString());
+            EXPECT_NE(rowText(k.table, added), before);
+            // Gone for the next change, whatever the change left naming it.
+            execSQL(QStringLiteral("delete from ") + k.table + QStringLiteral(" where id=?"), {added});
+            execSQL(QStringLiteral("delete from jxc_khfk where kh_sn=?"), {code});
+            execSQL(QStringLiteral("delete from jxc_ghsfk where ghs_sn=?"), {code});
+        }
     }
 }
 
