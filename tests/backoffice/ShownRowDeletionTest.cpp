@@ -11,8 +11,11 @@
 #include "engine/masterdata/PartnerService.h"
 #include "engine/masterdata/ShopService.h"
 #include "masterdata/MasterDataWindows.h"
+#include "masterdata/PartnerDialogs.h"
+#include "masterdata/ShopWindows.h"
 #include "purchasing/ContractWindows.h"
 #include "purchasing/PurchasingWindows.h"
+#include "ui/EditDialog.h"
 #include "ui/ListWindow.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -228,6 +231,75 @@ TEST_F(ShownRowDeletion, AListLeftOpenRefusesToDeleteTheRecordThatDrewItsRowsCod
         // Read again: the row shows the record that has the code now.
         EXPECT_TRUE(list.shows(added));
         EXPECT_FALSE(list.shows(old));
+        for (QWidget* w : QApplication::topLevelWidgets()) w->close();
+    }
+    EXPECT_EQ(messages->unexpected(), QStringList{});
+}
+
+// A modify dialog opened on a record, left open while another program deletes the record and adds one
+// that draws its code again: its save refuses with the record's "…已不存在！" message and the new record
+// stays as it was added.
+TEST_F(ShownRowDeletion, AModifyDialogLeftOpenRefusesToOverwriteTheRecordThatDrewItsCode) {
+    // Opens the list on the record named, its 修改 (or the function given), and gives the dialog's save.
+    const auto editor = [](const QString& list, const QString& dialog, std::function<void(ListWindow*)> open = {}) {
+        return [=](const Record& r, const QString& name) -> std::function<bool()> {
+            auto* w = test::openWindow<ListWindow>(list);
+            EXPECT_TRUE(w->selectKey(r.nameColumn, name)) << list.toStdString();
+            open ? open(w) : w->runModify();
+            auto* d = WindowRegistry::windowAs<EditDialog>(dialog);
+            EXPECT_TRUE(d && d->isVisible()) << dialog.toStdString();
+            return [d] { return d && d->btnOKClick(); };
+        };
+    };
+    const auto panel = [](const QString& list) {
+        return [=](const Record& r, const QString& name) -> std::function<bool()> {
+            auto* w = test::openWindow<PartnerListEntryWindow>(list);
+            EXPECT_TRUE(w->selectKey(r.nameColumn, name)) << list.toStdString();
+            w->runModify();
+            w->tname->setText("改过");
+            return [w] { return w->btnOKClick(); };
+        };
+    };
+    struct Case {
+        const char* kind;
+        std::function<std::function<bool()>(const Record&, const QString& name)> open;
+        QString gone;
+    } cases[] = {
+        {"customer", editor("TF_Khgl", "TF_Khgl_Modi"), "该客户已不存在！"},
+        {"supplier", editor("TF_Ghsgl", "TF_Ghsgl_Modi"), "该供货商已不存在！"},
+        {"customer type", panel("TF_Khgl_Type"), "该类型已不存在！"},
+        {"supplier type", panel("TF_Ghsgl_Type"), "该类型已不存在！"},
+        {"zone", panel("TF_Zone"), "该地区已不存在！"},
+        {"warehouse", editor("TF_Ckgl", "TF_Ckgl_Modi"), "该仓库已不存在！"},
+        {"staff", editor("TF_User", "TF_User_Modi"), "该员工已不存在！"},
+        {"remark", editor("TF_Djbz", "TF_Djbz_Add"), "该备注信息已不存在！"},
+        {"account", editor("TF_Yhzh", "TF_Yhzh_Modi"), "该银行账户已不存在！"},
+        {"account",
+         editor("TF_Yhzh", "TF_Yhzh_Qcjz", [](ListWindow* w) { static_cast<BankAccountWindow*>(w)->btnQcje->click(); }),
+         "该银行账户已不存在！"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const Record& r = records()[c.kind];
+        const QString old = QString("原记录%1").arg(++i), added = QString("后记录%1").arg(i);
+        const QString code = r.add(old, QString());
+        const std::function<bool()> save = c.open(r, old);
+        ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "MasterDataOfAnotherProgram.DISABLED_DeletedAndAddedAgain",
+                                                       {{{"JXC_CHILD_OPERATOR", "admin"},
+                                                         {"JXC_CHILD_KIND", c.kind},
+                                                         {"JXC_CHILD_CODE", code},
+                                                         {"JXC_CHILD_NAME", added}}}));
+        const QString before =
+            getFieldValue("select group_concat(coalesce(" + r.nameColumn + ",'')) from " + r.table + " where " +
+                              r.codeColumn + "=?",
+                          {code});
+        ASSERT_EQ(before, added);
+        messages->clear();
+        EXPECT_FALSE(save());
+        EXPECT_EQ(messages->lastText(), c.gone);
+        EXPECT_EQ(getFieldValue("select " + r.nameColumn + " from " + r.table + " where " + r.codeColumn + "=?", {code}),
+                  added);
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
     }
     EXPECT_EQ(messages->unexpected(), QStringList{});
