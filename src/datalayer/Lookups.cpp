@@ -68,8 +68,8 @@ bool recordExists(const QString& table, const QString& column, const QString& co
 
 void requireShownRecord(const QString& table, const QString& codeColumn, const QString& code, qint64 shownRow,
                         const QString& gone) {
-    if (!recordExists(table, QStringLiteral("id"), QStringLiteral("where id=? and ") + checkedName(codeColumn) +
-                                                       QStringLiteral("=?"),
+    if (!recordExists(table, QStringLiteral("id"),
+                      QStringLiteral("where id=? and ") + checkedName(codeColumn) + QStringLiteral("=?"),
                       {shownRow, code}))
         throw Refusal(gone);
 }

@@ -148,7 +148,8 @@ bool PartnerListEntryWindow::btnOKClick() {
     QString sn = editSn_;
     const bool ok = attempt([&] {
         if (sn.isEmpty()) sn = addPartnerListEntry(kind_, tname->text(), chkDefault->isChecked());
-        else modifyPartnerListEntry(kind_, sn, editRow_, tname->text(), chkDefault->isChecked());
+        else
+            modifyPartnerListEntry(kind_, sn, editRow_, tname->text(), chkDefault->isChecked());
     });
     if (!ok) return false;
     reload();

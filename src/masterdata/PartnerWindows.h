@@ -63,7 +63,7 @@ public:
         sn = partnerSn;
         row = shownRow;
     }
-    QString sn;      // as editRecord() set it
+    QString sn;  // as editRecord() set it
     qint64 row = 0;
     QLineEdit* tname = nullptr;
     QComboBox* comType = nullptr;

@@ -190,7 +190,8 @@ void HandlerPicker::modifyRecord() {
     const int row = grid->highlightedRow();
     if (row < 0) return;
     openEditorOn<StaffEditor>(QStringLiteral("TF_User_Modi"), QStringLiteral("u_sn"),
-                              grid->text(row, QStringLiteral("u_sn")), grid->value(row, QStringLiteral("id")).toLongLong());
+                              grid->text(row, QStringLiteral("u_sn")),
+                              grid->value(row, QStringLiteral("id")).toLongLong());
 }
 
 void HandlerPicker::confirm() {
@@ -275,8 +276,7 @@ QString WarehouseList::currentSn() const { return grid->currentText(QStringLiter
 void WarehouseList::addRecord() { openEditor(QStringLiteral("TF_Ckgl_Add"), QStringLiteral("ck_sn")); }
 
 void WarehouseList::modifyRecord() {
-    openEditorOn<WarehouseEditor>(QStringLiteral("TF_Ckgl_Modi"), QStringLiteral("ck_sn"), currentSn(),
-                                  currentRowId());
+    openEditorOn<WarehouseEditor>(QStringLiteral("TF_Ckgl_Modi"), QStringLiteral("ck_sn"), currentSn(), currentRowId());
 }
 
 void WarehouseList::deleteRecord() {

@@ -181,11 +181,13 @@ TEST_F(ShownRowDeletion, AListLeftOpenRefusesToDeleteTheRecordThatDrewItsRowsCod
     } cases[] = {
         {"goods", [](const Record& r, const QString& n) { return listWindow("TF_Spxxgl", r, n); }, "该商品已不存在！",
          "您确定要删除该商品信息吗！"},
-        {"customer", [](const Record& r, const QString& n) { return listWindow("TF_Khgl", r, n); }, "该客户已不存在！", ""},
-        {"supplier", [](const Record& r, const QString& n) { return listWindow("TF_Ghsgl", r, n); }, "该供货商已不存在！",
+        {"customer", [](const Record& r, const QString& n) { return listWindow("TF_Khgl", r, n); }, "该客户已不存在！",
          ""},
+        {"supplier", [](const Record& r, const QString& n) { return listWindow("TF_Ghsgl", r, n); },
+         "该供货商已不存在！", ""},
         {"customer", [](const Record&, const QString& n) { return contractPartners("kh", n); }, "该客户已不存在！", ""},
-        {"supplier", [](const Record&, const QString& n) { return contractPartners("gs", n); }, "该供货商已不存在！", ""},
+        {"supplier", [](const Record&, const QString& n) { return contractPartners("gs", n); }, "该供货商已不存在！",
+         ""},
         {"customer type", [](const Record& r, const QString& n) { return listWindow("TF_Khgl_Type", r, n); },
          "该类型已不存在！", ""},
         {"supplier type", [](const Record& r, const QString& n) { return listWindow("TF_Ghsgl_Type", r, n); },
@@ -199,11 +201,12 @@ TEST_F(ShownRowDeletion, AListLeftOpenRefusesToDeleteTheRecordThatDrewItsRowsCod
          "您确定要删除该规格型号吗！"},
         {"warehouse", [](const Record& r, const QString& n) { return listWindow("TF_Ckgl", r, n); }, "该仓库已不存在！",
          "您确定要删除该仓库信息吗！"},
-        {"staff", [](const Record& r, const QString& n) { return listWindow("TF_User", r, n); }, "该员工已不存在！", ""},
+        {"staff", [](const Record& r, const QString& n) { return listWindow("TF_User", r, n); }, "该员工已不存在！",
+         ""},
         {"payment method", [](const Record& r, const QString& n) { return listWindow("TF_Fkfs", r, n); },
          "该付款方式已不存在！", "您确定要删除该单位信息吗！"},
-        {"remark", [](const Record& r, const QString& n) { return listWindow("TF_Djbz", r, n); }, "该备注信息已不存在！",
-         "您确定要删除当前备注信息吗！"},
+        {"remark", [](const Record& r, const QString& n) { return listWindow("TF_Djbz", r, n); },
+         "该备注信息已不存在！", "您确定要删除当前备注信息吗！"},
         {"account", [](const Record& r, const QString& n) { return listWindow("TF_Yhzh", r, n); },
          "该银行账户已不存在！", "您确定要删除该银行账户吗！"},
     };
@@ -215,7 +218,8 @@ TEST_F(ShownRowDeletion, AListLeftOpenRefusesToDeleteTheRecordThatDrewItsRowsCod
         const QString code = r.add(old, QString());
         const qint64 shownRow = rowOf(r, code);
         const ShownList list = c.open(r, old);
-        ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "MasterDataOfAnotherProgram.DISABLED_DeletedAndAddedAgain",
+        ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(),
+                                                       "MasterDataOfAnotherProgram.DISABLED_DeletedAndAddedAgain",
                                                        {{{"JXC_CHILD_OPERATOR", "admin"},
                                                          {"JXC_CHILD_KIND", c.kind},
                                                          {"JXC_CHILD_CODE", code},
@@ -226,8 +230,9 @@ TEST_F(ShownRowDeletion, AListLeftOpenRefusesToDeleteTheRecordThatDrewItsRowsCod
         if (!c.asked.isEmpty()) messages->yes();
         list.remove();
         EXPECT_EQ(messages->texts(), (c.asked.isEmpty() ? QStringList{c.gone} : QStringList{c.asked, c.gone}));
-        EXPECT_EQ(getFieldValue("select " + r.nameColumn + " from " + r.table + " where " + r.codeColumn + "=?", {code}),
-                  added);
+        EXPECT_EQ(
+            getFieldValue("select " + r.nameColumn + " from " + r.table + " where " + r.codeColumn + "=?", {code}),
+            added);
         // Read again: the row shows the record that has the code now.
         EXPECT_TRUE(list.shows(added));
         EXPECT_FALSE(list.shows(old));
@@ -285,21 +290,22 @@ TEST_F(ShownRowDeletion, AModifyDialogLeftOpenRefusesToOverwriteTheRecordThatDre
         const QString old = QString("原记录%1").arg(++i), added = QString("后记录%1").arg(i);
         const QString code = r.add(old, QString());
         const std::function<bool()> save = c.open(r, old);
-        ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "MasterDataOfAnotherProgram.DISABLED_DeletedAndAddedAgain",
+        ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(),
+                                                       "MasterDataOfAnotherProgram.DISABLED_DeletedAndAddedAgain",
                                                        {{{"JXC_CHILD_OPERATOR", "admin"},
                                                          {"JXC_CHILD_KIND", c.kind},
                                                          {"JXC_CHILD_CODE", code},
                                                          {"JXC_CHILD_NAME", added}}}));
-        const QString before =
-            getFieldValue("select group_concat(coalesce(" + r.nameColumn + ",'')) from " + r.table + " where " +
-                              r.codeColumn + "=?",
-                          {code});
+        const QString before = getFieldValue(
+            "select group_concat(coalesce(" + r.nameColumn + ",'')) from " + r.table + " where " + r.codeColumn + "=?",
+            {code});
         ASSERT_EQ(before, added);
         messages->clear();
         EXPECT_FALSE(save());
         EXPECT_EQ(messages->lastText(), c.gone);
-        EXPECT_EQ(getFieldValue("select " + r.nameColumn + " from " + r.table + " where " + r.codeColumn + "=?", {code}),
-                  added);
+        EXPECT_EQ(
+            getFieldValue("select " + r.nameColumn + " from " + r.table + " where " + r.codeColumn + "=?", {code}),
+            added);
         for (QWidget* w : QApplication::topLevelWidgets()) w->close();
     }
     EXPECT_EQ(messages->unexpected(), QStringList{});

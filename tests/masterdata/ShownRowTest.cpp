@@ -89,13 +89,14 @@ QList<Kind> kinds() {
                      [k](const QString& c, qint64 r) { setPartnerForbidden(k, c, r, true); }}};
     };
     auto partnerList = [](PartnerListKind k, const char* what) {
-        return Kind{what,
-                    partnerListInfo(k).table,
-                    partnerListInfo(k).snColumn,
-                    [k](const QString& n) { return addPartnerListEntry(k, n, false); },
-                    [k](const QString& c, qint64 r) { deletePartnerListEntry(k, c, r); },
-                    partnerListInfo(k).gone,
-                    {[k](const QString& c, qint64 r) { modifyPartnerListEntry(k, c, r, QStringLiteral("改过"), true); }}};
+        return Kind{
+            what,
+            partnerListInfo(k).table,
+            partnerListInfo(k).snColumn,
+            [k](const QString& n) { return addPartnerListEntry(k, n, false); },
+            [k](const QString& c, qint64 r) { deletePartnerListEntry(k, c, r); },
+            partnerListInfo(k).gone,
+            {[k](const QString& c, qint64 r) { modifyPartnerListEntry(k, c, r, QStringLiteral("改过"), true); }}};
     };
     auto entry = [](ListFamily f, const char* what) {
         return Kind{what,
@@ -106,8 +107,8 @@ QList<Kind> kinds() {
                     listFamily(f).gone};
     };
     return {
-        {"goods", QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), addGoodsNamed, [](const QString& c, qint64 r) { deleteGoods(c, r); },
-         QStringLiteral("该商品已不存在！")},
+        {"goods", QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), addGoodsNamed,
+         [](const QString& c, qint64 r) { deleteGoods(c, r); }, QStringLiteral("该商品已不存在！")},
         partner(PartnerKind::Customer),
         partner(PartnerKind::Supplier),
         partnerList(PartnerListKind::CustomerType, "customer type"),
@@ -116,7 +117,11 @@ QList<Kind> kinds() {
         entry(ListFamily::Unit, "unit"),
         entry(ListFamily::Colour, "colour"),
         entry(ListFamily::Model, "model"),
-        {"warehouse", QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), addWarehouseNamed, [](const QString& c, qint64 r) { deleteWarehouse(c, r); },
+        {"warehouse",
+         QStringLiteral("jxc_ckxx"),
+         QStringLiteral("ck_sn"),
+         addWarehouseNamed,
+         [](const QString& c, qint64 r) { deleteWarehouse(c, r); },
          QStringLiteral("该仓库已不存在！"),
          {[](const QString& c, qint64 r) {
              WarehouseFields f;
@@ -124,7 +129,11 @@ QList<Kind> kinds() {
              f.isDefault = true;
              modifyWarehouse(c, r, f);
          }}},
-        {"staff", QStringLiteral("jxc_user"), QStringLiteral("u_sn"), addStaffNamed, [](const QString& c, qint64 r) { deleteStaff(c, r); },
+        {"staff",
+         QStringLiteral("jxc_user"),
+         QStringLiteral("u_sn"),
+         addStaffNamed,
+         [](const QString& c, qint64 r) { deleteStaff(c, r); },
          QStringLiteral("该员工已不存在！"),
          {[](const QString& c, qint64 r) {
              StaffFields f;
@@ -133,10 +142,18 @@ QList<Kind> kinds() {
          }}},
         {"payment method", QStringLiteral("jxc_fkfs"), QStringLiteral("fk_sn"), addPaymentMethod,
          [](const QString& c, qint64 r) { deletePaymentMethod(c, r); }, QStringLiteral("该付款方式已不存在！")},
-        {"remark", QStringLiteral("jxc_djbz"), QStringLiteral("dj_sn"), addRemark, [](const QString& c, qint64 r) { deleteRemark(c, r); },
+        {"remark",
+         QStringLiteral("jxc_djbz"),
+         QStringLiteral("dj_sn"),
+         addRemark,
+         [](const QString& c, qint64 r) { deleteRemark(c, r); },
          QStringLiteral("该备注信息已不存在！"),
          {[](const QString& c, qint64 r) { modifyRemark(c, r, QStringLiteral("改过")); }}},
-        {"account", QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), addAccountNamed, [](const QString& c, qint64 r) { deleteAccount(c, r); },
+        {"account",
+         QStringLiteral("jxc_yhzh"),
+         QStringLiteral("yh_sn"),
+         addAccountNamed,
+         [](const QString& c, qint64 r) { deleteAccount(c, r); },
          QStringLiteral("该银行账户已不存在！"),
          {[](const QString& c, qint64 r) {
               AccountFields f;
@@ -155,7 +172,7 @@ TEST_F(ShownRowTest, ADeletionRefusesARowWhoseCodeNamesAnotherRecordByNow) {
         const QString& table = k.table;
         const QString& column = k.codeColumn;
         const QString idsOf = QStringLiteral("select group_concat(id) from ") + table + QStringLiteral(" where ") +
-                               column + QStringLiteral("=?");
+                              column + QStringLiteral("=?");
         const QString code = k.add(QStringLiteral("旧记录"));
         const qint64 shown = rowOf(table, column, code);
         ASSERT_GT(shown, 0);
@@ -197,7 +214,8 @@ TEST_F(ShownRowTest, AChangeRefusesARowWhoseCodeNamesAnotherRecordByNow) {
             ASSERT_EQ(k.add(QStringLiteral("新记录")), code);
             const qint64 added = rowOf(k.table, k.codeColumn, code);
             const QString before = rowText(k.table, added);
-            const QString voucherRows = QString::number(rowCount(QStringLiteral("jxc_khfk")) + rowCount(QStringLiteral("jxc_ghsfk")));
+            const QString voucherRows =
+                QString::number(rowCount(QStringLiteral("jxc_khfk")) + rowCount(QStringLiteral("jxc_ghsfk")));
 
             EXPECT_EQ(refusalOf([&] { change(code, shown); }), k.gone);
             EXPECT_EQ(rowText(k.table, added), before);

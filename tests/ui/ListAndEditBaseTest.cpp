@@ -34,9 +34,15 @@ public:
         setDeleteGuard({QStringLiteral("dw_sn"),
                         {QStringLiteral("100001")},
                         QStringLiteral("内置"),
-                        {{[this](const QString& k) { probed << QStringLiteral("a:") + k; return k == QStringLiteral("100002"); },
+                        {{[this](const QString& k) {
+                              probed << QStringLiteral("a:") + k;
+                              return k == QStringLiteral("100002");
+                          },
                           QStringLiteral("甲")},
-                         {[this](const QString& k) { probed << QStringLiteral("b:") + k; return k == QStringLiteral("100003"); },
+                         {[this](const QString& k) {
+                              probed << QStringLiteral("b:") + k;
+                              return k == QStringLiteral("100003");
+                          },
                           QStringLiteral("乙")}},
                         QStringLiteral("删除吗？"),
                         [this](const QString& k, qint64 shownRow) {

@@ -413,21 +413,39 @@ void updatePriceLevel(int id, const QString& name, double price) {
 // ---- units, colours, models --------------------------------------------------------
 
 const ListFamilyInfo& listFamily(ListFamily family) {
-    static const ListFamilyInfo unit{QStringLiteral("jxc_dw"),        QStringLiteral("dw_sn"),
-                                     QStringLiteral("dw_name"),       QStringLiteral("增加新单位..."),
-                                     QStringLiteral("单位管理"),      QStringLiteral("增加单位"),
-                                     QStringLiteral("单位名称"),      QStringLiteral("单位名称必须填写！"),
-                                     QStringLiteral("您确定要删除该单位信息吗！"), QStringLiteral("该单位已不存在！"), GoodsLimits::unit};
-    static const ListFamilyInfo colour{QStringLiteral("jxc_color"),   QStringLiteral("color_sn"),
-                                       QStringLiteral("color_name"),  QStringLiteral("增加新颜色..."),
-                                       QStringLiteral("颜色管理"),    QStringLiteral("颜色"),
-                                       QStringLiteral("颜色名称"),    QStringLiteral("颜色名称必须填写！"),
-                                       QStringLiteral("您确定要删除该颜色信息吗！"), QStringLiteral("该颜色已不存在！"), GoodsLimits::colour};
-    static const ListFamilyInfo model{QStringLiteral("jxc_ggxh"),      QStringLiteral("gg_sn"),
-                                     QStringLiteral("gg_name"),       QStringLiteral("增加新规格型号..."),
-                                     QStringLiteral("规格型号"),      QStringLiteral("增加规格型号"),
-                                     QStringLiteral("规格型号"),      QStringLiteral("规格型号名称必须填写！"),
-                                     QStringLiteral("您确定要删除该规格型号吗！"), QStringLiteral("该规格型号已不存在！"), GoodsLimits::model};
+    static const ListFamilyInfo unit{QStringLiteral("jxc_dw"),
+                                     QStringLiteral("dw_sn"),
+                                     QStringLiteral("dw_name"),
+                                     QStringLiteral("增加新单位..."),
+                                     QStringLiteral("单位管理"),
+                                     QStringLiteral("增加单位"),
+                                     QStringLiteral("单位名称"),
+                                     QStringLiteral("单位名称必须填写！"),
+                                     QStringLiteral("您确定要删除该单位信息吗！"),
+                                     QStringLiteral("该单位已不存在！"),
+                                     GoodsLimits::unit};
+    static const ListFamilyInfo colour{QStringLiteral("jxc_color"),
+                                       QStringLiteral("color_sn"),
+                                       QStringLiteral("color_name"),
+                                       QStringLiteral("增加新颜色..."),
+                                       QStringLiteral("颜色管理"),
+                                       QStringLiteral("颜色"),
+                                       QStringLiteral("颜色名称"),
+                                       QStringLiteral("颜色名称必须填写！"),
+                                       QStringLiteral("您确定要删除该颜色信息吗！"),
+                                       QStringLiteral("该颜色已不存在！"),
+                                       GoodsLimits::colour};
+    static const ListFamilyInfo model{QStringLiteral("jxc_ggxh"),
+                                      QStringLiteral("gg_sn"),
+                                      QStringLiteral("gg_name"),
+                                      QStringLiteral("增加新规格型号..."),
+                                      QStringLiteral("规格型号"),
+                                      QStringLiteral("增加规格型号"),
+                                      QStringLiteral("规格型号"),
+                                      QStringLiteral("规格型号名称必须填写！"),
+                                      QStringLiteral("您确定要删除该规格型号吗！"),
+                                      QStringLiteral("该规格型号已不存在！"),
+                                      GoodsLimits::model};
     switch (family) {
     case ListFamily::Unit: return unit;
     case ListFamily::Colour: return colour;

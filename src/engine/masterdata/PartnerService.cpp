@@ -330,22 +330,39 @@ Rows partnerList(PartnerKind kind, const PartnerSearch& search) {
 // ---- partner types and regions -------------------------------------------------------------
 
 const PartnerListInfo& partnerListInfo(PartnerListKind kind) {
-    static const PartnerListInfo customerType{QStringLiteral("jxc_khtype"), QStringLiteral("kt_sn"), QStringLiteral("kt_name"),
-                                              QStringLiteral("kt_default"), QStringLiteral("客户类型设置"),
-                                              QStringLiteral("客户类型："), QStringLiteral("客户类型名称必须填写！"),
+    static const PartnerListInfo customerType{QStringLiteral("jxc_khtype"),
+                                              QStringLiteral("kt_sn"),
+                                              QStringLiteral("kt_name"),
+                                              QStringLiteral("kt_default"),
+                                              QStringLiteral("客户类型设置"),
+                                              QStringLiteral("客户类型："),
+                                              QStringLiteral("客户类型名称必须填写！"),
                                               QStringLiteral("该类型客户在使用，不能删除！"),
                                               QStringLiteral("您确定要删除当前类型吗！"),
-                                              QStringLiteral("该类型已不存在！"), 32};
-    static const PartnerListInfo supplierType{QStringLiteral("jxc_ghstype"), QStringLiteral("gt_sn"), QStringLiteral("gt_name"),
-                                              QStringLiteral("gt_default"), QStringLiteral("供货商类型设置"),
-                                              QStringLiteral("供货商类型："), QStringLiteral("供货商类型名称必须填写！"),
+                                              QStringLiteral("该类型已不存在！"),
+                                              32};
+    static const PartnerListInfo supplierType{QStringLiteral("jxc_ghstype"),
+                                              QStringLiteral("gt_sn"),
+                                              QStringLiteral("gt_name"),
+                                              QStringLiteral("gt_default"),
+                                              QStringLiteral("供货商类型设置"),
+                                              QStringLiteral("供货商类型："),
+                                              QStringLiteral("供货商类型名称必须填写！"),
                                               QStringLiteral("该类型供货商在使用，不能删除！"),
                                               QStringLiteral("您确定要删除当前类型吗！"),
-                                              QStringLiteral("该类型已不存在！"), 32};
-    static const PartnerListInfo zone{QStringLiteral("jxc_zone"), QStringLiteral("z_sn"), QStringLiteral("z_name"),
-                                      QStringLiteral("z_default"), QStringLiteral("所属地区设置"), QStringLiteral("所属地区："),
-                                      QStringLiteral("地区名称必须填写！"), QStringLiteral("该地区供货商在使用，不能删除！"),
-                                      QStringLiteral("您确定要删除当前地区吗！"), QStringLiteral("该地区已不存在！"), 32};
+                                              QStringLiteral("该类型已不存在！"),
+                                              32};
+    static const PartnerListInfo zone{QStringLiteral("jxc_zone"),
+                                      QStringLiteral("z_sn"),
+                                      QStringLiteral("z_name"),
+                                      QStringLiteral("z_default"),
+                                      QStringLiteral("所属地区设置"),
+                                      QStringLiteral("所属地区："),
+                                      QStringLiteral("地区名称必须填写！"),
+                                      QStringLiteral("该地区供货商在使用，不能删除！"),
+                                      QStringLiteral("您确定要删除当前地区吗！"),
+                                      QStringLiteral("该地区已不存在！"),
+                                      32};
     switch (kind) {
     case PartnerListKind::CustomerType: return customerType;
     case PartnerListKind::SupplierType: return supplierType;

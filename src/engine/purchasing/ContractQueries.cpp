@@ -21,13 +21,14 @@ int partnerCount(ContractSide side) {
 }
 
 Rows partnersWithContractCount(ContractSide side) {
-    return openSelect(supplierSide(side)
-                          ? QStringLiteral("select a.id,a.ghs_sn as dwsn,a.ghs_name as dwname,coalesce(b.sl,0) as htsl from "
-                                           "jxc_ghsxx a left outer join (select ghs_sn,count(*) as sl from jxc_htgl "
-                                           "group by ghs_sn) b on a.ghs_sn=b.ghs_sn order by a.id")
-                          : QStringLiteral("select a.id,a.kh_sn as dwsn,a.kh_name as dwname,coalesce(b.sl,0) as htsl from "
-                                           "jxc_khxx a left outer join (select kh_sn,count(*) as sl from jxc_khhtgl "
-                                           "group by kh_sn) b on a.kh_sn=b.kh_sn order by a.id"));
+    return openSelect(
+        supplierSide(side)
+            ? QStringLiteral("select a.id,a.ghs_sn as dwsn,a.ghs_name as dwname,coalesce(b.sl,0) as htsl from "
+                             "jxc_ghsxx a left outer join (select ghs_sn,count(*) as sl from jxc_htgl "
+                             "group by ghs_sn) b on a.ghs_sn=b.ghs_sn order by a.id")
+            : QStringLiteral("select a.id,a.kh_sn as dwsn,a.kh_name as dwname,coalesce(b.sl,0) as htsl from "
+                             "jxc_khxx a left outer join (select kh_sn,count(*) as sl from jxc_khhtgl "
+                             "group by kh_sn) b on a.kh_sn=b.kh_sn order by a.id"));
 }
 
 Rows contractsOfPartner(ContractSide side, const QString& partnerSn) {
