@@ -286,9 +286,10 @@ WarrantyList::WarrantyList(QWidget* parent) : ListWindow(parent, Add | Modify | 
     btnOK = addToolButton(QStringLiteral("确定"), [this] { btnOKClick(); });
     GridColumn mr(QStringLiteral("bx_mr"), QStringLiteral("默认"), GridColumn::Check);
     grid->setColumns({cols::hidden("id"), cols::text("bx_mc", "保修说明", 340, true), mr});
-    setDeleteGuard({QStringLiteral("id"), {}, {}, {}, QStringLiteral("您确定要删除该信息吗！"), [](const QString& id) {
-                        desk::deleteWarranty(id.toLongLong());
-                    }});
+    setDeleteGuard(
+        {QStringLiteral("id"), {}, {}, {}, QStringLiteral("您确定要删除该信息吗！"), [](const QString& id, qint64) {
+             desk::deleteWarranty(id.toLongLong());
+         }});
 }
 
 void WarrantyList::openFor(const LineTarget& target, std::function<void()> closed, const QString& lineText) {

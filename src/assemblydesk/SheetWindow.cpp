@@ -510,9 +510,10 @@ void SheetWindow::deleteCustomer() {
     const int row = RzPanelKh->grid->highlightedRow();
     const QString sn = row < 0 ? QString() : RzPanelKh->grid->text(row, QStringLiteral("kh_sn"));
     if (sn.isEmpty()) return;
-    if (!attempt([&] { checkPartnerDeletable(PartnerKind::Customer, sn); })) return;
+    const qint64 shown = RzPanelKh->grid->value(row, QStringLiteral("id")).toLongLong();
+    if (!attempt([&] { checkPartnerDeletable(PartnerKind::Customer, sn, shown); })) return RzPanelKh->reload();
     if (!msg::ask(partnerInfo(PartnerKind::Customer).deleteQuestion, msg::Answer::No)) return;
-    attempt([&] { deletePartner(PartnerKind::Customer, sn); });
+    attempt([&] { deletePartner(PartnerKind::Customer, sn, shown); });
     RzPanelKh->reload();
 }
 

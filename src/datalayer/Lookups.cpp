@@ -2,6 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 
 #include <QRegularExpression>
@@ -63,6 +64,14 @@ bool recordExists(const QString& table, const QString& column, const QString& co
     if (!condition.isEmpty()) sql += QLatin1Char(' ') + condition;
     sql += QStringLiteral(" limit 1");
     return !getFieldValue(sql, params).isEmpty();
+}
+
+void requireShownRecord(const QString& table, const QString& codeColumn, const QString& code, qint64 shownRow,
+                        const QString& gone) {
+    if (!recordExists(table, QStringLiteral("id"),
+                      QStringLiteral("where id=? and ") + checkedName(codeColumn) + QStringLiteral("=?"),
+                      {shownRow, code}))
+        throw Refusal(gone);
 }
 
 void setOnlyDefault(const QString& table, const QString& flagColumn, const QString& keyColumn, const QString& key) {

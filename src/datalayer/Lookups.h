@@ -28,6 +28,12 @@ void writeLog(const QString& note, const QString& operatorName);
 bool recordExists(const QString& table, const QString& column, const QString& condition,
                   const SqlParams& params = {});
 
+// Refuses with `gone` unless row `shownRow` (its id) of `table` still carries `code` in `codeColumn`:
+// a code freed by a deletion is drawn again by the next add, so a list's row may by then name another
+// record than the one it showed. Names are chosen by code.
+void requireShownRecord(const QString& table, const QString& codeColumn, const QString& code, qint64 shownRow,
+                        const QString& gone);
+
 // Makes the row whose `keyColumn` is `key` the only one with `flagColumn` set: the flag is first
 // cleared on every row of the table, in one transaction. Names are chosen by code.
 void setOnlyDefault(const QString& table, const QString& flagColumn, const QString& keyColumn, const QString& key);

@@ -242,11 +242,15 @@ EntryTypeWindow::EntryTypeWindow(QWidget* parent) : ListWindow(parent, Add | Del
     mainLayout->insertLayout(1, form);
     grid->setColumns(
         {cols::hidden("id"), cols::text("fy_lx", "类型名称", 180), cols::text("fy_note", "附加说明", 220)});
-    setDeleteGuard(
-        {QStringLiteral("id"), {}, {}, {}, QStringLiteral("您确定要删除该类型信息吗！"), [this](const QString& id) {
-             finance::deleteEntryType(id.toInt());
-             if (opener_) opener_->fillTypes();
-         }});
+    setDeleteGuard({QStringLiteral("id"),
+                    {},
+                    {},
+                    {},
+                    QStringLiteral("您确定要删除该类型信息吗！"),
+                    [this](const QString& id, qint64) {
+                        finance::deleteEntryType(id.toInt());
+                        if (opener_) opener_->fillTypes();
+                    }});
 }
 
 void EntryTypeWindow::openFor(ExpenseEntryDialog* opener, finance::EntrySide side, std::function<void()> closed) {

@@ -67,7 +67,7 @@ GoodsWindow::GoodsWindow(QWidget* parent) : ListWindow(parent, Add | Modify | De
                     goodsText::kInUse,
                     {{[](const QString& sn) { return goodsInUse(sn); }, goodsText::kInUse}},
                     QStringLiteral("您确定要删除该商品信息吗！"),
-                    [](const QString& sn) { deleteGoods(sn); }});
+                    [](const QString& sn, qint64 shownRow) { deleteGoods(sn, shownRow); }});
     chkDisp = new QCheckBox(QStringLiteral("显示禁用商品"), this);
     searchLayout->addWidget(chkDisp);
 

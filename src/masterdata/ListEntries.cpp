@@ -35,7 +35,9 @@ ListEntryWindow::ListEntryWindow(ListFamily family, QWidget* parent)
     grid->setColumns({GridColumn(f.codeColumn, QStringLiteral("编号"), GridColumn::Text, {}, false, false, 90),
                       GridColumn(f.nameColumn, f.nameCaption, GridColumn::Text, {}, false, false, 180)});
     grid->view()->horizontalHeader()->setStretchLastSection(true);
-    setDeleteGuard({f.codeColumn, {}, {}, {}, f.deleteQuestion, [this](const QString& code) { deleteListEntry(family_, code); }});
+    setDeleteGuard({f.codeColumn, {}, {}, {}, f.deleteQuestion, [this](const QString& code, qint64 shownRow) {
+                        deleteListEntry(family_, code, shownRow);
+                    }});
     resize(380, 400);
 }
 

@@ -134,6 +134,7 @@ void PartnerListEntryWindow::addRecord() {
 void PartnerListEntryWindow::modifyRecord() {
     const PartnerListInfo& l = partnerListInfo(kind_);
     editSn_ = grid->currentText(l.snColumn);
+    editRow_ = currentRowId();
     showPanel(grid->currentText(l.nameColumn), grid->value(grid->currentRow(), l.defaultColumn).toInt() != 0);
 }
 
@@ -147,7 +148,8 @@ bool PartnerListEntryWindow::btnOKClick() {
     QString sn = editSn_;
     const bool ok = attempt([&] {
         if (sn.isEmpty()) sn = addPartnerListEntry(kind_, tname->text(), chkDefault->isChecked());
-        else modifyPartnerListEntry(kind_, sn, tname->text(), chkDefault->isChecked());
+        else
+            modifyPartnerListEntry(kind_, sn, editRow_, tname->text(), chkDefault->isChecked());
     });
     if (!ok) return false;
     reload();
@@ -159,9 +161,11 @@ bool PartnerListEntryWindow::btnOKClick() {
 void PartnerListEntryWindow::deleteRecord() {
     const PartnerListInfo& l = partnerListInfo(kind_);
     const QString sn = grid->currentText(l.snColumn);
-    if (!attempt([&] { checkPartnerListEntryDeletable(kind_, sn); })) return;
+    const qint64 shown = currentRowId();
+    if (!attempt([&] { checkPartnerListEntryDeletable(kind_, sn, shown); })) return reload();
     if (!msg::ask(l.deleteQuestion, msg::Answer::No, QStringLiteral("系统提示"))) return;
-    if (attempt([&] { deletePartnerListEntry(kind_, sn); })) reload();
+    attempt([&] { deletePartnerListEntry(kind_, sn, shown); });
+    reload();
 }
 
 void PartnerListEntryWindow::exitWithChoice() {

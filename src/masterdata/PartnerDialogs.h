@@ -61,7 +61,8 @@ public:
 private:
     void showPanel(const QString& name, bool isDefault);
     PartnerListKind kind_;
-    QString editSn_;  // empty while adding
+    QString editSn_;      // empty while adding
+    qint64 editRow_ = 0;  // the id of the row being changed
     PickTarget target_;
 };
 

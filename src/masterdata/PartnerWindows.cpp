@@ -110,14 +110,16 @@ QString PartnerList::currentSn() const { return grid->currentText(partnerInfo(ki
 void PartnerList::addRecord() { openEditor(partnerAddClass(kind_), partnerInfo(kind_).sn()); }
 
 void PartnerList::modifyRecord() {
-    openEditorOn<PartnerEditor>(partnerModiClass(kind_), partnerInfo(kind_).sn(), currentSn());
+    openEditorOn<PartnerEditor>(partnerModiClass(kind_), partnerInfo(kind_).sn(), currentSn(), currentRowId());
 }
 
 void PartnerList::deleteRecord() {
     const QString sn = currentSn();
-    if (!attempt([&] { checkPartnerDeletable(kind_, sn); })) return;
+    const qint64 shown = currentRowId();
+    if (!attempt([&] { checkPartnerDeletable(kind_, sn, shown); })) return reload();
     if (!msg::ask(partnerInfo(kind_).deleteQuestion, msg::Answer::No)) return;
-    if (attempt([&] { deletePartner(kind_, sn); })) reload();
+    attempt([&] { deletePartner(kind_, sn, shown); });
+    reload();
 }
 
 void PartnerList::toggleForbid() {
@@ -125,7 +127,9 @@ void PartnerList::toggleForbid() {
     const QString sn = currentSn();
     // The menu item has just toggled its tick: the tick is the new state.
     const bool forbid = actForbid->isChecked();
-    if (attempt([&] { setPartnerForbidden(kind_, sn, forbid); })) reload();
+    const qint64 shown = currentRowId();
+    attempt([&] { setPartnerForbidden(kind_, sn, shown, forbid); });
+    reload();
 }
 
 // ---- add and modify ------------------------------------------------------------------------
@@ -225,6 +229,7 @@ void PartnerEditor::FormActivate() {
     bool locked = false;
     if (modify_) {
         f = partnerFields(kind_, sn);
+        if (row == 0) row = f.row;
         locked = partnerLocked(kind_, sn);
     }
     tname->setText(f.name);
@@ -255,7 +260,7 @@ QString PartnerEditor::save() {
     f.forbid = chkForbid->isChecked();
     f.opening = tlwje->value();
     if (!modify_) return addPartner(kind_, f);
-    modifyPartner(kind_, sn, f);
+    modifyPartner(kind_, sn, row, f);
     return sn;
 }
 

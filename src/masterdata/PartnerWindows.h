@@ -57,9 +57,14 @@ public:
     // there stays as it was).
     void hideClassification();
 
-    // The partner a modify dialog shows.
-    void editRecord(const QString& partnerSn) { sn = partnerSn; }
+    // The partner a modify dialog shows: its code and the id of the row a list showed it in (0: the row
+    // the dialog reads first), so that a save never changes another partner that drew the code since.
+    void editRecord(const QString& partnerSn, qint64 shownRow = 0) {
+        sn = partnerSn;
+        row = shownRow;
+    }
     QString sn;  // as editRecord() set it
+    qint64 row = 0;
     QLineEdit* tname = nullptr;
     QComboBox* comType = nullptr;
     QComboBox* comZone = nullptr;

@@ -58,11 +58,12 @@ void BankAccountWindow::modifyRecord() {
         msg::info(accountText::kCashNoModify);
         return;
     }
-    openEditorOn<AccountEditor>(QStringLiteral("TF_Yhzh_Modi"), QStringLiteral("yh_sn"), currentSn());
+    openEditorOn<AccountEditor>(QStringLiteral("TF_Yhzh_Modi"), QStringLiteral("yh_sn"), currentSn(), currentRowId());
 }
 
 void BankAccountWindow::deleteRecord() {
     const QString sn = currentSn();
+    const qint64 shown = currentRowId();
     if (grid->currentText(QStringLiteral("yh_name")) == kCashAccountName) {
         msg::info(accountText::kCashNoDelete);
         return;
@@ -73,7 +74,8 @@ void BankAccountWindow::deleteRecord() {
         return;
     }
     if (!msg::ask(accountText::kDeleteQuestion, msg::Answer::No)) return;
-    if (attempt([&] { deleteAccount(sn); })) reload();
+    attempt([&] { deleteAccount(sn, shown); });
+    reload();
 }
 
 void BankAccountWindow::openingAmount() {
@@ -83,7 +85,7 @@ void BankAccountWindow::openingAmount() {
         msg::info(accountText::kHasJournal);
         return;
     }
-    openEditorOn<OpeningBalanceDialog>(QStringLiteral("TF_Yhzh_Qcjz"), QStringLiteral("yh_sn"), sn);
+    openEditorOn<OpeningBalanceDialog>(QStringLiteral("TF_Yhzh_Qcjz"), QStringLiteral("yh_sn"), sn, currentRowId());
 }
 
 AccountEditor::AccountEditor(bool modify, QWidget* parent)
@@ -126,7 +128,7 @@ QString AccountEditor::save() {
     f.note = tnote->text();
     f.balance = tzje->value();
     if (!modify_) return addAccount(f);
-    modifyAccount(sn_, f);
+    modifyAccount(sn_, row_, f);
     return sn_;
 }
 
@@ -148,7 +150,7 @@ void OpeningBalanceDialog::FormActivate() {
 }
 
 QString OpeningBalanceDialog::save() {
-    setAccountOpeningBalance(sn_, tfyje->value());
+    setAccountOpeningBalance(sn_, row_, tfyje->value());
     return sn_;
 }
 
@@ -176,7 +178,8 @@ void PaymentMethodList::deleteRecord() {
     // method can always go; the vouchers that name it keep their text.
     if (!msg::ask(paymentText::kDeleteQuestion, msg::Answer::No)) return;
     const QString sn = grid->currentText(QStringLiteral("fk_sn"));
-    if (attempt([&] { deletePaymentMethod(sn); })) reload();
+    attempt([&] { deletePaymentMethod(sn, currentRowId()); });
+    reload();
 }
 
 void PaymentMethodList::rowDoubleClicked() {
@@ -245,14 +248,15 @@ void DocumentRemarkList::addRecord() {
 
 void DocumentRemarkList::modifyRecord() {
     openEditorOn<DocumentRemarkEditor>(QStringLiteral("TF_Djbz_Add"), QStringLiteral("dj_sn"),
-                                       grid->currentText(QStringLiteral("dj_sn")));
+                                       grid->currentText(QStringLiteral("dj_sn")), currentRowId());
 }
 
 void DocumentRemarkList::deleteRecord() {
     // Documents copy a remark as text; nothing refers to the row.
     if (!msg::ask(remarkText::kDeleteQuestion, msg::Answer::No)) return;
     const QString sn = grid->currentText(QStringLiteral("dj_sn"));
-    if (attempt([&] { deleteRemark(sn); })) reload();
+    attempt([&] { deleteRemark(sn, currentRowId()); });
+    reload();
 }
 
 void DocumentRemarkList::confirm() {
@@ -290,7 +294,7 @@ void DocumentRemarkEditor::FormActivate() {
 QString DocumentRemarkEditor::save() {
     const QString text = storedText(tname, TextRule::Filter);
     if (sn_.isEmpty()) return addRemark(text);
-    modifyRemark(sn_, text);
+    modifyRemark(sn_, row_, text);
     return sn_;
 }
 

@@ -39,7 +39,11 @@ public:
     AccountEditor(bool modify, QWidget* parent = nullptr);
     void FormActivate() override;
     // The account a modify dialog shows.
-    void editRecord(const QString& accountSn) { sn_ = accountSn; }
+    // The account a list's row shows: its code and the row's id.
+    void editRecord(const QString& accountSn, qint64 shownRow) {
+        sn_ = accountSn;
+        row_ = shownRow;
+    }
     QLineEdit* ttype = nullptr;
     QLineEdit* tname = nullptr;
     QDoubleSpinBox* tzje = nullptr;
@@ -51,6 +55,7 @@ protected:
 private:
     bool modify_;
     QString sn_;
+    qint64 row_ = 0;
 };
 
 class OpeningBalanceDialog : public EditDialog {
@@ -59,7 +64,11 @@ public:
     explicit OpeningBalanceDialog(QWidget* parent = nullptr);
     void FormActivate() override;
     // The account whose opening balance is set.
-    void editRecord(const QString& accountSn) { sn_ = accountSn; }
+    // The account a list's row shows: its code and the row's id.
+    void editRecord(const QString& accountSn, qint64 shownRow) {
+        sn_ = accountSn;
+        row_ = shownRow;
+    }
     QLabel* yhzh = nullptr;
     QDoubleSpinBox* tfyje = nullptr;
 
@@ -68,6 +77,7 @@ protected:
 
 private:
     QString sn_;
+    qint64 row_ = 0;
 };
 
 // ---- payment methods -----------------------------------------------------------------------
@@ -133,7 +143,11 @@ public:
     explicit DocumentRemarkEditor(QWidget* parent = nullptr);
     void FormActivate() override;
     // Empty: a new remark; else the remark being modified.
-    void editRecord(const QString& remarkSn) { sn_ = remarkSn; }
+    // The remark a list's row shows (its code and the row's id); none for a new one.
+    void editRecord(const QString& remarkSn, qint64 shownRow = 0) {
+        sn_ = remarkSn;
+        row_ = shownRow;
+    }
     QLineEdit* tname = nullptr;
 
 protected:
@@ -141,6 +155,7 @@ protected:
 
 private:
     QString sn_;
+    qint64 row_ = 0;
 };
 
 void registerShopWindows();

@@ -68,14 +68,16 @@ QString StaffList::currentSn() const { return grid->currentText(QStringLiteral("
 void StaffList::addRecord() { openEditor(QStringLiteral("TF_User_Add"), QStringLiteral("u_sn")); }
 
 void StaffList::modifyRecord() {
-    openEditorOn<StaffEditor>(QStringLiteral("TF_User_Modi"), QStringLiteral("u_sn"), currentSn());
+    openEditorOn<StaffEditor>(QStringLiteral("TF_User_Modi"), QStringLiteral("u_sn"), currentSn(), currentRowId());
 }
 
 void StaffList::deleteRecord() {
     const QString sn = currentSn();
-    if (!attempt([&] { checkStaffDeletable(sn); })) return;
+    const qint64 shown = currentRowId();
+    if (!attempt([&] { checkStaffDeletable(sn, shown); })) return reload();
     if (!msg::ask(staffText::kDeleteQuestion, msg::Answer::No)) return;
-    if (attempt([&] { deleteStaff(sn); })) reload();
+    attempt([&] { deleteStaff(sn, shown); });
+    reload();
 }
 
 // ---- staff add and modify ------------------------------------------------------------------
@@ -147,7 +149,7 @@ QString StaffEditor::save() {
     f.xs = chkXs->isChecked();
     f.kc = chkKc->isChecked();
     if (!modify_) return addStaff(f);
-    modifyStaff(sn_, f);
+    modifyStaff(sn_, row_, f);
     return sn_;
 }
 
@@ -188,7 +190,8 @@ void HandlerPicker::modifyRecord() {
     const int row = grid->highlightedRow();
     if (row < 0) return;
     openEditorOn<StaffEditor>(QStringLiteral("TF_User_Modi"), QStringLiteral("u_sn"),
-                              grid->text(row, QStringLiteral("u_sn")));
+                              grid->text(row, QStringLiteral("u_sn")),
+                              grid->value(row, QStringLiteral("id")).toLongLong());
 }
 
 void HandlerPicker::confirm() {
@@ -273,14 +276,16 @@ QString WarehouseList::currentSn() const { return grid->currentText(QStringLiter
 void WarehouseList::addRecord() { openEditor(QStringLiteral("TF_Ckgl_Add"), QStringLiteral("ck_sn")); }
 
 void WarehouseList::modifyRecord() {
-    openEditorOn<WarehouseEditor>(QStringLiteral("TF_Ckgl_Modi"), QStringLiteral("ck_sn"), currentSn());
+    openEditorOn<WarehouseEditor>(QStringLiteral("TF_Ckgl_Modi"), QStringLiteral("ck_sn"), currentSn(), currentRowId());
 }
 
 void WarehouseList::deleteRecord() {
     // The question comes first, even when the warehouse is then refused.
     if (!msg::ask(warehouseText::kDeleteQuestion, msg::Answer::No)) return;
     const QString sn = currentSn();
-    if (attempt([&] { deleteWarehouse(sn); })) reload();
+    const qint64 shown = currentRowId();
+    attempt([&] { deleteWarehouse(sn, shown); });
+    reload();
 }
 
 WarehouseEditor::WarehouseEditor(bool modify, QWidget* parent)
@@ -337,7 +342,7 @@ QString WarehouseEditor::save() {
     f.isDefault = chkDefault->isChecked();
     f.pos = chkPos->isChecked();
     if (!modify_) return addWarehouse(f);
-    modifyWarehouse(sn_, f);
+    modifyWarehouse(sn_, row_, f);
     return sn_;
 }
 

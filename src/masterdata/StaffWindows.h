@@ -37,7 +37,11 @@ public:
     StaffEditor(bool modify, QWidget* parent = nullptr);
     void FormActivate() override;
     // The staff member a modify dialog shows.
-    void editRecord(const QString& staffSn) { sn_ = staffSn; }
+    // The staff member a list's row shows: its code and the row's id.
+    void editRecord(const QString& staffSn, qint64 shownRow) {
+        sn_ = staffSn;
+        row_ = shownRow;
+    }
     QLineEdit* tname = nullptr;
     QLineEdit* tduty = nullptr;
     QDoubleSpinBox* ttc = nullptr;
@@ -54,6 +58,7 @@ protected:
 private:
     bool modify_;
     QString sn_;
+    qint64 row_ = 0;
 };
 
 // Fills a document's handler box: named staff with the duty, then the add-new entry; selects `name`
@@ -128,7 +133,11 @@ public:
     WarehouseEditor(bool modify, QWidget* parent = nullptr);
     void FormActivate() override;
     // The warehouse a modify dialog shows.
-    void editRecord(const QString& warehouseSn) { sn_ = warehouseSn; }
+    // The warehouse a list's row shows: its code and the row's id.
+    void editRecord(const QString& warehouseSn, qint64 shownRow) {
+        sn_ = warehouseSn;
+        row_ = shownRow;
+    }
     QLineEdit* tname = nullptr;
     QLineEdit* tfzr = nullptr;
     QLineEdit* ttele = nullptr;
@@ -143,6 +152,7 @@ protected:
 private:
     bool modify_;
     QString sn_;
+    qint64 row_ = 0;
 };
 
 }  // namespace jxc

@@ -141,6 +141,7 @@ void ContractWindow::showLevel1(const QString& kind) {
             listView_Ht, {rows.text(i, QStringLiteral("dwname")), rows.text(i, QStringLiteral("htsl"))});
         item->setData(0, KindRole, kind);
         item->setData(0, CodeRole, rows.text(i, QStringLiteral("dwsn")));
+        item->setData(0, RowRole, rows.value(i, QStringLiteral("id")).toLongLong());
         item->setData(0, CountRole, rows.text(i, QStringLiteral("htsl")));
     }
 }
@@ -267,12 +268,14 @@ void ContractWindow::btnDeleClick() {
     const bool supplier = kindOf() == QLatin1String("gs");
     if (position_.size() == 2) {
         const QString code = item->data(0, CodeRole).toString();
-        if (!attempt([&] { checkContractPartnerDeletable(sideOf(kindOf()), code); })) return;
+        const qint64 shownPartner = item->data(0, RowRole).toLongLong();
+        if (!attempt([&] { checkContractPartnerDeletable(sideOf(kindOf()), code, shownPartner); }))
+            return showLevel1(kindOf());
         if (!msg::ask(supplier ? QStringLiteral("您确定要删除该供货商吗！") : QStringLiteral("您确定要删除该客户吗！"),
                       msg::Answer::No))
             return;
         // The partner service makes its own checks of every document table as well.
-        attempt([&] { deletePartner(supplier ? PartnerKind::Supplier : PartnerKind::Customer, code); });
+        attempt([&] { deletePartner(supplier ? PartnerKind::Supplier : PartnerKind::Customer, code, shownPartner); });
         showLevel1(kindOf());
         return;
     }

@@ -211,10 +211,17 @@ bool ListWindow::deleteCurrent() {
             return false;
         }
     }
+    const qint64 shown = currentRowId();
     if (!g.question.isEmpty() && !msg::ask(g.question, msg::Answer::No)) return false;
-    if (!attempt([&] { g.remove(key); })) return false;
+    const bool removed = attempt([&] { g.remove(key, shown); });
+    // Also after a refusal: the row may show a record that is gone.
     reload();
-    return true;
+    return removed;
+}
+
+qint64 ListWindow::currentRowId() const {
+    const int row = grid->currentRow();
+    return row < 0 ? 0 : grid->value(row, QStringLiteral("id")).toLongLong();
 }
 
 void ListWindow::reload() {

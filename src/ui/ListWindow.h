@@ -100,19 +100,23 @@ public:
 
     // What 删除 does when a list sets it: the current row's key (`keyField`) is refused with
     // `builtInMessage` when it is one of `builtInKeys`, then with the message of the first probe
-    // that finds the key in use; otherwise `question` is asked and `remove(key)` runs through
-    // attempt(), after which the list reloads.
+    // that finds the key in use; otherwise `question` is asked and `remove(key, shownRow)` runs
+    // through attempt() with the row's `id` as read with the list (0 without one), so that the
+    // service deletes the record the row showed and no other that drew its key since; the list
+    // reloads after it, also when it was refused.
     struct DeleteGuard {
         QString keyField;
         QStringList builtInKeys;
         QString builtInMessage;
         QList<std::pair<std::function<bool(const QString& key)>, QString>> probes;
         QString question;
-        std::function<void(const QString& key)> remove;
+        std::function<void(const QString& key, qint64 shownRow)> remove;
     };
     void setDeleteGuard(DeleteGuard guard);
     // Runs the delete guard on the current row; true when the row was removed.
     bool deleteCurrent();
+    // The `id` of the current row as the list read it; 0 when there is none.
+    qint64 currentRowId() const;
 
     // Reloads the list, keeping the quick filter and the current row's key when it can.
     void reload();

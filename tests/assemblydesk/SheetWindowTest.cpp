@@ -1152,6 +1152,28 @@ TEST_F(DeskWindows, TheCustomerPanelDeletesOnlyTheHighlightedCustomer) {
     EXPECT_EQ(rowCount("jxc_khxx", "kh_sn='100031'"), 0);
 }
 
+// The panel stays open while the back office deletes the customer a row shows and adds one that draws
+// its code again: 删除 refuses, the new customer stays and the panel lists it.
+TEST_F(DeskWindows, TheCustomerPanelRefusesToDeleteACustomerThatDrewItsRowsCode) {
+    execSQL(
+        "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_default,kh_pl,kh_forbid) "
+        "values ('100031','待删客户','DSKH',0,0,0,0)");
+    PartnerPanel* panel = w->RzPanelKh;
+    w->btnSeleKh->click();
+    ASSERT_TRUE(panel->isVisible());
+    ASSERT_TRUE(panel->selectSn("100031"));
+    ASSERT_GE(panel->grid->highlightedRow(), 0);
+    inTheBackOffice({"delete from jxc_khxx where kh_sn='100031'",
+                     "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lwje,kh_default,kh_pl,kh_forbid) "
+                     "values ('100031','新来客户','XLKH',0,0,0,0)"});
+    messages->clear();
+    w->btnKhDel->click();
+    EXPECT_EQ(messages->texts(), QStringList{"该客户已不存在！"});
+    EXPECT_EQ(value("select kh_name from jxc_khxx where kh_sn='100031'"), "新来客户");
+    ASSERT_TRUE(panel->selectSn("100031"));
+    EXPECT_EQ(panel->grid->currentText("kh_name"), "新来客户");
+}
+
 TEST_F(DeskWindows, TheCountersCustomerDialogHasNoTypeRegionOrDisabledBox) {
     w->btnSeleKh->click();
     w->RzPanelKh->btnAdd->click();

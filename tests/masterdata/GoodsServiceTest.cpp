@@ -170,14 +170,24 @@ TEST_F(GoodsServiceTest, DeleteGuardProbesEveryTableThatRefersToGoods) {
         const QString table = QLatin1String(t);
         execSQL(QStringLiteral("insert into ") + table + QStringLiteral(" (g_sn) values ('10000001')"));
         EXPECT_TRUE(goodsInUse(QStringLiteral("10000001"))) << t;
-        EXPECT_EQ(refusalOf([] { deleteGoods(QStringLiteral("10000001")); }), goodsText::kInUse) << t;
+        EXPECT_EQ(refusalOf([] {
+                      deleteGoods(QStringLiteral("10000001"), rowOf(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"),
+                                                                    QStringLiteral("10000001")));
+                  }),
+                  goodsText::kInUse)
+            << t;
         execSQL(QStringLiteral("delete from ") + table);
     }
-    EXPECT_EQ(refusalOf([] { deleteGoods(kReservedGoodsSn); }), goodsText::kInUse);
+    EXPECT_EQ(refusalOf([] {
+                  deleteGoods(kReservedGoodsSn,
+                              rowOf(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), kReservedGoodsSn));
+              }),
+              goodsText::kInUse);
 
     // Unused goods go; their price levels stay.
     ensurePriceLevels(QStringLiteral("10000001"));
-    deleteGoods(QStringLiteral("10000001"));
+    deleteGoods(QStringLiteral("10000001"),
+                rowOf(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), QStringLiteral("10000001")));
     EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("g_sn='10000001'")), 0);
     EXPECT_EQ(rowCount(QStringLiteral("jxc_goodsprice")), 5);
 }
@@ -275,7 +285,8 @@ TEST_F(GoodsServiceTest, ListEntriesAddAndDelete) {
     // Deleting a unit that goods use leaves the goods' unit alone.
     addComputerClass();
     addGoodsRow(QStringLiteral("1"), QStringLiteral("甲"), QStringLiteral("1000"));
-    deleteListEntry(ListFamily::Unit, QStringLiteral("100001"));  // 台
+    deleteListEntry(ListFamily::Unit, QStringLiteral("100001"),
+                    listEntryRow(ListFamily::Unit, QStringLiteral("100001")));  // 台
     EXPECT_FALSE(listEntryNames(ListFamily::Unit).contains(QStringLiteral("台")));
     EXPECT_EQ(getFieldValue(QStringLiteral("select dw_name from jxc_goods where g_sn='1'")), QStringLiteral("台"));
 }

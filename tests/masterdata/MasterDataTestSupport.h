@@ -6,6 +6,8 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/Refusal.h"
+#include "engine/masterdata/GoodsService.h"
+#include "engine/masterdata/PartnerService.h"
 
 #include <QStringList>
 #include <functional>
@@ -26,6 +28,23 @@ inline void addGoodsRow(const QString& sn, const QString& name, const QString& g
     execSQL(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,gc_sn,gc_cid,dw_name,g_jy,g_kc,g_jj,g_sj) "
                            "values (?,?,'',?,?,'台',?,0,0,0)"),
             {sn, name, gcSn, gcCid, disabled ? 1 : 0});
+}
+
+// The id of the row of `table` whose `codeColumn` is `code`: the row a list shows for that code.
+inline qint64 rowOf(const QString& table, const QString& codeColumn, const QString& code) {
+    return getFieldValue(QStringLiteral("select id from ") + table + QStringLiteral(" where ") + codeColumn +
+                             QStringLiteral("=? order by id limit 1"),
+                         {code})
+        .toLongLong();
+}
+inline qint64 partnerRow(PartnerKind kind, const QString& sn) {
+    return rowOf(partnerInfo(kind).table, partnerInfo(kind).sn(), sn);
+}
+inline qint64 partnerListRow(PartnerListKind kind, const QString& sn) {
+    return rowOf(partnerListInfo(kind).table, partnerListInfo(kind).snColumn, sn);
+}
+inline qint64 listEntryRow(ListFamily family, const QString& code) {
+    return rowOf(listFamily(family).table, listFamily(family).codeColumn, code);
 }
 
 }  // namespace jxc::test

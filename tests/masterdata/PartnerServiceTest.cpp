@@ -52,7 +52,7 @@ TEST_F(PartnerServiceTest, SupplierWithOpeningPayableWritesBalanceAndVoucherWhol
     EXPECT_TRUE(partnerLocked(PartnerKind::Supplier, sn));
     PartnerFields f = fields(QStringLiteral("改名"), 5);
     f.tele = QStringLiteral("999");
-    modifyPartner(PartnerKind::Supplier, sn, f);
+    modifyPartner(PartnerKind::Supplier, sn, partnerRow(PartnerKind::Supplier, sn), f);
     const PartnerFields back = partnerFields(PartnerKind::Supplier, sn);
     EXPECT_EQ(back.name, QStringLiteral("甲"));
     EXPECT_EQ(back.opening, 1000);
@@ -79,7 +79,8 @@ TEST_F(PartnerServiceTest, ZeroOpeningWritesNoVoucherUntilAModifyGivesOne) {
     const QString sn = addPartner(PartnerKind::Supplier, fields(QStringLiteral("乙")));
     EXPECT_EQ(rowCount(QStringLiteral("jxc_ghsfk")), 0);
     EXPECT_FALSE(partnerLocked(PartnerKind::Supplier, sn));
-    modifyPartner(PartnerKind::Supplier, sn, fields(QStringLiteral("乙二"), 300));
+    modifyPartner(PartnerKind::Supplier, sn, partnerRow(PartnerKind::Supplier, sn),
+                  fields(QStringLiteral("乙二"), 300));
     EXPECT_EQ(partnerFields(PartnerKind::Supplier, sn).name, QStringLiteral("乙二"));
     EXPECT_EQ(value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn=?"), {sn}), QStringLiteral("-300"));
     EXPECT_EQ(rowCount(QStringLiteral("jxc_ghsfk"), QStringLiteral("ghs_sn=?"), {sn}), 1);
@@ -95,16 +96,19 @@ TEST_F(PartnerServiceTest, RefusalsAndDefaults) {
         const QString sn = addPartner(kind, d);
         EXPECT_EQ(rowCount(p.table, QStringLiteral("") + p.col("default") + QStringLiteral("<>0")), 1);
         // A disabled partner's name is taken too.
-        setPartnerForbidden(kind, sn, true);
+        setPartnerForbidden(kind, sn, partnerRow(kind, sn), true);
         EXPECT_EQ(refusalOf([&] { addPartner(kind, fields(QStringLiteral(" 默认者 "))); }), p.exists);
-        EXPECT_EQ(refusalOf([&] { deletePartner(kind, kBuiltInPartnerSn); }), p.builtIn);
+        EXPECT_EQ(refusalOf([&] { deletePartner(kind, kBuiltInPartnerSn, partnerRow(kind, kBuiltInPartnerSn)); }),
+                  p.builtIn);
         // An opening amount goes into the balance and a voucher row: a program calling the engine
         // is held to the money range as the dialog is.
         const int partners = rowCount(p.table);
         for (double opening : {std::nan(""), std::numeric_limits<double>::infinity(), 1e20}) {
             EXPECT_EQ(refusalOf([&] { addPartner(kind, fields(QStringLiteral("新户"), opening)); }),
                       QStringLiteral("金额超出范围！"));
-            EXPECT_EQ(refusalOf([&] { modifyPartner(kind, sn, fields(QStringLiteral("默认者"), opening)); }),
+            EXPECT_EQ(refusalOf([&] {
+                          modifyPartner(kind, sn, partnerRow(kind, sn), fields(QStringLiteral("默认者"), opening));
+                      }),
                       QStringLiteral("金额超出范围！"));
         }
         EXPECT_EQ(rowCount(p.table), partners);
@@ -129,15 +133,18 @@ TEST_F(PartnerServiceTest, DeleteGuardProbesEveryReferringTable) {
         const PartnerInfo& p = partnerInfo(c.kind);
         const QString sn = addPartner(c.kind, fields(QStringLiteral("用过") + QLatin1String(c.insert).left(20)));
         execSQL(QLatin1String(c.insert), {sn});
-        EXPECT_EQ(refusalOf([&] { deletePartner(c.kind, sn); }), p.inUse) << c.insert;
+        EXPECT_EQ(refusalOf([&] { deletePartner(c.kind, sn, partnerRow(c.kind, sn)); }), p.inUse) << c.insert;
         const QString table = QString::fromLatin1(c.insert).section(QLatin1Char(' '), 2, 2);
         execSQL(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + p.sn() + QStringLiteral("=?"), {sn});
-        EXPECT_EQ(refusalOf([&] { deletePartner(c.kind, sn); }), QString()) << c.insert;
+        EXPECT_EQ(refusalOf([&] { deletePartner(c.kind, sn, partnerRow(c.kind, sn)); }), QString()) << c.insert;
         EXPECT_EQ(rowCount(p.table, QStringLiteral("") + p.sn() + QStringLiteral("=?"), {sn}), 0);
     }
     // Business on the built-in customer is said first.
     execSQL(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn) values ('X1','100001')"));
-    EXPECT_EQ(refusalOf([&] { deletePartner(PartnerKind::Customer, kBuiltInPartnerSn); }),
+    EXPECT_EQ(refusalOf([&] {
+                  deletePartner(PartnerKind::Customer, kBuiltInPartnerSn,
+                                partnerRow(PartnerKind::Customer, kBuiltInPartnerSn));
+              }),
               partnerInfo(PartnerKind::Customer).inUse);
 }
 
@@ -190,16 +197,23 @@ TEST_F(PartnerServiceTest, TypesAndRegionsInUseCannotBeDeleted) {
     addPartner(PartnerKind::Customer, f);
     const QString zoneSn = value(QStringLiteral("select z_sn from jxc_zone where z_name='其他区域'"));
     const QString typeSn = value(QStringLiteral("select kt_sn from jxc_khtype where kt_name='A级客户'"));
-    EXPECT_EQ(refusalOf([&] { deletePartnerListEntry(PartnerListKind::Zone, zoneSn); }), QStringLiteral("该地区供货商在使用，不能删除！"));
-    EXPECT_EQ(refusalOf([&] { deletePartnerListEntry(PartnerListKind::CustomerType, typeSn); }),
+    EXPECT_EQ(refusalOf([&] {
+                  deletePartnerListEntry(PartnerListKind::Zone, zoneSn, partnerListRow(PartnerListKind::Zone, zoneSn));
+              }),
+              QStringLiteral("该地区供货商在使用，不能删除！"));
+    EXPECT_EQ(refusalOf([&] {
+                  deletePartnerListEntry(PartnerListKind::CustomerType, typeSn,
+                                         partnerListRow(PartnerListKind::CustomerType, typeSn));
+              }),
               QStringLiteral("该类型客户在使用，不能删除！"));
     EXPECT_EQ(refusalOf([&] { addPartnerListEntry(PartnerListKind::Zone, QStringLiteral(" "), false); }), QStringLiteral("地区名称必须填写！"));
 
     const QString z = addPartnerListEntry(PartnerListKind::Zone, QStringLiteral("海外"), true);
     EXPECT_EQ(rowCount(QStringLiteral("jxc_zone"), QStringLiteral("z_default<>0")), 1);
-    modifyPartnerListEntry(PartnerListKind::Zone, z, QStringLiteral("港澳"), false);
+    modifyPartnerListEntry(PartnerListKind::Zone, z, partnerListRow(PartnerListKind::Zone, z), QStringLiteral("港澳"),
+                           false);
     EXPECT_TRUE(partnerListNames(PartnerListKind::Zone).contains(QStringLiteral("港澳")));
-    deletePartnerListEntry(PartnerListKind::Zone, z);
+    deletePartnerListEntry(PartnerListKind::Zone, z, partnerListRow(PartnerListKind::Zone, z));
     EXPECT_FALSE(partnerListNames(PartnerListKind::Zone).contains(QStringLiteral("港澳")));
 }
 

@@ -41,24 +41,35 @@ TEST_F(ShopServiceTest, WarehouseAddedMidMonthGetsItsMonthRow) {
     WarehouseFields g = warehouseFields(QStringLiteral("100002"));
     g.pos = true;
     g.name = QStringLiteral("三号仓库");
-    modifyWarehouse(QStringLiteral("100002"), g);
+    modifyWarehouse(QStringLiteral("100002"),
+                    rowOf(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), QStringLiteral("100002")), g);
     EXPECT_EQ(value(QStringLiteral("select group_concat(ck_sn) from jxc_ckxx where ck_pos<>0")), QStringLiteral("100002"));
     EXPECT_EQ(refusalOf([&] { addWarehouse(WarehouseFields{}); }), warehouseText::kNoName);
 }
 
 TEST_F(ShopServiceTest, WarehouseDeleteGuards) {
-    EXPECT_EQ(refusalOf([&] { deleteWarehouse(QStringLiteral("100001")); }), warehouseText::kBuiltIn);
-    EXPECT_EQ(refusalOf([&] { deleteWarehouse(QStringLiteral("100002")); }), warehouseText::kBuiltIn);
+    EXPECT_EQ(refusalOf([&] {
+                  deleteWarehouse(QStringLiteral("100001"),
+                                  rowOf(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), QStringLiteral("100001")));
+              }),
+              warehouseText::kBuiltIn);
+    EXPECT_EQ(refusalOf([&] {
+                  deleteWarehouse(QStringLiteral("100002"),
+                                  rowOf(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), QStringLiteral("100002")));
+              }),
+              warehouseText::kBuiltIn);
     WarehouseFields f;
     f.name = QStringLiteral("临时");
     const QString a = addWarehouse(f);
     execSQL(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('1',?,0)"), {a});
-    EXPECT_EQ(refusalOf([&] { deleteWarehouse(a); }), warehouseText::kHasGoods);
+    EXPECT_EQ(refusalOf([&] { deleteWarehouse(a, rowOf(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), a)); }),
+              warehouseText::kHasGoods);
     const QString b = addWarehouse(f);
     execSQL(QStringLiteral("insert into jxc_kcdbd (gl_djh,ck_out,ck_in) values ('DB1','100001',?)"), {b});
-    EXPECT_EQ(refusalOf([&] { deleteWarehouse(b); }), warehouseText::kInUse);
+    EXPECT_EQ(refusalOf([&] { deleteWarehouse(b, rowOf(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), b)); }),
+              warehouseText::kInUse);
     const QString c = addWarehouse(f);
-    deleteWarehouse(c);
+    deleteWarehouse(c, rowOf(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), c));
     EXPECT_EQ(rowCount(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn=?"), {c}), 0);
     EXPECT_EQ(rowCount(QStringLiteral("jxc_kcjs"), QStringLiteral("ck_sn=?"), {c}), 1);  // month rows stay
 }
@@ -94,7 +105,7 @@ TEST_F(ShopServiceTest, StaffNamesCountersAndCommission) {
     execSQL(QStringLiteral("update jxc_user set u_cgpl=3,u_xspl=7 where u_sn=?"), {sn});
     StaffFields m = staffFields(sn);
     m.duty = QStringLiteral("店长");
-    modifyStaff(sn, m);
+    modifyStaff(sn, rowOf(QStringLiteral("jxc_user"), QStringLiteral("u_sn"), sn), m);
     EXPECT_EQ(value(QStringLiteral("select u_duty||'|'||u_cgpl||'|'||u_xspl from jxc_user where u_sn=?"), {sn}),
               QStringLiteral("店长|3|7"));
 
@@ -124,14 +135,20 @@ TEST_F(ShopServiceTest, StaffDeleteGuardProbesEveryReferringTable) {
         if (sql.contains(QStringLiteral(":sn"))) params.insert(QStringLiteral(":sn"), sn);
         else params.insert(QStringLiteral(":name"), f.name);
         execSQL(sql, params);
-        EXPECT_EQ(refusalOf([&] { deleteStaff(sn); }), staffText::kInUse) << c;
+        EXPECT_EQ(refusalOf([&] { deleteStaff(sn, rowOf(QStringLiteral("jxc_user"), QStringLiteral("u_sn"), sn)); }),
+                  staffText::kInUse)
+            << c;
     }
     StaffFields f;
     f.name = QStringLiteral("闲人");
     const QString idle = addStaff(f);
-    deleteStaff(idle);
+    deleteStaff(idle, rowOf(QStringLiteral("jxc_user"), QStringLiteral("u_sn"), idle));
     EXPECT_EQ(rowCount(QStringLiteral("jxc_user"), QStringLiteral("u_sn=?"), {idle}), 0);
-    EXPECT_EQ(refusalOf([&] { deleteStaff(QStringLiteral("100001")); }), staffText::kInUse);
+    EXPECT_EQ(refusalOf([&] {
+                  deleteStaff(QStringLiteral("100001"),
+                              rowOf(QStringLiteral("jxc_user"), QStringLiteral("u_sn"), QStringLiteral("100001")));
+              }),
+              staffText::kInUse);
 }
 
 TEST_F(ShopServiceTest, StaffSearchMatchesAnyFilledText) {
@@ -157,16 +174,22 @@ TEST_F(ShopServiceTest, PaymentMethodsAndRemarks) {
     addPaymentMethod(QStringLiteral("支付宝"));
     addPaymentMethod(QStringLiteral("支付宝"));  // two methods may share a name
     EXPECT_EQ(paymentMethodNames(), (QStringList{"现金", "银行转帐", "支付宝", "支付宝"}));
-    deletePaymentMethod(QStringLiteral("100001"));
+    deletePaymentMethod(QStringLiteral("100001"),
+                        rowOf(QStringLiteral("jxc_fkfs"), QStringLiteral("fk_sn"), QStringLiteral("100001")));
     EXPECT_EQ(paymentMethodNames().first(), QStringLiteral("银行转帐"));
 
     EXPECT_EQ(refusalOf([&] { addRemark(QStringLiteral("  ")); }), remarkText::kNoText);
     const QString r = addRemark(QStringLiteral("货到付款'; --"));
     EXPECT_EQ(refusalOf([&] { addRemark(QStringLiteral("货到付款'; --")); }), remarkText::kTaken);
-    modifyRemark(r, QStringLiteral("货到付款'; --"));  // unchanged is accepted
+    modifyRemark(r, rowOf(QStringLiteral("jxc_djbz"), QStringLiteral("dj_sn"), r),
+                 QStringLiteral("货到付款'; --"));  // unchanged is accepted
     const QString r2 = addRemark(QStringLiteral("月结"));
-    EXPECT_EQ(refusalOf([&] { modifyRemark(r2, QStringLiteral("货到付款'; --")); }), remarkText::kTaken);
-    deleteRemark(r2);
+    EXPECT_EQ(refusalOf([&] {
+                  modifyRemark(r2, rowOf(QStringLiteral("jxc_djbz"), QStringLiteral("dj_sn"), r2),
+                               QStringLiteral("货到付款'; --"));
+              }),
+              remarkText::kTaken);
+    deleteRemark(r2, rowOf(QStringLiteral("jxc_djbz"), QStringLiteral("dj_sn"), r2));
     EXPECT_EQ(value(QStringLiteral("select group_concat(dj_name) from jxc_djbz")), QStringLiteral("货到付款'; --"));
 }
 
@@ -185,33 +208,48 @@ TEST_F(ShopServiceTest, AccountsWithJournalKeepNameAndBalance) {
 
     // Opening amount replaces the balance, whole or nothing.
     execSQL(QStringLiteral("update jxc_yhzh set yh_zje=77 where yh_sn=?"), {sn});
-    expectWholeOrNothing({QStringLiteral("jxc_yhzh")}, [&] { setAccountOpeningBalance(sn, 500); });
+    expectWholeOrNothing({QStringLiteral("jxc_yhzh")}, [&] {
+        setAccountOpeningBalance(sn, rowOf(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn), 500);
+    });
     EXPECT_EQ(accountFields(sn).balance, 500);
 
     // One journal row: no opening amount, no rename, no new balance, no delete; the rest changes.
     execSQL(QStringLiteral("insert into jxc_xjyh (xj_rq,xj_kmmc,xj_je) values ('2026-05-01','备用账户',10)"));
-    EXPECT_EQ(refusalOf([&] { setAccountOpeningBalance(sn, 1); }), accountText::kHasJournal);
+    EXPECT_EQ(refusalOf([&] {
+                  setAccountOpeningBalance(sn, rowOf(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn), 1);
+              }),
+              accountText::kHasJournal);
     AccountFields m = accountFields(sn);
     m.name = QStringLiteral("新名");
-    EXPECT_EQ(refusalOf([&] { modifyAccount(sn, m); }), accountText::kUsedNoRename);
+    EXPECT_EQ(refusalOf([&] { modifyAccount(sn, rowOf(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn), m); }),
+              accountText::kUsedNoRename);
     m = accountFields(sn);
     m.balance = 1;
-    EXPECT_EQ(refusalOf([&] { modifyAccount(sn, m); }), accountText::kUsedNoBalance);
+    EXPECT_EQ(refusalOf([&] { modifyAccount(sn, rowOf(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn), m); }),
+              accountText::kUsedNoBalance);
     m = accountFields(sn);
     m.note = QStringLiteral("说明");
-    modifyAccount(sn, m);
+    modifyAccount(sn, rowOf(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn), m);
     EXPECT_EQ(accountFields(sn).note, QStringLiteral("说明"));
-    EXPECT_EQ(refusalOf([&] { deleteAccount(sn); }), accountText::kUsedNoDelete);
+    EXPECT_EQ(refusalOf([&] { deleteAccount(sn, rowOf(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn)); }),
+              accountText::kUsedNoDelete);
     EXPECT_EQ(accountFields(sn).balance, 500);
 
     // The cash account: an opening amount while it has no journal, never modified nor deleted.
     const QString cash = value(QStringLiteral("select yh_sn from jxc_yhzh where yh_name='现金'"));
-    setAccountOpeningBalance(cash, 300);
+    setAccountOpeningBalance(cash, rowOf(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), cash), 300);
     EXPECT_EQ(accountFields(cash).balance, 300);
-    EXPECT_EQ(refusalOf([&] { modifyAccount(cash, accountFields(cash)); }), accountText::kCashNoModify);
-    EXPECT_EQ(refusalOf([&] { deleteAccount(cash); }), accountText::kCashNoDelete);
+    EXPECT_EQ(refusalOf([&] {
+                  modifyAccount(cash, rowOf(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), cash),
+                                accountFields(cash));
+              }),
+              accountText::kCashNoModify);
+    EXPECT_EQ(refusalOf([&] { deleteAccount(cash, rowOf(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), cash)); }),
+              accountText::kCashNoDelete);
     // An unused account goes.
-    deleteAccount(value(QStringLiteral("select yh_sn from jxc_yhzh where yh_name='建行帐号'")));
+    deleteAccount(value(QStringLiteral("select yh_sn from jxc_yhzh where yh_name='建行帐号'")),
+                  rowOf(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"),
+                        value(QStringLiteral("select yh_sn from jxc_yhzh where yh_name='建行帐号'"))));
     EXPECT_EQ(rowCount(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name='建行帐号'")), 0);
 }
 

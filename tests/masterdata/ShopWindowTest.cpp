@@ -109,7 +109,9 @@ TEST_F(ShopWindowTest, OpeningAmountReplacesTheBalanceWholeOrNothing) {
     EXPECT_EQ(list->grid->currentText(QStringLiteral("yh_zje")), QStringLiteral("500"));
 
     const QString sn = getFieldValue(QStringLiteral("select yh_sn from jxc_yhzh where yh_name='工行帐号'"));
-    expectWholeOrNothing({QStringLiteral("jxc_yhzh")}, [&] { setAccountOpeningBalance(sn, 120.5); });
+    expectWholeOrNothing({QStringLiteral("jxc_yhzh")}, [&] {
+        setAccountOpeningBalance(sn, rowOf(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn), 120.5);
+    });
     EXPECT_EQ(getFieldValue(QStringLiteral("select yh_zje from jxc_yhzh where yh_sn=?"), {sn}), QStringLiteral("120.5"));
 }
 

@@ -34,12 +34,19 @@ public:
         setDeleteGuard({QStringLiteral("dw_sn"),
                         {QStringLiteral("100001")},
                         QStringLiteral("内置"),
-                        {{[this](const QString& k) { probed << QStringLiteral("a:") + k; return k == QStringLiteral("100002"); },
+                        {{[this](const QString& k) {
+                              probed << QStringLiteral("a:") + k;
+                              return k == QStringLiteral("100002");
+                          },
                           QStringLiteral("甲")},
-                         {[this](const QString& k) { probed << QStringLiteral("b:") + k; return k == QStringLiteral("100003"); },
+                         {[this](const QString& k) {
+                              probed << QStringLiteral("b:") + k;
+                              return k == QStringLiteral("100003");
+                          },
                           QStringLiteral("乙")}},
                         QStringLiteral("删除吗？"),
-                        [this](const QString& k) {
+                        [this](const QString& k, qint64 shownRow) {
+                            removedRow = shownRow;
                             if (k == QStringLiteral("100005")) throw Refusal(QStringLiteral("不能删"));
                             execSQL(QStringLiteral("delete from jxc_dw where dw_sn=?"), {k});
                         }});
@@ -48,6 +55,7 @@ public:
         grid->setRows(openSelect(QStringLiteral("select id,dw_sn,dw_name from jxc_dw order by dw_sn")));
     }
     QStringList probed;
+    qint64 removedRow = 0;
 };
 
 class UnitEditor : public EditDialog {
@@ -157,8 +165,11 @@ TEST_F(ListAndEditBaseTest, DeleteGuardRefusesInOrderThenAsksAndRemoves) {
     messages->no();
     EXPECT_FALSE(w.deleteCurrent());
     EXPECT_EQ(messages->lastText(), QStringLiteral("删除吗？"));
+    const qint64 shown = getFieldValue(QStringLiteral("select id from jxc_dw where dw_sn='100004'")).toLongLong();
     messages->yes();
     EXPECT_TRUE(w.deleteCurrent());
+    // The service is told which row the list showed.
+    EXPECT_EQ(w.removedRow, shown);
     EXPECT_FALSE(w.selectKey(QStringLiteral("dw_sn"), QStringLiteral("100004")));  // reloaded without it
     ASSERT_TRUE(w.selectKey(QStringLiteral("dw_sn"), QStringLiteral("100005")));
     messages->yes();

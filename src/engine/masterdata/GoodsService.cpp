@@ -334,7 +334,7 @@ void modifyGoods(int id, GoodsFields f) {
 
     Transaction tx;
     const QString oldSn = getFieldValue(QStringLiteral("select g_sn from jxc_goods where id=?"), {id});
-    if (oldSn.isEmpty()) throw Refusal(QStringLiteral("该商品已不存在！"));
+    if (oldSn.isEmpty()) throw Refusal(goodsText::kGone);
     QString newSn = oldSn;
     if (!f.sn.isEmpty() && f.sn != oldSn && !goodsInUse(oldSn)) {
         if (!getFieldValue(QStringLiteral("select g_sn from jxc_goods where g_sn=? and id<>?"), {f.sn, id}).isEmpty())
@@ -350,17 +350,18 @@ void modifyGoods(int id, GoodsFields f) {
     tx.commit();
 }
 
-void deleteGoods(const QString& sn) {
+void deleteGoods(const QString& sn, qint64 shownRow) {
     Transaction tx;
+    requireShownRecord(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), sn, shownRow, goodsText::kGone);
     if (sn == kReservedGoodsSn || goodsInUse(sn)) throw Refusal(goodsText::kInUse);
-    execSQL(QStringLiteral("delete from jxc_goods where g_sn=?"), {sn});
+    execSQL(QStringLiteral("delete from jxc_goods where id=?"), {shownRow});
     tx.commit();
 }
 
 bool toggleGoodsDisabled(int id) {
     Transaction tx;
     const Rows r = openSelect(QStringLiteral("select g_jy from jxc_goods where id=?"), {id});
-    if (r.isEmpty()) throw Refusal(QStringLiteral("该商品已不存在！"));
+    if (r.isEmpty()) throw Refusal(goodsText::kGone);
     const bool disabled = !r.value(0, 0).toBool();
     execSQL(QStringLiteral("update jxc_goods set g_jy=? where id=?"), {disabled ? 1 : 0, id});
     tx.commit();
@@ -412,21 +413,39 @@ void updatePriceLevel(int id, const QString& name, double price) {
 // ---- units, colours, models --------------------------------------------------------
 
 const ListFamilyInfo& listFamily(ListFamily family) {
-    static const ListFamilyInfo unit{QStringLiteral("jxc_dw"),        QStringLiteral("dw_sn"),
-                                     QStringLiteral("dw_name"),       QStringLiteral("增加新单位..."),
-                                     QStringLiteral("单位管理"),      QStringLiteral("增加单位"),
-                                     QStringLiteral("单位名称"),      QStringLiteral("单位名称必须填写！"),
-                                     QStringLiteral("您确定要删除该单位信息吗！"), GoodsLimits::unit};
-    static const ListFamilyInfo colour{QStringLiteral("jxc_color"),   QStringLiteral("color_sn"),
-                                       QStringLiteral("color_name"),  QStringLiteral("增加新颜色..."),
-                                       QStringLiteral("颜色管理"),    QStringLiteral("颜色"),
-                                       QStringLiteral("颜色名称"),    QStringLiteral("颜色名称必须填写！"),
-                                       QStringLiteral("您确定要删除该颜色信息吗！"), GoodsLimits::colour};
-    static const ListFamilyInfo model{QStringLiteral("jxc_ggxh"),      QStringLiteral("gg_sn"),
-                                     QStringLiteral("gg_name"),       QStringLiteral("增加新规格型号..."),
-                                     QStringLiteral("规格型号"),      QStringLiteral("增加规格型号"),
-                                     QStringLiteral("规格型号"),      QStringLiteral("规格型号名称必须填写！"),
-                                     QStringLiteral("您确定要删除该规格型号吗！"), GoodsLimits::model};
+    static const ListFamilyInfo unit{QStringLiteral("jxc_dw"),
+                                     QStringLiteral("dw_sn"),
+                                     QStringLiteral("dw_name"),
+                                     QStringLiteral("增加新单位..."),
+                                     QStringLiteral("单位管理"),
+                                     QStringLiteral("增加单位"),
+                                     QStringLiteral("单位名称"),
+                                     QStringLiteral("单位名称必须填写！"),
+                                     QStringLiteral("您确定要删除该单位信息吗！"),
+                                     QStringLiteral("该单位已不存在！"),
+                                     GoodsLimits::unit};
+    static const ListFamilyInfo colour{QStringLiteral("jxc_color"),
+                                       QStringLiteral("color_sn"),
+                                       QStringLiteral("color_name"),
+                                       QStringLiteral("增加新颜色..."),
+                                       QStringLiteral("颜色管理"),
+                                       QStringLiteral("颜色"),
+                                       QStringLiteral("颜色名称"),
+                                       QStringLiteral("颜色名称必须填写！"),
+                                       QStringLiteral("您确定要删除该颜色信息吗！"),
+                                       QStringLiteral("该颜色已不存在！"),
+                                       GoodsLimits::colour};
+    static const ListFamilyInfo model{QStringLiteral("jxc_ggxh"),
+                                      QStringLiteral("gg_sn"),
+                                      QStringLiteral("gg_name"),
+                                      QStringLiteral("增加新规格型号..."),
+                                      QStringLiteral("规格型号"),
+                                      QStringLiteral("增加规格型号"),
+                                      QStringLiteral("规格型号"),
+                                      QStringLiteral("规格型号名称必须填写！"),
+                                      QStringLiteral("您确定要删除该规格型号吗！"),
+                                      QStringLiteral("该规格型号已不存在！"),
+                                      GoodsLimits::model};
     switch (family) {
     case ListFamily::Unit: return unit;
     case ListFamily::Colour: return colour;
@@ -448,10 +467,11 @@ QString addListEntry(ListFamily family, const QString& name) {
     return code;
 }
 
-void deleteListEntry(ListFamily family, const QString& code) {
+void deleteListEntry(ListFamily family, const QString& code, qint64 shownRow) {
     const ListFamilyInfo& f = listFamily(family);
     Transaction tx;
-    execSQL(QStringLiteral("delete from ") + f.table + QStringLiteral(" where ") + f.codeColumn + QStringLiteral("=?"), {code});
+    requireShownRecord(f.table, f.codeColumn, code, shownRow, f.gone);
+    execSQL(QStringLiteral("delete from ") + f.table + QStringLiteral(" where id=?"), {shownRow});
     tx.commit();
 }
 

@@ -88,6 +88,7 @@ inline const QString kNoUnit = QStringLiteral("商品单位必须填写！");
 inline const QString kNameTaken = QStringLiteral("商品名称已经存在，请重新输入！");
 inline const QString kSnTaken = QStringLiteral("商品编号已经存在，请重新输入！");
 inline const QString kInUse = QStringLiteral("该商品已发生过业务，不能删除！");
+inline const QString kGone = QStringLiteral("该商品已不存在！");
 inline const QString kClassHasGoods = QStringLiteral("该类别下有商品信息，不能删除！");
 inline const QString kOpeningPriceQuestion = QStringLiteral(
     "建立期初库存时，预设价格将作为商品成品价格。您确定是否继续保存？\r\n\r\n点击“是”保存数据，点击“否”修改预设进价。");
@@ -141,8 +142,9 @@ void insertGoodsRow(const GoodsFields& fields, double stock);
 void modifyGoods(int id, GoodsFields fields);
 // Whether any document line, held line, stock row or ledger row refers to the goods.
 bool goodsInUse(const QString& sn);
-// Deletes an unused goods; refuses kInUse.
-void deleteGoods(const QString& sn);
+// Deletes the goods a list showed (row `shownRow` with code `sn`) while it is unused; refuses kGone
+// when that row no longer has the code, kInUse when the goods is in use.
+void deleteGoods(const QString& sn, qint64 shownRow);
 // Disables or enables the goods by its own flag; returns the new state (true = disabled).
 bool toggleGoodsDisabled(int id);
 // Short code in upper case, trimmed and filtered; may be empty.
@@ -173,13 +175,16 @@ struct ListFamilyInfo {
     QString nameCaption;  // grid column and label
     QString emptyText;    // refusal of an empty name
     QString deleteQuestion;
+    QString gone;  // the row a list showed is no longer there
     int maxLength;
 };
 const ListFamilyInfo& listFamily(ListFamily family);
 
 // Adds an entry; refuses an empty name (and the add-new entry's own text). Returns the code.
 QString addListEntry(ListFamily family, const QString& name);
-void deleteListEntry(ListFamily family, const QString& code);
+// Deletes the entry row `shownRow` with `code` (the row a list showed); refuses `gone` when that row
+// no longer has the code.
+void deleteListEntry(ListFamily family, const QString& code, qint64 shownRow);
 // The names, newest first.
 QStringList listEntryNames(ListFamily family);
 // The entries (id, code and name columns of the family), newest first.

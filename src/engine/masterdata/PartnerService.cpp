@@ -27,6 +27,7 @@ PartnerInfo makeCustomer() {
     p.inUse = QStringLiteral("该客户已发生过业务，不能删除！");
     p.builtIn = QStringLiteral("该客户为系统内置客户，不能删除！");
     p.deleteQuestion = QStringLiteral("您确定要删除当前客户吗！");
+    p.gone = QStringLiteral("该客户已不存在！");
     p.noTypeName = QStringLiteral("客户类型名称必须填写！");
     p.typeInUse = QStringLiteral("该类型客户在使用，不能删除！");
     p.lockTables = {QStringLiteral("jxc_lsxsd"), QStringLiteral("jxc_xsthd"), QStringLiteral("jxc_khfk")};
@@ -52,6 +53,7 @@ PartnerInfo makeSupplier() {
     p.inUse = QStringLiteral("该供货商已发生过业务，不能删除！");
     p.builtIn = QStringLiteral("该供货商为系统内置供货商，不能删除！");
     p.deleteQuestion = QStringLiteral("您确定要删除当前供货商吗！");
+    p.gone = QStringLiteral("该供货商已不存在！");
     p.noTypeName = QStringLiteral("供货商类型名称必须填写！");
     p.typeInUse = QStringLiteral("该类型供货商在使用，不能删除！");
     p.lockTables = {QStringLiteral("jxc_jhd"), QStringLiteral("jxc_thd"), QStringLiteral("jxc_ghsfk")};
@@ -177,11 +179,12 @@ QString addPartner(PartnerKind kind, PartnerFields f) {
     return sn;
 }
 
-void modifyPartner(PartnerKind kind, const QString& sn, PartnerFields f) {
+void modifyPartner(PartnerKind kind, const QString& sn, qint64 shownRow, PartnerFields f) {
     const PartnerInfo& p = partnerInfo(kind);
     trim(f);
     requireMoneyInRange(f.opening);
     Transaction tx;
+    requireShownRecord(p.table, p.sn(), sn, shownRow, p.gone);
     const bool locked = partnerLocked(kind, sn);
     if (locked) f.name = getFieldValue(QStringLiteral("select ") + p.col("name") + QStringLiteral(" from ") + p.table +
                                            QStringLiteral(" where ") + p.sn() + QStringLiteral("=?"),
@@ -224,6 +227,7 @@ PartnerFields partnerFields(PartnerKind kind, const QString& sn) {
                               {sn});
     PartnerFields f;
     if (r.isEmpty()) return f;
+    f.row = r.value(0, QStringLiteral("id")).toLongLong();
     f.name = r.text(0, p.col("name"));
     f.lxr = r.text(0, p.col("lxr"));
     f.tele = r.text(0, p.col("tele"));
@@ -238,16 +242,17 @@ PartnerFields partnerFields(PartnerKind kind, const QString& sn) {
     return f;
 }
 
-void deletePartner(PartnerKind kind, const QString& sn) {
+void deletePartner(PartnerKind kind, const QString& sn, qint64 shownRow) {
     const PartnerInfo& p = partnerInfo(kind);
     Transaction tx;
-    checkPartnerDeletable(kind, sn);
-    execSQL(QStringLiteral("delete from ") + p.table + QStringLiteral(" where ") + p.sn() + QStringLiteral("=?"), {sn});
+    checkPartnerDeletable(kind, sn, shownRow);
+    execSQL(QStringLiteral("delete from ") + p.table + QStringLiteral(" where id=?"), {shownRow});
     tx.commit();
 }
 
-void checkPartnerDeletable(PartnerKind kind, const QString& sn) {
+void checkPartnerDeletable(PartnerKind kind, const QString& sn, qint64 shownRow) {
     const PartnerInfo& p = partnerInfo(kind);
+    requireShownRecord(p.table, p.sn(), sn, shownRow, p.gone);
     refuseIf(anyRow(p.referenceTables, p.sn(), sn), p.inUse);
     // Goods name their supplier too; the reserved discount goods names the built-in one.
     refuseIf(kind == PartnerKind::Supplier &&
@@ -258,9 +263,10 @@ void checkPartnerDeletable(PartnerKind kind, const QString& sn) {
     refuseIf(sn == kBuiltInPartnerSn, p.builtIn);
 }
 
-void setPartnerForbidden(PartnerKind kind, const QString& sn, bool forbid) {
+void setPartnerForbidden(PartnerKind kind, const QString& sn, qint64 shownRow, bool forbid) {
     const PartnerInfo& p = partnerInfo(kind);
     Transaction tx;
+    requireShownRecord(p.table, p.sn(), sn, shownRow, p.gone);
     execSQL(QStringLiteral("update ") + p.table + QStringLiteral(" set ") + p.col("forbid") + QStringLiteral("=? where ") +
                 p.sn() + QStringLiteral("=?"),
             {forbid ? 1 : 0, sn});
@@ -324,20 +330,39 @@ Rows partnerList(PartnerKind kind, const PartnerSearch& search) {
 // ---- partner types and regions -------------------------------------------------------------
 
 const PartnerListInfo& partnerListInfo(PartnerListKind kind) {
-    static const PartnerListInfo customerType{QStringLiteral("jxc_khtype"), QStringLiteral("kt_sn"), QStringLiteral("kt_name"),
-                                              QStringLiteral("kt_default"), QStringLiteral("客户类型设置"),
-                                              QStringLiteral("客户类型："), QStringLiteral("客户类型名称必须填写！"),
+    static const PartnerListInfo customerType{QStringLiteral("jxc_khtype"),
+                                              QStringLiteral("kt_sn"),
+                                              QStringLiteral("kt_name"),
+                                              QStringLiteral("kt_default"),
+                                              QStringLiteral("客户类型设置"),
+                                              QStringLiteral("客户类型："),
+                                              QStringLiteral("客户类型名称必须填写！"),
                                               QStringLiteral("该类型客户在使用，不能删除！"),
-                                              QStringLiteral("您确定要删除当前类型吗！"), 32};
-    static const PartnerListInfo supplierType{QStringLiteral("jxc_ghstype"), QStringLiteral("gt_sn"), QStringLiteral("gt_name"),
-                                              QStringLiteral("gt_default"), QStringLiteral("供货商类型设置"),
-                                              QStringLiteral("供货商类型："), QStringLiteral("供货商类型名称必须填写！"),
+                                              QStringLiteral("您确定要删除当前类型吗！"),
+                                              QStringLiteral("该类型已不存在！"),
+                                              32};
+    static const PartnerListInfo supplierType{QStringLiteral("jxc_ghstype"),
+                                              QStringLiteral("gt_sn"),
+                                              QStringLiteral("gt_name"),
+                                              QStringLiteral("gt_default"),
+                                              QStringLiteral("供货商类型设置"),
+                                              QStringLiteral("供货商类型："),
+                                              QStringLiteral("供货商类型名称必须填写！"),
                                               QStringLiteral("该类型供货商在使用，不能删除！"),
-                                              QStringLiteral("您确定要删除当前类型吗！"), 32};
-    static const PartnerListInfo zone{QStringLiteral("jxc_zone"), QStringLiteral("z_sn"), QStringLiteral("z_name"),
-                                      QStringLiteral("z_default"), QStringLiteral("所属地区设置"), QStringLiteral("所属地区："),
-                                      QStringLiteral("地区名称必须填写！"), QStringLiteral("该地区供货商在使用，不能删除！"),
-                                      QStringLiteral("您确定要删除当前地区吗！"), 32};
+                                              QStringLiteral("您确定要删除当前类型吗！"),
+                                              QStringLiteral("该类型已不存在！"),
+                                              32};
+    static const PartnerListInfo zone{QStringLiteral("jxc_zone"),
+                                      QStringLiteral("z_sn"),
+                                      QStringLiteral("z_name"),
+                                      QStringLiteral("z_default"),
+                                      QStringLiteral("所属地区设置"),
+                                      QStringLiteral("所属地区："),
+                                      QStringLiteral("地区名称必须填写！"),
+                                      QStringLiteral("该地区供货商在使用，不能删除！"),
+                                      QStringLiteral("您确定要删除当前地区吗！"),
+                                      QStringLiteral("该地区已不存在！"),
+                                      32};
     switch (kind) {
     case PartnerListKind::CustomerType: return customerType;
     case PartnerListKind::SupplierType: return supplierType;
@@ -366,11 +391,13 @@ QString addPartnerListEntry(PartnerListKind kind, const QString& name, bool isDe
     return sn;
 }
 
-void modifyPartnerListEntry(PartnerListKind kind, const QString& sn, const QString& name, bool isDefault) {
+void modifyPartnerListEntry(PartnerListKind kind, const QString& sn, qint64 shownRow, const QString& name,
+                            bool isDefault) {
     const PartnerListInfo& l = partnerListInfo(kind);
     const QString n = name.trimmed();
     refuseIf(n.isEmpty(), l.noName);
     Transaction tx;
+    requireShownRecord(l.table, l.snColumn, sn, shownRow, l.gone);
     if (isDefault) clearListDefault(l);
     execSQL(QStringLiteral("update ") + l.table + QStringLiteral(" set ") + l.nameColumn + QStringLiteral("=?,") +
                 l.defaultColumn + QStringLiteral("=? where ") + l.snColumn + QStringLiteral("=?"),
@@ -378,16 +405,17 @@ void modifyPartnerListEntry(PartnerListKind kind, const QString& sn, const QStri
     tx.commit();
 }
 
-void deletePartnerListEntry(PartnerListKind kind, const QString& sn) {
+void deletePartnerListEntry(PartnerListKind kind, const QString& sn, qint64 shownRow) {
     const PartnerListInfo& l = partnerListInfo(kind);
     Transaction tx;
-    checkPartnerListEntryDeletable(kind, sn);
-    execSQL(QStringLiteral("delete from ") + l.table + QStringLiteral(" where ") + l.snColumn + QStringLiteral("=?"), {sn});
+    checkPartnerListEntryDeletable(kind, sn, shownRow);
+    execSQL(QStringLiteral("delete from ") + l.table + QStringLiteral(" where id=?"), {shownRow});
     tx.commit();
 }
 
-void checkPartnerListEntryDeletable(PartnerListKind kind, const QString& sn) {
+void checkPartnerListEntryDeletable(PartnerListKind kind, const QString& sn, qint64 shownRow) {
     const PartnerListInfo& l = partnerListInfo(kind);
+    requireShownRecord(l.table, l.snColumn, sn, shownRow, l.gone);
     const QString name = getFieldValue(QStringLiteral("select ") + l.nameColumn + QStringLiteral(" from ") + l.table +
                                            QStringLiteral(" where ") + l.snColumn + QStringLiteral("=?"),
                                        {sn});

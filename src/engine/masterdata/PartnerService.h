@@ -21,6 +21,7 @@ struct PartnerInfo {
     QString table, prefix;                      // jxc_khxx / kh, jxc_ghsxx / ghs
     QString typeTable, typePrefix, typeColumn;  // jxc_khtype / kt / kt_name
     QString noName, exists, inUse, builtIn, deleteQuestion;
+    QString gone;  // the row a list showed is no longer there (its code may name another by now)
     QString noTypeName, typeInUse;
     QStringList lockTables;       // a row here locks the name and the opening balance
     QStringList referenceTables;  // a row here keeps the partner from being deleted
@@ -38,6 +39,7 @@ struct PartnerFields {
     bool forbid = false;
     // 期初应收 of a customer (what it owes the shop) / 期初应付 of a supplier (what the shop owes).
     double opening = 0;
+    qint64 row = 0;  // the id of the row read (partnerFields)
 };
 
 // Longest note a supplier keeps; the vouchers' note column holds 200.
@@ -47,9 +49,10 @@ inline constexpr int kVoucherNoteLength = 200;
 // Adds the partner with its opening voucher (期初应收 / 期初应付) when the opening amount is not 0.
 // Refuses an empty or taken name. Returns the new code.
 QString addPartner(PartnerKind kind, PartnerFields fields);
-// Changes the partner. Its name and opening amount stay as stored once it is locked; while it is
+// Changes the partner a dialog showed: its row `shownRow` with the code `sn` (refuses `gone` when that
+// row no longer has the code). Its name and opening amount stay as stored once it is locked; while it is
 // not, a non-zero amount writes the balance and the opening voucher.
-void modifyPartner(PartnerKind kind, const QString& sn, PartnerFields fields);
+void modifyPartner(PartnerKind kind, const QString& sn, qint64 shownRow, PartnerFields fields);
 // The partner as the dialogs show it (opening amount as the user reads it).
 PartnerFields partnerFields(PartnerKind kind, const QString& sn);
 // What a partner card shows: the particulars and the account's totals. An unknown code gives
@@ -61,11 +64,15 @@ struct PartnerCardFacts {
 PartnerCardFacts partnerCard(PartnerKind kind, const QString& sn);
 // Whether the partner's name and opening amount can no longer change.
 bool partnerLocked(PartnerKind kind, const QString& sn);
-// Refuses "…已发生过业务…" when any table refers to the partner, then the built-in partner.
-void deletePartner(PartnerKind kind, const QString& sn);
+// Deletes the partner a list showed: its row `shownRow` (id) with the code `sn`. Refuses `gone` when
+// that row no longer has the code, "…已发生过业务…" when any table refers to the partner, then the
+// built-in partner.
+void deletePartner(PartnerKind kind, const QString& sn, qint64 shownRow);
 // The same tests without deleting (the list asks its question after them).
-void checkPartnerDeletable(PartnerKind kind, const QString& sn);
-void setPartnerForbidden(PartnerKind kind, const QString& sn, bool forbid);
+void checkPartnerDeletable(PartnerKind kind, const QString& sn, qint64 shownRow);
+// Disables or enables the partner row `shownRow` with the code `sn`; refuses `gone` when that row no
+// longer has the code.
+void setPartnerForbidden(PartnerKind kind, const QString& sn, qint64 shownRow, bool forbid);
 // A customer from a supplier (or the other way); refuses a name taken. Returns the new code.
 QString copyPartner(PartnerKind to, const QString& fromSn);
 
@@ -89,15 +96,18 @@ QString partnerSearchCondition(PartnerKind kind, const QString& name, const QStr
 enum class PartnerListKind { CustomerType, SupplierType, Zone };
 struct PartnerListInfo {
     QString table, snColumn, nameColumn, defaultColumn;
-    QString tabCaption, nameLabel, noName, inUse, deleteQuestion;
+    QString tabCaption, nameLabel, noName, inUse, deleteQuestion, gone;
     int maxLength;
 };
 const PartnerListInfo& partnerListInfo(PartnerListKind kind);
 QString addPartnerListEntry(PartnerListKind kind, const QString& name, bool isDefault);
-void modifyPartnerListEntry(PartnerListKind kind, const QString& sn, const QString& name, bool isDefault);
-// Refuses while a partner stores the name.
-void deletePartnerListEntry(PartnerListKind kind, const QString& sn);
-void checkPartnerListEntryDeletable(PartnerListKind kind, const QString& sn);
+// Changes the entry row `shownRow` with the code `sn`; refuses `gone` when that row no longer has the code.
+void modifyPartnerListEntry(PartnerListKind kind, const QString& sn, qint64 shownRow, const QString& name,
+                            bool isDefault);
+// Deletes the entry row `shownRow` with the code `sn` (the row a list showed); refuses `gone` when that
+// row no longer has the code, and while a partner stores the name.
+void deletePartnerListEntry(PartnerListKind kind, const QString& sn, qint64 shownRow);
+void checkPartnerListEntryDeletable(PartnerListKind kind, const QString& sn, qint64 shownRow);
 QStringList partnerListNames(PartnerListKind kind);
 // The type or region list (every column) by id.
 Rows partnerListEntries(PartnerListKind kind);

@@ -67,10 +67,11 @@ QString addWarehouse(WarehouseFields f) {
     return sn;
 }
 
-void modifyWarehouse(const QString& sn, WarehouseFields f) {
+void modifyWarehouse(const QString& sn, qint64 shownRow, WarehouseFields f) {
     trim(f);
     refuseIf(f.name.isEmpty(), warehouseText::kNoName);
     Transaction tx;
+    requireShownRecord(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), sn, shownRow, warehouseText::kGone);
     clearWarehouseFlags(f);
     execSQL(QStringLiteral("update jxc_ckxx set ck_name=?,ck_fzr=?,ck_tele=?,ck_address=?,ck_note=?,ck_default=?,"
                            "ck_pos=?,ck_jm=? where ck_sn=?"),
@@ -92,7 +93,7 @@ WarehouseFields warehouseFields(const QString& sn) {
     return f;
 }
 
-void deleteWarehouse(const QString& sn) {
+void deleteWarehouse(const QString& sn, qint64 shownRow) {
     // Every table that names a warehouse by code, but the month rows, which stay.
     static const QStringList documents{
         QStringLiteral("jxc_pzzc"), QStringLiteral("jxc_posxsd"), QStringLiteral("jxc_posthd"), QStringLiteral("jxc_dhd"),
@@ -101,13 +102,14 @@ void deleteWarehouse(const QString& sn) {
         QStringLiteral("jxc_kcpd"), QStringLiteral("jxc_jhd"),   QStringLiteral("jxc_shdj"),   QStringLiteral("jxc_thd"),
         QStringLiteral("jxc_lsxsd"), QStringLiteral("jxc_xsthd"), QStringLiteral("jxc_jhgl"),  QStringLiteral("jxc_wxd")};
     Transaction tx;
+    requireShownRecord(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), sn, shownRow, warehouseText::kGone);
     refuseIf(anyRowIn({QStringLiteral("jxc_kcsp")}, QStringLiteral("ck_sn"), sn), warehouseText::kHasGoods);
     refuseIf(anyRowIn(documents, QStringLiteral("ck_sn"), sn) ||
                  anyRowIn({QStringLiteral("jxc_kcdbd")}, QStringLiteral("ck_out"), sn) ||
                  anyRowIn({QStringLiteral("jxc_kcdbd")}, QStringLiteral("ck_in"), sn),
              warehouseText::kInUse);
     refuseIf(sn == QLatin1String("100001") || sn == QLatin1String("100002"), warehouseText::kBuiltIn);
-    execSQL(QStringLiteral("delete from jxc_ckxx where ck_sn=?"), {sn});
+    execSQL(QStringLiteral("delete from jxc_ckxx where id=?"), {shownRow});
     tx.commit();
 }
 
@@ -172,9 +174,10 @@ QString addStaff(StaffFields f) {
     return sn;
 }
 
-void modifyStaff(const QString& sn, StaffFields f) {
+void modifyStaff(const QString& sn, qint64 shownRow, StaffFields f) {
     trim(f);
     Transaction tx;
+    requireShownRecord(QStringLiteral("jxc_user"), QStringLiteral("u_sn"), sn, shownRow, staffText::kGone);
     checkStaffName(f.name, sn);
     execSQL(QStringLiteral("update jxc_user set u_name=?,u_jm=?,u_duty=?,u_tc=?,u_tele=?,u_address=?,u_note=?,u_cg=?,"
                            "u_xs=?,u_kc=? where u_sn=?"),
@@ -199,14 +202,15 @@ StaffFields staffFields(const QString& sn) {
     return f;
 }
 
-void deleteStaff(const QString& sn) {
+void deleteStaff(const QString& sn, qint64 shownRow) {
     Transaction tx;
-    checkStaffDeletable(sn);
-    execSQL(QStringLiteral("delete from jxc_user where u_sn=?"), {sn});
+    checkStaffDeletable(sn, shownRow);
+    execSQL(QStringLiteral("delete from jxc_user where id=?"), {shownRow});
     tx.commit();
 }
 
-void checkStaffDeletable(const QString& sn) {
+void checkStaffDeletable(const QString& sn, qint64 shownRow) {
+    requireShownRecord(QStringLiteral("jxc_user"), QStringLiteral("u_sn"), sn, shownRow, staffText::kGone);
     // Every table that names a staff member by code, and those that name one by name.
     static const QStringList byCode{
         QStringLiteral("jxc_hyxsd"), QStringLiteral("jxc_pzzc"),  QStringLiteral("jxc_ghslx"), QStringLiteral("jxc_khlx"),
@@ -294,10 +298,11 @@ QString addPaymentMethod(const QString& name) {
     return sn;
 }
 
-void deletePaymentMethod(const QString& sn) {
+void deletePaymentMethod(const QString& sn, qint64 shownRow) {
     // Vouchers keep the method's name as text, so nothing refers to the row itself.
     Transaction tx;
-    execSQL(QStringLiteral("delete from jxc_fkfs where fk_sn=?"), {sn});
+    requireShownRecord(QStringLiteral("jxc_fkfs"), QStringLiteral("fk_sn"), sn, shownRow, paymentText::kGone);
+    execSQL(QStringLiteral("delete from jxc_fkfs where id=?"), {shownRow});
     tx.commit();
 }
 
@@ -340,16 +345,18 @@ QString addRemark(const QString& text) {
     return sn;
 }
 
-void modifyRemark(const QString& sn, const QString& text) {
+void modifyRemark(const QString& sn, qint64 shownRow, const QString& text) {
     Transaction tx;
+    requireShownRecord(QStringLiteral("jxc_djbz"), QStringLiteral("dj_sn"), sn, shownRow, remarkText::kGone);
     const QString t = checkRemark(text, sn);
     execSQL(QStringLiteral("update jxc_djbz set dj_name=? where dj_sn=?"), {t, sn});
     tx.commit();
 }
 
-void deleteRemark(const QString& sn) {
+void deleteRemark(const QString& sn, qint64 shownRow) {
     Transaction tx;
-    execSQL(QStringLiteral("delete from jxc_djbz where dj_sn=?"), {sn});
+    requireShownRecord(QStringLiteral("jxc_djbz"), QStringLiteral("dj_sn"), sn, shownRow, remarkText::kGone);
+    execSQL(QStringLiteral("delete from jxc_djbz where id=?"), {shownRow});
     tx.commit();
 }
 
@@ -389,8 +396,9 @@ QString addAccount(AccountFields f) {
     return sn;
 }
 
-void modifyAccount(const QString& sn, AccountFields f) {
+void modifyAccount(const QString& sn, qint64 shownRow, AccountFields f) {
     Transaction tx;
+    requireShownRecord(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn, shownRow, accountText::kGone);
     const QString old = accountName(sn);
     refuseIf(old == kCashAccountName, accountText::kCashNoModify);
     checkAccount(f, sn);
@@ -415,17 +423,19 @@ AccountFields accountFields(const QString& sn) {
     return f;
 }
 
-void deleteAccount(const QString& sn) {
+void deleteAccount(const QString& sn, qint64 shownRow) {
     Transaction tx;
+    requireShownRecord(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn, shownRow, accountText::kGone);
     const QString name = accountName(sn);
     refuseIf(name == kCashAccountName, accountText::kCashNoDelete);
     refuseIf(nameHasJournal(name), accountText::kUsedNoDelete);
-    execSQL(QStringLiteral("delete from jxc_yhzh where yh_sn=?"), {sn});
+    execSQL(QStringLiteral("delete from jxc_yhzh where id=?"), {shownRow});
     tx.commit();
 }
 
-void setAccountOpeningBalance(const QString& sn, double amount) {
+void setAccountOpeningBalance(const QString& sn, qint64 shownRow, double amount) {
     Transaction tx;
+    requireShownRecord(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn, shownRow, accountText::kGone);
     refuseIf(nameHasJournal(accountName(sn)), accountText::kHasJournal);
     execSQL(QStringLiteral("update jxc_yhzh set yh_zje=? where yh_sn=?"), {roundTo(amount, 2), sn});
     tx.commit();

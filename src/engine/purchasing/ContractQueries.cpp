@@ -1,5 +1,6 @@
 #include "engine/purchasing/ContractQueries.h"
 
+#include "datalayer/Lookups.h"
 #include "datalayer/Refusal.h"
 #include "engine/masterdata/PartnerService.h"
 
@@ -20,13 +21,14 @@ int partnerCount(ContractSide side) {
 }
 
 Rows partnersWithContractCount(ContractSide side) {
-    return openSelect(supplierSide(side)
-                          ? QStringLiteral("select a.ghs_sn as dwsn,a.ghs_name as dwname,coalesce(b.sl,0) as htsl from "
-                                           "jxc_ghsxx a left outer join (select ghs_sn,count(*) as sl from jxc_htgl "
-                                           "group by ghs_sn) b on a.ghs_sn=b.ghs_sn order by a.id")
-                          : QStringLiteral("select a.kh_sn as dwsn,a.kh_name as dwname,coalesce(b.sl,0) as htsl from "
-                                           "jxc_khxx a left outer join (select kh_sn,count(*) as sl from jxc_khhtgl "
-                                           "group by kh_sn) b on a.kh_sn=b.kh_sn order by a.id"));
+    return openSelect(
+        supplierSide(side)
+            ? QStringLiteral("select a.id,a.ghs_sn as dwsn,a.ghs_name as dwname,coalesce(b.sl,0) as htsl from "
+                             "jxc_ghsxx a left outer join (select ghs_sn,count(*) as sl from jxc_htgl "
+                             "group by ghs_sn) b on a.ghs_sn=b.ghs_sn order by a.id")
+            : QStringLiteral("select a.id,a.kh_sn as dwsn,a.kh_name as dwname,coalesce(b.sl,0) as htsl from "
+                             "jxc_khxx a left outer join (select kh_sn,count(*) as sl from jxc_khhtgl "
+                             "group by kh_sn) b on a.kh_sn=b.kh_sn order by a.id"));
 }
 
 Rows contractsOfPartner(ContractSide side, const QString& partnerSn) {
@@ -64,7 +66,9 @@ Rows contractRecord(ContractSide side, const QString& htSn) {
                       {htSn});
 }
 
-void checkContractPartnerDeletable(ContractSide side, const QString& code) {
+void checkContractPartnerDeletable(ContractSide side, const QString& code, qint64 shownRow) {
+    const PartnerInfo& p = partnerInfo(supplierSide(side) ? PartnerKind::Supplier : PartnerKind::Customer);
+    requireShownRecord(p.table, p.sn(), code, shownRow, p.gone);
     if (supplierSide(side)) {
         refuseIf(code == kBuiltInPartnerSn, QStringLiteral("该供货商为系统内置供货商，不能删除！"));
         refuseIf(any("select ghs_sn from jxc_htgl where ghs_sn=? order by id limit 1", code),

@@ -12,7 +12,7 @@ namespace jxc {
 
 // Number of suppliers / customers.
 int partnerCount(ContractSide side);
-// Every supplier or customer (dwsn, dwname) with its number of contracts (htsl), by id.
+// Every supplier or customer (id, dwsn, dwname) with its number of contracts (htsl), by id.
 Rows partnersWithContractCount(ContractSide side);
 // Contracts (id, ht_sn, dwsn, ht_name, ht_rq, u_name) of one partner, by id.
 Rows contractsOfPartner(ContractSide side, const QString& partnerSn);
@@ -20,8 +20,9 @@ Rows contractsOfPartner(ContractSide side, const QString& partnerSn);
 Rows contractsNamed(ContractSide side, const QString& key);
 // One contract with its handler's name (u_name).
 Rows contractRecord(ContractSide side, const QString& htSn);
-// Refuses deleting a built-in partner, one with contracts or one with documents, with the
-// window's message.
-void checkContractPartnerDeletable(ContractSide side, const QString& partnerSn);
+// Refuses deleting the partner row `shownRow` the window showed with the code `partnerSn` when that row
+// no longer has the code (the partner service's message), then a built-in partner, one with contracts or
+// one with documents, with the window's message.
+void checkContractPartnerDeletable(ContractSide side, const QString& partnerSn, qint64 shownRow);
 
 }  // namespace jxc
