@@ -350,7 +350,8 @@ void GoodsEditor::classMenuDelete() {
         return;
     }
     if (row.isRoot() || !msg::ask(QStringLiteral("您确定要删除当前类别吗?"), msg::Answer::No)) return;
-    if (!attempt([&] { deleteGoodsClass(cid); })) return;
+    // A refusal (the class gone meanwhile) reads the tree again as well.
+    attempt([&] { deleteGoodsClass(cid, classTree->currentRowId()); });
     reloadClassPanel();
     emit classesChanged();
 }

@@ -244,7 +244,8 @@ void GoodsWindow::deleteClass() {
     }
     if (row.isRoot()) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前类别吗?"), msg::Answer::No)) return;
-    if (!attempt([&] { deleteGoodsClass(cid); })) return;
+    // A refusal (the class gone meanwhile) reads the tree again as well.
+    attempt([&] { deleteGoodsClass(cid, DBTreeView->currentRowId()); });
     reloadClasses();
 }
 

@@ -8,8 +8,10 @@ namespace jxc {
 
 GoodsClassModel::GoodsClassModel(QObject* parent) : QStandardItemModel(parent) {}
 
-QStandardItem* GoodsClassModel::newItem(int cid, int pid, const QString& name, const QString& sn) const {
+QStandardItem* GoodsClassModel::newItem(int cid, int pid, const QString& name, const QString& sn,
+                                        qint64 rowId) const {
     auto* item = new QStandardItem(name);
+    item->setData(rowId, RowIdRole);
     item->setData(cid, CidRole);
     item->setData(pid, PidRole);
     item->setData(sn, SnRole);
@@ -23,7 +25,7 @@ void GoodsClassModel::reload() {
     QList<QStandardItem*> items;
     for (int i = 0; i < rows.count(); ++i) {
         const int cid = rows.value(i, 0).toInt();
-        QStandardItem* item = newItem(cid, rows.value(i, 1).toInt(), rows.text(i, 2), rows.text(i, 3));
+        QStandardItem* item = newItem(cid, rows.value(i, 1).toInt(), rows.text(i, 2), rows.text(i, 3), rows.value(i, 4).toLongLong());
         items << item;
         if (!byCid_.contains(cid)) byCid_.insert(cid, item);
     }
@@ -55,13 +57,17 @@ int GoodsClassModel::pidAt(const QModelIndex& index) const {
 
 QString GoodsClassModel::snAt(const QModelIndex& index) const { return index.data(SnRole).toString(); }
 
+qint64 GoodsClassModel::rowIdAt(const QModelIndex& index) const {
+    return index.isValid() ? index.data(RowIdRole).toLongLong() : 0;
+}
+
 int GoodsClassModel::nextCid() { return nextGoodsClassCid(); }
 
 QModelIndex GoodsClassModel::addChild(const QModelIndex& parent, const QString& name) {
     QStandardItem* parentItem = parent.isValid() ? itemFromIndex(parent) : nullptr;
     const int pid = parentItem ? parentItem->data(CidRole).toInt() : 0;
     const int cid = addGoodsClassNode(pid, name);
-    QStandardItem* item = newItem(cid, pid, name, QString());
+    QStandardItem* item = newItem(cid, pid, name, QString(), goodsClassRowId(cid));
     if (parentItem)
         parentItem->appendRow(item);
     else
@@ -124,6 +130,8 @@ void GoodsClassTree::reload() {
 }
 
 int GoodsClassTree::currentCid() const { return model_->cidAt(currentIndex()); }
+
+qint64 GoodsClassTree::currentRowId() const { return model_->rowIdAt(currentIndex()); }
 
 bool GoodsClassTree::selectCid(int cid) {
     const QModelIndex i = model_->indexOfCid(cid);

@@ -16,6 +16,7 @@ public:
     static constexpr int CidRole = Qt::UserRole + 1;
     static constexpr int PidRole = Qt::UserRole + 2;
     static constexpr int SnRole = Qt::UserRole + 3;
+    static constexpr int RowIdRole = Qt::UserRole + 4;  // the class row's id, as read
 
     explicit GoodsClassModel(QObject* parent = nullptr);
 
@@ -26,6 +27,7 @@ public:
     int cidAt(const QModelIndex& index) const;  // -1 for no node
     int pidAt(const QModelIndex& index) const;
     QString snAt(const QModelIndex& index) const;
+    qint64 rowIdAt(const QModelIndex& index) const;  // 0 for no node
 
     // The next key: the highest gc_cid + 1, 0 in an empty tree.
     static int nextCid();
@@ -46,7 +48,7 @@ signals:
     void classRenamed(int cid, const QString& name);
 
 private:
-    QStandardItem* newItem(int cid, int pid, const QString& name, const QString& sn) const;
+    QStandardItem* newItem(int cid, int pid, const QString& name, const QString& sn, qint64 rowId) const;
     QHash<int, QStandardItem*> byCid_;
     std::function<void(int, const QString&)> renamer_;
 };
@@ -60,6 +62,7 @@ public:
 
     void reload();
     int currentCid() const;
+    qint64 currentRowId() const;  // the current class row's id as the tree read it; 0 for none
     bool selectCid(int cid);
     // Adds "新类别" (or `name`) under the current node and selects it; -1 when no node is current.
     int addChildToCurrent(const QString& name = QStringLiteral("新类别"));

@@ -335,7 +335,7 @@ TEST_F(NewShopDesk, AClassGoneWhileTheDeskRunsIsNeitherShownNorCharged) {
     f.sj = 30;
     f.jj = 15;
     modifyGoods(value("select id from jxc_goods where g_sn=?", {ink}).toInt(), f);
-    ASSERT_TRUE(deleteGoodsClass(classOf("墨盒")));
+    ASSERT_TRUE(deleteGoodsClass(classOf("墨盒"), goodsClassRowId(classOf("墨盒"))));
     renameClass(classOf("纸张"), "办公纸张");
 
     const Seen s = look();

@@ -10,12 +10,14 @@
 #include "engine/masterdata/GoodsService.h"
 #include "engine/masterdata/PartnerService.h"
 #include "engine/masterdata/ShopService.h"
+#include "masterdata/GoodsWindow.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/PartnerDialogs.h"
 #include "masterdata/ShopWindows.h"
 #include "purchasing/ContractWindows.h"
 #include "purchasing/PurchasingWindows.h"
 #include "ui/EditDialog.h"
+#include "ui/GoodsClassTree.h"
 #include "ui/ListWindow.h"
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
@@ -80,6 +82,11 @@ const QMap<QString, Record>& records() {
               return addGoods(f, 0, "100001");
           },
           [](const QString& code, qint64 row) { deleteGoods(code, row); }}},
+        // A class's node number is its code: drawn as the highest + 1.
+        {"goods class",
+         {"jxc_goodsclass", "gc_cid", "gc_name",
+          [](const QString& name, const QString&) { return QString::number(createGoodsClass(1, name)); },
+          [](const QString& code, qint64 row) { deleteGoodsClass(code.toInt(), row); }}},
         {"customer", partnerRecord(PartnerKind::Customer)},
         {"supplier", partnerRecord(PartnerKind::Supplier)},
         {"customer type", partnerListRecord(PartnerListKind::CustomerType)},
@@ -147,6 +154,17 @@ ShownList contractPartners(const QString& side, const QString& name) {
     return {[w] { w->btnDeleClick(); }, [w](const QString& n) { return w->selectItem(n); }};
 }
 
+// The goods window's class tree, the node of the class named current; 删除类别 as its menu runs it.
+ShownList classTree(const QString& name) {
+    auto* w = test::openWindow<GoodsWindow>("TF_Spxxgl");
+    const int cid = getFieldValue("select gc_cid from jxc_goodsclass where gc_name=?", {name}).toInt();
+    EXPECT_TRUE(w->DBTreeView->selectCid(cid));
+    return {[w] { w->deleteClass(); },
+            [w](const QString& n) {
+                return !w->DBTreeView->classModel()->findItems(n, Qt::MatchExactly | Qt::MatchRecursive).isEmpty();
+            }};
+}
+
 class ShownRowDeletion : public test::WindowTest {
 protected:
     void SetUp() override {
@@ -181,6 +199,8 @@ TEST_F(ShownRowDeletion, AListLeftOpenRefusesToDeleteTheRecordThatDrewItsRowsCod
     } cases[] = {
         {"goods", [](const Record& r, const QString& n) { return listWindow("TF_Spxxgl", r, n); }, "该商品已不存在！",
          "您确定要删除该商品信息吗！"},
+        {"goods class", [](const Record&, const QString& n) { return classTree(n); }, "该类别已不存在！",
+         "您确定要删除当前类别吗?"},
         {"customer", [](const Record& r, const QString& n) { return listWindow("TF_Khgl", r, n); }, "该客户已不存在！",
          ""},
         {"supplier", [](const Record& r, const QString& n) { return listWindow("TF_Ghsgl", r, n); },

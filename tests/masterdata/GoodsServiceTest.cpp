@@ -65,18 +65,35 @@ TEST_F(GoodsServiceTest, ClassDeleteGuardsGoodsAndTakesTheSubtree) {
     addGoodsRow(QStringLiteral("1"), QStringLiteral("本本"), goodsClass(notebook).sn);
 
     // Goods under a sub-class keep the parent.
-    EXPECT_EQ(refusalOf([&] { deleteGoodsClass(pc); }), goodsText::kClassHasGoods);
-    EXPECT_EQ(refusalOf([&] { deleteGoodsClass(kRootClassCid); }), goodsText::kClassHasGoods);
+    EXPECT_EQ(refusalOf([&] { deleteGoodsClass(pc, goodsClassRowId(pc)); }), goodsText::kClassHasGoods);
+    EXPECT_EQ(refusalOf([&] { deleteGoodsClass(kRootClassCid, goodsClassRowId(kRootClassCid)); }), goodsText::kClassHasGoods);
     EXPECT_EQ(rowCount(QStringLiteral("jxc_goodsclass")), 5);
 
     // A class with empty sub-classes goes with them, whole or nothing.
-    expectWholeOrNothing({QStringLiteral("jxc_goodsclass")}, [&] { EXPECT_TRUE(deleteGoodsClass(empty)); });
+    expectWholeOrNothing({QStringLiteral("jxc_goodsclass")}, [&] { EXPECT_TRUE(deleteGoodsClass(empty, goodsClassRowId(empty))); });
     EXPECT_EQ(rowCount(QStringLiteral("jxc_goodsclass")), 3);
 
     // "%" and "_" in a class code are no wildcards: a class coded "10_0" holds no goods of "1000".
     execSQL(QStringLiteral("update jxc_goodsclass set gc_sn='1_00' where gc_cid=?"), {pc});
     addGoodsRow(QStringLiteral("2"), QStringLiteral("x"), QStringLiteral("1000"));
-    EXPECT_EQ(refusalOf([&] { deleteGoodsClass(pc); }), QString());
+    EXPECT_EQ(refusalOf([&] { deleteGoodsClass(pc, goodsClassRowId(pc)); }), QString());
+}
+
+// A tree left open shows a class another program deleted, after which an add drew its node number
+// again: deleting the shown node refuses and leaves the new class with its sub-class.
+TEST_F(GoodsServiceTest, ClassDeleteRefusesANodeNumberDrawnAgain) {
+    const int old = createGoodsClass(kRootClassCid, QStringLiteral("旧类别"));
+    const qint64 shown = goodsClassRowId(old);
+    ASSERT_TRUE(deleteGoodsClass(old, shown));
+    const int drawn = createGoodsClass(kRootClassCid, QStringLiteral("新类别"));
+    ASSERT_EQ(drawn, old);
+    createGoodsClass(drawn, QStringLiteral("新子类"));
+    EXPECT_EQ(refusalOf([&] { deleteGoodsClass(drawn, shown); }), goodsText::kClassGone);
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_name in ('新类别','新子类')")), 2);
+    // Gone with nothing in its place: refused alike.
+    EXPECT_EQ(refusalOf([&] { deleteGoodsClass(drawn + 5, shown); }), goodsText::kClassGone);
+    EXPECT_TRUE(deleteGoodsClass(drawn, goodsClassRowId(drawn)));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_goodsclass")), 1);
 }
 
 TEST_F(GoodsServiceTest, ClassFindBindsTheTextAndTakesItLiterally) {

@@ -97,10 +97,12 @@ void checkOperatorDeletable(const QString& sn) {
     refuseIf(row.text(0, QStringLiteral("r_sn")) == kAdminRoleSn && !loggedInAsAdminRole(), kAdminOnlyText);
 }
 
-void deleteOperator(const QString& sn) {
+void deleteOperator(const QString& sn, qint64 shownRow) {
     Transaction tx;
+    requireShownRecord(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"), sn, shownRow,
+                       QStringLiteral("该操作员已不存在！"));
     checkOperatorDeletable(sn);
-    execSQL(QStringLiteral("delete from jxc_admin where a_sn=?"), {sn});
+    execSQL(QStringLiteral("delete from jxc_admin where id=?"), {shownRow});
     tx.commit();
 }
 

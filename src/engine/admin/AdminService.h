@@ -43,7 +43,9 @@ QString saveOperator(const OperatorInput& in);
 // Refuses deleting the operator of code `sn` (business done, built-in, logged in, admin role).
 void checkOperatorDeletable(const QString& sn);
 // Checks again and deletes.
-void deleteOperator(const QString& sn);
+// `shownRow` is the id of the row the list showed: a row that no longer has the code (another
+// program deleted the operator and an add drew the code again) is refused "该操作员已不存在！".
+void deleteOperator(const QString& sn, qint64 shownRow);
 // Refuses editing the operator of code `sn` (the modify dialog).
 void checkOperatorModifiable(const QString& sn);
 

@@ -44,7 +44,12 @@ int goodsClassCid(const QString& classSn) {
 }
 
 Rows goodsClassTreeRows() {
-    return openSelect(QStringLiteral("select gc_cid,gc_pid,gc_name,gc_sn from jxc_goodsclass order by id"));
+    return openSelect(QStringLiteral("select gc_cid,gc_pid,gc_name,gc_sn,id from jxc_goodsclass order by id"));
+}
+
+qint64 goodsClassRowId(int cid) {
+    return getFieldValue(QStringLiteral("select id from jxc_goodsclass where gc_cid=? order by id limit 1"), {cid})
+        .toLongLong();
 }
 
 int nextGoodsClassCid() {
@@ -91,8 +96,10 @@ void renameClass(int cid, const QString& name) {
     tx.commit();
 }
 
-bool deleteGoodsClass(int cid) {
+bool deleteGoodsClass(int cid, qint64 shownRow) {
     Transaction tx;
+    requireShownRecord(QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_cid"), QString::number(cid), shownRow,
+                       goodsText::kClassGone);
     const GoodsClassRow row = goodsClass(cid);
     if (row.cid < 0) {
         tx.commit();

@@ -33,7 +33,9 @@ int createGoodsClass(int parentCid, const QString& name = QStringLiteral("新类
 void renameClass(int cid, const QString& name);
 // Deletes the class with every class below it. Refuses "该类别下有商品信息，不能删除！" when goods
 // are filed under it or below it; returns false (nothing done) for the root.
-bool deleteGoodsClass(int cid);
+// `shownRow` is the id of the class row the tree showed: a row that no longer is the class `cid`
+// (another program deleted it, and its node number was drawn again) is refused "该类别已不存在！".
+bool deleteGoodsClass(int cid, qint64 shownRow);
 // First class whose short code or name begins with `text`; `withRoot` also admits the root.
 QString findClassName(const QString& text, bool withRoot);
 // Whether the class has sub-classes.
@@ -46,10 +48,11 @@ Rows goodsClassList();
 int goodsClassCid(const QString& classSn);
 
 // The class tree's own rows and writes (the tree widget): every class (gc_cid, gc_pid, gc_name,
-// gc_sn) by id; the next node number (highest + 1, 0 in an empty table); a row under `parentCid`
+// gc_sn, id) by id; the row id of the class `cid` (0 when none); the next node number (highest + 1, 0 in an empty table); a row under `parentCid`
 // (0: at the top) with the next node number and no code, drawn and written in one transaction;
 // the class with every class below it as the table has them; the class's name alone.
 Rows goodsClassTreeRows();
+qint64 goodsClassRowId(int cid);
 int nextGoodsClassCid();
 int addGoodsClassNode(int parentCid, const QString& name);
 void removeGoodsClassNode(int cid);
@@ -90,6 +93,7 @@ inline const QString kSnTaken = QStringLiteral("商品编号已经存在，请�
 inline const QString kInUse = QStringLiteral("该商品已发生过业务，不能删除！");
 inline const QString kGone = QStringLiteral("该商品已不存在！");
 inline const QString kClassHasGoods = QStringLiteral("该类别下有商品信息，不能删除！");
+inline const QString kClassGone = QStringLiteral("该类别已不存在！");
 inline const QString kOpeningPriceQuestion = QStringLiteral(
     "建立期初库存时，预设价格将作为商品成品价格。您确定是否继续保存？\r\n\r\n点击“是”保存数据，点击“否”修改预设进价。");
 }  // namespace goodsText

@@ -62,7 +62,10 @@ void OperatorWindow::deleteRecord() {
     const QString sn = currentSn();
     if (!attempt([&] { checkOperatorDeletable(sn); })) return;
     if (!msg::ask(QStringLiteral("您确定要删除当前操作员吗！"), msg::Answer::No)) return;
-    if (attempt([&] { deleteOperator(sn); })) reload();
+    const qint64 shownRow = grid->currentText(QStringLiteral("id")).toLongLong();
+    // A refusal (the operator gone meanwhile) reads the list again as well.
+    attempt([&] { deleteOperator(sn, shownRow); });
+    reload();
 }
 
 void OperatorWindow::copyClick() {

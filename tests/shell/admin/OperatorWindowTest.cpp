@@ -217,6 +217,23 @@ TEST_F(AdminTest, DeleteChecksInOrder) {
     EXPECT_EQ(w->grid->footerText(QStringLiteral("a_sn")), QStringLiteral("记录数：2"));
 }
 
+// The list left open while another program deleted the operator a row shows and added one that drew its
+// code again: 删除 refuses, the new operator stays and the list is read again.
+TEST_F(AdminTest, DeleteRefusesAnOperatorWhoseCodeWasDrawnAgain) {
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("闲人"), QStringLiteral("100001"));
+    OperatorWindow* w = list();
+    ASSERT_TRUE(w->selectOperator(QStringLiteral("100002")));
+    execSQL(QStringLiteral("delete from jxc_admin where a_sn='100002'"));
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("新人"), QStringLiteral("100001"));
+    messages->yes();
+    w->runDelete();
+    EXPECT_EQ(messages->texts(),
+              (QStringList{QStringLiteral("您确定要删除当前操作员吗！"), QStringLiteral("该操作员已不存在！")}));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin"), QStringLiteral("a_name='新人'")), 1);
+    ASSERT_TRUE(w->selectOperator(QStringLiteral("100002")));
+    EXPECT_EQ(w->grid->currentText(QStringLiteral("a_name")), QStringLiteral("新人"));
+}
+
 TEST_F(AdminTest, AnOperatorCannotDeleteThemself) {
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
     loginAs(QStringLiteral("甲"), QStringLiteral("100001"));

@@ -65,13 +65,23 @@ TEST_F(AuditPostingsTest, AdministrationPostingsAreWholeOrNothing) {
          }},
         {"paste operator", admin, [] { pasteOperator(copyOperator(QStringLiteral("100002"))); }},
         {"change password", admin,
-         [] { changePassword(QStringLiteral("甲"), QStringLiteral("old"), QStringLiteral("n1"), QStringLiteral("n1")); }},
-        {"delete operator", admin, [] { deleteOperator(QStringLiteral("100002")); }},
+         [] {
+             changePassword(QStringLiteral("甲"), QStringLiteral("old"), QStringLiteral("n1"), QStringLiteral("n1"));
+         }},
+        {"delete operator", admin,
+         [&] {
+             deleteOperator(QStringLiteral("100002"),
+                            idOf(QStringLiteral("jxc_admin"), QStringLiteral("a_sn='100002'")));
+         }},
         {"add role", role, [&] { saveRole(0, QStringLiteral("新角色"), someRights); }},
         {"modify role", role,
-         [&] { saveRole(idOf(QStringLiteral("jxc_role"), QStringLiteral("r_sn='100002'")), QStringLiteral("改名"), someRights); }},
+         [&] {
+             saveRole(idOf(QStringLiteral("jxc_role"), QStringLiteral("r_sn='100002'")), QStringLiteral("改名"),
+                      someRights);
+         }},
         {"delete role", role, [&] { deleteRole(idOf(QStringLiteral("jxc_role"), QStringLiteral("r_sn='100003'"))); }},
-        {"backup settings", {QStringLiteral("jxc_backup")},
+        {"backup settings",
+         {QStringLiteral("jxc_backup")},
          [] {
              BackupSettings s;
              s.exists = true;
@@ -79,8 +89,11 @@ TEST_F(AuditPostingsTest, AdministrationPostingsAreWholeOrNothing) {
              saveBackupSettings(s);
          }},
         {"branch", {QStringLiteral("jxc_fd")}, [] { saveBranch(QStringLiteral("009"), QStringLiteral("九店")); }},
-        {"wizard company step", {QStringLiteral("jxc_company")},
-         [] { saveCompany(QStringLiteral("新公司"), QStringLiteral("新"), QStringLiteral("1"), QStringLiteral("路")); }},
+        {"wizard company step",
+         {QStringLiteral("jxc_company")},
+         [] {
+             saveCompany(QStringLiteral("新公司"), QStringLiteral("新"), QStringLiteral("1"), QStringLiteral("路"));
+         }},
         {"log clearing", {QStringLiteral("jxc_log")}, [] { clearLog(); }},
     };
     execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-05-01 08:00:00','admin','登录系统')");
