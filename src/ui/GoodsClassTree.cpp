@@ -8,8 +8,7 @@ namespace jxc {
 
 GoodsClassModel::GoodsClassModel(QObject* parent) : QStandardItemModel(parent) {}
 
-QStandardItem* GoodsClassModel::newItem(int cid, int pid, const QString& name, const QString& sn,
-                                        qint64 rowId) const {
+QStandardItem* GoodsClassModel::newItem(int cid, int pid, const QString& name, const QString& sn, qint64 rowId) const {
     auto* item = new QStandardItem(name);
     item->setData(rowId, RowIdRole);
     item->setData(cid, CidRole);
@@ -25,7 +24,8 @@ void GoodsClassModel::reload() {
     QList<QStandardItem*> items;
     for (int i = 0; i < rows.count(); ++i) {
         const int cid = rows.value(i, 0).toInt();
-        QStandardItem* item = newItem(cid, rows.value(i, 1).toInt(), rows.text(i, 2), rows.text(i, 3), rows.value(i, 4).toLongLong());
+        QStandardItem* item =
+            newItem(cid, rows.value(i, 1).toInt(), rows.text(i, 2), rows.text(i, 3), rows.value(i, 4).toLongLong());
         items << item;
         if (!byCid_.contains(cid)) byCid_.insert(cid, item);
     }

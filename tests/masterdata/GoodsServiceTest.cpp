@@ -66,11 +66,13 @@ TEST_F(GoodsServiceTest, ClassDeleteGuardsGoodsAndTakesTheSubtree) {
 
     // Goods under a sub-class keep the parent.
     EXPECT_EQ(refusalOf([&] { deleteGoodsClass(pc, goodsClassRowId(pc)); }), goodsText::kClassHasGoods);
-    EXPECT_EQ(refusalOf([&] { deleteGoodsClass(kRootClassCid, goodsClassRowId(kRootClassCid)); }), goodsText::kClassHasGoods);
+    EXPECT_EQ(refusalOf([&] { deleteGoodsClass(kRootClassCid, goodsClassRowId(kRootClassCid)); }),
+              goodsText::kClassHasGoods);
     EXPECT_EQ(rowCount(QStringLiteral("jxc_goodsclass")), 5);
 
     // A class with empty sub-classes goes with them, whole or nothing.
-    expectWholeOrNothing({QStringLiteral("jxc_goodsclass")}, [&] { EXPECT_TRUE(deleteGoodsClass(empty, goodsClassRowId(empty))); });
+    expectWholeOrNothing({QStringLiteral("jxc_goodsclass")},
+                         [&] { EXPECT_TRUE(deleteGoodsClass(empty, goodsClassRowId(empty))); });
     EXPECT_EQ(rowCount(QStringLiteral("jxc_goodsclass")), 3);
 
     // "%" and "_" in a class code are no wildcards: a class coded "10_0" holds no goods of "1000".

@@ -48,9 +48,9 @@ Rows goodsClassList();
 int goodsClassCid(const QString& classSn);
 
 // The class tree's own rows and writes (the tree widget): every class (gc_cid, gc_pid, gc_name,
-// gc_sn, id) by id; the row id of the class `cid` (0 when none); the next node number (highest + 1, 0 in an empty table); a row under `parentCid`
-// (0: at the top) with the next node number and no code, drawn and written in one transaction;
-// the class with every class below it as the table has them; the class's name alone.
+// gc_sn, id) by id; the row id of the class `cid` (0 when none); the next node number (highest + 1, 0 in an empty
+// table); a row under `parentCid` (0: at the top) with the next node number and no code, drawn and written in one
+// transaction; the class with every class below it as the table has them; the class's name alone.
 Rows goodsClassTreeRows();
 qint64 goodsClassRowId(int cid);
 int nextGoodsClassCid();
