@@ -568,6 +568,9 @@ void childSweep(const QString& shop, const QString& program, Sweep& into) {
                 const QString key = QString::fromUtf8(f.value(1)) + QLatin1Char('\t') + QString::fromUtf8(f.value(2));
                 if (!into.figures.contains(key)) into.order << key;
                 into.figures[key] = Figure{f.value(3).toDouble(), f.value(4).toDouble()};
+                // Each figure as it comes, so that a long sweep can be followed (and kept when stopped).
+                std::fprintf(stderr, "    %s\t%s\t%s ms\t(floor %s)\n", qPrintable(shop), qPrintable(key),
+                             f.value(3).constData(), f.value(4).constData());
             } else if (kind == QLatin1String("AT")) {
                 at = QString::fromUtf8(f.value(1));
             } else if (kind == QLatin1String("WINDOW")) {

@@ -66,9 +66,16 @@ TEST_F(ReturnPickerGoods, EveryPageHoldsTheWholeListsRowsThereWithTheWarehousesS
     EXPECT_EQ(whole(QString()).size(), 13);  // the odd ones with a stock row
 }
 
-TEST_F(ReturnPickerGoods, APageReadsTheCustomersSalesOnce) {
-    const WindowedRows w = returnquery::soldGoodsWindow(0, QString(), "100001", true, "300001");
-    const QStringList statements = test::statementsRunBy([&] { w.rows(QString(), 0, 100); });
-    ASSERT_EQ(statements.size(), 1);
-    EXPECT_EQ(statements.first().count("jxc_lsxsd"), 1) << statements.first().toStdString();
+TEST_F(ReturnPickerGoods, APageReadsTheCustomersSalesOnceAndItsOwnRowsByTheirKeys) {
+    for (const int page : {0, 1}) {
+        SCOPED_TRACE(page);
+        const WindowedRows w = returnquery::soldGoodsWindow(page, "1001", "100001", true, "300001");
+        const QStringList statements = test::statementsRunBy([&] { w.rows(QString(), 0, 100); });
+        ASSERT_EQ(statements.size(), 1);
+        EXPECT_EQ(statements.first().count("jxc_lsxsd"), 1) << statements.first().toStdString();
+        // The page's rows are sought by their keys: the warehouse's stock rows are never gone through.
+        const QStringList plan = test::queryPlan(statements.first());
+        ASSERT_FALSE(plan.isEmpty());
+        EXPECT_TRUE(plan.first().startsWith("SEARCH a USING INTEGER PRIMARY KEY")) << plan.join(" | ").toStdString();
+    }
 }

@@ -107,7 +107,7 @@ WindowedRows soldGoodsWindow(int page, const QString& classSn, const QString& wa
         s.from += QStringLiteral(
             "a.g_sn in (select c.g_sn from jxc_lsxssp c,jxc_lsxsd d where c.gl_djh=d.gl_djh and d.kh_sn=?)");
         s.params << customerSn;
-        s.pageFrom = QStringLiteral("jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=?");
+        s.pageFrom = QStringLiteral("jxc_goods a cross join jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=?");
         s.pageParams << warehouseSn;
     } else {
         // Each goods listed seeks its own sale lines: the whole sales ledger is never read.
