@@ -35,7 +35,7 @@ Rows returnedGoodsTotals(const salesquery::DocFilter& f) {
                                      "t.sl,t.zje from jxc_goods g,(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as "
                                      "zje from jxc_xsthsp c,jxc_xsthd a,jxc_khxx b where c.gl_djh=a.gl_djh and "
                                      "a.kh_sn=b.kh_sn") +
-                          where + QStringLiteral(" group by c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
+                          where + QStringLiteral(" group by +c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
                       params);
 }
 
