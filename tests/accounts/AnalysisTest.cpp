@@ -142,6 +142,56 @@ TEST_F(SupplierAccount, SummaryHasEveryFigureOfEachSupplier) {
     EXPECT_EQ(dump(supplierAccountSummary("", from, to, true), {"ghs_sn"}), "100002");
 }
 
+// The figures the statement gave that summed each supplier's goods' sales on its own, for every
+// period and search; the period's sales are read once, not once per supplier.
+TEST_F(SupplierAccount, SummaryGivesWhatThePerSupplierSumsGaveReadingThePeriodOnce) {
+    const char* perSupplier =
+        "select p.ghs_sn,p.ghs_name,t.xsje,t.xsthje,t.xsje-t.xsthje as xshjje,t.jhje,t.jhje as ysje,t.sfje,"
+        "t.jhje-t.sfje as qkje from jxc_ghsxx p join (select q.ghs_sn,"
+        "coalesce((select sum(coalesce(m.ls_zhje,0)) from jxc_lsxssp m join jxc_lsxsd h on h.gl_djh=m.gl_djh "
+        "join jxc_goods g on g.g_sn=m.g_sn where g.ghs_sn=q.ghs_sn and h.ls_xsrq>=? and h.ls_xsrq<=?),0) as xsje,"
+        "coalesce((select sum(coalesce(m.th_zje,0)) from jxc_xsthsp m join jxc_xsthd h on h.gl_djh=m.gl_djh "
+        "join jxc_goods g on g.g_sn=m.g_sn where g.ghs_sn=q.ghs_sn and h.th_xsrq>=? and h.th_xsrq<=?),0) as xsthje,"
+        "coalesce((select sum(coalesce(j_yfje,0)) from jxc_jhd where ghs_sn=q.ghs_sn and j_jhrq>=? and "
+        "j_jhrq<=?),0)+coalesce((select sum(coalesce(th_yfje,0)) from jxc_thd where ghs_sn=q.ghs_sn and "
+        "th_thrq>=? and th_thrq<=?),0) as jhje,"
+        "coalesce((select sum(coalesce(j_sfje,0)) from jxc_jhd where ghs_sn=q.ghs_sn and j_jhrq>=? and "
+        "j_jhrq<=?),0)+coalesce((select sum(coalesce(th_sfje,0)) from jxc_thd where ghs_sn=q.ghs_sn and "
+        "th_thrq>=? and th_thrq<=?),0)+coalesce((select sum(coalesce(gf_fkje,0)) from jxc_ghsfk where "
+        "ghs_sn=q.ghs_sn and gf_fkrq>=? and gf_fkrq<=?),0) as sfje from jxc_ghsxx q) t on t.ghs_sn=p.ghs_sn "
+        "where (instr(coalesce(p.ghs_name,''),?)>0 or instr(coalesce(p.ghs_jm,''),?)>0) and (?=0 or "
+        "t.jhje-t.sfje>0.00005) order by p.id";
+    // A goods of 宏图 kept twice counts its sales twice, as the sums per supplier did.
+    execSQL(
+        "insert into jxc_goods (g_sn,g_name,g_jm,ghs_sn,g_jy) select g_sn,g_name,g_jm,ghs_sn,g_jy from jxc_goods "
+        "where g_sn=?",
+        {shop.goodsCase});
+    const QStringList f{"ghs_sn", "ghs_name", "xsje", "xsthje", "xshjje", "jhje", "ysje", "sfje", "qkje"};
+    const char* periods[][2] = {{"2026-05-01", "2026-05-31 23:59:59"},
+                                {"2026-05-20", "2026-05-20 23:59:59"},
+                                {"2026-05-19", "2026-05-19 23:59:59"},
+                                {"2027-01-01", "2027-01-31 23:59:59"}};
+    for (const auto& p : periods)
+        for (const QString& key : {QString(), QString("华强"), QString("htjx")})
+            for (const bool owing : {false, true}) {
+                SCOPED_TRACE((QString(p[0]) + " " + key + (owing ? " owing" : "")).toStdString());
+                QVariantList params;
+                for (int i = 0; i < 7; ++i) params << p[0] << p[1];
+                params << key << key << (owing ? 1 : 0);
+                EXPECT_EQ(dump(supplierAccountSummary(key, p[0], p[1], owing), f),
+                          dump(openSelect(perSupplier, params), f));
+            }
+    EXPECT_EQ(dump(supplierAccountSummary("htjx", from, to), {"xsje"}), "500");
+
+    const QStringList statements = test::statementsRunBy([&] { supplierAccountSummary("", from, to); });
+    ASSERT_EQ(statements.size(), 1);
+    const QStringList plan = test::queryPlan(statements.first());
+    for (int i = 0; i + 1 < plan.size(); ++i)
+        if (plan[i].startsWith("CORRELATED"))
+            EXPECT_FALSE(plan[i + 1].contains(" m ") || plan[i + 1].contains(" h ") || plan[i + 1].contains(" g "))
+                << plan.join(" | ").toStdString();
+}
+
 TEST_F(SupplierAccount, PaymentsListEachPaymentOnce) {
     // Cash of the receipts, the return's refund negative, each voucher with cash once (its
     // journal row) and the share taken from the advance (its voucher row).

@@ -223,23 +223,33 @@ Rows supplierGoodsSales(const QString& key, const QString& goodsKey, const QStri
 }
 
 Rows supplierAccountSummary(const QString& key, const QString& from, const QString& toEnd, bool owingOnly) {
+    // The sales and customer returns of each supplier's goods are summed once for the period, per
+    // goods and then per supplier, and joined to the suppliers: a sum sought for each supplier would
+    // read the period's whole sales once per supplier.
+    const QString bySupplier = QStringLiteral(
+        "(select g.ghs_sn as ghs_sn,sum(s.je) as je from (select m.g_sn as g_sn,sum(coalesce(m.%1,0)) as je from "
+        "%2 h join %3 m on m.gl_djh=h.gl_djh where h.%4>=? and h.%4<=? group by m.g_sn) s join jxc_goods g on "
+        "g.g_sn=s.g_sn group by g.ghs_sn)");
+    const QString sales = bySupplier.arg(QStringLiteral("ls_zhje"), QStringLiteral("jxc_lsxsd"),
+                                         QStringLiteral("jxc_lsxssp"), QStringLiteral("ls_xsrq"));
+    const QString returns = bySupplier.arg(QStringLiteral("th_zje"), QStringLiteral("jxc_xsthd"),
+                                           QStringLiteral("jxc_xsthsp"), QStringLiteral("th_xsrq"));
     return openSelect(
         QStringLiteral(
             "select p.ghs_sn,p.ghs_name,t.xsje,t.xsthje,t.xsje-t.xsthje as xshjje,t.jhje,t.jhje as ysje,t.sfje,"
-            "t.jhje-t.sfje as qkje from jxc_ghsxx p join (select q.ghs_sn,"
-            "coalesce((select sum(coalesce(m.ls_zhje,0)) from jxc_lsxssp m join jxc_lsxsd h on h.gl_djh=m.gl_djh "
-            "join jxc_goods g on g.g_sn=m.g_sn where g.ghs_sn=q.ghs_sn and h.ls_xsrq>=? and h.ls_xsrq<=?),0) as xsje,"
-            "coalesce((select sum(coalesce(m.th_zje,0)) from jxc_xsthsp m join jxc_xsthd h on h.gl_djh=m.gl_djh "
-            "join jxc_goods g on g.g_sn=m.g_sn where g.ghs_sn=q.ghs_sn and h.th_xsrq>=? and h.th_xsrq<=?),0) as xsthje,"
+            "t.jhje-t.sfje as qkje from jxc_ghsxx p join (select q.ghs_sn,coalesce(xs.je,0) as xsje,"
+            "coalesce(xt.je,0) as xsthje,"
             "coalesce((select sum(coalesce(j_yfje,0)) from jxc_jhd where ghs_sn=q.ghs_sn and j_jhrq>=? and "
             "j_jhrq<=?),0)+coalesce((select sum(coalesce(th_yfje,0)) from jxc_thd where ghs_sn=q.ghs_sn and "
             "th_thrq>=? and th_thrq<=?),0) as jhje,"
             "coalesce((select sum(coalesce(j_sfje,0)) from jxc_jhd where ghs_sn=q.ghs_sn and j_jhrq>=? and "
             "j_jhrq<=?),0)+coalesce((select sum(coalesce(th_sfje,0)) from jxc_thd where ghs_sn=q.ghs_sn and "
             "th_thrq>=? and th_thrq<=?),0)+coalesce((select sum(coalesce(gf_fkje,0)) from jxc_ghsfk where "
-            "ghs_sn=q.ghs_sn and gf_fkrq>=? and gf_fkrq<=?),0) as sfje from jxc_ghsxx q) t on t.ghs_sn=p.ghs_sn "
+            "ghs_sn=q.ghs_sn and gf_fkrq>=? and gf_fkrq<=?),0) as sfje from jxc_ghsxx q left join %1 xs on "
+            "q.ghs_sn=xs.ghs_sn left join %2 xt on q.ghs_sn=xt.ghs_sn) t on t.ghs_sn=p.ghs_sn "
             "where (instr(coalesce(p.ghs_name,''),?)>0 or instr(coalesce(p.ghs_jm,''),?)>0) and (?=0 or "
-            "t.jhje-t.sfje>0.00005) order by p.id"),
+            "t.jhje-t.sfje>0.00005) order by p.id")
+            .arg(sales, returns),
         {from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, key, key,
          owingOnly ? 1 : 0});
 }

@@ -83,12 +83,14 @@ WindowedRows windowedList(const WindowStatement& s) {
     w.rows = [s](const QString& search, int offset, int limit) {
         // The page's keys from the narrow index that keeps the order, then its rows whole.
         const Conditions keys = searchedFrom(s, search, Reading::Keys);
-        QVariantList params = s.params;
+        const bool ownPage = !s.pageFrom.isEmpty();
+        QVariantList params = ownPage ? s.pageParams : s.params;
         params += keys.params;
         params << limit << offset;
-        return openSelect(QStringLiteral("select ") + s.columns + QStringLiteral(" from ") + s.from +
-                              QStringLiteral(" and ") + s.rowKey + QStringLiteral(" in (select ") + s.rowKey +
-                              keys.sql + orderBy(s) + QStringLiteral(" limit ? offset ?)") + orderBy(s),
+        return openSelect(QStringLiteral("select ") + s.columns + QStringLiteral(" from ") +
+                              (ownPage ? s.pageFrom : s.from) + QStringLiteral(" and ") + s.rowKey +
+                              QStringLiteral(" in (select ") + s.rowKey + keys.sql + orderBy(s) +
+                              QStringLiteral(" limit ? offset ?)") + orderBy(s),
                           params);
     };
     w.position = [s](const QString& search, const QString& key) {

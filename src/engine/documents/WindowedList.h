@@ -21,6 +21,13 @@ struct WindowStatement {
     // for a name, the same values): what a page's keys and a row's place are read from.
     // `from` when empty.
     QString keyFrom;
+    // What a page's rows are read whole from once their keys are known: only the joins that give
+    // the columns, with values of its own (`pageParams`), when a condition of `from` costs more than
+    // reading it again for a page's keys (a partner's whole sales); `from` when empty. Its first
+    // table is sought by the page's keys, the others joined to it with `cross join`, so that the
+    // keys lead and no other index does.
+    QString pageFrom;
+    QVariantList pageParams;
     // The same rows as a count without a search reads them fastest (a join the engine may start from
     // either side of); `keyFrom` when empty.
     QString countFrom;

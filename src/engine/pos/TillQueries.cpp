@@ -30,12 +30,18 @@ Rows heldSaleLines(const QString& number) {
 
 Rows cashierDetail(const QString& operatorName, const QDateTime& from, const QDateTime& to) {
     return openSelect(
+        // The till's sales of the period lead, found by their time's index through a range of whole
+        // days around it (a stored time begins with its day; a day more each side covers a zone
+        // suffix); their lines are then read by number. Grouping on `+a.g_sn` keeps the goods' index
+        // of the sale lines from leading, which would read every sale line of the ledger.
         QStringLiteral("select a.g_sn,max(c.g_name) as gname,round(sum(a.ls_sl),4) as sl,"
                        "round(sum(a.ls_zje),4) as zje from jxc_lsxssp a join jxc_posxsd b on "
                        "a.gl_djh=b.gl_djh join jxc_goods c on a.g_sn=c.g_sn where a.g_sn<>'00000000' and "
-                       "coalesce(b.pos_note,'')<>'gd' and b.a_name=? and datetime(b.pos_xsrq)>=datetime(?) "
-                       "and datetime(b.pos_xsrq)<=datetime(?) group by a.g_sn order by a.g_sn desc"),
-        {operatorName, Clock::dateTimeText(from), Clock::dateTimeText(to)});
+                       "coalesce(b.pos_note,'')<>'gd' and b.a_name=? and b.pos_xsrq>=date(?,'-1 day') and "
+                       "b.pos_xsrq<date(?,'+2 day') and datetime(b.pos_xsrq)>=datetime(?) "
+                       "and datetime(b.pos_xsrq)<=datetime(?) group by +a.g_sn order by a.g_sn desc"),
+        {operatorName, Clock::dateTimeText(from), Clock::dateTimeText(to), Clock::dateTimeText(from),
+         Clock::dateTimeText(to)});
 }
 
 Rows todaysSales(const QDate& today) {

@@ -93,7 +93,7 @@ Rows returnedGoodsFound(const ReturnSearch& s) {
                        "jxc_thsp c,jxc_thd d,jxc_ghsxx e where c.gl_djh=d.gl_djh and d.ghs_sn=e.ghs_sn and "
                        "d.th_thrq>=? and d.th_thrq<=? and (lower(d.gl_djh) like lower(?) escape '\\' or "
                        "lower(e.ghs_name) like lower(?) escape '\\' or lower(e.ghs_jm) like lower(?) escape '\\')") +
-            f + QStringLiteral(" group by c.g_sn) b where a.g_sn=b.g_sn order by a.id"),
+            f + QStringLiteral(" group by +c.g_sn) b where a.g_sn=b.g_sn order by a.id"),
         p);
 }
 
@@ -148,7 +148,7 @@ Rows receivedGoodsFound(const ReturnSearch& s) {
             "d.j_jhrq>=? and d.j_jhrq<=? and (lower(d.j_sn) like lower(?) escape '\\' or lower(e.ghs_name) like "
             "lower(?) "
             "escape '\\' or lower(e.ghs_jm) like lower(?) escape '\\' or lower(e.ghs_sn) like lower(?) escape '\\')") +
-            f + QStringLiteral(" group by c.g_sn) b where a.g_sn=b.g_sn order by a.id"),
+            f + QStringLiteral(" group by +c.g_sn) b where a.g_sn=b.g_sn order by a.id"),
         p);
 }
 

@@ -35,7 +35,7 @@ Rows returnedGoodsTotals(const salesquery::DocFilter& f) {
                                      "t.sl,t.zje from jxc_goods g,(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as "
                                      "zje from jxc_xsthsp c,jxc_xsthd a,jxc_khxx b where c.gl_djh=a.gl_djh and "
                                      "a.kh_sn=b.kh_sn") +
-                          where + QStringLiteral(" group by c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
+                          where + QStringLiteral(" group by +c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
                       params);
 }
 
@@ -103,10 +103,12 @@ WindowedRows soldGoodsWindow(int page, const QString& classSn, const QString& wa
     s.from = QStringLiteral("jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=? and a.g_sn<>'00000000' and ");
     s.params << warehouseSn;
     if (ownCustomer) {
-        // The customer's few sales are read once.
+        // The customer's sales are read once a statement; a page reads them for its keys alone.
         s.from += QStringLiteral(
             "a.g_sn in (select c.g_sn from jxc_lsxssp c,jxc_lsxsd d where c.gl_djh=d.gl_djh and d.kh_sn=?)");
         s.params << customerSn;
+        s.pageFrom = QStringLiteral("jxc_goods a cross join jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=?");
+        s.pageParams << warehouseSn;
     } else {
         // Each goods listed seeks its own sale lines: the whole sales ledger is never read.
         s.from += QStringLiteral(

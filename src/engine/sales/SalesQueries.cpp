@@ -106,6 +106,8 @@ Rows saleHeaders(const DocFilter& f) {
         params);
 }
 
+// The goods' totals of the documents found (here and in the other document queries) group on
+// `+c.g_sn`: the period's headers lead by their date, never the lines' goods index through every line.
 Rows soldGoodsTotals(const DocFilter& f) {
     QVariantList params;
     const QString where =
@@ -114,7 +116,7 @@ Rows soldGoodsTotals(const DocFilter& f) {
         QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,t.sl,"
                        "t.zje from jxc_goods g,(select c.g_sn,sum(c.ls_sl) as sl,sum(c.ls_zje) as zje from "
                        "jxc_lsxssp c,jxc_lsxsd d,jxc_khxx e where c.gl_djh=d.gl_djh and d.kh_sn=e.kh_sn") +
-            where + QStringLiteral(" group by c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
+            where + QStringLiteral(" group by +c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
         params);
 }
 

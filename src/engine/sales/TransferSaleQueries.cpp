@@ -82,7 +82,7 @@ Rows transferSaleGoodsSummary(const QString& key, const QString& from, const QSt
                        "jxc_lsxssp c,jxc_lsxsd a,jxc_khxx b where c.gl_djh=a.gl_djh and a.kh_sn=b.kh_sn "
                        "and a.ls_dhbz=1 and c.ls_dhbz=1 and a.ls_xsrq>=? and a.ls_xsrq<=? and "
                        "(lower(a.gl_djh) like ? escape '\\' or lower(b.kh_name) like ? escape '\\' or "
-                       "lower(b.kh_jm) like ? escape '\\') group by c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
+                       "lower(b.kh_jm) like ? escape '\\') group by +c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
         {from, to, k, k, k});
 }
 

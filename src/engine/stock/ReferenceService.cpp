@@ -78,14 +78,18 @@ stockquery::Query candidatesByCondition(const QString& from, const QString& to, 
                                         double soldAbove, double stockBelow) {
     const QString end = to + QStringLiteral(" 23:59:59");
     stockquery::Query q;
+    // The period's sales and returns summed per goods first, read through their headers' dates: the
+    // goods sold in the period are the only ones shown, so no goods is visited without a line.
     q.sql = QStringLiteral(
-                "select s.* from (select g.g_sn,g.g_name,g.dw_name,g.gg_name,g.color_name,g.g_kc,c.gc_name,"
-                "coalesce((select sum(l.ls_sl) from jxc_lsxssp l join jxc_lsxsd h on l.gl_djh=h.gl_djh "
-                "where l.g_sn=g.g_sn and h.ls_xsrq>=? and h.ls_xsrq<=?),0)-"
-                "coalesce((select sum(l.th_sl) from jxc_xsthsp l join jxc_xsthd h on l.gl_djh=h.gl_djh "
-                "where l.g_sn=g.g_sn and h.th_xsrq>=? and h.th_xsrq<=?),0) as xssl "
-                "from jxc_goods g join jxc_goodsclass c on g.gc_sn=c.gc_sn where g.g_jy=0 and g.g_sn<>? and g.gc_sn") +
-            kLike + QStringLiteral(") s where abs(s.xssl)>0.00005 and (s.xssl>? or s.g_kc<?) order by s.g_sn");
+                "select g.g_sn,g.g_name,g.dw_name,g.gg_name,g.color_name,g.g_kc,c.gc_name,x.xssl from "
+                "(select g_sn,coalesce(sum(sold),0)-coalesce(sum(back),0) as xssl from "
+                "(select l.g_sn as g_sn,l.ls_sl as sold,null as back from jxc_lsxsd h join jxc_lsxssp l "
+                "on l.gl_djh=h.gl_djh where h.ls_xsrq>=? and h.ls_xsrq<=? union all "
+                "select l.g_sn,null,l.th_sl from jxc_xsthd h join jxc_xsthsp l on l.gl_djh=h.gl_djh "
+                "where h.th_xsrq>=? and h.th_xsrq<=?) group by g_sn) x "
+                "join jxc_goods g on g.g_sn=x.g_sn join jxc_goodsclass c on g.gc_sn=c.gc_sn "
+                "where g.g_jy=0 and g.g_sn<>? and g.gc_sn") +
+            kLike + QStringLiteral(" and abs(x.xssl)>0.00005 and (x.xssl>? or g.g_kc<?) order by g.g_sn,g.id");
     q.params << from << end << from << end << stockquery::kReservedGoods << likeLiteral(classSn) + QLatin1Char('%')
              << soldAbove << stockBelow;
     return q;
