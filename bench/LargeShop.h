@@ -271,48 +271,16 @@ inline void fillDocuments(sqlite3* db, const Size& size) {
                 .text(partnerName)
                 .run();
         }
-        switch (kind) {
-            case Sale:
-                saleHead.text(number)
-                    .text(partnerSn)
-                    .text(utf8(kMain))
-                    .text(dateText)
-                    .real(total)
-                    .real(total)
-                    .text(utf8(kStaff))
-                    .run();
-                break;
-            case Receipt:
-                receiptHead.text(number)
-                    .text(partnerSn)
-                    .text(utf8(kMain))
-                    .text(dateText)
-                    .real(total)
-                    .real(total)
-                    .text(utf8(kStaff))
-                    .run();
-                break;
-            case Return:
-                returnHead.text(number)
-                    .text(partnerSn)
-                    .text(utf8(kMain))
-                    .text(dateText)
-                    .real(total)
-                    .real(total)
-                    .text(utf8(kStaff))
-                    .run();
-                break;
-            case PurchaseReturn:
-                purchaseReturnHead.text(number)
-                    .text(partnerSn)
-                    .text(utf8(kMain))
-                    .text(dateText)
-                    .real(total)
-                    .real(total)
-                    .text(utf8(kStaff))
-                    .run();
-                break;
-        }
+        // Every header kind takes the same values in the same order.
+        Insert* head[] = {&saleHead, &receiptHead, &returnHead, &purchaseReturnHead};
+        head[kind]->text(number)
+            .text(partnerSn)
+            .text(utf8(kMain))
+            .text(dateText)
+            .real(total)
+            .real(total)
+            .text(utf8(kStaff))
+            .run();
     }
 }
 

@@ -92,6 +92,17 @@ void expectStockSumsAgree() {
     }
 }
 
+QStringList rowContents(const Rows& rows) {
+    QStringList out;
+    for (int r = 0; r < rows.count(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rows.columns().size(); ++c)
+            cells << rows.columns().at(c) + QLatin1Char('=') + rows.text(r, c);
+        out << cells.join(QLatin1Char(','));
+    }
+    return out;
+}
+
 QStringList tableContents(const QStringList& tables) {
     QStringList out;
     for (const QString& t : tables) {

@@ -72,6 +72,8 @@ void expectRefusals(const Form& good, const Input& input, const std::vector<Spoi
 
 // Every row of the tables as text (in rowid order), so that any change shows.
 QStringList tableContents(const QStringList& tables);
+// Each row of `rows` as one text, "column=value,..." in the rows' order: two statements' rows compared.
+QStringList rowContents(const Rows& rows);
 
 // Runs `posting` with a failure injected at its first statement, then its second, and so on, and
 // expects every table of `tables` unchanged after each failed run; the first run that reaches its

@@ -80,15 +80,7 @@ protected:
     }
 
     // Every cell of every row, in order.
-    static QStringList contents(const Rows& rows) {
-        QStringList out;
-        for (int r = 0; r < rows.count(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < rows.columns().size(); ++c) cells << rows.columns().at(c) + "=" + rows.text(r, c);
-            out << cells.join(",");
-        }
-        return out;
-    }
+    static QStringList contents(const Rows& rows) { return test::rowContents(rows); }
     static QStringList codes(const Rows& rows, const char* field) {
         QStringList out;
         for (int r = 0; r < rows.count(); ++r) out << rows.text(r, field) + "/" + rows.text(r, "id");

@@ -44,15 +44,7 @@ protected:
             execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje,ls_dj) values (?,?,?,?,1)",
                     {number, g, q, amount});
     }
-    static QStringList contents(const Rows& rows) {
-        QStringList out;
-        for (int r = 0; r < rows.count(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < rows.columns().size(); ++c) cells << rows.columns().at(c) + "=" + rows.text(r, c);
-            out << cells.join(",");
-        }
-        return out;
-    }
+    static QStringList contents(const Rows& rows) { return test::rowContents(rows); }
 };
 
 QDateTime at(const char* text) { return QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss"); }

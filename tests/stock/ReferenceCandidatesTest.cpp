@@ -58,15 +58,7 @@ protected:
             execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_sl,th_dj,th_zje) values (?,?,?,1,?)", {number, g, q, q});
     }
     // Every cell of every row, in order.
-    static QStringList contents(const Rows& rows) {
-        QStringList out;
-        for (int r = 0; r < rows.count(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < rows.columns().size(); ++c) cells << rows.columns().at(c) + "=" + rows.text(r, c);
-            out << cells.join(",");
-        }
-        return out;
-    }
+    static QStringList contents(const Rows& rows) { return test::rowContents(rows); }
     static QStringList byEveryGoods(const QString& from, const QString& to, const QString& classSn, double sold,
                                     double stock) {
         const QString end = to + " 23:59:59";
