@@ -96,11 +96,7 @@ TEST_F(LedgerPlans, TheDeletionsSearchAlikeWhateverOrderTheIndexesWereMadeIn) {
         for (const QString& step : plan) EXPECT_FALSE(readsHistory(step, ledgerNames(sql))) << step.toStdString();
     }
     // The indexes made the other way round, and as an upgrade leaves them: each made last in turn.
-    const QStringList made = test::indexesOf("jxc_goodslist");
-    QList<QStringList> orders{QStringList(made.crbegin(), made.crend())};
-    for (const QString& last : made)
-        orders << QStringList(made).filter(QRegularExpression("^(?!" + last + "$)")) + QStringList{last};
-    for (const QStringList& order : orders) {
+    for (const QStringList& order : test::otherIndexOrders("jxc_goodslist")) {
         SCOPED_TRACE(order.join(", ").toStdString());
         ASSERT_NO_FATAL_FAILURE(test::remakeIndexes("jxc_goodslist", order));
         for (const QString& sql : statements)

@@ -354,6 +354,17 @@ QStringList indexesOf(const QString& table) {
     return names;
 }
 
+QList<QStringList> otherIndexOrders(const QString& table) {
+    const QStringList made = indexesOf(table);
+    QList<QStringList> orders{QStringList(made.crbegin(), made.crend())};
+    for (const QString& last : made) {
+        QStringList order = made;
+        order.removeAll(last);
+        orders << order + QStringList{last};
+    }
+    return orders;
+}
+
 void remakeIndexes(const QString& table, const QStringList& order) {
     QHash<QString, QString> made;
     const Rows r =

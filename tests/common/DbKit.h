@@ -152,5 +152,8 @@ QStringList queryPlan(const QString& sql);
 // SQLite weighs indexes that serve a statement equally in the order they were made.
 QStringList indexesOf(const QString& table);
 void remakeIndexes(const QString& table, const QStringList& order);
+// The orders worth trying: `table`'s indexes made the other way round, and each made last in turn
+// (as an upgrade that adds it leaves them).
+QList<QStringList> otherIndexOrders(const QString& table);
 
 }  // namespace jxc::test

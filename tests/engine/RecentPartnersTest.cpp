@@ -152,11 +152,7 @@ TEST_F(RecentPartners, FindEachPartnersLatestDocumentByOneSeekWhateverOrderTheIn
     }
     // The ledger's indexes made the other way round, and each made last in turn, as an upgrade
     // leaves them.
-    const QStringList made = test::indexesOf("jxc_goodslist");
-    QList<QStringList> orders{QStringList(made.crbegin(), made.crend())};
-    for (const QString& last : made)
-        orders << QStringList(made).filter(QRegularExpression("^(?!" + last + "$)")) + QStringList{last};
-    for (const QStringList& order : orders) {
+    for (const QStringList& order : test::otherIndexOrders("jxc_goodslist")) {
         SCOPED_TRACE(order.join(", ").toStdString());
         ASSERT_NO_FATAL_FAILURE(test::remakeIndexes("jxc_goodslist", order));
         for (const QString& sql : statements)
