@@ -531,11 +531,7 @@ TEST_F(GoodsPickerPaging, ReadsItsGoodsThroughIndexesWhateverOrderTheyWereMadeIn
                 << step.toStdString();
         }
     }
-    const QStringList made = test::indexesOf("jxc_goods");
-    QList<QStringList> orders{QStringList(made.crbegin(), made.crend())};
-    for (const QString& last : made)
-        orders << QStringList(made).filter(QRegularExpression("^(?!" + last + "$)")) + QStringList{last};
-    for (const QStringList& order : orders) {
+    for (const QStringList& order : test::otherIndexOrders("jxc_goods")) {
         SCOPED_TRACE(order.join(", ").toStdString());
         ASSERT_NO_FATAL_FAILURE(test::remakeIndexes("jxc_goods", order));
         for (const QString& sql : statements)
