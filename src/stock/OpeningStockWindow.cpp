@@ -153,12 +153,10 @@ OpeningStockWindow::OpeningStockWindow(QWidget* parent) : JxcDialog(parent) {
         menu.addAction(QStringLiteral("显示该类别商品(&Y)"), this, [this] {
             if (cxGridStock->currentRow() < 0) return;
             tkey2->clear();
-            cxGridStock->setQuickFilter(QString());
-            cxGridStock->setPrefixFilter(QStringLiteral("gc_sn"), cxGridStock->currentText(QStringLiteral("gc_sn")));
+            showStock(cxGridStock->currentText(QStringLiteral("gc_sn")), QString());
         });
         menu.addAction(QStringLiteral("显示所有商品(&Z)"), this, [this] {
             tkey2->clear();
-            cxGridStock->setPrefixFilter(QString(), QString());
             btnSearchClick();
         });
         menu.exec(cxGridStock->mapToGlobal(p));
@@ -220,18 +218,21 @@ void OpeningStockWindow::FormActivate() {
 
 void OpeningStockWindow::loadGoods() {
     if (initialising_) return;
-    Grid* g = goodsList();
-    g->setRows(openingstock::goodsWithoutStock(warehouseSn(), cxPage->currentIndex() == 1, classSn_));
-    g->setQuickFilter(tKey->text().trimmed());
+    goodsList()->setWindowed(openingstock::goodsWithoutStock(warehouseSn(), cxPage->currentIndex() == 1, classSn_),
+                             tKey->text().trimmed());
 }
 
 void OpeningStockWindow::loadStock() {
     if (initialising_) return;
-    cxGridStock->setRows(openingstock::stockRows(warehouseSn()));
-    cxGridStock->setQuickFilter(tkey2->text().trimmed());
+    showStock(QString(), tkey2->text().trimmed());
 }
 
-void OpeningStockWindow::btnSearchClick() { cxGridStock->setQuickFilter(tkey2->text().trimmed()); }
+void OpeningStockWindow::showStock(const QString& classPrefix, const QString& search) {
+    cxGridStock->setWindowed(openingstock::stockRows(warehouseSn(), classPrefix), search);
+}
+
+// A search replaces the class shown by the menu, as every search of the whole list does.
+void OpeningStockWindow::btnSearchClick() { showStock(QString(), tkey2->text().trimmed()); }
 
 void OpeningStockWindow::btnAddClick() {
     Grid* g = goodsList();

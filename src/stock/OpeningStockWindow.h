@@ -47,6 +47,9 @@ public:
     void loadStock();
     // Both lists again, after an opening or a correction.
     void showAgain();
+    // The warehouse's stock rows of the classes whose code begins with `classPrefix` (all when
+    // empty), searched for `search`.
+    void showStock(const QString& classPrefix, const QString& search);
     void btnAddClick();
     void btnModiClick();
     void btnSearchClick();
