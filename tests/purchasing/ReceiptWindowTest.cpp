@@ -116,6 +116,18 @@ protected:
     T* dialog(const char* name) {
         return WindowRegistry::windowAs<T>(name);
     }
+    // The new-goods dialog just opened: 希捷硬盘 (20000001, 台) of class 2 at `price`, saved.
+    void saveNewDisk(ReceiptNewGoodsDialog* goods, double price) {
+        settle();
+        goods->showClassPanel();
+        goods->classTree->selectCid(2);
+        goods->takeClass();
+        goods->g_sn->setText("20000001");
+        goods->g_name->setText("希捷硬盘");
+        goods->ComDw->setCurrentIndex(goods->ComDw->findText("台"));
+        goods->g_jj->setValue(price);
+        ASSERT_TRUE(goods->btnOKClick());
+    }
     void scan(const QString& code) {
         w->tSptm->setText(code);
         w->tSptmEnter();
@@ -497,15 +509,7 @@ TEST_F(ReceiptWindowTest, TypedLinesStayWhenTheFocusComesBack) {
     w->btnAddNewClick();
     auto* goods = dialog<ReceiptNewGoodsDialog>("TF_Cgjh_Goods_Add");
     ASSERT_NE(goods, nullptr);
-    settle();
-    goods->showClassPanel();
-    goods->classTree->selectCid(2);
-    goods->takeClass();
-    goods->g_sn->setText("20000001");
-    goods->g_name->setText("希捷硬盘");
-    goods->ComDw->setCurrentIndex(goods->ComDw->findText("台"));
-    goods->g_jj->setValue(12);
-    ASSERT_TRUE(goods->btnOKClick());
+    ASSERT_NO_FATAL_FAILURE(saveNewDisk(goods, 12));
     auto* sele = dialog<ReceiptLineDialog>("TF_Cgjh_Sele");
     ASSERT_TRUE(sele->isVisible());
     settle();
@@ -747,15 +751,7 @@ TEST_F(ReceiptWindowTest, AGoodsAddedInThePickerIsShownAndCurrentWhateverWasSear
     picker->btnNewClick();
     auto* goods = dialog<ReceiptNewGoodsDialog>("TF_Cgjh_Goods_Add");
     ASSERT_TRUE(goods && goods->isVisible());
-    settle();
-    goods->showClassPanel();
-    goods->classTree->selectCid(2);
-    goods->takeClass();
-    goods->g_sn->setText("20000001");
-    goods->g_name->setText("希捷硬盘");
-    goods->ComDw->setCurrentIndex(goods->ComDw->findText("台"));
-    goods->g_jj->setValue(300);
-    ASSERT_TRUE(goods->btnOKClick());
+    ASSERT_NO_FATAL_FAILURE(saveNewDisk(goods, 300));
     auto* sele = dialog<ReceiptLineDialog>("TF_Cgjh_Sele");
     ASSERT_TRUE(sele->isVisible());
     EXPECT_EQ(picker->tkey->text(), "");
