@@ -2,6 +2,7 @@
 
 #include "datalayer/DbFiles.h"
 #include "ui/FileDialogs.h"
+#include "ui/JobProgress.h"
 #include "ui/JxcDialog.h"
 #include "ui/MessageService.h"
 #include "ui/PrintPreview.h"
@@ -809,45 +810,6 @@ private:
     };
     std::list<std::pair<int, PageDoc>> pageDocs_;
     ListWork work_;
-};
-
-// A long job shows how far it is and can be stopped.
-class JobProgress {
-public:
-    JobProgress(QWidget* parent, int total, bool atOnce) : parent_(parent), total_(total), atOnce_(atOnce) {
-        timer_.start();
-    }
-    // False once the user stopped the job. The dialog follows the job a few times a second.
-    bool step(int done, const QString& label) {
-        const qint64 now = timer_.elapsed();
-        if (!dialog_ && (atOnce_ || now > 800)) {
-            dialog_ = std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, total_, parent_);
-            dialog_->setWindowTitle(QStringLiteral("打印"));
-            dialog_->setWindowModality(Qt::ApplicationModal);
-            dialog_->setMinimumDuration(0);
-            dialog_->setAutoClose(false);
-            dialog_->setAutoReset(false);
-            dialog_->show();
-            shownAt_ = -1;
-        }
-        if (dialog_ && (shownAt_ < 0 || now - shownAt_ >= 100 || done >= total_)) {
-            shownAt_ = now;
-            dialog_->setLabelText(label);
-            dialog_->setMaximum(total_);
-            dialog_->setValue(std::min(done, total_));
-            QCoreApplication::processEvents();
-        }
-        return !(dialog_ && dialog_->wasCanceled());
-    }
-    void setTotal(int total) { total_ = total; }
-
-private:
-    QWidget* parent_;
-    int total_;
-    bool atOnce_;
-    QElapsedTimer timer_;
-    qint64 shownAt_ = -1;
-    std::unique_ptr<QProgressDialog> dialog_;
 };
 
 // Lists this long show their progress from the start.

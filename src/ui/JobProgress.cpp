@@ -1,0 +1,40 @@
+#include "ui/JobProgress.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <algorithm>
+
+namespace jxc {
+
+JobProgress::JobProgress(QWidget* parent, int total, bool atOnce, const QString& title)
+    : parent_(parent), total_(total), atOnce_(atOnce), title_(title) {
+    timer_.start();
+}
+
+JobProgress::~JobProgress() = default;
+
+bool JobProgress::step(int done, const QString& label) {
+    const qint64 now = timer_.elapsed();
+    if (!dialog_ && (atOnce_ || now > kShowAfterMs)) {
+        dialog_ = std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, total_, parent_);
+        dialog_->setWindowTitle(title_);
+        dialog_->setWindowModality(Qt::ApplicationModal);
+        dialog_->setMinimumDuration(0);
+        dialog_->setAutoClose(false);
+        dialog_->setAutoReset(false);
+        dialog_->show();
+        shownAt_ = -1;
+    }
+    if (dialog_ && (shownAt_ < 0 || now - shownAt_ >= 100 || done >= total_)) {
+        shownAt_ = now;
+        dialog_->setLabelText(label);
+        dialog_->setMaximum(total_);
+        dialog_->setValue(std::min(done, total_));
+        QCoreApplication::processEvents();
+    }
+    return !cancelled();
+}
+
+bool JobProgress::cancelled() const { return dialog_ && dialog_->wasCanceled(); }
+
+}  // namespace jxc

@@ -1,0 +1,41 @@
+#pragma once
+// The progress every long job of a window shows: a bar that follows the job and 取消 (or Esc),
+// shown once the job has run a moment (or at once), the program repainting and answering meanwhile.
+
+#include <QElapsedTimer>
+#include <QString>
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+namespace jxc {
+
+class JobProgress {
+public:
+    // `total` steps (0: not known yet, the bar moves to and fro); `atOnce` shows the bar from the start.
+    JobProgress(QWidget* parent, int total, bool atOnce, const QString& title = QStringLiteral("打印"));
+    ~JobProgress();
+    JobProgress(const JobProgress&) = delete;
+    JobProgress& operator=(const JobProgress&) = delete;
+
+    // Reports `done` steps; false once the user stopped the job. The window follows the job a few
+    // times a second, and the program handles its events meanwhile.
+    bool step(int done, const QString& label);
+    void setTotal(int total) { total_ = total; }
+    bool cancelled() const;
+
+    // How long a job runs before its bar shows.
+    static constexpr qint64 kShowAfterMs = 200;
+
+private:
+    QWidget* parent_;
+    int total_;
+    bool atOnce_;
+    QString title_;
+    QElapsedTimer timer_;
+    qint64 shownAt_ = -1;
+    std::unique_ptr<QProgressDialog> dialog_;
+};
+
+}  // namespace jxc
