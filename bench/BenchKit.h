@@ -7,11 +7,14 @@
 
 #include <sqlite3.h>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -21,6 +24,41 @@
 namespace jxc::bench {
 
 inline double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+// What a user sees of an action: the longest the event loop went without turning while it ran
+// (the freeze), beside its whole time. The action runs from the event loop, as a click would.
+struct Stall {
+    double longestMs = 0;
+    double wholeMs = 0;
+};
+inline Stall measureStall(const std::function<void()>& action) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    Stall stall;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        last = clock.nsecsElapsed();
+        tick.start();
+        QElapsedTimer whole;
+        whole.start();
+        action();
+        stall.wholeMs = ms(whole);
+        longest = std::max(longest, clock.nsecsElapsed() - last);
+        tick.stop();
+        loop.quit();
+    });
+    loop.exec();
+    stall.longestMs = longest / 1e6;
+    return stall;
+}
 
 // A fresh shop in `home` with admin logged in, on the benches' day (2026-05-20, 10:00).
 inline void openFreshShop(QTemporaryDir& home) {
