@@ -953,7 +953,7 @@ static FileCheck examineFile(const QString& path, bool needWrite, bool full) {
         return refuse(DbFault::NotOurs, notOurs);
     } else if (facts.tables == 0 && facts.userVersion == 0) {
         c.status = FileCheck::Fresh;
-    } else if (facts.userVersion == kSchemaVersion && facts.hasShopTables) {
+    } else if (facts.userVersion >= kOldestSchemaVersion && facts.userVersion <= kSchemaVersion && facts.hasShopTables) {
         c.status = FileCheck::Ours;
         c.unmarked = true;
     } else {

@@ -356,7 +356,27 @@ void createSchema() {
     tx.commit();
 }
 
+namespace {
+
+bool hasColumn(const QString& table, const QString& column) {
+    return !openSelect(QStringLiteral("select 1 from pragma_table_info(?) where name=?"), {table, column}).isEmpty();
+}
+
+// Version 1 files may already hold the cost marks and move counts, written by a version that kept them
+// but did not raise the file's version, and then by one that did not keep them: such marks may name a
+// receipt that no longer set the cost, and such counts miss moves. They are cleared, so that a deletion
+// judges those rows as rows from before the marks were kept (the cost by its value, the row kept).
+void clearMarksOfVersion1(bool marksPresent) {
+    if (!marksPresent) return;
+    execSQL(QStringLiteral("update jxc_kcsp set kc_cbly=null,kc_ydcs=null where kc_cbly is not null or kc_ydcs is not null"));
+    execSQL(QStringLiteral("update jxc_goods set g_pjly=null where g_pjly is not null"));
+}
+
+}  // namespace
+
 void addMissingColumns() {
+    const int version = getFieldValue(QStringLiteral("pragma user_version")).toInt();
+    const bool marksPresent = version < 2 && hasColumn(QStringLiteral("jxc_kcsp"), QStringLiteral("kc_cbly"));
     for (const char* added : kAddedLater) {
         const QString name = QString::fromLatin1(added);
         if (openSelect(QStringLiteral("select name from pragma_table_info(?)"), {name}).isEmpty()) {
@@ -380,6 +400,10 @@ void addMissingColumns() {
             if (sql.startsWith(plain)) execSQL(plain + QStringLiteral("if not exists ") + sql.mid(plain.size()));
     }
     stocksums::ensure();
+    if (version < kSchemaVersion) {
+        if (version < 2) clearMarksOfVersion1(marksPresent);
+        execSQL(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    }
 }
 
 void installSchemaCreator() {

@@ -8,14 +8,19 @@
 
 namespace jxc {
 
-// Recorded in PRAGMA user_version of every database created here.
-inline constexpr int kSchemaVersion = 1;
+// Recorded in PRAGMA user_version of every database created or upgraded here. A program refuses a
+// file of a higher version, so a version that does not keep what this one keeps never writes it.
+// 2: the stock rows and goods keep what set their cost and count the moves standing on them.
+inline constexpr int kSchemaVersion = 2;
+// The oldest version an upgrade takes (files from before the application id carry it too).
+inline constexpr int kOldestSchemaVersion = 1;
 
 // Creates every table with its seed rows in the connected (empty) database, in one transaction.
 void createSchema();
 // Adds to the tables of the connected database the columns their definitions gained later, so an
 // older file keeps working (a column added at the end of a definition, null in existing rows),
-// the plain indexes the definitions gained, and the kept stock sums (datalayer/StockSums.h).
+// the plain indexes the definitions gained, and the kept stock sums (datalayer/StockSums.h); a file
+// of an older version is raised to kSchemaVersion in the same transaction.
 void addMissingColumns();
 // Registers createSchema as the creator of a missing database file and addMissingColumns as the
 // upgrade of an existing one.

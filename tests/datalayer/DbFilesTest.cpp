@@ -277,6 +277,48 @@ TEST_F(DbFiles, OurDatabaseFromBeforeTheMarkIsAcceptedAndMarked) {
     EXPECT_EQ(getFieldValue("PRAGMA application_id").toInt(), Db::kApplicationId);
 }
 
+// A file of version 1 may hold cost marks and move counts that a version which did not keep them
+// left stale. Opening it, or loading a backup of it, raises it to this version and clears them in one
+// transaction (a failure halfway leaves it as it was); the marks this version writes stay.
+TEST_F(DbFiles, AnOlderVersionIsRaisedAndItsMarksClearedWhetherOpenedOrRestored) {
+    const auto makeVersion1 = [&](const QString& fileName) {
+        const QString path = makeOurDatabase(fileName);
+        OtherConnection other(path);
+        EXPECT_FALSE(other.run("insert into jxc_goods (g_sn,g_name,g_pjly) values ('G1','电源',7)").isValid());
+        EXPECT_FALSE(other.run("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_cbly,kc_ydcs) values "
+                               "('G1','01',6,32,7,3)")
+                         .isValid());
+        EXPECT_FALSE(other.run("PRAGMA user_version = 1").isValid());
+        return path;
+    };
+    const QString marks = "select coalesce(k.kc_cbly,'null')||'/'||coalesce(k.kc_ydcs,'null')||'/'||"
+                          "coalesce(g.g_pjly,'null')||'/'||k.kc_sl||'/'||k.kc_cbj from jxc_kcsp k join jxc_goods g "
+                          "on g.g_sn=k.g_sn where k.g_sn='G1'";
+
+    const QString older = makeVersion1("v1.db");
+    Db::failAfterStatements(1);
+    EXPECT_THROW(Db::connectDatabase("v1.db"), DbError);
+    Db::failAfterStatements(0);
+    {
+        OtherConnection other(older);
+        EXPECT_EQ(other.value("PRAGMA user_version"), "1");
+        EXPECT_EQ(other.value(marks), "7/3/7/6/32");
+    }
+    Db::connectDatabase("v1.db");
+    EXPECT_EQ(getFieldValue("PRAGMA user_version").toInt(), kSchemaVersion);
+    EXPECT_EQ(getFieldValue(marks), "null/null/null/6/32");
+    execSQL("update jxc_kcsp set kc_cbly=9,kc_ydcs=1 where g_sn='G1'");
+    Db::connectDatabase("v1.db");
+    EXPECT_EQ(getFieldValue(marks), "9/1/null/6/32");
+
+    // A backup of version 1 restored into the database in use.
+    const QString backup = makeVersion1("v1backup.db");
+    Db::connectDatabase();
+    loadIntoCurrentDatabase(backup);
+    EXPECT_EQ(getFieldValue("PRAGMA user_version").toInt(), kSchemaVersion);
+    EXPECT_EQ(getFieldValue(marks), "null/null/null/6/32");
+}
+
 TEST_F(DbFiles, AReadOnlyFolderIsSaidAtStart) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; scripts/check-data-safety.sh runs this as a normal user";
     const QString ours = makeOurDatabase("ro.db");
