@@ -332,6 +332,11 @@ void OpeningStockDialog::start(const OpeningStockEntry& entry) {
     tcbj->setValue(entry.cost);
 }
 
+void OpeningStockDialog::FormActivate() {
+    tsl->setFocus();
+    tsl->selectAll();
+}
+
 QString OpeningStockDialog::save() {
     const OpeningStock o{entry_.warehouseSn, entry_.goodsSn, tsl->value(), tcbj->value()};
     if (entry_.correction)

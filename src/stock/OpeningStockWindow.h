@@ -90,6 +90,8 @@ public:
 
 protected:
     QString save() override;
+    // The quantity is typed first, as in every line dialog.
+    void FormActivate() override;
 
 private:
     void start(const OpeningStockEntry& entry);

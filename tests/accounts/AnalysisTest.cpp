@@ -187,9 +187,10 @@ TEST_F(SupplierAccount, SummaryGivesWhatThePerSupplierSumsGaveReadingThePeriodOn
     ASSERT_EQ(statements.size(), 1);
     const QStringList plan = test::queryPlan(statements.first());
     for (int i = 0; i + 1 < plan.size(); ++i)
-        if (plan[i].startsWith("CORRELATED"))
+        if (plan[i].startsWith("CORRELATED")) {
             EXPECT_FALSE(plan[i + 1].contains(" m ") || plan[i + 1].contains(" h ") || plan[i + 1].contains(" g "))
                 << plan.join(" | ").toStdString();
+        }
 }
 
 TEST_F(SupplierAccount, PaymentsListEachPaymentOnce) {

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace jxc;
 
@@ -91,6 +92,36 @@ TEST_F(OpeningStockWindowTest, OpeningMovesTheGoodsToTheStockGridAndACorrectionS
     EXPECT_EQ(m->data(m->index(0, 1), Qt::ForegroundRole).value<QColor>(), look::goodColour());
     EXPECT_EQ(w->cxGridStock->view()->toolTip(), "文字为绿色的商品，表示已经发生过业务。");
     test::saveScreenshotsLightAndDark(w, "qcjz_bought");
+}
+
+// 增加到仓库 opens the dialog with the focus on 期初数量: what is typed at once is the quantity,
+// its 0 replaced; 修改 does the same with the quantity kept.
+TEST_F(OpeningStockWindowTest, TheQuantityTypedAtOnceIsTheOpeningQuantity) {
+    auto* w = test::openWindow<OpeningStockWindow>("TF_Qcjz");
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        bool correction;
+        const char* typed;
+        const char* stock;
+    };
+    const Case cases[] = {{false, "12", "12"}, {true, "3", "3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.correction ? "修改" : "增加到仓库");
+        if (c.correction) {
+            w->cxGridStock->setCurrentRow(0);
+            w->btnModiClick();
+        } else {
+            selectGoods(w->cxGridGoods, "10010001");
+            w->btnAddClick();
+        }
+        auto* d = WindowRegistry::windowAs<OpeningStockDialog>("TF_Qcjz_Add");
+        ASSERT_NE(d, nullptr);
+        ASSERT_TRUE(d->isVisible());
+        ASSERT_EQ(d->focusWidget(), d->tsl);
+        QTest::keyClicks(d->focusWidget(), c.typed);
+        EXPECT_TRUE(d->btnOKClick());
+        EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10010001' and ck_sn='100001'"), c.stock);
+    }
 }
 
 TEST_F(OpeningStockWindowTest, WithoutAWarehouseItSaysSoAndOpensTheWarehouseList) {
@@ -208,7 +239,7 @@ TEST_F(OpeningStockListsTest, ReadAPageAtATimeTheyGiveTheRowsTheWholeListsGave) 
             old.setQuickFilter(search);
             expectSameRows(openingstock::stockRows(warehouse), search, old);
         }
-        for (const QString& cls : {"07", "0701", "08", "1"}) {
+        for (const QString& cls : QStringList{"07", "0701", "08", "1"}) {
             SCOPED_TRACE(("stock " + warehouse + " class " + cls).toStdString());
             old.setRows(oldStock);
             old.setPrefixFilter("gc_sn", cls);
@@ -286,8 +317,9 @@ TEST_F(OpeningStockListsTest, TheListsNeverReadTheWarehousesStockRowsWhole) {
             EXPECT_FALSE(step.startsWith("SCAN k")) << step.toStdString();
             // A page seeks each goods' stock row; only a count may read the warehouse's rows by its
             // index, as the fastest way to count them.
-            if (!sql.startsWith("select count(*)"))
+            if (!sql.startsWith("select count(*)")) {
                 EXPECT_FALSE(step.startsWith("SEARCH k") && !step.contains("g_sn=?")) << step.toStdString();
+            }
             // The stock list's keys come from a covering index, its rows by their ids: never the
             // goods table whole.
             EXPECT_FALSE(sql.contains("order by a.gc_sn") &&
@@ -295,7 +327,7 @@ TEST_F(OpeningStockListsTest, TheListsNeverReadTheWarehousesStockRowsWhole) {
                 << step.toStdString();
         }
     }
-    for (const QString& table : {"jxc_goods", "jxc_kcsp"})
+    for (const QString& table : QStringList{"jxc_goods", "jxc_kcsp"})
         for (const QStringList& order : test::otherIndexOrders(table)) {
             SCOPED_TRACE((table + ": " + order.join(", ")).toStdString());
             ASSERT_NO_FATAL_FAILURE(test::remakeIndexes(table, order));

@@ -103,6 +103,8 @@ TEST_F(ReferenceCandidates, ReadThePeriodsDocumentsAndOnlyTheGoodsTheySold) {
         // lines by their number, each goods sold by its code.
         EXPECT_FALSE(s.startsWith("SCAN g") || s.startsWith("SCAN l") || s.startsWith("SCAN h"))
             << plan.join(" | ").toStdString();
-        if (s.contains(" h ")) EXPECT_TRUE(s.contains("_xsrq>? AND ") && s.contains("<?)")) << s.toStdString();
+        if (s.contains(" h ")) {
+            EXPECT_TRUE(s.contains("_xsrq>? AND ") && s.contains("<?)")) << s.toStdString();
+        }
     }
 }

@@ -234,24 +234,29 @@ Rows supplierAccountSummary(const QString& key, const QString& from, const QStri
                                          QStringLiteral("jxc_lsxssp"), QStringLiteral("ls_xsrq"));
     const QString returns = bySupplier.arg(QStringLiteral("th_zje"), QStringLiteral("jxc_xsthd"),
                                            QStringLiteral("jxc_xsthsp"), QStringLiteral("th_xsrq"));
+    // What the shop owed a supplier when it was added is payable, as the receipts are, and never paid.
+    const AccountSide& s = supplierSide();
+    const QString vouchers = QStringLiteral(
+        "coalesce((select sum(%1coalesce(gf_fkje,0)) from jxc_ghsfk where ghs_sn=q.ghs_sn and gf_fkrq>=? and "
+        "gf_fkrq<=? and %2),0)");
     return openSelect(
         QStringLiteral(
-            "select p.ghs_sn,p.ghs_name,t.xsje,t.xsthje,t.xsje-t.xsthje as xshjje,t.jhje,t.jhje as ysje,t.sfje,"
-            "t.jhje-t.sfje as qkje from jxc_ghsxx p join (select q.ghs_sn,coalesce(xs.je,0) as xsje,"
+            "select p.ghs_sn,p.ghs_name,t.xsje,t.xsthje,t.xsje-t.xsthje as xshjje,t.jhje,t.jhje+t.qcje as ysje,"
+            "t.sfje,t.jhje+t.qcje-t.sfje as qkje from jxc_ghsxx p join (select q.ghs_sn,coalesce(xs.je,0) as xsje,"
             "coalesce(xt.je,0) as xsthje,"
             "coalesce((select sum(coalesce(j_yfje,0)) from jxc_jhd where ghs_sn=q.ghs_sn and j_jhrq>=? and "
             "j_jhrq<=?),0)+coalesce((select sum(coalesce(th_yfje,0)) from jxc_thd where ghs_sn=q.ghs_sn and "
-            "th_thrq>=? and th_thrq<=?),0) as jhje,"
+            "th_thrq>=? and th_thrq<=?),0) as jhje,%3 as qcje,"
             "coalesce((select sum(coalesce(j_sfje,0)) from jxc_jhd where ghs_sn=q.ghs_sn and j_jhrq>=? and "
             "j_jhrq<=?),0)+coalesce((select sum(coalesce(th_sfje,0)) from jxc_thd where ghs_sn=q.ghs_sn and "
-            "th_thrq>=? and th_thrq<=?),0)+coalesce((select sum(coalesce(gf_fkje,0)) from jxc_ghsfk where "
-            "ghs_sn=q.ghs_sn and gf_fkrq>=? and gf_fkrq<=?),0) as sfje from jxc_ghsxx q left join %1 xs on "
+            "th_thrq>=? and th_thrq<=?),0)+%4 as sfje from jxc_ghsxx q left join %1 xs on "
             "q.ghs_sn=xs.ghs_sn left join %2 xt on q.ghs_sn=xt.ghs_sn) t on t.ghs_sn=p.ghs_sn "
             "where (instr(coalesce(p.ghs_name,''),?)>0 or instr(coalesce(p.ghs_jm,''),?)>0) and (?=0 or "
-            "t.jhje-t.sfje>0.00005) order by p.id")
-            .arg(sales, returns),
-        {from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, key, key,
-         owingOnly ? 1 : 0});
+            "t.jhje+t.qcje-t.sfje>0.00005) order by p.id")
+            .arg(sales, returns, vouchers.arg(QStringLiteral("-"), openingVoucher(s)),
+                 vouchers.arg(QString(), paymentVoucher(s))),
+        {from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, key,
+         key, owingOnly ? 1 : 0});
 }
 
 Rows supplierPayments(const QString& key, const QString& from, const QString& toEnd) {
@@ -263,10 +268,11 @@ Rows supplierPayments(const QString& key, const QString& from, const QString& to
             "'CJ%' or x.gl_djh like 'CT%') and coalesce(x.ghs_name,'')<>'' "
             "union all select v.gf_sn,v.gf_fkrq,'付款单付款',-coalesce(v.gf_fkje,0),coalesce(u.u_name,''),v.a_name,"
             "coalesce(v.gf_note,''),p.ghs_sn,p.ghs_name,p.ghs_jm,'' from jxc_ghsfk v join jxc_ghsxx p on "
-            "p.ghs_sn=v.ghs_sn left join jxc_user u on u.u_sn=v.u_sn where coalesce(v.gf_je,0)=0) a "
+            "p.ghs_sn=v.ghs_sn left join jxc_user u on u.u_sn=v.u_sn where coalesce(v.gf_je,0)=0 and %1) a "
             "where a.xj_rq>=? and a.xj_rq<=? and (instr(coalesce(a.ghs_name,''),?)>0 or "
             "instr(coalesce(a.ghs_jm,''),?)>0 or instr(coalesce(a.ghs_sn,''),?)>0) order by a.xj_rq desc,a.gl_djh "
-            "desc"),
+            "desc")
+            .arg(paymentVoucher(supplierSide(), QStringLiteral("v."))),
         {from, toEnd, key, key, key});
 }
 
@@ -582,17 +588,23 @@ Rows customerAccountSummary(const QString& key, const QString& from, const QStri
         "%3<=?),0)");
     const QString sales = sum.arg(QStringLiteral("ls_yfje"), QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_xsrq"));
     const QString returns = sum.arg(QStringLiteral("th_yfje"), QStringLiteral("jxc_xsthd"), QStringLiteral("th_xsrq"));
+    // What a customer owed when it was added is receivable, as the sales are, and never received.
+    const AccountSide& s = customerSide();
+    const QString vouchers = QStringLiteral(
+        "coalesce((select sum(%1coalesce(kf_fkje,0)) from jxc_khfk where kh_sn=q.kh_sn and kf_fkrq>=? and "
+        "kf_fkrq<=? and %2),0)");
     const QString received =
         sum.arg(QStringLiteral("ls_sfje"), QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_xsrq")) + QLatin1Char('+') +
         sum.arg(QStringLiteral("th_sfje"), QStringLiteral("jxc_xsthd"), QStringLiteral("th_xsrq")) + QLatin1Char('+') +
-        sum.arg(QStringLiteral("kf_fkje"), QStringLiteral("jxc_khfk"), QStringLiteral("kf_fkrq"));
+        vouchers.arg(QString(), paymentVoucher(s));
     return openSelect(
-        QStringLiteral("select p.kh_sn,p.kh_name,p.kh_jm,t.xsje,t.thje,t.xsje+t.thje as hjje,t.xsje+t.thje as ysje,"
-                       "t.ssje,t.xsje+t.thje-t.ssje as qkje from jxc_khxx p join (select q.kh_sn,%1 as xsje,%2 as thje,"
-                       "%3 as ssje from jxc_khxx q) t on t.kh_sn=p.kh_sn where (instr(coalesce(p.kh_name,''),?)>0 or "
-                       "instr(coalesce(p.kh_jm,''),?)>0) and (?=0 or t.xsje+t.thje-t.ssje>0.00005) order by p.id")
-            .arg(sales, returns, received),
-        {from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, key, key, owingOnly ? 1 : 0});
+        QStringLiteral("select p.kh_sn,p.kh_name,p.kh_jm,t.xsje,t.thje,t.xsje+t.thje as hjje,"
+                       "t.xsje+t.thje+t.qcje as ysje,t.ssje,t.xsje+t.thje+t.qcje-t.ssje as qkje from jxc_khxx p join "
+                       "(select q.kh_sn,%1 as xsje,%2 as thje,%3 as qcje,%4 as ssje from jxc_khxx q) t on "
+                       "t.kh_sn=p.kh_sn where (instr(coalesce(p.kh_name,''),?)>0 or instr(coalesce(p.kh_jm,''),?)>0) "
+                       "and (?=0 or t.xsje+t.thje+t.qcje-t.ssje>0.00005) order by p.id")
+            .arg(sales, returns, vouchers.arg(QStringLiteral("-"), openingVoucher(s)), received),
+        {from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, key, key, owingOnly ? 1 : 0});
 }
 
 namespace {
@@ -615,7 +627,7 @@ Rows customerReceipts(const QString& key, const QString& from, const QString& to
     const QString cols = QLatin1String(kCustomerCols), joins = QLatin1String(kCustomerJoins);
     return customerUnion(
         QStringLiteral("select d.kf_sn as djh,d.kf_fkrq as rq,'收款单收款' as fktype,coalesce(d.kf_fkje,0) as sfje,"
-                       "0 as yfje,coalesce(d.kf_note,'') as dnote,%1,'' as ck_name from jxc_khfk%2"
+                       "0 as yfje,coalesce(d.kf_note,'') as dnote,%1,'' as ck_name from jxc_khfk%2where %3 "
                        "union all select d.gl_djh,d.ls_xsrq,case when d.ls_note='商品换货：' then '销售换货' else "
                        "'商品销售' end,coalesce(d.ls_sfje,0),coalesce(d.ls_yfje,0),coalesce(d.ls_note,''),%1,"
                        "coalesce(k.ck_name,'') from jxc_lsxsd%2left join jxc_ckxx k on k.ck_sn=d.ck_sn "
@@ -623,7 +635,7 @@ Rows customerReceipts(const QString& key, const QString& from, const QString& to
                        "union all select d.gl_djh,d.th_xsrq,'顾客退货',coalesce(d.th_sfje,0),coalesce(d.th_yfje,0),"
                        "coalesce(d.th_note,''),%1,coalesce(k.ck_name,'') from jxc_xsthd%2left join jxc_ckxx k on "
                        "k.ck_sn=d.ck_sn where coalesce(d.th_sfje,0)<>0")
-            .arg(cols, joins),
+            .arg(cols, joins, paymentVoucher(customerSide(), QStringLiteral("d."))),
         key, from, toEnd);
 }
 
@@ -631,17 +643,17 @@ Rows customerEvents(const QString& key, const QString& from, const QString& toEn
     const QString cols = QLatin1String(kCustomerCols), joins = QLatin1String(kCustomerJoins);
     return customerUnion(
         QStringLiteral(
-            "select d.kf_sn as djh,d.kf_fkrq as rq,case when d.kf_fkfs='期初应收' then '期初应付' when "
+            "select d.kf_sn as djh,d.kf_fkrq as rq,case when %3 then '期初应付' when "
             "coalesce(d.gl_djh,'')='' then '付款自动分配' else '对单据付款' end as fktype,0 as yfje,"
             "coalesce(d.kf_je,0) as sfje,0 as yhje,0 as wfje,coalesce(d.kf_note,'') as dnote,%1,'' as ck_name "
-            "from jxc_khfk%2where coalesce(d.kf_je,0)<>0 or d.kf_fkfs='期初应收' "
+            "from jxc_khfk%2where coalesce(d.kf_je,0)<>0 or %3 "
             "union all select d.gl_djh,d.ls_xsrq,'商品销售',coalesce(d.ls_yfje,0)+coalesce(d.ls_yhje,0),"
             "coalesce(d.ls_sfje,0),coalesce(d.ls_yhje,0),coalesce(d.ls_yfje,0)-coalesce(d.ls_sfje,0),"
             "coalesce(d.ls_note,''),%1,coalesce(k.ck_name,'') from jxc_lsxsd%2left join jxc_ckxx k on k.ck_sn=d.ck_sn "
             "union all select d.gl_djh,d.th_xsrq,'销售退货',coalesce(d.th_yfje,0),coalesce(d.th_sfje,0),0,"
             "coalesce(d.th_yfje,0)-coalesce(d.th_sfje,0),coalesce(d.th_note,''),%1,coalesce(k.ck_name,'') "
             "from jxc_xsthd%2left join jxc_ckxx k on k.ck_sn=d.ck_sn")
-            .arg(cols, joins),
+            .arg(cols, joins, openingVoucher(customerSide(), QStringLiteral("d."))),
         key, from, toEnd);
 }
 

@@ -69,11 +69,12 @@ Rows supplierGoodsSales(const QString& key, const QString& goodsKey, const QStri
 
 // One line per supplier whose name or short code contains `key` (disabled ones too) for a period:
 // ghs_sn, ghs_name, xsje (sales of its goods), xsthje (their customer returns), xshjje, jhje
-// (receipts less returns due), ysje, sfje (paid with them and by vouchers), qkje. A part with no
-// rows counts 0, so every column has its figure. `owingOnly`: the suppliers the shop still owes.
+// (receipts less returns due), ysje (jhje and the opening payable of the period), sfje (paid with
+// them and by payment documents), qkje. A part with no rows counts 0, so every column has its
+// figure. `owingOnly`: the suppliers the shop still owes.
 Rows supplierAccountSummary(const QString& key, const QString& from, const QString& toEnd, bool owingOnly = false);
 // What the shop paid suppliers whose name, short code or code contains `key` in a period: journal
-// rows of receipts, returns and vouchers, and voucher rows that took from the advance without
+// rows of receipts, returns and vouchers, and payment documents that took from the advance without
 // cash: gl_djh, xj_rq, xj_dlx, je (paid out positive), u_name, a_name, xj_note, ghs_sn, ghs_name,
 // ghs_jm, ck_name; newest first.
 Rows supplierPayments(const QString& key, const QString& from, const QString& toEnd);
@@ -129,11 +130,12 @@ Statement customerGroupBreakdownStatement(bool byRegion, const QString& group, c
                                           const QString& toEnd);
 
 // One line per customer whose name or short code contains `key` (disabled ones too) for a period:
-// kh_sn, kh_name, kh_jm, xsje (sales due), thje (returns, negative), hjje, ysje, ssje (received
-// with them and by vouchers), qkje. A part with no rows counts 0. `owingOnly`: qkje > 0 only.
+// kh_sn, kh_name, kh_jm, xsje (sales due), thje (returns, negative), hjje, ysje (hjje and the
+// opening receivable of the period), ssje (received with them and by payment documents), qkje. A
+// part with no rows counts 0. `owingOnly`: qkje > 0 only.
 Rows customerAccountSummary(const QString& key, const QString& from, const QString& toEnd, bool owingOnly = false);
 // Every movement of money with customers whose name or short code contains `key` in a period:
-// receipt rows ("收款单收款", what they hold beyond documents), sales and returns that took money:
+// payment documents ("收款单收款", what they hold beyond documents), sales and returns that took money:
 // djh, rq, fktype, sfje, yfje, dnote, kh_sn, kh_name, kh_jm, u_name, a_name, ck_name; by number.
 Rows customerReceipts(const QString& key, const QString& from, const QString& toEnd);
 // Customers' sales, returns and receipt rows of a period as a chronicle: djh, rq, fktype, yfje,

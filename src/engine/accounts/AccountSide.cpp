@@ -104,11 +104,20 @@ QString partnerNameOf(const AccountSide& s, const QString& partnerSn) {
                          {partnerSn});
 }
 
+// The method is one of the side's own words (no quote in it), never user text.
+QString openingVoucher(const AccountSide& s, const QString& alias) {
+    return QStringLiteral("coalesce(%1%2,'')='%3'").arg(alias, c(s.voucherMethod), QString::fromUtf8(s.openingMethod));
+}
+
+QString paymentVoucher(const AccountSide& s, const QString& alias) {
+    return QStringLiteral("coalesce(%1%2,'')<>'%3'").arg(alias, c(s.voucherMethod), QString::fromUtf8(s.openingMethod));
+}
+
 double advanceHeld(const AccountSide& s, const QString& partnerSn) {
-    const double held =
-        toNumber(getFieldValue(QStringLiteral("select coalesce(sum(%1),0) from %2 where %3=? and coalesce(%4,'')<>?")
-                                   .arg(c(s.voucherAdvance), c(s.voucherTable), c(s.partnerCode), c(s.voucherMethod)),
-                               {partnerSn, QString::fromUtf8(s.openingMethod)}));
+    const double held = toNumber(getFieldValue(QStringLiteral("select coalesce(sum(%1),0) from %2 where %3=? and ")
+                                                       .arg(c(s.voucherAdvance), c(s.voucherTable), c(s.partnerCode)) +
+                                                   paymentVoucher(s),
+                                               {partnerSn}));
     return held > 0 ? round4(held) : 0.0;
 }
 

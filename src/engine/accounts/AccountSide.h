@@ -71,7 +71,14 @@ void requireAccountRight(const AccountSide& s, const LoginState& who);
 // ("请选择供货商！" / "请选择客户！"): `partner` is the partner's name or code as the window holds it.
 void requirePartnerChosen(Side side, const QString& partner);
 
-// The partner's advance: what its voucher rows hold for it (opening balances left out), 0 or more.
+// A partner's opening balance (期初应付 / 期初应收) is booked as a row of the voucher table: a
+// negative advance with nothing paid. It is what was owed when the partner was added, never a
+// payment: a payment document is a voucher row that is not an opening. Both are conditions on a
+// row of the side's voucher table, its columns prefixed with `alias` (e.g. "v.") when given.
+QString openingVoucher(const AccountSide& s, const QString& alias = QString());
+QString paymentVoucher(const AccountSide& s, const QString& alias = QString());
+
+// The partner's advance: what its payment documents hold for it, 0 or more.
 double advanceHeld(const AccountSide& s, const QString& partnerSn);
 
 // The partner's name; empty when it has no row.

@@ -727,8 +727,8 @@ DeletionFacts checkDeletableAs(const QString& numberIn, const qint64* shownRow, 
         const Rows own = openSelect(
             QStringLiteral("select gl_djh from %1 where %2=? and ").arg(c(s.voucherTable), c(s.voucherNumber)) +
                 ownAdvanceCondition(s).replace(QStringLiteral("gl_djh=?"), QStringLiteral("coalesce(gl_djh,'')<>''")) +
-                QStringLiteral(" and coalesce(%1,'')<>?").arg(c(s.voucherMethod)),
-            {number, QString::fromUtf8(s.openingMethod)});
+                QStringLiteral(" and ") + paymentVoucher(s),
+            {number});
         refuseIf(!own.isEmpty() && !anyRow(QStringLiteral("select 1 from jxc_fkmx where fk_sn=?"), {number}),
                  QStringLiteral("该单据属于单据%1，删除单据%1时一并删除！").arg(own.text(0, 0)));
     }

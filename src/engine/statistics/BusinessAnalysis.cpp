@@ -1,6 +1,7 @@
 #include "engine/statistics/BusinessAnalysis.h"
 
 #include "datalayer/Money.h"
+#include "engine/accounts/AccountSide.h"
 
 #include <cmath>
 
@@ -116,20 +117,22 @@ BusinessFigures businessFigures(const Period& period, const QString& warehouseSn
         f.kczj = round4(r.number(0, QStringLiteral("je")));
     }
 
-    // Vouchers carry no warehouse: they count in every warehouse.
-    const auto vouchers = [&](const char* table, const char* date, const char* amount, int& count, double& sum) {
+    // The period's payment documents: vouchers carry no warehouse, so they count in every
+    // warehouse; an opening balance is no business of the period and no payment.
+    const auto vouchers = [&](const acct::AccountSide& s, int& count, double& sum) {
         Where v;
-        v.period(QLatin1String(date), period);
+        v.add(acct::paymentVoucher(s));
+        v.period(acct::c(s.voucherDate), period);
         const Rows r = openSelect(QStringLiteral("select count(*) as ds,coalesce(sum(%1),0) as je from %2 where ")
-                                          .arg(QLatin1String(amount), QLatin1String(table)) +
+                                          .arg(acct::c(s.voucherAdvance), acct::c(s.voucherTable)) +
                                       v.text(),
                                   SqlParams(v.params()));
         count = r.text(0, QStringLiteral("ds")).toInt();
         sum = round4(r.number(0, QStringLiteral("je")));
     };
     double paidByVouchers = 0, receivedByVouchers = 0;
-    vouchers("jxc_ghsfk", "gf_fkrq", "gf_fkje", f.ghsds, paidByVouchers);
-    vouchers("jxc_khfk", "kf_fkrq", "kf_fkje", f.khds, receivedByVouchers);
+    vouchers(acct::supplierSide(), f.ghsds, paidByVouchers);
+    vouchers(acct::customerSide(), f.khds, receivedByVouchers);
     f.yfghs = round4(cg.due + ct.due);
     // Money paid to suppliers is what the documents paid plus what the payment vouchers paid,
     // as money received from customers adds the receipt vouchers.

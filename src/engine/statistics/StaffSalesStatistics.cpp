@@ -1,5 +1,7 @@
 #include "engine/statistics/StaffSalesStatistics.h"
 
+#include "engine/accounts/AccountSide.h"
+
 namespace jxc::stats {
 
 namespace {
@@ -135,8 +137,10 @@ PagedRows staffSalesLinesPaged(const StaffSalesFilter& f) {
 
 Query staffPerformanceQuery(const Period& period, const QString& staffSn) {
     QVariantList params;
-    const auto sums = [&](const QString& columns, const QString& table, const QString& date) {
+    const auto sums = [&](const QString& columns, const QString& table, const QString& date,
+                          const QString& also = QString()) {
         Where w;
+        w.add(also, {}, !also.isEmpty());
         w.period(date, period);
         w.equal(QStringLiteral("u_sn"), staffSn);
         params << w.params();
@@ -147,8 +151,9 @@ Query staffPerformanceQuery(const Period& period, const QString& staffSn) {
                                QStringLiteral("ls_xsrq"));
     const QString returns = sums(QStringLiteral("sum(th_yfje) as thje,sum(th_sfje) as thsfje"),
                                  QStringLiteral("jxc_xsthd"), QStringLiteral("th_xsrq"));
-    const QString receipts =
-        sums(QStringLiteral("sum(kf_fkje) as fkje"), QStringLiteral("jxc_khfk"), QStringLiteral("kf_fkrq"));
+    // What a customer owed when it was added was not collected by anybody.
+    const QString receipts = sums(QStringLiteral("sum(kf_fkje) as fkje"), QStringLiteral("jxc_khfk"),
+                                  QStringLiteral("kf_fkrq"), acct::paymentVoucher(acct::customerSide()));
     Where staff;
     staff.add(QStringLiteral("u.u_name<>''"));
     staff.equal(QStringLiteral("u.u_sn"), staffSn);
