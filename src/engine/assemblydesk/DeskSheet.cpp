@@ -125,22 +125,27 @@ QString insertTemplateSlots(const QString& into, const QString& values) {
 
 namespace {
 
-// The template's slots (templateSlots) become the working rows in one statement.
-int loadRows(const RowsOf& rows, const QString& templateNumber, TemplateValues values) {
-    Transaction tx;
-    execSQL(QStringLiteral("delete from jxc_pzzctmp where") + kOwn, own(rows));
-    const bool kept = values == TemplateValues::Kept;
+// The insert of the template's slots (templateSlots) as working rows, its values kept or not.
+QString loadStatement(bool kept) {
     auto held = [&](const char* column) {
         return kept ? givenPart(QLatin1String(column), QStringLiteral("0")) : QStringLiteral("0");
     };
-    const int loaded =
-        execSQL(insertTemplateSlots(
-                    QStringLiteral("jxc_pzzctmp (gl_djh,gc_sn,g_sn,g_name,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,a_name)"),
-                    QStringLiteral("?,a.gc_sn,") + givenPart(QStringLiteral("a.g_sn"), QStringLiteral("''")) + ',' +
-                        givenPart(QStringLiteral("b.g_name"), QStringLiteral("''")) + ',' + held("a.mb_dj") + ',' +
-                        held("a.mb_sl") + ',' + held("a.mb_zje") + QStringLiteral(",a.mb_order,") +
-                        (kept ? QStringLiteral("a.bx_mc") : QStringLiteral("''")) + QStringLiteral(",?")),
-                {rows.number, rows.operatorName, templateNumber});
+    return insertTemplateSlots(
+        QStringLiteral("jxc_pzzctmp (gl_djh,gc_sn,g_sn,g_name,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,a_name)"),
+        QStringLiteral("?,a.gc_sn,") + givenPart(QStringLiteral("a.g_sn"), QStringLiteral("''")) + ',' +
+            givenPart(QStringLiteral("b.g_name"), QStringLiteral("''")) + ',' + held("a.mb_dj") + ',' +
+            held("a.mb_sl") + ',' + held("a.mb_zje") + QStringLiteral(",a.mb_order,") +
+            (kept ? QStringLiteral("a.bx_mc") : QStringLiteral("''")) + QStringLiteral(",?"));
+}
+
+// The template's slots become the working rows in one statement.
+int loadRows(const RowsOf& rows, const QString& templateNumber, TemplateValues values) {
+    static const QString keptValues = loadStatement(true);
+    static const QString zeroValues = loadStatement(false);
+    Transaction tx;
+    execSQL(QStringLiteral("delete from jxc_pzzctmp where") + kOwn, own(rows));
+    const int loaded = execSQL(values == TemplateValues::Kept ? keptValues : zeroValues,
+                               {rows.number, rows.operatorName, templateNumber});
     tx.commit();
     return loaded;
 }
