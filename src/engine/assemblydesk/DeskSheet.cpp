@@ -69,11 +69,12 @@ QString goodsOfClassCondition(const QString& goodsClass, const QString& slotClas
 
 namespace {
 
-// The lines of a template a sheet gets (alias a, its slot class c, its part b): every line whose slot
-// class exists and whose goods, if it names one, exists.
+// The lines of a template a sheet gets (alias a, its part b): every line whose slot class exists and
+// whose goods, if it names one, exists. The class is tested line by line: a join would have SQLite
+// build a transient index of the classes at every run, most of a template load's time.
 const QString kGivenLines = QStringLiteral(
-    "from jxc_pzmbnr a join jxc_goodsclass c on a.gc_sn=c.gc_sn left join jxc_goods b on a.g_sn=b.g_sn where "
-    "(b.g_sn is not null or coalesce(a.g_sn,'')='')");
+    "from jxc_pzmbnr a left join jxc_goods b on a.g_sn=b.g_sn where exists (select 1 from jxc_goodsclass c where "
+    "c.gc_sn=a.gc_sn) and (b.g_sn is not null or coalesce(a.g_sn,'')='')");
 
 // The built-in template's lines as a new database holds them, the first of jxc_pzmbnr's rows (ids are
 // never reused): their goods codes were never picked in this shop, so a code its own goods drew later
@@ -100,10 +101,12 @@ Rows templateSlots(const QString& templateNumber) {
         return givenPart(QLatin1String(column), QLatin1String(none)) + QStringLiteral(" as ") +
                QString::fromLatin1(column).section('.', 1);
     };
-    return openSelect(QStringLiteral("select a.id,a.gl_djh,a.gc_sn,c.gc_name,") + part("a.g_sn", "''") + ',' +
-                          part("b.g_name", "''") + ',' + part("b.gg_name", "''") + ',' + part("b.color_name", "''") +
-                          ',' + part("b.dw_name", "''") + ',' + part("a.mb_dj", "0") + ',' + part("a.mb_sl", "0") +
-                          ',' + part("a.mb_zje", "0") + QStringLiteral(",a.mb_order,a.bx_mc ") + kGivenLines +
+    return openSelect(QStringLiteral("select a.id,a.gl_djh,a.gc_sn,(select c.gc_name from jxc_goodsclass c where "
+                                     "c.gc_sn=a.gc_sn limit 1) as gc_name,") +
+                          part("a.g_sn", "''") + ',' + part("b.g_name", "''") + ',' + part("b.gg_name", "''") + ',' +
+                          part("b.color_name", "''") + ',' + part("b.dw_name", "''") + ',' + part("a.mb_dj", "0") +
+                          ',' + part("a.mb_sl", "0") + ',' + part("a.mb_zje", "0") +
+                          QStringLiteral(",a.mb_order,a.bx_mc ") + kGivenLines +
                           QStringLiteral(" and a.gl_djh=? order by a.mb_order,a.id"),
                       {templateNumber});
 }
