@@ -534,6 +534,9 @@ TEST_F(SheetPosting, TheBuiltInTemplatesSeededSlotsGiveOnlyAGoodsOfTheirClass) {
         "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_sj,g_jj,g_kc,g_jy,gc_cid,gc_sn) values "
         "('26000007','华硕主板','hszb','块',700,500,0,0,26,'1003101'),"
         "('40000003','金士顿U盘','ksdup','个',90,60,0,0,2,'1000')");
+    // The seeded lines are the table's first rows, as the desk tells them.
+    EXPECT_EQ(value("select min(id)||'-'||max(id)||'/'||count(*) from jxc_pzmbnr where gl_djh=?", {kBuiltInTemplate}),
+              "1-15/15");
     // Seeded 1003102 names 27000006, which the shop has not.
     const QStringList seeded{"1003101/26000007/625/1/625", "1003115//0/0/0"};
     auto given = [](const Rows& r, const char* g, const char* price, const char* quantity, const char* total) {
