@@ -1,5 +1,6 @@
 // The assembly desk's sheets: starting a sheet from a 15-slot template, submitting it and holding
-// then submitting it (装机提交), over a database that already holds 20,000 sales. Prints the
+// then submitting it (装机提交), over a database that already holds 20,000 sales; then loading the
+// template into a sheet's rows beside the same statements on SQLite's own interface. Prints the
 // figures.
 #include "BenchKit.h"
 #include "common/TestEnv.h"
@@ -14,7 +15,10 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 using namespace jxc;
 
@@ -76,10 +80,12 @@ int main(int argc, char** argv) {
 
     QElapsedTimer t;
     qint64 start = 0, submit = 0, hold = 0;
+    std::vector<qint64> starts;
     for (int i = 0; i < kSheets; ++i) {
         t.start();
         DocumentDraft d = desk::startSheet(Clock::today(), "admin", "MBBENCH", desk::TemplateValues::Kept);
-        start += t.nsecsElapsed();
+        starts.push_back(t.nsecsElapsed());
+        start += starts.back();
         t.start();
         if (i % 2 == 0) {
             desk::finishSheet(d, header(), desk::SheetEnd::Submit, true, login());
@@ -92,8 +98,69 @@ int main(int argc, char** argv) {
     }
     const double half = kSheets / 2.0;
     std::printf("sheet of %d slots, %d sales before, %d sheets\n", kSlots, kOldSales, kSheets);
-    std::printf("start a sheet:            %8.2f ms\n", start / 1e6 / kSheets);
+    std::sort(starts.begin(), starts.end());
+    std::printf("start a sheet:            %8.2f ms (median %.2f)\n", start / 1e6 / kSheets,
+                starts[starts.size() / 2] / 1e6);
     std::printf("submit (post a sale):     %8.2f ms\n", submit / 1e6 / half);
     std::printf("hold, then 装机提交:       %8.2f ms\n", hold / 1e6 / half);
+
+    // Loading the template into the rows of one sheet, kLoads times: the desk's loadTemplate, beside
+    // its floor: the sheet's rows read (before and after, to tell whether the load changed them), the
+    // deletion and the insert ... select of the 15 lines joined to their goods, each load in one
+    // transaction, prepared once.
+    const int kLoads = 200;
+    const desk::RowsOf rows{"XSBENCH", "admin"};
+    sqlite3* db = bench::handleOf(Db::database());
+    auto prepare = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+            std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+            std::exit(1);
+        }
+        return st;
+    };
+    sqlite3_stmt* begin = prepare("begin");
+    sqlite3_stmt* commit = prepare("commit");
+    sqlite3_stmt* clear = prepare("delete from jxc_pzzctmp where gl_djh=?1 and a_name=?2");
+    sqlite3_stmt* held = prepare(
+        "select gc_sn,g_sn,g_name,pz_dj,pz_sl,pz_zje,pz_order,bx_mc from jxc_pzzctmp where gl_djh=?1 and a_name=?2");
+    sqlite3_stmt* insert = prepare(
+        "insert into jxc_pzzctmp (gl_djh,gc_sn,g_sn,g_name,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,a_name) "
+        "select ?1,a.gc_sn,a.g_sn,b.g_name,a.mb_dj,a.mb_sl,a.mb_zje,a.mb_order,a.bx_mc,?2 from jxc_pzmbnr a join "
+        "jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=?3 order by a.mb_order,a.id");
+    auto run = [](sqlite3_stmt* st) {
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    };
+    auto read = [](sqlite3_stmt* st) {
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c) sqlite3_column_text(st, c);
+        sqlite3_reset(st);
+    };
+    for (sqlite3_stmt* st : {clear, held, insert}) {
+        sqlite3_bind_text(st, 1, "XSBENCH", -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, "admin", -1, SQLITE_STATIC);
+    }
+    sqlite3_bind_text(insert, 3, "MBBENCH", -1, SQLITE_STATIC);
+    bench::compare(
+        "load a 15-slot template into a sheet, 200 times",
+        [&] {
+            int loaded = 0;
+            for (int i = 0; i < kLoads; ++i) loaded = desk::loadTemplate(rows, "MBBENCH", desk::TemplateValues::Kept);
+            return loaded;
+        },
+        "its statements on SQLite's interface",
+        [&] {
+            for (int i = 0; i < kLoads; ++i) {
+                run(begin);
+                read(held);
+                run(clear);
+                run(insert);
+                read(held);
+                run(commit);
+            }
+            return sqlite3_changes(db);
+        });
+    for (sqlite3_stmt* st : {begin, commit, clear, held, insert}) sqlite3_finalize(st);
     return 0;
 }

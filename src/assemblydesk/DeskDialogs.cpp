@@ -132,6 +132,7 @@ void SlotCells::cellEdited(int row, const QString& field, const QVariant& value)
     // A refusal keeps the stored value, and the keyboard stays on the cell.
     if (!stored) grid_->refuseEdit();
     showStored(row);
+    emit rowShown();
 }
 
 void SlotCells::pickPart() {

@@ -47,6 +47,10 @@ public:
     qint64 currentId() const;
     QString currentClassSn() const;
 
+signals:
+    // A cell was edited and its row shows what is stored now.
+    void rowShown();
+
 private:
     void cellEdited(int row, const QString& field, const QVariant& value);
     void showStored(int row);

@@ -338,6 +338,8 @@ TemplateEditor::TemplateEditor(QWidget* parent) : JxcDialog(parent) {
     layout->addWidget(cxGrid1View, 1);
     cells = new SlotCells(
         cxGrid1View, [this] { return rows_; }, [this] { reload(); }, this);
+    // The total is of the rows as they are now, after every edit.
+    connect(cells, &SlotCells::rowShown, this, [this] { lblTotal->setText(moneyText(desk::sheetDue(rows_))); });
     connect(btn_Add, &QPushButton::clicked, this, [this] { SlotEditor::openFor(rows_, [this] { reload(); }); });
     connect(btn_Dele, &QPushButton::clicked, this, &TemplateEditor::btn_DeleClick);
     connect(btn_Exit, &QPushButton::clicked, this, &TemplateEditor::reject);
@@ -361,7 +363,6 @@ void TemplateEditor::start(const QString& number, std::function<void()> after) {
     const Rows h = desk::templateHeader(number);
     gldjh->setText(number);
     lblName->setText(h.text(0, QStringLiteral("mb_name")));
-    lblTotal->setText(moneyText(desk::templateTotal(number)));
     attempt([&] { desk::openTemplateForEditing(rows_); });
     cells->reloadWarranties();
     reload();
@@ -371,8 +372,11 @@ qint64 TemplateEditor::currentId() const { return cxGrid1View->currentText(QStri
 
 void TemplateEditor::reload() {
     const int row = cxGrid1View->currentRow();
-    cxGrid1View->setRows(desk::sheetRows(rows_));
+    const Rows sheet = desk::sheetRows(rows_);
+    cxGrid1View->setRows(sheet);
     if (cxGrid1View->rowCount() > 0) cxGrid1View->setCurrentRow(qBound(0, row, cxGrid1View->rowCount() - 1));
+    // What a sheet loaded from the template as saved now would charge.
+    lblTotal->setText(moneyText(desk::sheetDue(sheet)));
 }
 
 void TemplateEditor::btn_DeleClick() {

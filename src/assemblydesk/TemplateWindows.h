@@ -95,7 +95,8 @@ private:
     std::function<QString(const desk::TemplateProps&)> save_;
 };
 
-// 模板修改: the template's lines as the operator's working rows until 保存.
+// 模板修改: the template's lines as the operator's working rows until 保存; 模板总金额 is what they
+// charge, after every edit.
 class TemplateEditor : public JxcDialog {
     Q_OBJECT
 public:

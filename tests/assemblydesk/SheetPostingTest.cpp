@@ -450,11 +450,10 @@ TEST_F(SheetPosting, LinesWithoutPartOrQuantityAndOtherOperatorsRowsAreNeverChar
     EXPECT_EQ(value("select pz_yfje from jxc_pzzc"), "400");
 }
 
-// A template's slot comes with its part, price and quantity only when the part is a goods of the
-// slot's class (or of a class below it): a stored template may name a code that is another class's
-// goods in this shop, or a class the shop does not have. What comes is what the sheet shows, and
-// what the template manager lists and prints.
-TEST_F(SheetPosting, ATemplatesSlotComesWithItsPartOnlyWhenThePartIsAGoodsOfItsClass) {
+// A template's slot comes with the part it was saved with, of the slot's class or not (the part picker
+// may put any goods into a slot); a line whose class the shop has not, or whose goods is gone, does not
+// come. What comes is what the sheet shows, and what the template manager lists and prints.
+TEST_F(SheetPosting, ATemplatesSlotComesWithThePartItWasSavedWith) {
     execSQL("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_pid,gc_cid) values ('1000100','内存条','nct',2,4)");
     execSQL(
         "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_sj,g_jj,g_kc,g_jy,gc_cid,gc_sn) "
@@ -471,7 +470,7 @@ TEST_F(SheetPosting, ATemplatesSlotComesWithItsPartOnlyWhenThePartIsAGoodsOfItsC
     };
     const Line lines[] = {
         {"a goods of its class", "1000", "10000001", 200, 2, "1000/10000001/200/2/400/三年"},
-        {"a goods of another class", "1001", "10000002", 50, 1, "1001//0/0/0/三年"},
+        {"a goods of another class", "1001", "10000002", 50, 1, "1001/10000002/50/1/50/三年"},
         {"a class the shop has not", "1003115", "10010001", 120, 1, ""},
         {"an empty slot with a price", "1001", "", 30, 2, "1001//0/0/0/三年"},
         {"a goods gone", "1000", "99999999", 10, 1, ""},
@@ -496,26 +495,84 @@ TEST_F(SheetPosting, ATemplatesSlotComesWithItsPartOnlyWhenThePartIsAGoodsOfItsC
     }
     EXPECT_EQ(came, expected);
     EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh=?", {draft.number()}), expected.size());
-    EXPECT_DOUBLE_EQ(sheetDue(rows()), 700);
-    EXPECT_EQ(chargeableCount(rows()), 2);
+    EXPECT_DOUBLE_EQ(sheetDue(rows()), 750);
+    EXPECT_DOUBLE_EQ(templateTotal("MB260501010002"), 750);
+    EXPECT_EQ(chargeableCount(rows()), 3);
     const Rows listed = templateLines("MB260501010002");
     ASSERT_EQ(listed.count(), expected.size());
-    EXPECT_EQ(listed.text(1, "g_name"), "");
-    EXPECT_EQ(listed.text(1, "mb_zje"), "0");
+    EXPECT_EQ(listed.text(1, "g_name"), "罗技鼠标");
+    EXPECT_EQ(listed.text(2, "g_name"), "");
+    EXPECT_EQ(listed.text(2, "mb_zje"), "0");
     const Rows printed = printableTemplateLines("MB260501010002");
-    ASSERT_EQ(printed.count(), 2);
-    EXPECT_EQ(printed.text(1, "g_name"), "DDR5内存");
-    EXPECT_EQ(printed.text(1, "pz_zje"), "300");
+    ASSERT_EQ(printed.count(), 3);
+    EXPECT_EQ(printed.text(1, "g_name"), "罗技鼠标");
+    EXPECT_EQ(printed.text(2, "g_name"), "DDR5内存");
+    EXPECT_EQ(printed.text(2, "pz_zje"), "300");
     // The part picker of a 1000 slot lists the goods below it too, and no other class's.
     EXPECT_EQ(pickerGoodsWindow("1000").count(""), 3);
     EXPECT_EQ(pickerGoodsWindow("1000100").count(""), 1);
 
-    // Loaded with zero values, the parts of their class come and nothing else.
+    // Loaded with zero values, the parts come without price or quantity, and nothing is charged.
     loadTemplate(rows(), "MB260501010002", TemplateValues::Zero);
     EXPECT_EQ(value("select group_concat(g_sn||'/'||pz_zje,' ') from (select * from jxc_pzzctmp where gl_djh=? "
                     "order by pz_order)",
                     {draft.number()}),
-              "10000001/0 /0 /0 40000001/0");
+              "10000001/0 10000002/0 /0 40000001/0");
+    EXPECT_DOUBLE_EQ(sheetDue(rows()), 0);
+}
+
+// The built-in template's lines as a new database holds them name goods codes nobody picked in this
+// shop: a seeded slot gives its part only when the shop's goods of that code is of the slot's class.
+// A line the shop saved into the built-in template gives its part whatever its class; so does a copy,
+// which holds what its source gives.
+TEST_F(SheetPosting, TheBuiltInTemplatesSeededSlotsGiveOnlyAGoodsOfTheirClass) {
+    // The shop files 26000007 in the seeded slot's class 1003101, and draws 40000003 in 电脑配件 (1000).
+    execSQL(
+        "insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_pid,gc_cid) values "
+        "('1003101','主板','zb',1,26),('1003115','音箱','yx',1,40),('1003102','CPU','cpu',1,27)");
+    execSQL(
+        "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_sj,g_jj,g_kc,g_jy,gc_cid,gc_sn) values "
+        "('26000007','华硕主板','hszb','块',700,500,0,0,26,'1003101'),"
+        "('40000003','金士顿U盘','ksdup','个',90,60,0,0,2,'1000')");
+    // The seeded lines are the table's first rows, as the desk tells them.
+    EXPECT_EQ(value("select min(id)||'-'||max(id)||'/'||count(*) from jxc_pzmbnr where gl_djh=?", {kBuiltInTemplate}),
+              "1-15/15");
+    // Seeded 1003102 names 27000006, which the shop has not.
+    const QStringList seeded{"1003101/26000007/625/1/625", "1003115//0/0/0"};
+    auto given = [](const Rows& r, const char* g, const char* price, const char* quantity, const char* total) {
+        QStringList out;
+        for (int i = 0; i < r.count(); ++i)
+            out << QStringList{r.text(i, "gc_sn"), r.text(i, g), r.text(i, price), r.text(i, quantity),
+                               r.text(i, total)}
+                       .join('/');
+        return out;
+    };
+    EXPECT_EQ(given(templateLines(kBuiltInTemplate), "g_sn", "mb_dj", "mb_sl", "mb_zje"), seeded);
+    EXPECT_DOUBLE_EQ(templateTotal(kBuiltInTemplate), 625);
+    loadTemplate(rows(), kBuiltInTemplate, TemplateValues::Kept);
+    EXPECT_EQ(given(sheetRows(rows()), "g_sn", "pz_dj", "pz_sl", "pz_zje"), seeded);
+    EXPECT_DOUBLE_EQ(sheetDue(rows()), 625);
+
+    // A copy gives the same, and so does the built-in template once the shop saved it from the editor
+    // with the mouse (电脑配件) picked into the 音箱 slot.
+    const QString copy = pasteTemplate(kBuiltInTemplate, "admin");
+    EXPECT_EQ(given(templateLines(copy), "g_sn", "mb_dj", "mb_sl", "mb_zje"), seeded);
+    EXPECT_EQ(value("select mb_hjje from jxc_pzmb where gl_djh=?", {copy}), "625");
+    const RowsOf edit{kBuiltInTemplate, "admin"};
+    openTemplateForEditing(edit);
+    ASSERT_TRUE(pickPart(
+        edit, value("select id from jxc_pzzctmp where gl_djh=? and gc_sn='1003115'", {kBuiltInTemplate}).toLongLong(),
+        shop.goodsMouse));
+    TemplateProps p;
+    p.name = "系统默认配置模板";
+    p.note = "说明";
+    saveTemplateEdits(edit, p);
+    const QStringList saved{"1003101/26000007/625/1/625", "1003115/10000002/50/1/50"};
+    EXPECT_EQ(given(templateLines(kBuiltInTemplate), "g_sn", "mb_dj", "mb_sl", "mb_zje"), saved);
+    EXPECT_EQ(value("select mb_hjje from jxc_pzmb where gl_djh=?", {kBuiltInTemplate}), "675");
+    loadTemplate(rows(), kBuiltInTemplate, TemplateValues::Kept);
+    EXPECT_EQ(given(sheetRows(rows()), "g_sn", "pz_dj", "pz_sl", "pz_zje"), saved);
+    EXPECT_DOUBLE_EQ(sheetDue(rows()), 675);
 }
 
 // A row with no part takes no price and no quantity: it would show an amount the sheet never charges.

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTest>
 
 using namespace jxc;
@@ -97,11 +98,17 @@ public:
 
     // 编辑模板配件: 纸张 added as a slot; then A4纸甲 picked into it from the part picker.
     void addPaperWithA4() { addSlotWithPart("纸张", "A4纸甲"); }
-    // 编辑模板配件: the class `className` added as a slot at the end; then `part` picked into it from
-    // the part picker, from the goods of the slot's class or, `searched`, found by its name among all.
-    void addSlotWithPart(const QString& className, const QString& part, bool searched = false) {
-        const int rows = w->cxGrid1View->rowCount();
-        w->btnRPjClick();
+    // 编辑模板配件 (增加 of the template editor `editor`, when given): the class `className` added as a
+    // slot at the end; then `part` picked into it from the part picker, from the goods of the slot's
+    // class or, `searched`, found by its name among all.
+    void addSlotWithPart(const QString& className, const QString& part, bool searched = false,
+                         TemplateEditor* editor = nullptr) {
+        Grid* g = editor ? editor->cxGrid1View : w->cxGrid1View;
+        const int rows = g->rowCount();
+        if (editor)
+            editor->btn_Add->click();
+        else
+            w->btnRPjClick();
         auto* slotEditor = WindowRegistry::windowAs<SlotEditor>("TF_Mbgl_Addpj");
         ASSERT_TRUE(slotEditor->isVisible());
         const QList<QStandardItem*> node =
@@ -110,9 +117,12 @@ public:
         slotEditor->tree->setCurrentIndex(node.first()->index());
         slotEditor->btnRight->click();
         slotEditor->btnOK->click();
-        ASSERT_EQ(w->cxGrid1View->rowCount(), rows + 1);
-        w->cxGrid1View->setCurrentRow(rows);
-        w->pickPart();
+        ASSERT_EQ(g->rowCount(), rows + 1);
+        g->setCurrentRow(rows);
+        if (editor)
+            editor->cells->pickPart();
+        else
+            w->pickPart();
         auto* picker = WindowRegistry::windowAs<PartPicker>("TF_Pjxz");
         ASSERT_TRUE(picker->isVisible());
         if (searched) {
@@ -153,17 +163,28 @@ public:
         QStringList exported;  // the export's 配件名称 and 规格型号 cells, by line
         QString settleAsks;    // 配置结算单's 应收金额
     };
+    static QString printedTotal() {
+        if (Report::shownLog().isEmpty()) return {};
+        const QString text = Report::shownLog().last().text;
+        const int at = text.lastIndexOf("合计");
+        return QRegularExpression("(\\d+\\.\\d\\d)").match(text.mid(at)).captured(1);
+    }
+    // The lines a grid shows: 配件名称/规格型号/单价/数量/金额.
+    static QStringList shownLines(Grid* g) {
+        QStringList lines;
+        for (int r = 0; r < g->rowCount(); ++r)
+            lines << QStringList{g->text(r, "gc_name"), g->text(r, "g_name"), g->text(r, "pz_dj"), g->text(r, "pz_sl"),
+                                 g->text(r, "pz_zje")}
+                         .join('/');
+        return lines;
+    }
     Seen look() {
         Seen s;
         s.gridRows = w->cxGrid1View->rowCount();
         for (int r = 0; r < s.gridRows; ++r) s.gridTotal += w->cxGrid1View->text(r, "pz_zje").toDouble();
         Report::shownLog().clear();
         w->previewSheet();
-        if (!Report::shownLog().isEmpty()) {
-            const QString text = Report::shownLog().last().text;
-            const int at = text.lastIndexOf("合计");
-            s.printedTotal = QRegularExpression("(\\d+\\.\\d\\d)").match(text.mid(at)).captured(1);
-        }
+        s.printedTotal = printedTotal();
         const QString xlsx = home() + "/sheet.xlsx";
         QFile::remove(xlsx);
         if (w->cxGrid1View->exportToExcel(xlsx)) {
@@ -349,11 +370,11 @@ TEST_F(NewShopDesk, AClassGoneWhileTheDeskRunsIsNeitherShownNorCharged) {
     EXPECT_EQ(stockOf(ink), "10");
 }
 
-// A template saved from a sheet gives back, lists and totals the same rows: a part of a sub-class of
-// its slot's class comes with the slot, a part of another class found by its name does not (the
-// sheet charged it; the template's slot of 打印机 takes no goods of 纸张). The built-in template, whose
-// slot classes the new shop has not, lists no total either.
-TEST_F(NewShopDesk, ATemplateSavedFromASheetListsAndTotalsWhatItGives) {
+// A template gives back what its sheet and its editor showed, totalled and printed: a part of a
+// sub-class of its slot's class and one of another class found by its name (the part picker may put
+// any goods into a slot). The editor's total follows every edit. The built-in template, whose slot
+// classes the new shop has not, lists no total.
+TEST_F(NewShopDesk, ATemplateGivesBackWhatItsSheetAndItsEditorShowed) {
     addPaperWithA4();
     // The shop files its A3 paper in a class of its own below 纸张, after the sheet's slot was added.
     const QString a3 = addGoodsOf(createGoodsClass(classOf("纸张"), "A3纸"), "A3纸甲", 35);
@@ -367,7 +388,9 @@ TEST_F(NewShopDesk, ATemplateSavedFromASheetListsAndTotalsWhatItGives) {
     picker->grid->setCurrentRow(at);
     picker->btnOk->click();
     addSlotWithPart("打印机", "A4纸乙", true);
-    EXPECT_EQ(look().settleAsks, "60.00");
+    const QStringList sheetLines = shownLines(w->cxGrid1View);
+    const Seen before = look();
+    EXPECT_EQ(before.settleAsks, "60.00");
 
     // Saved as the operator's default template.
     w->btnRMbClick();
@@ -383,30 +406,72 @@ TEST_F(NewShopDesk, ATemplateSavedFromASheetListsAndTotalsWhatItGives) {
     auto* manager = WindowRegistry::windowAs<TemplateManager>("TF_Mbgl");
     manager->period->setRange(QDate(2012, 1, 1), QDate(2026, 12, 31));
     manager->runQuery();
-    QHash<QString, QString> listed;
-    for (int r = 0; r < manager->grid->rowCount(); ++r)
-        listed.insert(manager->grid->text(r, "gl_djh"), manager->grid->text(r, "mb_hjje"));
-    EXPECT_DOUBLE_EQ(listed.value(number).toDouble(), 35);
-    ASSERT_TRUE(listed.contains(desk::kBuiltInTemplate));
-    EXPECT_DOUBLE_EQ(listed.value(desk::kBuiltInTemplate).toDouble(), 0);
+    auto listedTotals = [&] {
+        QHash<QString, double> listed;
+        for (int r = 0; r < manager->grid->rowCount(); ++r)
+            listed.insert(manager->grid->text(r, "gl_djh"), manager->grid->text(r, "mb_hjje").toDouble());
+        return listed;
+    };
+    EXPECT_DOUBLE_EQ(listedTotals().value(number), 60);
+    ASSERT_TRUE(listedTotals().contains(desk::kBuiltInTemplate));
+    EXPECT_DOUBLE_EQ(listedTotals().value(desk::kBuiltInTemplate), 0);
     manager->selectTemplate(number);
     ASSERT_EQ(manager->gridLines->rowCount(), 2);
     EXPECT_EQ(manager->gridLines->text(0, "g_sn"), a3);
-    EXPECT_EQ(manager->gridLines->text(1, "g_sn"), "");
+    EXPECT_EQ(manager->gridLines->text(1, "g_name"), "A4纸乙");
 
-    // 导入模板 of it: what the list said.
+    // 导入模板 of it: the sheet as it was.
     messages->yes();
     manager->btnSeleClick();
-    const Seen s = look();
-    EXPECT_EQ(s.gridRows, 2);
-    EXPECT_EQ(s.settleAsks, "35.00");
-    EXPECT_EQ(s.printedTotal, "35.00");
+    EXPECT_EQ(shownLines(w->cxGrid1View), sheetLines);
+    const Seen loaded = look();
+    EXPECT_EQ(loaded.gridRows, before.gridRows);
+    EXPECT_DOUBLE_EQ(loaded.gridTotal, before.gridTotal);
+    EXPECT_EQ(loaded.printedTotal, before.printedTotal);
+    EXPECT_EQ(loaded.exported, before.exported);
+    EXPECT_EQ(loaded.settleAsks, before.settleAsks);
 
-    // The template editor says the same total.
+    // The editor shows, totals and prints the same rows, and its total follows every edit.
     TemplateEditor::openFor(number, {});
     auto* editor = WindowRegistry::windowAs<TemplateEditor>("TF_Mbgl_Modi");
-    EXPECT_EQ(editor->lblTotal->text(), "35");
+    Grid* g = editor->cxGrid1View;
+    EXPECT_EQ(shownLines(g), sheetLines);
+    EXPECT_EQ(editor->lblTotal->text(), "60");
+    Report::shownLog().clear();
+    editor->previewTemplate();
+    EXPECT_EQ(printedTotal(), "60.00");
+    g->setCurrentCell(1, "pz_sl");  // two of A4纸乙 in the 打印机 slot
+    QTest::keyClick(g->view(), Qt::Key_2);
+    ASSERT_TRUE(g->cellEditor());
+    QTest::keyClick(g->cellEditor(), Qt::Key_Tab);
+    EXPECT_EQ(editor->lblTotal->text(), "85");
+    addSlotWithPart("墨盒", "A4纸甲", true, editor);
+    EXPECT_EQ(editor->lblTotal->text(), "105");
+    g->setCurrentRow(0);  // the 纸张 slot goes
+    messages->yes();
+    editor->btn_DeleClick();
+    EXPECT_EQ(editor->lblTotal->text(), "70");
+    const QStringList edited = shownLines(g);
+    ASSERT_EQ(edited.size(), 2);
+    Report::shownLog().clear();
+    editor->previewTemplate();
+    EXPECT_EQ(printedTotal(), "70.00");
+    editor->btn_Save->click();
+    WindowRegistry::windowAs<TemplatePropsDialog>("TF_Mbgl_Modi2")->btnOK->click();
+    EXPECT_FALSE(editor->isVisible());
+
+    // Opened again, the editor shows what was saved; the list totals it; a sheet loads it.
+    TemplateEditor::openFor(number, {});
+    EXPECT_EQ(shownLines(g), edited);
+    EXPECT_EQ(editor->lblTotal->text(), "70");
     editor->btn_Exit->click();
+    manager->runQuery();
+    EXPECT_DOUBLE_EQ(listedTotals().value(number), 70);
+    w->importTemplate(number);
+    EXPECT_EQ(shownLines(w->cxGrid1View), edited);
+    const Seen again = look();
+    EXPECT_EQ(again.settleAsks, "70.00");
+    EXPECT_EQ(again.printedTotal, "70.00");
 }
 
 }  // namespace

@@ -92,7 +92,10 @@ TEST_F(Templates, APastedTemplateIsThePastersAndNoDefault) {
     EXPECT_EQ(h.text(0, "a_name"), "李四");
     EXPECT_EQ(h.text(0, "mb_mr"), "False");
     EXPECT_EQ(h.text(0, "mb_rq"), "2026-05-20");
-    EXPECT_EQ(rowCount("jxc_pzmbnr", "gl_djh=?", {n}), 15);
+    // The shop has none of the seeded slots' classes: the source gives nothing, and the copy carries
+    // none of the seeded codes into lines of its own.
+    EXPECT_EQ(rowCount("jxc_pzmbnr", "gl_djh=?", {n}), 0);
+    EXPECT_EQ(h.text(0, "mb_hjje"), "0");
     EXPECT_EQ(defaultTemplate("admin"), "xt0001");
 
     EXPECT_EQ(test::refusalText([&] { deleteTemplate("xt0001"); }), "系统默认模板不能删除！");

@@ -302,3 +302,89 @@ TEST_F(TemplateList, TheListDeletesTheTemplateItsRowShows) {
     manager->btn_DeleClick();
     EXPECT_EQ(rowCount("jxc_pzmb", "gl_djh=?", {number}), 0);
 }
+
+namespace {
+
+constexpr int kTemplateRounds = 10;
+// The template MBTWO as the editing desk saves it in turn: memory (G1) ×2 at 10 beside an empty case
+// slot, or memory ×3 beside the case (G2) at 5.
+const QStringList kTemplateVersions{"1000/G1/10/2/20 1001//0/0/0", "1000/G1/10/3/30 1001/G2/5/1/5"};
+
+QString slotsOf(const Rows& r) {
+    QStringList lines;
+    for (int i = 0; i < r.count(); ++i)
+        lines << QStringList{r.text(i, "gc_sn"), r.text(i, "g_sn"), r.text(i, "pz_dj"), r.text(i, "pz_sl"),
+                             r.text(i, "pz_zje")}
+                     .join('/');
+    return lines.join(' ');
+}
+
+}  // namespace
+
+// Run only as a child of TemplateAtTwoDesks.ASheetStartsFromATemplateSavedMeanwhileAsOneOfItsVersions:
+// JXC_CHILD_PROGRAM "editor" saves MBTWO in its two versions in turn; "sheet" starts sheets from it.
+TEST(TemplateOfTwoDesks, DISABLED_EditAndStart) {
+    if (test::enterShopAsChild(kNow).isEmpty()) GTEST_SKIP();
+    const QString op = login().operatorName;
+    if (qEnvironmentVariable("JXC_CHILD_PROGRAM") == QLatin1String("editor")) {
+        desk::TemplateProps p;
+        p.name = "两台";
+        p.note = "说明";
+        for (int i = 0; i < kTemplateRounds; ++i) {
+            const desk::RowsOf edit{"MBTWO", op};
+            desk::openTemplateForEditing(edit);
+            const Rows r = desk::sheetRows(edit);
+            ASSERT_EQ(r.count(), 2);
+            const bool second = i % 2 == 1;
+            desk::setQuantity(edit, r.number(0, "id"), second ? 3 : 2);
+            if (second)
+                desk::pickPart(edit, r.number(1, "id"), "G2");
+            else
+                desk::clearLine(edit, r.number(1, "id"));
+            QThread::msleep(2);
+            desk::saveTemplateEdits(edit, p);
+        }
+    } else {
+        for (int i = 0; i < 2 * kTemplateRounds; ++i) {
+            DocumentDraft draft = desk::startSheet(Clock::today(), op, "MBTWO", desk::TemplateValues::Kept);
+            EXPECT_TRUE(kTemplateVersions.contains(slotsOf(desk::sheetRows({draft.number(), op}))))
+                << qPrintable(slotsOf(desk::sheetRows({draft.number(), op})));
+            desk::discardSheet(draft);
+            QThread::msleep(1);
+        }
+    }
+    Db::closeDatabase();
+}
+
+// One desk saves a template's edits while another starts sheets from it: every sheet starts with one
+// version of the template whole, and the template ends as one version with its total.
+TEST_F(DeskAndBackOffice, ASheetStartsFromATemplateSavedMeanwhileAsOneOfItsVersions) {
+    Clock::setFixed(kNow);
+    execSQL(
+        "insert into jxc_goodsclass (gc_sn,gc_name,gc_pid,gc_cid) values ('1000','电脑配件',1,2),"
+        "('1001','机箱电源',1,3)");
+    execSQL(
+        "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_sj,g_kc,g_pjjj,g_cgpl,g_xspl,g_jy,gc_sn) values "
+        "('G1','金士顿内存','JSDNC','条',6,10,0,6,0,0,0,'1000'),('G2','机箱','JX','个',3,5,0,3,0,0,0,'1001')");
+    execSQL(
+        "insert into jxc_pzmb (gl_djh,mb_name,mb_note,mb_gy,mb_mr,mb_rq,a_name,mb_hjje,mb_xsje) "
+        "values ('MBTWO','两台','说明',1,0,'2026-05-01','admin',20,20)");
+    execSQL(
+        "insert into jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc) values "
+        "('MBTWO','1000','G1',10,2,20,0,''),('MBTWO','1001','',0,0,0,1,'')");
+
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "TemplateOfTwoDesks.DISABLED_EditAndStart",
+                                                   {{{"JXC_CHILD_OPERATOR", "甲"}, {"JXC_CHILD_PROGRAM", "editor"}},
+                                                    {{"JXC_CHILD_OPERATOR", "乙"}, {"JXC_CHILD_PROGRAM", "sheet"}}}));
+
+    const Rows lines = desk::templateLines("MBTWO");
+    QStringList saved;
+    for (int i = 0; i < lines.count(); ++i)
+        saved << QStringList{lines.text(i, "gc_sn"), lines.text(i, "g_sn"), lines.text(i, "mb_dj"),
+                             lines.text(i, "mb_sl"), lines.text(i, "mb_zje")}
+                     .join('/');
+    EXPECT_EQ(saved.join(' '), kTemplateVersions.at(1));  // the last round's
+    EXPECT_EQ(getFieldValue("select mb_hjje from jxc_pzmb where gl_djh='MBTWO'"), "35");
+    EXPECT_EQ(rowCount("jxc_pzzctmp"), 0);
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
+}

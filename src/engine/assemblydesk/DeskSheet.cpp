@@ -69,37 +69,51 @@ QString goodsOfClassCondition(const QString& goodsClass, const QString& slotClas
 
 namespace {
 
-// The lines of a template a sheet gets (alias a, its slot class c, its part b): every line whose slot
-// class exists and whose goods, if it names one, exists.
+// The lines of a template a sheet gets (alias a, its part b): every line whose slot class exists and
+// whose goods, if it names one, exists. The class is tested line by line: a join would have SQLite
+// build a transient index of the classes at every run, most of a template load's time.
 const QString kGivenLines = QStringLiteral(
-    "from jxc_pzmbnr a join jxc_goodsclass c on a.gc_sn=c.gc_sn left join jxc_goods b on a.g_sn=b.g_sn where "
-    "(b.g_sn is not null or coalesce(a.g_sn,'')='')");
+    "from jxc_pzmbnr a left join jxc_goods b on a.g_sn=b.g_sn where exists (select 1 from jxc_goodsclass c where "
+    "c.gc_sn=a.gc_sn) and (b.g_sn is not null or coalesce(a.g_sn,'')='')");
 
-// Whether such a line comes with its part: the part is a goods of the slot's class.
-QString partFits() {
-    return QStringLiteral("(b.g_sn is not null and ") +
-           goodsOfClassCondition(QStringLiteral("b.gc_sn"), QStringLiteral("a.gc_sn")) + QStringLiteral(")");
+// The built-in template's lines as a new database holds them, the first of jxc_pzmbnr's rows (ids are
+// never reused): their goods codes were never picked in this shop, so a code its own goods drew later
+// may name anything. Every other line was written from rows the desk showed, its part picked here.
+constexpr int kSeededLines = 15;
+
+// Whether such a line comes with its part: it names a goods, and a seeded line's goods is one of its
+// slot's class.
+QString partGiven() {
+    return QStringLiteral("(b.g_sn is not null and (a.gl_djh<>'%1' or a.id>%2 or %3))")
+        .arg(kBuiltInTemplate)
+        .arg(kSeededLines)
+        .arg(goodsOfClassCondition(QStringLiteral("b.gc_sn"), QStringLiteral("a.gc_sn")));
 }
 
 }  // namespace
 
+QString givenPart(const QString& column, const QString& none) {
+    return QStringLiteral("case when %1 then %2 else %3 end").arg(partGiven(), column, none);
+}
+
 Rows templateSlots(const QString& templateNumber) {
-    const QString fits = partFits();
-    auto part = [&](const char* column, const char* none) {
-        return QStringLiteral("case when %1 then %2 else %3 end as %4")
-            .arg(fits, QLatin1String(column), QLatin1String(none), QString::fromLatin1(column).section('.', 1));
+    auto part = [](const char* column, const char* none) {
+        return givenPart(QLatin1String(column), QLatin1String(none)) + QStringLiteral(" as ") +
+               QString::fromLatin1(column).section('.', 1);
     };
-    return openSelect(QStringLiteral("select a.id,a.gl_djh,a.gc_sn,c.gc_name,") + part("a.g_sn", "''") + ',' +
-                          part("b.g_name", "''") + ',' + part("b.gg_name", "''") + ',' + part("b.color_name", "''") +
-                          ',' + part("b.dw_name", "''") + ',' + part("a.mb_dj", "0") + ',' + part("a.mb_sl", "0") +
-                          ',' + part("a.mb_zje", "0") + QStringLiteral(",a.mb_order,a.bx_mc ") + kGivenLines +
+    return openSelect(QStringLiteral("select a.id,a.gl_djh,a.gc_sn,(select c.gc_name from jxc_goodsclass c where "
+                                     "c.gc_sn=a.gc_sn limit 1) as gc_name,") +
+                          part("a.g_sn", "''") + ',' + part("b.g_name", "''") + ',' + part("b.gg_name", "''") + ',' +
+                          part("b.color_name", "''") + ',' + part("b.dw_name", "''") + ',' + part("a.mb_dj", "0") +
+                          ',' + part("a.mb_sl", "0") + ',' + part("a.mb_zje", "0") +
+                          QStringLiteral(",a.mb_order,a.bx_mc ") + kGivenLines +
                           QStringLiteral(" and a.gl_djh=? order by a.mb_order,a.id"),
                       {templateNumber});
 }
 
 QString templateTotalSql(const QString& numberColumn) {
-    return QStringLiteral("(select coalesce(round(cast(sum(case when %1 then a.mb_zje else 0 end) as numeric),4),0) ")
-               .arg(partFits()) +
+    return QStringLiteral("(select coalesce(round(cast(sum(%1) as numeric),4),0) ")
+               .arg(givenPart(QStringLiteral("a.mb_zje"), QStringLiteral("0"))) +
            kGivenLines + QStringLiteral(" and a.gl_djh=%1)").arg(numberColumn);
 }
 
@@ -107,24 +121,36 @@ double templateTotal(const QString& templateNumber) {
     return toNumber(getFieldValue(QStringLiteral("select ") + templateTotalSql(QStringLiteral("?")), {templateNumber}));
 }
 
+QString insertTemplateSlots(const QString& into, const QString& values) {
+    return QStringLiteral("insert into %1 select %2 ").arg(into, values) + kGivenLines +
+           QStringLiteral(" and a.gl_djh=? order by a.mb_order,a.id");
+}
+
 namespace {
 
+// The insert of the template's slots (templateSlots) as working rows, its values kept or not.
+QString loadStatement(bool kept) {
+    auto held = [&](const char* column) {
+        return kept ? givenPart(QLatin1String(column), QStringLiteral("0")) : QStringLiteral("0");
+    };
+    return insertTemplateSlots(
+        QStringLiteral("jxc_pzzctmp (gl_djh,gc_sn,g_sn,g_name,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,a_name)"),
+        QStringLiteral("?,a.gc_sn,") + givenPart(QStringLiteral("a.g_sn"), QStringLiteral("''")) + ',' +
+            givenPart(QStringLiteral("b.g_name"), QStringLiteral("''")) + ',' + held("a.mb_dj") + ',' +
+            held("a.mb_sl") + ',' + held("a.mb_zje") + QStringLiteral(",a.mb_order,") +
+            (kept ? QStringLiteral("a.bx_mc") : QStringLiteral("''")) + QStringLiteral(",?"));
+}
+
+// The template's slots become the working rows in one statement.
 int loadRows(const RowsOf& rows, const QString& templateNumber, TemplateValues values) {
+    static const QString keptValues = loadStatement(true);
+    static const QString zeroValues = loadStatement(false);
     Transaction tx;
     execSQL(QStringLiteral("delete from jxc_pzzctmp where") + kOwn, own(rows));
-    const bool kept = values == TemplateValues::Kept;
-    const Rows lines = templateSlots(templateNumber);
-    for (int i = 0; i < lines.count(); ++i) {
-        auto held = [&](const char* column) { return kept ? lines.value(i, QLatin1String(column)) : QVariant(0); };
-        execSQL(QStringLiteral("insert into jxc_pzzctmp (gl_djh,gc_sn,g_sn,g_name,pz_dj,pz_sl,pz_zje,pz_order,bx_mc,"
-                               "a_name) values (?,?,?,?,?,?,?,?,?,?)"),
-                {rows.number, lines.value(i, QStringLiteral("gc_sn")), lines.text(i, QStringLiteral("g_sn")),
-                 lines.text(i, QStringLiteral("g_name")), held("mb_dj"), held("mb_sl"), held("mb_zje"),
-                 lines.value(i, QStringLiteral("mb_order")), kept ? lines.text(i, QStringLiteral("bx_mc")) : QString(),
-                 rows.operatorName});
-    }
+    const int loaded = execSQL(values == TemplateValues::Kept ? keptValues : zeroValues,
+                               {rows.number, rows.operatorName, templateNumber});
     tx.commit();
-    return lines.count();
+    return loaded;
 }
 
 // The sheet's rows, the one statement: the rows of `rows` whose slot class exists, `more` narrowing
@@ -272,8 +298,9 @@ bool moveSlot(const RowsOf& rows, qint64 id, bool up) {
     });
 }
 
-double sheetDue(const RowsOf& rows) {
-    const Rows sheet = sheetRows(rows);
+double sheetDue(const RowsOf& rows) { return sheetDue(sheetRows(rows)); }
+
+double sheetDue(const Rows& sheet) {
     double due = 0;
     for (int i = 0; i < sheet.count(); ++i)
         if (isCharged(sheet, i)) due += sheet.number(i, QStringLiteral("pz_zje"));

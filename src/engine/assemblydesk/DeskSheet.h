@@ -37,17 +37,18 @@ QString defaultWarranty();
 
 // The goods a slot of class `slotClass` takes as its own: the goods whose class (`goodsClass`) is
 // that class or one below it (a class's code extends its parent's). SQL over the two columns or
-// parameters named: the part picker lists these for a slot, and only these come with a template's
-// slot.
+// parameters named: the part picker lists these for a slot first.
 QString goodsOfClassCondition(const QString& goodsClass, const QString& slotClass);
 
 // The lines of `templateNumber` as a sheet gets them, by position: every line whose slot class
-// exists; a line names its part (goods, name, price, quantity, total) only when the part is a goods
-// of the slot's class (goodsOfClassCondition), otherwise it comes as an empty slot of its class, with
-// no price or quantity; a line whose class is gone or whose goods is gone does not come. Columns:
-// id, gl_djh, gc_sn, gc_name, g_sn, g_name, gg_name, color_name, dw_name, mb_dj, mb_sl, mb_zje,
-// mb_order, bx_mc. The template manager lists these; loading a template into working rows takes
-// them and nothing else.
+// exists, with its part (goods, name, price, quantity, total) as it was saved, whatever the part's
+// class: the part picker may put any goods into a slot, and a sheet or an edited template that shows
+// it gives it to the template. Only the built-in template's lines as a new database holds them, whose
+// codes no one picked in this shop, name their part only when it is a goods of the slot's class
+// (goodsOfClassCondition); otherwise they come as an empty slot of their class, with no price or
+// quantity. A line whose class is gone or whose goods is gone does not come. Columns: id, gl_djh,
+// gc_sn, gc_name, g_sn, g_name, gg_name, color_name, dw_name, mb_dj, mb_sl, mb_zje, mb_order, bx_mc.
+// The template manager lists these; loading a template into working rows takes them and nothing else.
 Rows templateSlots(const QString& templateNumber);
 
 // The total of the lines of `templateNumber` that come with their part (templateSlots): what the
@@ -56,10 +57,17 @@ Rows templateSlots(const QString& templateNumber);
 double templateTotal(const QString& templateNumber);
 QString templateTotalSql(const QString& numberColumn);
 
+// For statements that copy a template's slots as templateSlots gives them. givenPart: the SQL
+// expression `column` of a template line (alias a, its goods b) when the line comes with its part,
+// else `none`. insertTemplateSlots: an insert into `into` (a table and its columns) of the select list
+// `values` over each slot of the template whose number is bound last, by position.
+QString givenPart(const QString& column, const QString& none);
+QString insertTemplateSlots(const QString& into, const QString& values);
+
 enum class TemplateValues { Kept, Zero };
-// Replaces the working rows of `rows` with the template's slots (templateSlots): with their prices,
-// quantities, totals and warranty texts (Kept) or with those emptied (Zero). Returns the number of
-// rows loaded.
+// Replaces the working rows of `rows` with the template's slots (templateSlots), in one statement:
+// with their prices, quantities, totals and warranty texts (Kept) or with those emptied (Zero).
+// Returns the number of rows loaded.
 int loadTemplate(const RowsOf& rows, const QString& templateNumber, TemplateValues values);
 
 // The rows of a sheet (or of a template being edited): the working rows of `rows` whose slot class
@@ -102,8 +110,10 @@ bool moveSlot(const RowsOf& rows, qint64 id, bool up);
 // Whether the class has no class below it.
 bool isLeafClass(const QString& classSn);
 
-// The sheet's amount due: the sum of the totals of its charged rows (sheetRows, isCharged).
+// The sheet's amount due: the sum of the totals of its charged rows (sheetRows, isCharged); the
+// second of rows already read.
 double sheetDue(const RowsOf& rows);
+double sheetDue(const Rows& sheet);
 // The number of its charged rows.
 int chargeableCount(const RowsOf& rows);
 

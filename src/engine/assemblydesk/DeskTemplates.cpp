@@ -73,8 +73,7 @@ void writeLinesFrom(const QString& templateNumber, const RowsOf& rows) {
                  sheet.value(i, QStringLiteral("pz_zje")), sheet.value(i, QStringLiteral("pz_order")),
                  sheet.value(i, QStringLiteral("bx_mc"))});
     }
-    // A part the picker found in another class is kept with its slot but never given back with it:
-    // the total is of what the template gives.
+    // The rows shown are what the template gives back (templateSlots), a part of another class too.
     const double total = templateTotal(templateNumber);
     execSQL(QStringLiteral("update jxc_pzmb set mb_hjje=?,mb_xsje=? where gl_djh=?"), {total, total, templateNumber});
 }
@@ -152,10 +151,16 @@ QString pasteTemplate(const QString& sourceNumber, const QString& operatorName) 
                            "select ?,substr(mb_name||' 粘贴',1,200),mb_hjje,mb_xsje,mb_note,mb_gy,0,?,? from jxc_pzmb "
                            "where gl_djh=?"),
             {n, Clock::todayText(), operatorName, sourceNumber});
-    execSQL(QStringLiteral("insert into jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc) "
-                           "select ?,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc from jxc_pzmbnr where gl_djh=? "
-                           "order by id"),
+    // The copy holds what the source gives: a seeded slot's part that is not of its class stays out.
+    execSQL(insertTemplateSlots(
+                QStringLiteral("jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc)"),
+                QStringLiteral("?,a.gc_sn,") + givenPart(QStringLiteral("a.g_sn"), QStringLiteral("''")) + ',' +
+                    givenPart(QStringLiteral("a.mb_dj"), QStringLiteral("0")) + ',' +
+                    givenPart(QStringLiteral("a.mb_sl"), QStringLiteral("0")) + ',' +
+                    givenPart(QStringLiteral("a.mb_zje"), QStringLiteral("0")) + QStringLiteral(",a.mb_order,a.bx_mc")),
             {n, sourceNumber});
+    const double total = templateTotal(n);
+    execSQL(QStringLiteral("update jxc_pzmb set mb_hjje=?,mb_xsje=? where gl_djh=?"), {total, total, n});
     tx.commit();
     return n;
 }

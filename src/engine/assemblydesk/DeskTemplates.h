@@ -47,8 +47,8 @@ void checkTemplateDeletable(const QString& number);
 // row (id) as the template list showed it: a template another desk made under its number since is
 // refused ("模板…已不存在！") and stays. 0: the template that holds the number now.
 void deleteTemplate(const QString& number, qint64 shownRow = 0);
-// A copy of the template with its lines, named "<name> 粘贴", created today for the operator who
-// pastes it and never a default. Returns its number.
+// A copy of the template with the lines it gives (templateSlots) and their total, named "<name> 粘贴",
+// created today for the operator who pastes it and never a default. Returns its number.
 QString pasteTemplate(const QString& sourceNumber, const QString& operatorName);
 // Toggles the public flag; the default flag (refused on xt0001). Other templates stay.
 void togglePublic(const QString& number);
