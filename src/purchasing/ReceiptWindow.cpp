@@ -376,7 +376,7 @@ void ReceiptWindow::loadPendingLines() {
 
 void ReceiptWindow::btnCheckClick() {
     if (currentPendingNumber().isEmpty()) return;
-    ReceiptAuditDialog::open(currentPendingNumber());
+    ReceiptAuditDialog::open(currentPendingNumber(), chosenPendingRow(cxGrid2));
     btnSearch2Click();
 }
 

@@ -518,7 +518,7 @@ void SaleWindow::loadPendingLines() {
 
 void SaleWindow::btnCheckClick() {
     if (currentPendingNumber().isEmpty()) return;
-    PendingSaleAuditDialog::audit(currentPendingNumber());
+    PendingSaleAuditDialog::audit(currentPendingNumber(), chosenPendingRow(cxGrid2));
     btnSearch2Click();
 }
 
