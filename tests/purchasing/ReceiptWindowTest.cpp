@@ -699,8 +699,9 @@ TEST(PendingReceiptDrawnAgain, DISABLED_ByANewPendingReceipt) {
 }
 
 // 审核 and 删除单据 on the pending list start from the pending receipt its row shows: while the list
-// shows it, another program deletes it and a new pending receipt draws its number again. Neither the
-// audit nor the deletion touches the new one (no stock, no supplier balance, no cash): refused as for a
+// (or the audit dialog it opened) shows it, another program deletes it and a new pending receipt draws
+// its number again. The audit dialog does not open on the new one, 审核通过 in a dialog left open does
+// not post it and 删除单据 does not delete it (no stock, no supplier balance, no cash): refused as for a
 // document that no longer exists. The list searched again shows the new one, whose audit posts it.
 TEST_F(ReceiptWindowTest, ThePendingListAuditsAndDeletesTheDocumentItsRowShows) {
     // The window holds the first number; a pending receipt of two memory modules takes the next.
@@ -714,25 +715,34 @@ TEST_F(ReceiptWindowTest, ThePendingListAuditsAndDeletesTheDocumentItsRowShows) 
     r.date = "2026-05-20";
     r.account = "现金";
     savePendingReceipt(d, r, login());
-    // The audit as the user gives it: the dialog the list opens, paid what it shows as payable.
-    const auto audit = [&] {
+    // The audit dialog the list opens, if it opens, and its 审核通过, paid what it shows as payable; the
+    // window reads its list again once the (modal) dialog closes.
+    const auto openAudit = [&]() -> ReceiptAuditDialog* {
         w->btnCheckClick();
         auto* check = dialog<ReceiptAuditDialog>("TF_Cgjh_Check");
-        EXPECT_TRUE(check && check->isVisible());
+        return check && check->isVisible() ? check : nullptr;
+    };
+    const auto confirm = [&](ReceiptAuditDialog* check) {
+        EXPECT_NE(check, nullptr);
         if (!check) return false;
         check->tsfje->setValue(check->yfje->text().toDouble());
         const bool posted = check->btnOKClick();
         check->hide();
+        w->btnSearch2Click();
         return posted;
     };
+    ReceiptAuditDialog* leftOpen = nullptr;
     struct Step {
         const char* what;
+        std::function<void()> before;  // done while the list still shows the first document
         std::function<bool()> act;
         QString refusal;
     };
     const Step steps[] = {
-        {"审核", audit, "待审核单据" + number + "已不存在！"},
-        {"删除单据",
+        {"审核", [] {}, [&] { return openAudit() != nullptr; }, "待审核单据" + number + "已不存在！"},
+        {"审核通过 in the dialog left open", [&] { leftOpen = openAudit(); }, [&] { return confirm(leftOpen); },
+         "待审核单据" + number + "已不存在！"},
+        {"删除单据", [] {},
          [&] {
              messages->yes();
              w->btnDelDjClick();
@@ -747,6 +757,7 @@ TEST_F(ReceiptWindowTest, ThePendingListAuditsAndDeletesTheDocumentItsRowShows) 
         SCOPED_TRACE(step.what);
         ASSERT_EQ(w->cxGrid2->rowCount(), 1);
         w->cxGrid2->setCurrentRow(0);
+        step.before();
         ASSERT_NO_FATAL_FAILURE(
             test::runChildPrograms(home(), "PendingReceiptDrawnAgain.DISABLED_ByANewPendingReceipt",
                                    {{{"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}}}));
@@ -764,7 +775,7 @@ TEST_F(ReceiptWindowTest, ThePendingListAuditsAndDeletesTheDocumentItsRowShows) 
 
     w->cxGrid2->setCurrentRow(0);
     const QString mouseStock = value("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn='10000002'");
-    EXPECT_TRUE(audit());
+    EXPECT_TRUE(confirm(openAudit()));
     EXPECT_EQ(value("select sh_djzt from jxc_shdj where gl_djh=?", {number}), "1");
     EXPECT_EQ(value("select group_concat(g_sn||'/'||jh_sl) from jxc_jhsp where j_sn=?", {number}), "10000002/7");
     EXPECT_EQ(value("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn='10000002'").toDouble(),

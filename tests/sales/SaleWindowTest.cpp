@@ -988,10 +988,11 @@ TEST(PendingSaleDrawnAgain, DISABLED_ByANewPendingSale) {
     Db::closeDatabase();
 }
 
-// 审核 and 删除单据 on the pending list start from the pending sale its row shows: while the list shows
-// it, another program deletes it and a new pending sale draws its number again. Neither the audit nor
-// the deletion touches the new one (no stock, no customer balance, no cash): refused as for a document
-// that no longer exists. The list searched again shows the new one, whose audit posts it.
+// 审核 and 删除单据 on the pending list start from the pending sale its row shows: while the list (or
+// the audit dialog it opened) shows it, another program deletes it and a new pending sale draws its
+// number again. The audit dialog does not open on the new one, 审核通过 in a dialog left open does not
+// post it and 删除单据 does not delete it (no stock, no customer balance, no cash): refused as for a
+// document that no longer exists. The list searched again shows the new one, whose audit posts it.
 TEST_F(SaleWindowTest, ThePendingListAuditsAndDeletesTheDocumentItsRowShows) {
     execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('10000002','100001',20,30,0)");
     execSQL("update jxc_goods set g_kc=20 where g_sn='10000002'");
@@ -1006,23 +1007,33 @@ TEST_F(SaleWindowTest, ThePendingListAuditsAndDeletesTheDocumentItsRowShows) {
     h.date = "2026-05-20";
     h.account = "现金";
     savePendingSale(d, h, login());
-    // The audit as the user gives it: the dialog the list opens, received what it shows as receivable.
-    const auto audit = [&] {
+    // The audit dialog the list opens, if it opens, and its 审核通过, received what it shows as
+    // receivable; the window reads its list again once the (modal) dialog closes.
+    const auto openAudit = [&]() -> PendingSaleAuditDialog* {
         w->btnCheckClick();
         auto* check = dialog<PendingSaleAuditDialog>("TF_Spxs_Check");
-        EXPECT_TRUE(check && check->isVisible());
+        return check && check->isVisible() ? check : nullptr;
+    };
+    const auto confirm = [&](PendingSaleAuditDialog* check) {
+        EXPECT_NE(check, nullptr);
         if (!check) return false;
         check->tssje->setValue(check->yfje->text().toDouble());
-        return check->btnOKClick();
+        const bool posted = check->btnOKClick();
+        w->btnSearch2Click();
+        return posted;
     };
+    PendingSaleAuditDialog* leftOpen = nullptr;
     struct Step {
         const char* what;
+        std::function<void()> before;  // done while the list still shows the first document
         std::function<bool()> act;
         QString refusal;
     };
     const Step steps[] = {
-        {"审核", audit, "待审核单据" + number + "已不存在！"},
-        {"删除单据",
+        {"审核", [] {}, [&] { return openAudit() != nullptr; }, "待审核单据" + number + "已不存在！"},
+        {"审核通过 in the dialog left open", [&] { leftOpen = openAudit(); }, [&] { return confirm(leftOpen); },
+         "待审核单据" + number + "已不存在！"},
+        {"删除单据", [] {},
          [&] {
              messages->yes();
              w->btnDeleClick();
@@ -1037,6 +1048,7 @@ TEST_F(SaleWindowTest, ThePendingListAuditsAndDeletesTheDocumentItsRowShows) {
         SCOPED_TRACE(step.what);
         ASSERT_EQ(w->cxGrid2->rowCount(), 1);
         w->cxGrid2->setCurrentRow(0);
+        step.before();
         ASSERT_NO_FATAL_FAILURE(
             test::runChildPrograms(home(), "PendingSaleDrawnAgain.DISABLED_ByANewPendingSale",
                                    {{{"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}}}));
@@ -1053,7 +1065,7 @@ TEST_F(SaleWindowTest, ThePendingListAuditsAndDeletesTheDocumentItsRowShows) {
     }
 
     w->cxGrid2->setCurrentRow(0);
-    EXPECT_TRUE(audit());
+    EXPECT_TRUE(confirm(openAudit()));
     EXPECT_EQ(value("select sh_djzt from jxc_shdj where gl_djh=?", {number}), "1");
     EXPECT_EQ(value("select group_concat(g_sn||'/'||ls_sl) from jxc_lsxssp where gl_djh=?", {number}), "10000002/7");
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000002' and ck_sn='100001'"), "13");

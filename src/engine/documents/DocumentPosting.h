@@ -157,9 +157,12 @@ void savePending(const PostingSide& side, const DocumentBooking& b, const QStrin
 // difference mode and amount paid that the audit dialog gave.
 DocumentBooking auditBooking(const QString& number, const QString& remark, const QString& mode, double paid,
                              const LoginState& who);
-// Reads the pending document b.number for its audit: refused when it is gone, when it is not the row
-// `shownRow` a pending list showed (requireShownRow: another document drew the number since), or
-// when it is audited already.
+// Refuses ("待审核单据…已不存在！") a pending document `number` whose header is no longer the row
+// `shownRow` a pending list showed (requireShownRow: it is gone, or another document drew the number
+// since): checked before the audit dialog opens, and again by the audit.
+void requireShownPending(const QString& number, ShownRow shownRow);
+// Reads the pending document b.number for its audit: refused as requireShownPending refuses, when it
+// is gone, or when it is audited already.
 // b takes the pending header's date, partner, warehouse, staff member, account, own number and
 // operator (b.paid, remark and mode are the audit's, set before), then the checks of readDocument
 // run on the pending lines, refusing a number a posted document holds; drafts of other windows
