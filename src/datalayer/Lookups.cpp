@@ -66,11 +66,11 @@ bool recordExists(const QString& table, const QString& column, const QString& co
     return !getFieldValue(sql, params).isEmpty();
 }
 
-void requireShownRecord(const QString& table, const QString& codeColumn, const QString& code, qint64 shownRow,
-                        const QString& gone) {
+void requireShownRow(const QString& table, const QString& keyColumn, const QString& key, ShownRow shown,
+                     const QString& gone) {
+    if (!shown) return;
     if (!recordExists(table, QStringLiteral("id"),
-                      QStringLiteral("where id=? and ") + checkedName(codeColumn) + QStringLiteral("=?"),
-                      {shownRow, code}))
+                      QStringLiteral("where id=? and ") + checkedName(keyColumn) + QStringLiteral("=?"), {*shown, key}))
         throw Refusal(gone);
 }
 

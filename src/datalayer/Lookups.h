@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace jxc {
 
 // True when the character at `position` (from 1) of the current role's right string `column`
@@ -28,11 +30,17 @@ void writeLog(const QString& note, const QString& operatorName);
 bool recordExists(const QString& table, const QString& column, const QString& condition,
                   const SqlParams& params = {});
 
-// Refuses with `gone` unless row `shownRow` (its id) of `table` still carries `code` in `codeColumn`:
-// a code freed by a deletion is drawn again by the next add, so a list's row may by then name another
-// record than the one it showed. Names are chosen by code.
-void requireShownRecord(const QString& table, const QString& codeColumn, const QString& code, qint64 shownRow,
-                        const QString& gone);
+// The row a list showed: its id as the list read it. Whatever a list deletes, posts, audits, recalls or
+// opens for change by a code or number it acts on that row only: a code or number freed by a deletion
+// is drawn again by the next add, so by the time the user acts it may name another row. None: the
+// caller acts on no list's row (a service called by code, a window on its own document).
+using ShownRow = std::optional<qint64>;
+
+// The one check of a shown row: refuses with `gone` (the list's "…已不存在！") unless row `shown` of
+// `table` still carries `key` in `keyColumn`, i.e. when that row is gone or another row holds the key
+// now. An id of 0 names no row and is refused; none checks nothing. Names are chosen by code.
+void requireShownRow(const QString& table, const QString& keyColumn, const QString& key, ShownRow shown,
+                     const QString& gone);
 
 // Makes the row whose `keyColumn` is `key` the only one with `flagColumn` set: the flag is first
 // cleared on every row of the table, in one transaction. Names are chosen by code.

@@ -269,15 +269,6 @@ void requireFreeNumber(const QString& number, const QList<std::pair<QString, QSt
                  QStringLiteral("单据号%1已经被其他单据使用，不能保存！请关闭窗口后重新开单。").arg(number));
 }
 
-void requireShownDocument(const QString& table, const QString& column, const QString& number, qint64 shownRow,
-                          const QString& gone) {
-    if (shownRow == 0) return;
-    const QString now = getFieldValue(QStringLiteral("select id from ") + table + QStringLiteral(" where ") + column +
-                                          QStringLiteral("=? order by id limit 1"),
-                                      {number});
-    refuseIf(!now.isEmpty() && now.toLongLong() != shownRow, gone);
-}
-
 void moveDraftsOffNumber(const QString& number, const QString& keepOperator) {
     const DocKind* kind = docKindOfNumber(number);
     if (!kind || !*kind->lines) return;

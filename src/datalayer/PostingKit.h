@@ -20,7 +20,6 @@
 //   partyName       the name of the supplier, customer, warehouse or staff member a posting copies,
 //                   read inside the transaction; a party that is gone is refused
 //   requireFreeNumber  refuses a number that a header already carries (another window saved first)
-//   requireShownDocument  refuses a number that names another document than the one a list showed
 //   readGoodsFacts  what the rows of a posting copy of each goods (name, codes, unit, prices),
 //                   read inside the transaction; ledgerRowOf starts a ledger row from them
 //   addLedgerRow    one goods-ledger row (jxc_goodslist)
@@ -209,11 +208,6 @@ QString partyName(Party party, const QString& code);
 // Refuses `number` when a header of one of `headers` ((table, number column), chosen by code)
 // already carries it: "单据号…已经被其他单据使用，不能保存！请关闭窗口后重新开单。".
 void requireFreeNumber(const QString& number, const QList<std::pair<QString, QString>>& headers);
-// Refuses with `gone` when `number` names a header row of `table` (its number column `column`; both
-// chosen by code) other than `shownRow`, the row a list showed: a number is drawn again once its
-// document is gone, and the list's row is not that new document. 0 (no row known) refuses nothing.
-void requireShownDocument(const QString& table, const QString& column, const QString& number, qint64 shownRow,
-                          const QString& gone);
 // A document takes `number`: the draft lines other windows hold under it in the kind's line table
 // (all but `keepOperator`'s; all of them when it is empty) move to the next number of that day
 // (nextDocumentNumber), where their windows take them up when they find their own number in use;

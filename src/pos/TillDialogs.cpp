@@ -311,7 +311,7 @@ HeldSalesWindow::HeldSalesWindow(QWidget* parent) : JxcDialog(parent) {
     resize(820, 560);
 }
 
-void HeldSalesWindow::open(std::function<void(const QString&)> recall) {
+void HeldSalesWindow::open(std::function<bool(const QString&, qint64)> recall) {
     WindowRegistry::open<HeldSalesWindow>(QStringLiteral("TF_Posxs_Jg"),
                                           [&](HeldSalesWindow& w) { w.recall_ = std::move(recall); });
 }
@@ -345,9 +345,15 @@ void HeldSalesWindow::showDetail() {
 void HeldSalesWindow::recallCurrent() {
     const int row = cxGridView->currentRow();
     if (row < 0) return;
+    // The held sale the row shows: a refused recall (it is gone, or another till's sale holds its
+    // number now) leaves the list open, read again.
     const QString number = cxGridView->text(row, QStringLiteral("gl_djh"));
+    const qint64 shown = cxGridView->text(row, QStringLiteral("id")).toLongLong();
+    if (!recall_ || !recall_(number, shown)) {
+        search();
+        return;
+    }
     accept();
-    if (recall_) recall_(number);
     msg::info(QStringLiteral("解挂成功！"));
 }
 

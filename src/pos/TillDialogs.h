@@ -94,8 +94,9 @@ class HeldSalesWindow : public JxcDialog {
     Q_OBJECT
 public:
     explicit HeldSalesWindow(QWidget* parent = nullptr);
-    // `recall` takes the chosen held sale's number.
-    static void open(std::function<void(const QString&)> recall);
+    // `recall` takes the chosen held sale's number and its header row as the list showed it (its id);
+    // it answers whether the sale was recalled.
+    static void open(std::function<bool(const QString& number, qint64 shownRow)> recall);
     void FormActivate() override;
     void search();
     void showDetail();
@@ -112,7 +113,7 @@ public:
     Grid* cxGridDetail = nullptr;
 
 private:
-    std::function<void(const QString&)> recall_;
+    std::function<bool(const QString&, qint64)> recall_;
 };
 
 class TillLockWindow : public JxcDialog {

@@ -764,10 +764,11 @@ void TillWindow::posJG() {
         msg::info(QStringLiteral("系统处于销售状态，不能解挂！"));
         return;
     }
-    HeldSalesWindow::open([this](const QString& number) {
+    HeldSalesWindow::open([this](const QString& number, qint64 shownRow) {
         std::optional<DocumentDraft> back;
-        if (!attempt([&] { back = till::recallSale(number, login().operatorName); })) return;
+        if (!attempt([&] { back = till::recallSale(number, login().operatorName, shownRow); })) return false;
         setInitValue(back);
+        return true;
     });
 }
 

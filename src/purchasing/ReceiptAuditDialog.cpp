@@ -65,9 +65,9 @@ ReceiptAuditDialog::ReceiptAuditDialog(QWidget* parent)
     body->addWidget(group);
 }
 
-void ReceiptAuditDialog::open(const QString& number) {
+void ReceiptAuditDialog::open(const QString& number, qint64 shownRow) {
     WindowRegistry::open<ReceiptAuditDialog>(QStringLiteral("TF_Cgjh_Check"),
-                                             [&](ReceiptAuditDialog& d) { d.audit(number); });
+                                             [&](ReceiptAuditDialog& d) { d.audit(number, shownRow); });
 }
 
 void ReceiptAuditDialog::FormActivate() {
@@ -88,6 +88,7 @@ void ReceiptAuditDialog::FormActivate() {
 bool ReceiptAuditDialog::btnOKClick() {
     ReceiptAudit audit;
     audit.number = number_;
+    audit.shownRow = shownRow_;
     audit.paid = tsfje->value();
     audit.remark = filterText(tnote->text().trimmed()).left(64);
     const double difference = -amountDifference(audit.paid, payable_);

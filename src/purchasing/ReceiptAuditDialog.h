@@ -26,10 +26,13 @@ public:
     QDoubleSpinBox* tsfje = nullptr;
     QLineEdit* tnote = nullptr;
 
-    // The pending receipt the dialog shows next.
-    // Shows the dialog auditing pending receipt `number`.
-    static void open(const QString& number);
-    void audit(const QString& number) { number_ = number; }
+    // Shows the dialog auditing pending receipt `number`, whose header row the pending list showed as
+    // `shownRow` (its id): the audit posts that document only.
+    static void open(const QString& number, qint64 shownRow);
+    void audit(const QString& number, qint64 shownRow) {
+        number_ = number;
+        shownRow_ = shownRow;
+    }
     void FormActivate() override;
     // 审核通过; false when nothing was posted.
     bool btnOKClick();
@@ -40,6 +43,7 @@ protected:
 
 private:
     QString number_;
+    qint64 shownRow_ = 0;
     double payable_ = 0;
 };
 

@@ -19,6 +19,7 @@
 #include "purchasing/ReceiptImportDialog.h"
 #include "purchasing/ReceiptLines.h"
 #include "purchasing/PaymentDifferenceDialog.h"
+#include "ui/Attempt.h"
 #include "ui/DocumentSaveDialog.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
@@ -375,8 +376,11 @@ void ReceiptWindow::loadPendingLines() {
 }
 
 void ReceiptWindow::btnCheckClick() {
-    if (currentPendingNumber().isEmpty()) return;
-    ReceiptAuditDialog::open(currentPendingNumber());
+    const QString n = currentPendingNumber();
+    if (n.isEmpty()) return;
+    // The dialog shows the pending receipt the row shows, or none.
+    const qint64 shown = chosenPendingRow(cxGrid2);
+    if (attempt([&] { requireShownPending(n, shown); })) ReceiptAuditDialog::open(n, shown);
     btnSearch2Click();
 }
 

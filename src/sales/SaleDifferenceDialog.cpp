@@ -135,9 +135,11 @@ PendingSaleAuditDialog::PendingSaleAuditDialog(QWidget* parent)
     body->addWidget(group);
 }
 
-void PendingSaleAuditDialog::audit(const QString& number) {
-    WindowRegistry::open<PendingSaleAuditDialog>(QStringLiteral("TF_Spxs_Check"),
-                                                 [&](PendingSaleAuditDialog& d) { d.number_ = number; });
+void PendingSaleAuditDialog::audit(const QString& number, qint64 shownRow) {
+    WindowRegistry::open<PendingSaleAuditDialog>(QStringLiteral("TF_Spxs_Check"), [&](PendingSaleAuditDialog& d) {
+        d.number_ = number;
+        d.shownRow_ = shownRow;
+    });
 }
 
 void PendingSaleAuditDialog::FormActivate() {
@@ -159,6 +161,7 @@ void PendingSaleAuditDialog::FormActivate() {
 bool PendingSaleAuditDialog::btnOKClick() {
     SaleAudit audit;
     audit.number = number_;
+    audit.shownRow = shownRow_;
     audit.received = tssje->value();
     audit.remark = filterText2(tnote->text().trimmed());
     const double d = saleDifference(receivable_, audit.received);

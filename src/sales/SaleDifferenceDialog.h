@@ -57,8 +57,9 @@ public:
     QDoubleSpinBox* tssje = nullptr;
     QLineEdit* tnote = nullptr;
 
-    // Shows the audit of pending sale `number`.
-    static void audit(const QString& number);
+    // Shows the audit of pending sale `number`, whose header row the pending list showed as `shownRow`
+    // (its id): the audit posts that document only.
+    static void audit(const QString& number, qint64 shownRow);
     void FormActivate() override;
     // 审核通过; false when nothing was posted.
     bool btnOKClick();
@@ -69,6 +70,7 @@ protected:
 
 private:
     QString number_;
+    qint64 shownRow_ = 0;
     double receivable_ = 0;
 };
 

@@ -517,8 +517,11 @@ void SaleWindow::loadPendingLines() {
 }
 
 void SaleWindow::btnCheckClick() {
-    if (currentPendingNumber().isEmpty()) return;
-    PendingSaleAuditDialog::audit(currentPendingNumber());
+    const QString n = currentPendingNumber();
+    if (n.isEmpty()) return;
+    // The dialog shows the pending sale the row shows, or none.
+    const qint64 shown = chosenPendingRow(cxGrid2);
+    if (attempt([&] { requireShownPending(n, shown); })) PendingSaleAuditDialog::audit(n, shown);
     btnSearch2Click();
 }
 

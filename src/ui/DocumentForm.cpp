@@ -455,11 +455,15 @@ QString chosenPendingNumber(const Grid* documents) {
     return documents->currentRow() < 0 ? QString() : documents->currentText(QStringLiteral("gl_djh"));
 }
 
+qint64 chosenPendingRow(const Grid* documents) {
+    return documents->currentRow() < 0 ? 0 : documents->currentText(QStringLiteral("id")).toLongLong();
+}
+
 bool deleteChosenPending(const Grid* documents,
                          const std::function<void(const QString& number, qint64 shownRow)>& remove) {
     const QString n = chosenPendingNumber(documents);
     // The document the row shows, not whichever holds its number by the time the question is answered.
-    const qint64 shown = n.isEmpty() ? 0 : documents->currentText(QStringLiteral("id")).toLongLong();
+    const qint64 shown = chosenPendingRow(documents);
     if (n.isEmpty() || !msg::ask(QStringLiteral("您确定要删除“待审核”单据吗！"), msg::Answer::No)) return false;
     return attempt([&] { remove(n, shown); });
 }

@@ -193,6 +193,8 @@ Grid* pendingDocumentGrid(QWidget* page, PartnerSide side);
 Grid* pendingLineGrid(QWidget* page);
 // The number of the pending document chosen in `documents`; "" when none is.
 QString chosenPendingNumber(const Grid* documents);
+// Its header row as the list read it (its id), which a deletion or an audit checks (requireShownRow).
+qint64 chosenPendingRow(const Grid* documents);
 // 删除单据: asks "您确定要删除“待审核”单据吗！" (否 by default), then `remove` gets the chosen number and
 // the header row the list showed for it (its id), which the deletion checks; false when nothing was
 // removed (no document, 否, refused).

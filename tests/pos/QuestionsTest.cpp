@@ -103,7 +103,7 @@ const test::QuestionCase kCases[] = {
          DocumentDraft d = till::startSale(login().operatorName, Clock::today());
          till::addGoods(d, "10000002", 1);
          till::holdSale(d, {"100002", "100001", "100002", "现金", "", ""}, 50, login());
-         HeldSalesWindow::open([](const QString&) {});
+         HeldSalesWindow::open([](const QString&, qint64) { return true; });
      },
      [] { window<HeldSalesWindow>("TF_Posxs_Jg")->deleteCurrent(); }},
     {"Return_DeleteLine", "您确定要删除赠品信息吗！", Answer::No, [] { returnWithALine(); },

@@ -17,13 +17,17 @@
 #include "engine/pos/TillSale.h"
 #include "engine/sales/SalePosting.h"
 #include "pos/TillDialogs.h"
+#include "pos/TillWindow.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QThread>
+
+#include <functional>
 
 using namespace jxc;
 
@@ -260,8 +264,8 @@ TEST_F(TillTwoPrograms, ASaleOpenInAKilledTillComesBackToItsCashierOnlyWithItsNu
     EXPECT_EQ(getFieldValue("select group_concat(dr_djh) from jxc_draft"), window.number());
 }
 
-// Run only as a child of HeldTillSales.TheListDeletesTheHeldSaleItsRowShows: another till deletes
-// the held sale JXC_CHILD_NUMBER and holds a new sale of two mice under its number.
+// Run only as a child of HeldTillSales.TheListRecallsAndDeletesTheHeldSaleItsRowShows: another till
+// deletes the held sale JXC_CHILD_NUMBER and holds a new sale of two mice under its number.
 TEST(HeldTillSaleDrawnAgain, DISABLED_ByANewHeldSale) {
     if (test::enterShopAsChild(kNow).isEmpty()) GTEST_SKIP();
     const QString number = qEnvironmentVariable("JXC_CHILD_NUMBER");
@@ -279,34 +283,62 @@ class HeldTillSales : public test::TillWindowFixture {};
 
 }  // namespace
 
-// 删除 on the held sales starts from the held sale its row shows: while the list shows it, another
-// till deletes it and holds a new sale under its number. 是 refuses as for a held sale that no longer
-// exists, and the new one stays whole; shown again, the new one goes.
-TEST_F(HeldTillSales, TheListDeletesTheHeldSaleItsRowShows) {
+// 解挂 and 删除 on the held sales start from the held sale the row shows: while the list shows it,
+// another till deletes it and holds a new sale under its number. Neither takes the new sale into this
+// till nor deletes it, and 解挂 says no success: refused as for a held sale that no longer exists, the
+// list stays open, read again. Recalled then, the new sale comes whole into the till.
+TEST_F(HeldTillSales, TheListRecallsAndDeletesTheHeldSaleItsRowShows) {
     // The till holds the first number; a held sale of one memory module takes the next.
     DocumentDraft d = till::startSale("admin", Clock::today());
     const QString number = d.number();
     till::addGoods(d, shop.goodsMemory, 1);
     till::holdSale(d, {shop.customer, shop.mainWarehouse, shop.staff, "现金", "", ""}, 200, login());
-    HeldSalesWindow::open([](const QString&) {});
+    const QString tillNumber = w->gldjh->text();
+    w->posJG();
     auto* held = WindowRegistry::windowAs<HeldSalesWindow>("TF_Posxs_Jg");
-    ASSERT_EQ(held->cxGridView->rowCount(), 1);
-    held->cxGridView->setCurrentRow(0);
-    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "HeldTillSaleDrawnAgain.DISABLED_ByANewHeldSale",
-                                                   {{{"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}}}));
-    ASSERT_EQ(value("select group_concat(g_sn||'/'||pos_sl) from jxc_posxssp where gl_djh=?", {number}), "10000002/2");
-    const QStringList tables{"jxc_posxsd", "jxc_posxssp"};
-    const QStringList heldAgain = test::tableContents(tables);
+    ASSERT_TRUE(held && held->isVisible());
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"解挂", [&] { held->recallCurrent(); }},
+        {"删除",
+         [&] {
+             messages->yes();
+             held->deleteCurrent();
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(held->cxGridView->rowCount(), 1);
+        held->cxGridView->setCurrentRow(0);
+        ASSERT_NO_FATAL_FAILURE(
+            test::runChildPrograms(home(), "HeldTillSaleDrawnAgain.DISABLED_ByANewHeldSale",
+                                   {{{"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}}}));
+        ASSERT_EQ(value("select group_concat(g_sn||'/'||pos_sl) from jxc_posxssp where gl_djh=?", {number}),
+                  "10000002/2");
+        const QStringList heldAgain = test::tableContents(test::kTillTables);
+        messages->clear();
+        step.act();
+        EXPECT_EQ(messages->texts().filter("成功"), QStringList());
+        EXPECT_EQ(messages->lastText(), "该挂单已不存在！");
+        EXPECT_EQ(test::tableContents(test::kTillTables), heldAgain);
+        EXPECT_EQ(w->gldjh->text(), tillNumber);
+        EXPECT_EQ(w->cxGrid2View->rowCount(), 0);
+        // Left open and read again: the row shows the held sale under the number now.
+        EXPECT_TRUE(held->isVisible());
+        ASSERT_EQ(held->cxGridDetail->rowCount(), 1);
+        EXPECT_EQ(held->cxGridDetail->text(0, "g_sn"), "10000002");
+    }
 
-    messages->yes();
-    held->deleteCurrent();
-    EXPECT_EQ(messages->lastText(), "该挂单已不存在！");
-    EXPECT_EQ(test::tableContents(tables), heldAgain);
-
-    held->search();
-    ASSERT_EQ(held->cxGridView->rowCount(), 1);
     held->cxGridView->setCurrentRow(0);
-    messages->yes();
-    held->deleteCurrent();
+    messages->clear();
+    held->recallCurrent();
+    EXPECT_EQ(messages->lastText(), "解挂成功！");
+    EXPECT_FALSE(held->isVisible());
+    EXPECT_EQ(w->gldjh->text(), number);
+    ASSERT_EQ(w->cxGrid2View->rowCount(), 1);
+    EXPECT_EQ(value("select group_concat(g_sn||'/'||ls_sl) from jxc_lsxssp where gl_djh=?", {number}), "10000002/2");
     EXPECT_EQ(rowCount("jxc_posxsd", "gl_djh=?", {number}), 0);
 }

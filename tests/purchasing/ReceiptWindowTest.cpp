@@ -483,7 +483,7 @@ TEST_F(ReceiptWindowTest, SaveAndAuditDialogsConfirmFirst) {
     for (const QString& skin : {QString(), QStringLiteral("DarkRoom")}) {
         ChangeSkin(skin);
         WindowRegistry::showOpened("TF_Cgjh_Save");
-        dialog<ReceiptAuditDialog>("TF_Cgjh_Check")->audit(w->currentPendingNumber());
+        dialog<ReceiptAuditDialog>("TF_Cgjh_Check")->audit(w->currentPendingNumber(), chosenPendingRow(w->cxGrid2));
         WindowRegistry::showModal("TF_Cgjh_Check");
         for (const char* name : {"TF_Cgjh_Save", "TF_Cgjh_Check"}) {
             auto* d = dialog<ChoiceDialog>(name);
@@ -678,9 +678,9 @@ TEST_F(ReceiptWindowTest, LineDialogsShowTheDocumentTheyChange) {
     EXPECT_EQ(value("select sh_yfje from jxc_shdj"), "156");
 }
 
-// Run only as a child of ReceiptWindowTest.ThePendingListDeletesTheDocumentItsRowShows: another
-// program deletes the pending receipt JXC_CHILD_NUMBER, and a new pending receipt of 7 mice at 30
-// draws its number again.
+// Run only as a child of ReceiptWindowTest.ThePendingListAuditsAndDeletesTheDocumentItsRowShows:
+// another program deletes the pending receipt JXC_CHILD_NUMBER, and a new pending receipt of 7 mice
+// at 30 draws its number again.
 TEST(PendingReceiptDrawnAgain, DISABLED_ByANewPendingReceipt) {
     if (test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0))).isEmpty()) GTEST_SKIP();
     const QString number = qEnvironmentVariable("JXC_CHILD_NUMBER");
@@ -698,11 +698,12 @@ TEST(PendingReceiptDrawnAgain, DISABLED_ByANewPendingReceipt) {
     Db::closeDatabase();
 }
 
-// 删除单据 on the pending list starts from the pending receipt its row shows: while the list shows it,
-// another program deletes it and a new pending receipt draws its number again. 是 refuses as for a
-// document that no longer exists, and the new one stays whole; the list searched again shows the new
-// one, which then goes.
-TEST_F(ReceiptWindowTest, ThePendingListDeletesTheDocumentItsRowShows) {
+// 审核 and 删除单据 on the pending list start from the pending receipt its row shows: while the list
+// (or the audit dialog it opened) shows it, another program deletes it and a new pending receipt draws
+// its number again. The audit dialog does not open on the new one, 审核通过 in a dialog left open does
+// not post it and 删除单据 does not delete it (no stock, no supplier balance, no cash): refused as for a
+// document that no longer exists. The list searched again shows the new one, whose audit posts it.
+TEST_F(ReceiptWindowTest, ThePendingListAuditsAndDeletesTheDocumentItsRowShows) {
     // The window holds the first number; a pending receipt of two memory modules takes the next.
     DocumentDraft d = DocumentDraft::create(*docKindByPrefix("CJ"), Clock::today(), login().operatorName);
     const QString number = d.number();
@@ -714,26 +715,72 @@ TEST_F(ReceiptWindowTest, ThePendingListDeletesTheDocumentItsRowShows) {
     r.date = "2026-05-20";
     r.account = "现金";
     savePendingReceipt(d, r, login());
+    // The audit dialog the list opens, if it opens, and its 审核通过, paid what it shows as payable; the
+    // window reads its list again once the (modal) dialog closes.
+    const auto openAudit = [&]() -> ReceiptAuditDialog* {
+        w->btnCheckClick();
+        auto* check = dialog<ReceiptAuditDialog>("TF_Cgjh_Check");
+        return check && check->isVisible() ? check : nullptr;
+    };
+    const auto confirm = [&](ReceiptAuditDialog* check) {
+        EXPECT_NE(check, nullptr);
+        if (!check) return false;
+        check->tsfje->setValue(check->yfje->text().toDouble());
+        const bool posted = check->btnOKClick();
+        check->hide();
+        w->btnSearch2Click();
+        return posted;
+    };
+    ReceiptAuditDialog* leftOpen = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> before;  // done while the list still shows the first document
+        std::function<bool()> act;
+        QString refusal;
+    };
+    const Step steps[] = {
+        {"审核", [] {}, [&] { return openAudit() != nullptr; }, "待审核单据" + number + "已不存在！"},
+        {"审核通过 in the dialog left open", [&] { leftOpen = openAudit(); }, [&] { return confirm(leftOpen); },
+         "待审核单据" + number + "已不存在！"},
+        {"删除单据", [] {},
+         [&] {
+             messages->yes();
+             w->btnDelDjClick();
+             return false;
+         },
+         "单据" + number + "已不存在！"},
+    };
+    const QStringList tables{"jxc_shdj",  "jxc_shsp", "jxc_jhd",  "jxc_jhsp", "jxc_kcsp",      "jxc_goods",
+                             "jxc_ghsxx", "jxc_xjyh", "jxc_yhzh", "jxc_log",  "jxc_goodslist", "jxc_tempspbd"};
     w->btnSearch2Click();
-    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
-    w->cxGrid2->setCurrentRow(0);
-    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "PendingReceiptDrawnAgain.DISABLED_ByANewPendingReceipt",
-                                                   {{{"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}}}));
-    ASSERT_EQ(value("select group_concat(g_sn||'/'||sh_sl) from jxc_shsp where gl_djh=?", {number}), "10000002/7");
-    const QStringList tables{"jxc_shdj", "jxc_shsp"};
-    const QStringList drawnAgain = test::tableContents(tables);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+        w->cxGrid2->setCurrentRow(0);
+        step.before();
+        ASSERT_NO_FATAL_FAILURE(
+            test::runChildPrograms(home(), "PendingReceiptDrawnAgain.DISABLED_ByANewPendingReceipt",
+                                   {{{"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}}}));
+        ASSERT_EQ(value("select group_concat(g_sn||'/'||sh_sl) from jxc_shsp where gl_djh=?", {number}), "10000002/7");
+        const QStringList drawnAgain = test::tableContents(tables);
+        messages->clear();
+        EXPECT_FALSE(step.act());
+        EXPECT_EQ(messages->lastText(), step.refusal);
+        EXPECT_EQ(test::tableContents(tables), drawnAgain);
+        // Read again: the row shows the pending receipt that holds the number now.
+        ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+        EXPECT_EQ(w->cxGrid3->rowCount(), 1);
+        EXPECT_EQ(w->cxGrid3->text(0, "g_sn"), "10000002");
+    }
 
-    messages->yes();
-    w->btnDelDjClick();
-    EXPECT_EQ(messages->lastText(), "单据" + number + "已不存在！");
-    EXPECT_EQ(test::tableContents(tables), drawnAgain);
-
-    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
     w->cxGrid2->setCurrentRow(0);
-    messages->yes();
-    w->btnDelDjClick();
-    EXPECT_EQ(rowCount("jxc_shdj"), 0);
-    EXPECT_EQ(rowCount("jxc_shsp"), 0);
+    const QString mouseStock = value("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn='10000002'");
+    EXPECT_TRUE(confirm(openAudit()));
+    EXPECT_EQ(value("select sh_djzt from jxc_shdj where gl_djh=?", {number}), "1");
+    EXPECT_EQ(value("select group_concat(g_sn||'/'||jh_sl) from jxc_jhsp where j_sn=?", {number}), "10000002/7");
+    EXPECT_EQ(value("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn='10000002'").toDouble(),
+              mouseStock.toDouble() + 7);
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000001'"), "5");
 }
 
 // 添加新商品 in the goods picker with a search typed that the new goods does not match: once the

@@ -968,9 +968,9 @@ TEST_F(SaleWindowTest, EveryYesToTheLineQuestionsKeepsTheLineAndTheLinesPickedBe
     EXPECT_EQ(picker->cxGridChosen->rowCount(), 1);
 }
 
-// Run only as a child of SaleWindowTest.ThePendingListDeletesTheDocumentItsRowShows: another program
-// deletes the pending sale JXC_CHILD_NUMBER, and a new pending sale of 7 mice at 50 draws its number
-// again.
+// Run only as a child of SaleWindowTest.ThePendingListAuditsAndDeletesTheDocumentItsRowShows: another
+// program deletes the pending sale JXC_CHILD_NUMBER, and a new pending sale of 7 mice at 50 draws its
+// number again.
 TEST(PendingSaleDrawnAgain, DISABLED_ByANewPendingSale) {
     if (test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0))).isEmpty()) GTEST_SKIP();
     const QString number = qEnvironmentVariable("JXC_CHILD_NUMBER");
@@ -988,11 +988,14 @@ TEST(PendingSaleDrawnAgain, DISABLED_ByANewPendingSale) {
     Db::closeDatabase();
 }
 
-// 删除单据 on the pending list starts from the pending sale its row shows: while the list shows it,
-// another program deletes it and a new pending sale draws its number again. 是 refuses as for a
-// document that no longer exists, and the new one stays whole; the list searched again shows the new
-// one, which then goes.
-TEST_F(SaleWindowTest, ThePendingListDeletesTheDocumentItsRowShows) {
+// 审核 and 删除单据 on the pending list start from the pending sale its row shows: while the list (or
+// the audit dialog it opened) shows it, another program deletes it and a new pending sale draws its
+// number again. The audit dialog does not open on the new one, 审核通过 in a dialog left open does not
+// post it and 删除单据 does not delete it (no stock, no customer balance, no cash): refused as for a
+// document that no longer exists. The list searched again shows the new one, whose audit posts it.
+TEST_F(SaleWindowTest, ThePendingListAuditsAndDeletesTheDocumentItsRowShows) {
+    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('10000002','100001',20,30,0)");
+    execSQL("update jxc_goods set g_kc=20 where g_sn='10000002'");
     // The window holds the first number; a pending sale of one case takes the next.
     DocumentDraft d = DocumentDraft::create(*docKindByPrefix("XS"), Clock::today(), login().operatorName);
     const QString number = d.number();
@@ -1004,24 +1007,67 @@ TEST_F(SaleWindowTest, ThePendingListDeletesTheDocumentItsRowShows) {
     h.date = "2026-05-20";
     h.account = "现金";
     savePendingSale(d, h, login());
+    // The audit dialog the list opens, if it opens, and its 审核通过, received what it shows as
+    // receivable; the window reads its list again once the (modal) dialog closes.
+    const auto openAudit = [&]() -> PendingSaleAuditDialog* {
+        w->btnCheckClick();
+        auto* check = dialog<PendingSaleAuditDialog>("TF_Spxs_Check");
+        return check && check->isVisible() ? check : nullptr;
+    };
+    const auto confirm = [&](PendingSaleAuditDialog* check) {
+        EXPECT_NE(check, nullptr);
+        if (!check) return false;
+        check->tssje->setValue(check->yfje->text().toDouble());
+        const bool posted = check->btnOKClick();
+        w->btnSearch2Click();
+        return posted;
+    };
+    PendingSaleAuditDialog* leftOpen = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> before;  // done while the list still shows the first document
+        std::function<bool()> act;
+        QString refusal;
+    };
+    const Step steps[] = {
+        {"审核", [] {}, [&] { return openAudit() != nullptr; }, "待审核单据" + number + "已不存在！"},
+        {"审核通过 in the dialog left open", [&] { leftOpen = openAudit(); }, [&] { return confirm(leftOpen); },
+         "待审核单据" + number + "已不存在！"},
+        {"删除单据", [] {},
+         [&] {
+             messages->yes();
+             w->btnDeleClick();
+             return false;
+         },
+         "单据" + number + "已不存在！"},
+    };
+    const QStringList tables{"jxc_shdj", "jxc_shsp", "jxc_lsxsd", "jxc_lsxssp", "jxc_kcsp",      "jxc_goods",
+                             "jxc_khxx", "jxc_xjyh", "jxc_yhzh",  "jxc_log",    "jxc_goodslist", "jxc_tempspbd"};
     w->btnSearch2Click();
-    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
-    w->cxGrid2->setCurrentRow(0);
-    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "PendingSaleDrawnAgain.DISABLED_ByANewPendingSale",
-                                                   {{{"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}}}));
-    ASSERT_EQ(value("select group_concat(g_sn||'/'||sh_sl) from jxc_shsp where gl_djh=?", {number}), "10000002/7");
-    const QStringList tables{"jxc_shdj", "jxc_shsp"};
-    const QStringList drawnAgain = test::tableContents(tables);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+        w->cxGrid2->setCurrentRow(0);
+        step.before();
+        ASSERT_NO_FATAL_FAILURE(
+            test::runChildPrograms(home(), "PendingSaleDrawnAgain.DISABLED_ByANewPendingSale",
+                                   {{{"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}}}));
+        ASSERT_EQ(value("select group_concat(g_sn||'/'||sh_sl) from jxc_shsp where gl_djh=?", {number}), "10000002/7");
+        const QStringList drawnAgain = test::tableContents(tables);
+        messages->clear();
+        EXPECT_FALSE(step.act());
+        EXPECT_EQ(messages->lastText(), step.refusal);
+        EXPECT_EQ(test::tableContents(tables), drawnAgain);
+        // Read again: the row shows the pending sale that holds the number now.
+        ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+        ASSERT_EQ(w->cxGrid3->rowCount(), 1);
+        EXPECT_EQ(w->cxGrid3->text(0, "g_sn"), "10000002");
+    }
 
-    messages->yes();
-    w->btnDeleClick();
-    EXPECT_EQ(messages->lastText(), "单据" + number + "已不存在！");
-    EXPECT_EQ(test::tableContents(tables), drawnAgain);
-
-    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
     w->cxGrid2->setCurrentRow(0);
-    messages->yes();
-    w->btnDeleClick();
-    EXPECT_EQ(rowCount("jxc_shdj"), 0);
-    EXPECT_EQ(rowCount("jxc_shsp"), 0);
+    EXPECT_TRUE(confirm(openAudit()));
+    EXPECT_EQ(value("select sh_djzt from jxc_shdj where gl_djh=?", {number}), "1");
+    EXPECT_EQ(value("select group_concat(g_sn||'/'||ls_sl) from jxc_lsxssp where gl_djh=?", {number}), "10000002/7");
+    EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000002' and ck_sn='100001'"), "13");
+    EXPECT_EQ(rowCount("jxc_goodslist", "g_sn=?", {shop.goodsCase}), 0);
 }

@@ -651,7 +651,7 @@ void deleteVoucher(const AccountSide& s, const QString& number) {
             {main, main});
 }
 
-DeletionFacts factsOf(const QString& number, const QString& prefix, const AccountSide& s) {
+DeletionFacts factsOf(const QString& number, const QString& prefix, const AccountSide& s, ShownRow shownRow) {
     DeletionFacts f;
     f.number = number;
     f.prefix = prefix;
@@ -660,6 +660,7 @@ DeletionFacts factsOf(const QString& number, const QString& prefix, const Accoun
     f.explanation = QString::fromUtf8(t->explanation);
     QString partner;
     if (prefix == QLatin1String(s.voucherPrefix)) {
+        requireShownRow(c(s.voucherTable), c(s.voucherNumber), number, shownRow, gone(number));
         const Rows r =
             openSelect(QStringLiteral("select %1,coalesce(%2,0) as adv,id from %3 where %4=? order by id limit 1")
                            .arg(c(s.partnerCode), c(s.voucherAdvance), c(s.voucherTable), c(s.voucherNumber)),
@@ -676,6 +677,7 @@ DeletionFacts factsOf(const QString& number, const QString& prefix, const Accoun
         const QString key = isReturn ? QStringLiteral("gl_djh") : c(s.docNumber);
         const QString dueCol = isReturn ? QStringLiteral("th_yfje") : c(s.docDue);
         const QString paidCol = isReturn ? QStringLiteral("th_sfje") : c(s.docPaid);
+        requireShownRow(table, key, number, shownRow, gone(number));
         const Rows r =
             openSelect(QStringLiteral("select %1,coalesce(%2,0) as yf,coalesce(%3,0) as sf,id from %4 where %5=? "
                                       "order by id limit 1")
@@ -696,15 +698,13 @@ DeletionFacts factsOf(const QString& number, const QString& prefix, const Accoun
 namespace {
 
 // The checks of checkDeletable; with `shownRow`, the number must still name that header row.
-DeletionFacts checkDeletableAs(const QString& numberIn, const qint64* shownRow, const LoginState& who) {
+DeletionFacts checkDeletableAs(const QString& numberIn, ShownRow shownRow, const LoginState& who) {
     const QString number = numberIn.trimmed();
     const QString prefix = number.left(2).toUpper();
     refuseIf(!textOf(prefix), QStringLiteral("单据%1不能在往来账务中删除！").arg(number));
     const AccountSide& s = sideOfPrefix(prefix);
     requireAccountRight(s, who);
-    DeletionFacts f = factsOf(number, prefix, s);
-    // The document shown may be gone and its number drawn again by another: that one is not deleted.
-    refuseIf(shownRow && f.row != *shownRow, gone(number));
+    DeletionFacts f = factsOf(number, prefix, s, shownRow);
     if (prefix == QLatin1String(s.docPrefix)) {
         if (s.side == Side::Supplier) {
             const QString sale = getFieldValue(
@@ -738,11 +738,11 @@ DeletionFacts checkDeletableAs(const QString& numberIn, const qint64* shownRow, 
 }  // namespace
 
 DeletionFacts checkDeletable(const QString& number, const LoginState& who) {
-    return checkDeletableAs(number, nullptr, who);
+    return checkDeletableAs(number, std::nullopt, who);
 }
 
 DeletionFacts checkDeletable(const QString& number, qint64 shownRow, const LoginState& who) {
-    return checkDeletableAs(number, &shownRow, who);
+    return checkDeletableAs(number, shownRow, who);
 }
 
 void requireDeletionReason(const QString& reason) {

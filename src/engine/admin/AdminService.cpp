@@ -99,8 +99,8 @@ void checkOperatorDeletable(const QString& sn) {
 
 void deleteOperator(const QString& sn, qint64 shownRow) {
     Transaction tx;
-    requireShownRecord(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"), sn, shownRow,
-                       QStringLiteral("该操作员已不存在！"));
+    requireShownRow(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"), sn, shownRow,
+                    QStringLiteral("该操作员已不存在！"));
     checkOperatorDeletable(sn);
     execSQL(QStringLiteral("delete from jxc_admin where id=?"), {shownRow});
     tx.commit();

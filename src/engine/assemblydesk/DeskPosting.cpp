@@ -211,11 +211,12 @@ SheetResult finishSheet(DocumentDraft& draft, const SheetHeader& header, SheetEn
     return out;
 }
 
-SheetResult postHeldSheet(const QString& number, const LoginState& who, qint64 shownRow) {
+SheetResult postHeldSheet(const QString& number, const LoginState& who, ShownRow shownRow) {
     Transaction tx;
-    refuseIf(execSQL(QStringLiteral("update jxc_pzzc set pz_flag=1 where gl_djh=? and pz_flag=0 and (?=0 or id=?)"),
-                     {number, shownRow, shownRow}) != 1,
-             QStringLiteral("配置单%1已经提交过或已被删除，不能重复提交！").arg(number));
+    const QString done = QStringLiteral("配置单%1已经提交过或已被删除，不能重复提交！").arg(number);
+    requireShownRow(QStringLiteral("jxc_pzzc"), QStringLiteral("gl_djh"), number, shownRow, done);
+    refuseIf(execSQL(QStringLiteral("update jxc_pzzc set pz_flag=1 where gl_djh=? and pz_flag=0"), {number}) != 1,
+             done);
     // The stock may have gone since the sheet was held: the same test as a submission.
     if (stockTestApplies(who)) {
         const QStringList shortNames = shortPartsOfDocument(
@@ -250,10 +251,10 @@ Rows sheetDocumentLines(const QString& number) {
                       {number});
 }
 
-bool deleteHeldSheet(const QString& number, qint64 shownRow) {
+bool deleteHeldSheet(const QString& number, ShownRow shownRow) {
     Transaction tx;
-    posting::requireShownDocument(QStringLiteral("jxc_pzzc"), QStringLiteral("gl_djh"), number, shownRow,
-                                  QStringLiteral("配置单%1已不存在！").arg(number));
+    requireShownRow(QStringLiteral("jxc_pzzc"), QStringLiteral("gl_djh"), number, shownRow,
+                    QStringLiteral("配置单%1已不存在！").arg(number));
     const bool done = execSQL(QStringLiteral("delete from jxc_pzzc where gl_djh=? and pz_flag=0"), {number}) > 0;
     if (done) execSQL(QStringLiteral("delete from jxc_pzzcnr where gl_djh=?"), {number});
     tx.commit();

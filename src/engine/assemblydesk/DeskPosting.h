@@ -7,6 +7,7 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 
 #include <QDate>
 #include <QString>
@@ -87,7 +88,7 @@ SheetResult finishSheet(DocumentDraft& draft, const SheetHeader& header, SheetEn
 // stock of its warehouse as it is now, as a submission is (shortageMessage). `shownRow` is the
 // document's row (hid) as the held list showed it: another document held under its number since is
 // not posted (refused as the one shown gone). 0: the document that holds the number now.
-SheetResult postHeldSheet(const QString& number, const LoginState& who, qint64 shownRow = 0);
+SheetResult postHeldSheet(const QString& number, const LoginState& who, ShownRow shownRow = {});
 
 // Held documents of the period (yyyy-MM-dd texts) whose customer name, customer short code or
 // number contains `text` (user text, bound), newest first, with kh_name, ck_name, u_name, the
@@ -100,7 +101,7 @@ Rows sheetDocumentLines(const QString& number);
 // Deletes a held document with its lines; a submitted one is never deleted. False when there was
 // no held document of that number. `shownRow` as for postHeldSheet: when the number names another
 // document by now, refused ("配置单…已不存在！") and nothing is deleted.
-bool deleteHeldSheet(const QString& number, qint64 shownRow = 0);
+bool deleteHeldSheet(const QString& number, ShownRow shownRow = {});
 
 }  // namespace desk
 }  // namespace jxc

@@ -129,12 +129,12 @@ QString saveSheetAsTemplate(const TemplateProps& props, const RowsOf& sheet) {
     return n;
 }
 
-void deleteTemplate(const QString& number, qint64 shownRow) {
+void deleteTemplate(const QString& number, ShownRow shownRow) {
     checkTemplateDeletable(number);
     Transaction tx;
     // The template a list showed, not another that drew its number since it went.
-    posting::requireShownDocument(QStringLiteral("jxc_pzmb"), QStringLiteral("gl_djh"), number, shownRow,
-                                  QStringLiteral("模板%1已不存在！").arg(number));
+    requireShownRow(QStringLiteral("jxc_pzmb"), QStringLiteral("gl_djh"), number, shownRow,
+                    QStringLiteral("模板%1已不存在！").arg(number));
     if (execSQL(QStringLiteral("delete from jxc_pzmb where gl_djh=?"), {number}) > 0)
         execSQL(QStringLiteral("delete from jxc_pzmbnr where gl_djh=?"), {number});
     writeLog(QStringLiteral("删除装机配置模板") + number);

@@ -4,6 +4,7 @@
 // jxc::Refusal, writing nothing.
 
 #include "datalayer/Db.h"
+#include "datalayer/Lookups.h"
 
 #include <QString>
 
@@ -46,7 +47,7 @@ void checkTemplateDeletable(const QString& number);
 // Refuses as checkTemplateDeletable; deletes the template with its lines. `shownRow` is its header
 // row (id) as the template list showed it: a template another desk made under its number since is
 // refused ("模板…已不存在！") and stays. 0: the template that holds the number now.
-void deleteTemplate(const QString& number, qint64 shownRow = 0);
+void deleteTemplate(const QString& number, ShownRow shownRow = {});
 // A copy of the template with the lines it gives (templateSlots) and their total, named "<name> 粘贴",
 // created today for the operator who pastes it and never a default. Returns its number.
 QString pasteTemplate(const QString& sourceNumber, const QString& operatorName);

@@ -194,11 +194,20 @@ DocumentBooking auditBooking(const QString& number, const QString& remark, const
     return b;
 }
 
-Rows openAudit(DocumentBooking& b, const PostingSide& side) {
+namespace {
+QString pendingGone(const QString& number) { return QStringLiteral("待审核单据%1已不存在！").arg(number); }
+}  // namespace
+
+void requireShownPending(const QString& number, ShownRow shownRow) {
+    requireShownRow(QStringLiteral("jxc_shdj"), QStringLiteral("gl_djh"), number, shownRow, pendingGone(number));
+}
+
+Rows openAudit(DocumentBooking& b, const PostingSide& side, ShownRow shownRow) {
     const DocKind& k = postingKind(side);
+    requireShownPending(b.number, shownRow);
     const Rows h = openSelect(QStringLiteral("select * from jxc_shdj where gl_djh=? and sh_flag=? order by id limit 1"),
                               {b.number, QLatin1String(side.pendingFlag)});
-    refuseIf(h.isEmpty(), QStringLiteral("待审核单据%1已不存在！").arg(b.number));
+    refuseIf(h.isEmpty(), pendingGone(b.number));
     refuseIf(h.number(0, QStringLiteral("sh_djzt")) != 0, alreadyAudited(b.number));
     b.date = h.text(0, QStringLiteral("sh_rq"));
     b.partnerSn = h.text(0, QStringLiteral("ghs_sn"));

@@ -6,6 +6,7 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/DocKinds.h"
+#include "datalayer/Lookups.h"
 #include "datalayer/PostingKit.h"
 
 #include <QHash>
@@ -156,12 +157,17 @@ void savePending(const PostingSide& side, const DocumentBooking& b, const QStrin
 // difference mode and amount paid that the audit dialog gave.
 DocumentBooking auditBooking(const QString& number, const QString& remark, const QString& mode, double paid,
                              const LoginState& who);
-// Reads the pending document b.number for its audit: refused when it is gone or audited already.
+// Refuses ("待审核单据…已不存在！") a pending document `number` whose header is no longer the row
+// `shownRow` a pending list showed (requireShownRow: it is gone, or another document drew the number
+// since): checked before the audit dialog opens, and again by the audit.
+void requireShownPending(const QString& number, ShownRow shownRow);
+// Reads the pending document b.number for its audit: refused as requireShownPending refuses, when it
+// is gone, or when it is audited already.
 // b takes the pending header's date, partner, warehouse, staff member, account, own number and
 // operator (b.paid, remark and mode are the audit's, set before), then the checks of readDocument
 // run on the pending lines, refusing a number a posted document holds; drafts of other windows
 // under the number move on. Returns the pending header.
-Rows openAudit(DocumentBooking& b, const PostingSide& side);
+Rows openAudit(DocumentBooking& b, const PostingSide& side, ShownRow shownRow);
 // Marks the pending document audited with its header amounts, only while it is still pending
 // (a second audit, here or in another program, is refused), and copies its lines into the kind's
 // line table, where the posting books them.

@@ -98,8 +98,8 @@ void renameClass(int cid, const QString& name) {
 
 bool deleteGoodsClass(int cid, qint64 shownRow) {
     Transaction tx;
-    requireShownRecord(QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_cid"), QString::number(cid), shownRow,
-                       goodsText::kClassGone);
+    requireShownRow(QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_cid"), QString::number(cid), shownRow,
+                    goodsText::kClassGone);
     const GoodsClassRow row = goodsClass(cid);
     if (row.cid < 0) {
         tx.commit();
@@ -359,7 +359,7 @@ void modifyGoods(int id, GoodsFields f) {
 
 void deleteGoods(const QString& sn, qint64 shownRow) {
     Transaction tx;
-    requireShownRecord(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), sn, shownRow, goodsText::kGone);
+    requireShownRow(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), sn, shownRow, goodsText::kGone);
     if (sn == kReservedGoodsSn || goodsInUse(sn)) throw Refusal(goodsText::kInUse);
     execSQL(QStringLiteral("delete from jxc_goods where id=?"), {shownRow});
     tx.commit();
@@ -477,7 +477,7 @@ QString addListEntry(ListFamily family, const QString& name) {
 void deleteListEntry(ListFamily family, const QString& code, qint64 shownRow) {
     const ListFamilyInfo& f = listFamily(family);
     Transaction tx;
-    requireShownRecord(f.table, f.codeColumn, code, shownRow, f.gone);
+    requireShownRow(f.table, f.codeColumn, code, shownRow, f.gone);
     execSQL(QStringLiteral("delete from ") + f.table + QStringLiteral(" where id=?"), {shownRow});
     tx.commit();
 }

@@ -184,7 +184,7 @@ void modifyPartner(PartnerKind kind, const QString& sn, qint64 shownRow, Partner
     trim(f);
     requireMoneyInRange(f.opening);
     Transaction tx;
-    requireShownRecord(p.table, p.sn(), sn, shownRow, p.gone);
+    requireShownRow(p.table, p.sn(), sn, shownRow, p.gone);
     const bool locked = partnerLocked(kind, sn);
     if (locked) f.name = getFieldValue(QStringLiteral("select ") + p.col("name") + QStringLiteral(" from ") + p.table +
                                            QStringLiteral(" where ") + p.sn() + QStringLiteral("=?"),
@@ -252,7 +252,7 @@ void deletePartner(PartnerKind kind, const QString& sn, qint64 shownRow) {
 
 void checkPartnerDeletable(PartnerKind kind, const QString& sn, qint64 shownRow) {
     const PartnerInfo& p = partnerInfo(kind);
-    requireShownRecord(p.table, p.sn(), sn, shownRow, p.gone);
+    requireShownRow(p.table, p.sn(), sn, shownRow, p.gone);
     refuseIf(anyRow(p.referenceTables, p.sn(), sn), p.inUse);
     // Goods name their supplier too; the reserved discount goods names the built-in one.
     refuseIf(kind == PartnerKind::Supplier &&
@@ -266,7 +266,7 @@ void checkPartnerDeletable(PartnerKind kind, const QString& sn, qint64 shownRow)
 void setPartnerForbidden(PartnerKind kind, const QString& sn, qint64 shownRow, bool forbid) {
     const PartnerInfo& p = partnerInfo(kind);
     Transaction tx;
-    requireShownRecord(p.table, p.sn(), sn, shownRow, p.gone);
+    requireShownRow(p.table, p.sn(), sn, shownRow, p.gone);
     execSQL(QStringLiteral("update ") + p.table + QStringLiteral(" set ") + p.col("forbid") + QStringLiteral("=? where ") +
                 p.sn() + QStringLiteral("=?"),
             {forbid ? 1 : 0, sn});
@@ -397,7 +397,7 @@ void modifyPartnerListEntry(PartnerListKind kind, const QString& sn, qint64 show
     const QString n = name.trimmed();
     refuseIf(n.isEmpty(), l.noName);
     Transaction tx;
-    requireShownRecord(l.table, l.snColumn, sn, shownRow, l.gone);
+    requireShownRow(l.table, l.snColumn, sn, shownRow, l.gone);
     if (isDefault) clearListDefault(l);
     execSQL(QStringLiteral("update ") + l.table + QStringLiteral(" set ") + l.nameColumn + QStringLiteral("=?,") +
                 l.defaultColumn + QStringLiteral("=? where ") + l.snColumn + QStringLiteral("=?"),
@@ -415,7 +415,7 @@ void deletePartnerListEntry(PartnerListKind kind, const QString& sn, qint64 show
 
 void checkPartnerListEntryDeletable(PartnerListKind kind, const QString& sn, qint64 shownRow) {
     const PartnerListInfo& l = partnerListInfo(kind);
-    requireShownRecord(l.table, l.snColumn, sn, shownRow, l.gone);
+    requireShownRow(l.table, l.snColumn, sn, shownRow, l.gone);
     const QString name = getFieldValue(QStringLiteral("select ") + l.nameColumn + QStringLiteral(" from ") + l.table +
                                            QStringLiteral(" where ") + l.snColumn + QStringLiteral("=?"),
                                        {sn});

@@ -71,7 +71,7 @@ void modifyWarehouse(const QString& sn, qint64 shownRow, WarehouseFields f) {
     trim(f);
     refuseIf(f.name.isEmpty(), warehouseText::kNoName);
     Transaction tx;
-    requireShownRecord(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), sn, shownRow, warehouseText::kGone);
+    requireShownRow(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), sn, shownRow, warehouseText::kGone);
     clearWarehouseFlags(f);
     execSQL(QStringLiteral("update jxc_ckxx set ck_name=?,ck_fzr=?,ck_tele=?,ck_address=?,ck_note=?,ck_default=?,"
                            "ck_pos=?,ck_jm=? where ck_sn=?"),
@@ -102,7 +102,7 @@ void deleteWarehouse(const QString& sn, qint64 shownRow) {
         QStringLiteral("jxc_kcpd"), QStringLiteral("jxc_jhd"),   QStringLiteral("jxc_shdj"),   QStringLiteral("jxc_thd"),
         QStringLiteral("jxc_lsxsd"), QStringLiteral("jxc_xsthd"), QStringLiteral("jxc_jhgl"),  QStringLiteral("jxc_wxd")};
     Transaction tx;
-    requireShownRecord(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), sn, shownRow, warehouseText::kGone);
+    requireShownRow(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"), sn, shownRow, warehouseText::kGone);
     refuseIf(anyRowIn({QStringLiteral("jxc_kcsp")}, QStringLiteral("ck_sn"), sn), warehouseText::kHasGoods);
     refuseIf(anyRowIn(documents, QStringLiteral("ck_sn"), sn) ||
                  anyRowIn({QStringLiteral("jxc_kcdbd")}, QStringLiteral("ck_out"), sn) ||
@@ -177,7 +177,7 @@ QString addStaff(StaffFields f) {
 void modifyStaff(const QString& sn, qint64 shownRow, StaffFields f) {
     trim(f);
     Transaction tx;
-    requireShownRecord(QStringLiteral("jxc_user"), QStringLiteral("u_sn"), sn, shownRow, staffText::kGone);
+    requireShownRow(QStringLiteral("jxc_user"), QStringLiteral("u_sn"), sn, shownRow, staffText::kGone);
     checkStaffName(f.name, sn);
     execSQL(QStringLiteral("update jxc_user set u_name=?,u_jm=?,u_duty=?,u_tc=?,u_tele=?,u_address=?,u_note=?,u_cg=?,"
                            "u_xs=?,u_kc=? where u_sn=?"),
@@ -210,7 +210,7 @@ void deleteStaff(const QString& sn, qint64 shownRow) {
 }
 
 void checkStaffDeletable(const QString& sn, qint64 shownRow) {
-    requireShownRecord(QStringLiteral("jxc_user"), QStringLiteral("u_sn"), sn, shownRow, staffText::kGone);
+    requireShownRow(QStringLiteral("jxc_user"), QStringLiteral("u_sn"), sn, shownRow, staffText::kGone);
     // Every table that names a staff member by code, and those that name one by name.
     static const QStringList byCode{
         QStringLiteral("jxc_hyxsd"), QStringLiteral("jxc_pzzc"),  QStringLiteral("jxc_ghslx"), QStringLiteral("jxc_khlx"),
@@ -301,7 +301,7 @@ QString addPaymentMethod(const QString& name) {
 void deletePaymentMethod(const QString& sn, qint64 shownRow) {
     // Vouchers keep the method's name as text, so nothing refers to the row itself.
     Transaction tx;
-    requireShownRecord(QStringLiteral("jxc_fkfs"), QStringLiteral("fk_sn"), sn, shownRow, paymentText::kGone);
+    requireShownRow(QStringLiteral("jxc_fkfs"), QStringLiteral("fk_sn"), sn, shownRow, paymentText::kGone);
     execSQL(QStringLiteral("delete from jxc_fkfs where id=?"), {shownRow});
     tx.commit();
 }
@@ -347,7 +347,7 @@ QString addRemark(const QString& text) {
 
 void modifyRemark(const QString& sn, qint64 shownRow, const QString& text) {
     Transaction tx;
-    requireShownRecord(QStringLiteral("jxc_djbz"), QStringLiteral("dj_sn"), sn, shownRow, remarkText::kGone);
+    requireShownRow(QStringLiteral("jxc_djbz"), QStringLiteral("dj_sn"), sn, shownRow, remarkText::kGone);
     const QString t = checkRemark(text, sn);
     execSQL(QStringLiteral("update jxc_djbz set dj_name=? where dj_sn=?"), {t, sn});
     tx.commit();
@@ -355,7 +355,7 @@ void modifyRemark(const QString& sn, qint64 shownRow, const QString& text) {
 
 void deleteRemark(const QString& sn, qint64 shownRow) {
     Transaction tx;
-    requireShownRecord(QStringLiteral("jxc_djbz"), QStringLiteral("dj_sn"), sn, shownRow, remarkText::kGone);
+    requireShownRow(QStringLiteral("jxc_djbz"), QStringLiteral("dj_sn"), sn, shownRow, remarkText::kGone);
     execSQL(QStringLiteral("delete from jxc_djbz where id=?"), {shownRow});
     tx.commit();
 }
@@ -398,7 +398,7 @@ QString addAccount(AccountFields f) {
 
 void modifyAccount(const QString& sn, qint64 shownRow, AccountFields f) {
     Transaction tx;
-    requireShownRecord(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn, shownRow, accountText::kGone);
+    requireShownRow(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn, shownRow, accountText::kGone);
     const QString old = accountName(sn);
     refuseIf(old == kCashAccountName, accountText::kCashNoModify);
     checkAccount(f, sn);
@@ -425,7 +425,7 @@ AccountFields accountFields(const QString& sn) {
 
 void deleteAccount(const QString& sn, qint64 shownRow) {
     Transaction tx;
-    requireShownRecord(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn, shownRow, accountText::kGone);
+    requireShownRow(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn, shownRow, accountText::kGone);
     const QString name = accountName(sn);
     refuseIf(name == kCashAccountName, accountText::kCashNoDelete);
     refuseIf(nameHasJournal(name), accountText::kUsedNoDelete);
@@ -435,7 +435,7 @@ void deleteAccount(const QString& sn, qint64 shownRow) {
 
 void setAccountOpeningBalance(const QString& sn, qint64 shownRow, double amount) {
     Transaction tx;
-    requireShownRecord(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn, shownRow, accountText::kGone);
+    requireShownRow(QStringLiteral("jxc_yhzh"), QStringLiteral("yh_sn"), sn, shownRow, accountText::kGone);
     refuseIf(nameHasJournal(accountName(sn)), accountText::kHasJournal);
     execSQL(QStringLiteral("update jxc_yhzh set yh_zje=? where yh_sn=?"), {roundTo(amount, 2), sn});
     tx.commit();

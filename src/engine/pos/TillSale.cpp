@@ -277,10 +277,11 @@ void holdSale(DocumentDraft& sale, const SaleContext& context, double total, con
     sale.close();
 }
 
-DocumentDraft recallSale(const QString& number, const QString& operatorName) {
+DocumentDraft recallSale(const QString& number, const QString& operatorName, ShownRow shownRow) {
     Transaction tx;
-    refuseIf(!anyRow(QStringLiteral("select 1 from jxc_posxsd where gl_djh=? and pos_note='gd'"), {number}),
-             QStringLiteral("该挂单已不存在！"));
+    const QString gone = QStringLiteral("该挂单已不存在！");
+    requireShownRow(QStringLiteral("jxc_posxsd"), QStringLiteral("gl_djh"), number, shownRow, gone);
+    refuseIf(!anyRow(QStringLiteral("select 1 from jxc_posxsd where gl_djh=? and pos_note='gd'"), {number}), gone);
     DocumentDraft d = DocumentDraft::adopt(saleKind(), number, operatorName);
     execSQL(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,a_name,ls_dhdj) "
                            "select gl_djh,g_sn,pos_dj,pos_sl,pos_zje,pos_dzl,pos_zhje,?,round(pos_dj*pos_dzl,4) "
@@ -292,10 +293,10 @@ DocumentDraft recallSale(const QString& number, const QString& operatorName) {
     return d;
 }
 
-void deleteHeldSale(const QString& number, qint64 shownRow) {
+void deleteHeldSale(const QString& number, ShownRow shownRow) {
     Transaction tx;
-    posting::requireShownDocument(QStringLiteral("jxc_posxsd"), QStringLiteral("gl_djh"), number, shownRow,
-                                  QStringLiteral("该挂单已不存在！"));
+    requireShownRow(QStringLiteral("jxc_posxsd"), QStringLiteral("gl_djh"), number, shownRow,
+                    QStringLiteral("该挂单已不存在！"));
     if (execSQL(QStringLiteral("delete from jxc_posxsd where gl_djh=? and pos_note='gd'"), {number}) > 0)
         execSQL(QStringLiteral("delete from jxc_posxssp where gl_djh=?"), {number});
     tx.commit();

@@ -8,6 +8,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 
 #include <QDate>
 #include <QString>
@@ -90,11 +91,12 @@ struct SaleContext {
 // closes. Refuses an empty sale.
 void holdSale(DocumentDraft& sale, const SaleContext& context, double total, const LoginState& who);
 // Takes the held sale `number` back into a draft of the operator under the same number; the held
-// rows go. Refuses a number that is no longer held ("该挂单已不存在！").
-DocumentDraft recallSale(const QString& number, const QString& operatorName);
-// Deletes a held sale. `shownRow` is its header row as the held list showed it: a number another
-// sale holds by now is refused ("该挂单已不存在！"). 0: the held sale that holds the number now.
-void deleteHeldSale(const QString& number, qint64 shownRow = 0);
+// rows go. Refuses ("该挂单已不存在！") a number that is no longer held, and one whose held header is
+// no longer `shownRow`, the row the held list showed (another till's sale held under it since).
+DocumentDraft recallSale(const QString& number, const QString& operatorName, ShownRow shownRow = {});
+// Deletes a held sale. `shownRow` is its header row as the held list showed it: refused ("该挂单已不存在！")
+// when that row is gone or another sale holds the number by now. None: the held sale under the number.
+void deleteHeldSale(const QString& number, ShownRow shownRow = {});
 
 // The amount due of a total at the till's decimals: cut, never rounded.
 double amountDue(double total, int decimals);

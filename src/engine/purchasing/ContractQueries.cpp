@@ -68,7 +68,7 @@ Rows contractRecord(ContractSide side, const QString& htSn) {
 
 void checkContractPartnerDeletable(ContractSide side, const QString& code, qint64 shownRow) {
     const PartnerInfo& p = partnerInfo(supplierSide(side) ? PartnerKind::Supplier : PartnerKind::Customer);
-    requireShownRecord(p.table, p.sn(), code, shownRow, p.gone);
+    requireShownRow(p.table, p.sn(), code, shownRow, p.gone);
     if (supplierSide(side)) {
         refuseIf(code == kBuiltInPartnerSn, QStringLiteral("该供货商为系统内置供货商，不能删除！"));
         refuseIf(any("select ghs_sn from jxc_htgl where ghs_sn=? order by id limit 1", code),

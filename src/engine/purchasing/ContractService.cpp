@@ -135,11 +135,10 @@ void modifyContract(ContractSide side, const QString& htSn, const Contract& c) {
     }
 }
 
-void deleteContract(ContractSide side, const QString& htSn, qint64 shownRow) {
+void deleteContract(ContractSide side, const QString& htSn, ShownRow shownRow) {
     Transaction tx;
     // The contract a list showed, not another that drew its number since it went (with its file).
-    posting::requireShownDocument(table(side), QStringLiteral("ht_sn"), htSn, shownRow,
-                                  QStringLiteral("该合同已不存在！"));
+    requireShownRow(table(side), QStringLiteral("ht_sn"), htSn, shownRow, QStringLiteral("该合同已不存在！"));
     const QString path = contractPath(side, htSn);
     execSQL(QStringLiteral("delete from ") + table(side) + QStringLiteral(" where ht_sn=?"), {htSn});
     const bool shared =

@@ -5,6 +5,8 @@
 // can lead the copy into another folder. The copy is checked: a contract whose file could not be
 // copied is not saved.
 
+#include "datalayer/Lookups.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -32,7 +34,7 @@ void modifyContract(ContractSide side, const QString& htSn, const Contract& cont
 // lies outside the side's contract folder (checked with ".." resolved). `shownRow` is the contract's
 // row (id) as a list showed it: a contract another program added under its number since is refused
 // ("该合同已不存在！") and stays with its file. 0: the contract that holds the number now.
-void deleteContract(ContractSide side, const QString& htSn, qint64 shownRow = 0);
+void deleteContract(ContractSide side, const QString& htSn, ShownRow shownRow = {});
 
 // The stored path of a contract, "" when there is none.
 QString contractPath(ContractSide side, const QString& htSn);

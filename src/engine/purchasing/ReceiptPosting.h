@@ -5,6 +5,7 @@
 // member, account or goods that no longer exists, or a number another receipt already holds.
 
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "engine/documents/DocumentPosting.h"
 
 #include <QDate>
@@ -73,10 +74,12 @@ struct ReceiptAudit {
     double paid = 0;
     QString remark;
     QString differenceMode;
+    ShownRow shownRow = std::nullopt;  // the header row the pending list showed; none: the one under the number
 };
 
 // Posts a pending receipt as the receipt posting does and marks it audited, only if it is still
-// pending: auditing it a second time is refused and posts nothing.
+// pending and still the row the list showed (openAudit): auditing it a second time, or a pending
+// receipt that drew its number since, is refused and posts nothing.
 ReceiptResult auditPendingReceipt(const ReceiptAudit& audit, const LoginState& who);
 
 }  // namespace jxc

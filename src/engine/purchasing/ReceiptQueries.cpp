@@ -125,10 +125,10 @@ Rows pendingReceiptLine(qint64 id) {
                       {id});
 }
 
-void deletePendingReceipt(const QString& number, qint64 shownRow) {
+void deletePendingReceipt(const QString& number, ShownRow shownRow) {
     Transaction tx;
-    posting::requireShownDocument(QStringLiteral("jxc_shdj"), QStringLiteral("gl_djh"), number, shownRow,
-                                  QStringLiteral("单据%1已不存在！").arg(number));
+    requireShownRow(QStringLiteral("jxc_shdj"), QStringLiteral("gl_djh"), number, shownRow,
+                    QStringLiteral("单据%1已不存在！").arg(number));
     // Only while still pending: an audited receipt keeps its record.
     if (execSQL(QStringLiteral("delete from jxc_shdj where gl_djh=? and sh_flag='cj' and sh_djzt=0"), {number}) > 0)
         execSQL(QStringLiteral("delete from jxc_shsp where gl_djh=?"), {number});

@@ -4,8 +4,9 @@
 // (jxc_tempspxf scratch rows) and the suppliers shown beside a receipt. Every value is bound.
 
 #include "datalayer/Db.h"
-#include "engine/masterdata/GoodsService.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
+#include "engine/masterdata/GoodsService.h"
 
 namespace jxc {
 class DocumentDraft;
@@ -50,7 +51,7 @@ Rows pendingReceiptPrintLines(const QString& number);
 Rows pendingReceiptLine(qint64 id);
 // Deletes the pending receipt with its lines, only while it is still pending. `shownRow` as for
 // deletePendingSale.
-void deletePendingReceipt(const QString& number, qint64 shownRow = 0);
+void deletePendingReceipt(const QString& number, ShownRow shownRow = {});
 // Deletes one line; the receipt's payable follows its lines, and a receipt without lines goes.
 void deletePendingReceiptLine(const QString& number, qint64 id);
 // Changes one line and the receipt's payable, in one transaction.

@@ -109,11 +109,11 @@ RepairResult postRepairOrder(DocumentDraft& draft, const RepairOrder& order, con
     return RepairResult{partsFee, total, int(b.lines.size())};
 }
 
-void deleteRepairOrder(const QString& number, const LoginState& who, qint64 shownRow) {
+void deleteRepairOrder(const QString& number, const LoginState& who, ShownRow shownRow) {
     Transaction tx;
     const QString gone = QStringLiteral("维修单%1已不存在！").arg(number);
     // The order a list showed, not another that drew its number since it went.
-    posting::requireShownDocument(QStringLiteral("jxc_wxd"), QStringLiteral("gl_djh"), number, shownRow, gone);
+    requireShownRow(QStringLiteral("jxc_wxd"), QStringLiteral("gl_djh"), number, shownRow, gone);
     const Rows h = openSelect(
         QStringLiteral("select ck_sn,wx_xsrq,wx_pjfy,a_name from jxc_wxd where gl_djh=? order by id limit 1"),
         {number});

@@ -5,6 +5,7 @@
 // each run in one Transaction and refuse with jxc::Refusal.
 
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 
 #include <QString>
 
@@ -56,6 +57,6 @@ RepairResult postRepairOrder(DocumentDraft& draft, const RepairOrder& order, con
 // figures posted. The customer's and staff member's document counters stay. `shownRow` is the
 // order's header row (hid) as a list showed it: a number drawn again by another order since is
 // refused as gone ("维修单…已不存在！"). 0: the order that holds the number now.
-void deleteRepairOrder(const QString& number, const LoginState& who, qint64 shownRow = 0);
+void deleteRepairOrder(const QString& number, const LoginState& who, ShownRow shownRow = {});
 
 }  // namespace jxc

@@ -229,7 +229,7 @@ SaleResult auditPendingSale(const SaleAudit& audit, const LoginState& who) {
     static_cast<DocumentBooking&>(b) =
         auditBooking(audit.number, audit.remark, audit.differenceMode, audit.received, who);
     b.reminderDate = audit.reminderDate;
-    const Rows h = openAudit(b, kSale);
+    const Rows h = openAudit(b, kSale, audit.shownRow);
     settle(b);
     const double d = b.difference;
 
@@ -262,10 +262,10 @@ void setPendingReceivable(const QString& number) {
 }
 }  // namespace
 
-void deletePendingSale(const QString& number, qint64 shownRow) {
+void deletePendingSale(const QString& number, ShownRow shownRow) {
     Transaction tx;
-    posting::requireShownDocument(QStringLiteral("jxc_shdj"), QStringLiteral("gl_djh"), number, shownRow,
-                                  QStringLiteral("单据%1已不存在！").arg(number));
+    requireShownRow(QStringLiteral("jxc_shdj"), QStringLiteral("gl_djh"), number, shownRow,
+                    QStringLiteral("单据%1已不存在！").arg(number));
     if (execSQL(QStringLiteral("delete from jxc_shdj where gl_djh=? and sh_flag='xs' and sh_djzt=0"), {number}) > 0)
         execSQL(QStringLiteral("delete from jxc_shsp where gl_djh=?"), {number});
     tx.commit();

@@ -6,6 +6,7 @@
 // sale already holds. A refused posting leaves the draft as it was.
 
 #include "datalayer/LoginState.h"
+#include "datalayer/Lookups.h"
 #include "engine/documents/DocumentPosting.h"
 
 #include <QDate>
@@ -113,10 +114,12 @@ struct SaleAudit {
     QString remark;
     QString differenceMode;
     QString reminderDate;
+    ShownRow shownRow = std::nullopt;  // the header row the pending list showed; none: the one under the number
 };
 
 // Posts a pending sale exactly as postSale does and marks it audited, only if it is still
-// pending: auditing it a second time is refused and posts nothing. The posted sale keeps the
+// pending and still the row the list showed (openAudit): auditing it a second time, or a pending sale
+// that drew its number since, is refused and posts nothing. The posted sale keeps the
 // pending sale's operator, date, customer, warehouse, staff member and account.
 SaleResult auditPendingSale(const SaleAudit& audit, const LoginState& who);
 
@@ -125,7 +128,7 @@ SaleResult auditPendingSale(const SaleAudit& audit, const LoginState& who);
 // Deletes the pending sale with its lines. `shownRow` is its header row as the pending list showed
 // it: a number another pending sale holds by now is refused as gone ("单据…已不存在！"). 0: the
 // pending sale that holds the number now.
-void deletePendingSale(const QString& number, qint64 shownRow = 0);
+void deletePendingSale(const QString& number, ShownRow shownRow = {});
 // Deletes one line; the pending sale's receivable follows its lines, and a pending sale left
 // without lines is deleted. Returns true when the pending sale is gone.
 bool deletePendingSaleLine(const QString& number, qint64 lineId);

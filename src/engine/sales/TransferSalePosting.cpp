@@ -162,15 +162,16 @@ TransferSaleResult postTransferSale(DocumentDraft& draft, const SaleHeader& head
     return result;
 }
 
-void deleteTransferSale(const QString& number, const LoginState& who, qint64 shownRow) {
+void deleteTransferSale(const QString& number, const LoginState& who, ShownRow shownRow) {
     Transaction tx;
     refuseIf(!operatorHasRight(who.operatorName, QStringLiteral("xsgl"), 7),
              QStringLiteral("您没有权限进行调货销售！"));
-    const Rows h = openSelect(QStringLiteral("select kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_th,a_name,id from "
+    const QString gone = QStringLiteral("调货销售单%1已不存在！").arg(number);
+    requireShownRow(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), number, shownRow, gone);
+    const Rows h = openSelect(QStringLiteral("select kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_th,a_name from "
                                              "jxc_lsxsd where gl_djh=? and ls_dhbz=1 order by id limit 1"),
                               {number});
-    refuseIf(h.isEmpty() || (shownRow != 0 && h.value(0, QStringLiteral("id")).toLongLong() != shownRow),
-             QStringLiteral("调货销售单%1已不存在！").arg(number));
+    refuseIf(h.isEmpty(), gone);
     refuseIf(h.number(0, QStringLiteral("ls_th")) == 1,
              QStringLiteral("调货销售单%1已经整单退货，不能删除！").arg(number));
     // A return of some of its lines stands against it as well.

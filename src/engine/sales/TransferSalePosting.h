@@ -45,6 +45,6 @@ TransferSaleResult postTransferSale(DocumentDraft& draft, const SaleHeader& sale
 // some of its lines stands against (saleReturned); `who` is logged.
 // `shownRow` is the sale's header row (hid) as a list showed it: a number drawn again by another
 // sale since is refused as gone. 0: the sale that holds the number now.
-void deleteTransferSale(const QString& number, const LoginState& who, qint64 shownRow = 0);
+void deleteTransferSale(const QString& number, const LoginState& who, ShownRow shownRow = {});
 
 }  // namespace jxc
