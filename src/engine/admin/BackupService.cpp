@@ -13,10 +13,12 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace jxc {
 
@@ -69,20 +71,50 @@ void requireRestoreFile(const QString& file) {
     if (file.trimmed().isEmpty()) throw Refusal(QStringLiteral("恢复路径必须填写！"));
 }
 
-QString backupDatabase(const QString& folder) {
+namespace {
+// Where a backup into `folder` goes; refuses when it cannot be made.
+QString backupTarget(const QString& folder) {
     requireBackupFolder(folder);
     if (!QFileInfo(folder).isDir()) throw Refusal(QStringLiteral("备份目录不存在：") + folder);
     if (!Db::isConnected()) throw Refusal(QStringLiteral("数据库未连接"));
-    const QString target = backupFilePath(folder);
+    return backupFilePath(folder);
+}
+
+QString configuredFolder() { return getFieldValue(QStringLiteral("select back_path from jxc_backup")); }
+}  // namespace
+
+QString backupDatabase(const QString& folder, const StepReport& report) {
+    const QString target = backupTarget(folder);
     QString why;
-    if (!copyDatabaseSnapshot(Db::databasePath(), target, &why)) throw Refusal(why);
+    if (!copyDatabaseSnapshot(Db::databasePath(), target, &why, report)) throw Refusal(why);
     return target;
 }
 
-void runConfiguredBackup() {
-    const QString folder = getFieldValue(QStringLiteral("select back_path from jxc_backup"));
+void runConfiguredBackup(const StepReport& report) {
+    const QString folder = configuredFolder();
     if (folder.trimmed().isEmpty()) return;
-    backupDatabase(folder);
+    backupDatabase(folder, report);
+}
+
+QThread* startConfiguredBackup(QObject* context, const BackupDone& done) {
+    const QString folder = configuredFolder();
+    if (folder.trimmed().isEmpty()) return nullptr;
+    const QString target = backupTarget(folder);
+    const QString source = Db::databasePath();
+    auto failure = std::make_shared<QString>();
+    QThread* thread = QThread::create([source, target, failure] {
+        try {
+            copyDatabaseSnapshot(source, target, failure.get());
+        } catch (const std::exception& e) {
+            *failure = QString::fromUtf8(e.what());
+        }
+    });
+    QObject::connect(thread, &QThread::finished, context, [thread, target, failure, done] {
+        thread->deleteLater();
+        if (done) done(failure->isEmpty() ? target : QString(), *failure);
+    });
+    thread->start(QThread::LowPriority);
+    return thread;
 }
 
 static AutoBackupSwitch& autoBackupSwitch() {

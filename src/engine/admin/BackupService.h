@@ -1,9 +1,14 @@
 #pragma once
 // Database backups: the backup window, the automatic timer and the backup on exit all use this.
 
+#include "datalayer/JobSteps.h"
+
 #include <QString>
 
 #include <functional>
+
+class QObject;
+class QThread;
 
 namespace jxc {
 
@@ -18,11 +23,21 @@ QString backupFilePath(const QString& folder);
 // Refuse an empty backup folder / restore file.
 void requireBackupFolder(const QString& folder);
 void requireRestoreFile(const QString& file);
-QString backupDatabase(const QString& folder);
+// The copy goes a few pages a step with `report` between them; stopped, it leaves nothing
+// (JobCancelled).
+QString backupDatabase(const QString& folder, const StepReport& report = {});
 
 // The automatic and on-exit backup: into the folder stored in jxc_backup. No stored folder
 // means there is nothing to do. Refuses when the copy failed.
-void runConfiguredBackup();
+void runConfiguredBackup(const StepReport& report = {});
+
+// The automatic backup while people work: the configured backup's copy runs on a thread of its
+// own (with its own connections, reading one snapshot while the programs go on writing), and
+// `done` is called on this thread once it ends, with the file written or why it failed. Returns
+// the running thread (deleted once done), nullptr when no folder is stored; refuses as
+// runConfiguredBackup does when the folder or the database is not there.
+using BackupDone = std::function<void(const QString& file, const QString& failure)>;
+QThread* startConfiguredBackup(QObject* context, const BackupDone& done);
 
 // The automatic backup timer belongs to the main window, which installs its switch here so the
 // backup window can turn it on or off at once (also off: a running timer stops).

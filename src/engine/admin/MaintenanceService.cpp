@@ -14,9 +14,12 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace jxc {
@@ -284,22 +287,47 @@ QString branchExportFileName() { return QStringLiteral("系统数据库") + file
 
 namespace {
 
-void writeSheet(ExcelWriter& w, const QString& sheet, const Rows& rows) {
+// Writes the rows of `sql` into a new sheet as the statement gives them, a run at a time (a
+// year's lines are never all held), moving the progress from `from` to `to` percent on the way.
+void writeSheet(ExcelWriter& w, const QString& sheet, const QString& sql, const SqlParams& params, int from, int to,
+                const std::function<bool(int)>& progress) {
+    const auto report = [&](int percent) {
+        if (progress && !progress(percent)) throw JobCancelled();
+    };
+    const qint64 total =
+        progress ? getFieldValue(QStringLiteral("select count(*) from (") + sql + QLatin1Char(')'), params).toLongLong()
+                 : 0;
+    QSqlQuery q(Db::database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError::fromDriver(q.lastError(), sql);
+    params.bindTo(q);
+    if (!q.exec()) throw DbError::fromDriver(q.lastError(), sql);
     w.addSheet(sheet);
-    for (int c = 0; c < rows.columns().size(); ++c) w.writeText(0, c, rows.columns().at(c));
-    for (int r = 0; r < rows.count(); ++r) {
-        for (int c = 0; c < rows.columns().size(); ++c) {
-            const QVariant v = rows.value(r, c);
+    const QSqlRecord rec = q.record();
+    const int columns = rec.count();
+    QVector<bool> bit(columns);
+    for (int c = 0; c < columns; ++c) {
+        w.writeText(0, c, rec.fieldName(c));
+        bit[c] = rec.field(c).metaType().id() == QMetaType::Bool;
+    }
+    int row = 0;
+    while (q.next()) {
+        ++row;
+        for (int c = 0; c < columns; ++c) {
+            const QVariant v = q.value(c);
+            if (v.isNull()) continue;
             const int type = v.metaType().id();
             const bool numeric = type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
                                  type == QMetaType::UInt || type == QMetaType::ULongLong;
-            if (v.isNull()) continue;
             if (numeric)
-                w.writeNumber(r + 1, c, v.toDouble());
+                w.writeNumber(row, c, v.toDouble());
             else
-                w.writeText(r + 1, c, rows.text(r, c));
+                w.writeText(row, c, dbText(v, bit[c]));
         }
+        if (row % 2000 == 0 && total > 0) report(from + int((to - from) * std::min<qint64>(row, total) / total));
     }
+    if (q.lastError().isValid()) throw DbError::fromDriver(q.lastError(), sql);
+    report(to);
 }
 
 }  // namespace
@@ -317,7 +345,7 @@ void checkExportFolder(const QString& folder) {
 }
 
 QString exportBranch(const QString& folder, const QDate& from, const QDate& to,
-                     const std::function<void(int)>& progress) {
+                     const std::function<bool(int)>& progress) {
     checkExportFolder(folder);
     const QString dir = folder.trimmed();
     requireBranch();
@@ -328,31 +356,28 @@ QString exportBranch(const QString& folder, const QDate& from, const QDate& to,
     const QString d1 = Clock::dateText(from);
     // Sales dates may carry a time: the period ends with the last second of its last day.
     const QString d2 = Clock::dateText(to) + QStringLiteral(" 23:59:59");
-    auto step = [&](int percent) {
-        if (progress) progress(percent);
-    };
-    ExcelWriter w(file);
-    writeSheet(w, QStringLiteral("1"), openSelect(QStringLiteral("select * from jxc_goods order by id")));
-    step(20);
-    writeSheet(w, QStringLiteral("2"), openSelect(QStringLiteral("select g_sn,kc_sl,kc_cbj from jxc_kcsp order by id")));
-    step(15);
+    // The bar reaches each sheet's share as the sheet is done, and moves on within a long one.
+    ExcelWriter w(file, true);
+    writeSheet(w, QStringLiteral("1"), QStringLiteral("select * from jxc_goods order by id"), {}, 0, 20, progress);
+    writeSheet(w, QStringLiteral("2"), QStringLiteral("select g_sn,kc_sl,kc_cbj from jxc_kcsp order by id"), {}, 20, 35,
+               progress);
     writeSheet(w, QStringLiteral("3"),
-               openSelect(QStringLiteral("select a.gl_djh,a.ls_dj,a.ls_sl,a.a_name,a.ls_zhje,b.ls_xsrq from jxc_lsxssp a,"
-                                         "jxc_lsxsd b where a.gl_djh=b.gl_djh and b.ls_xsrq>=? and b.ls_xsrq<=? order by a.id"),
-                          {d1, d2}));
-    step(35);
+               QStringLiteral("select a.gl_djh,a.ls_dj,a.ls_sl,a.a_name,a.ls_zhje,b.ls_xsrq from jxc_lsxssp a,"
+                              "jxc_lsxsd b where a.gl_djh=b.gl_djh and b.ls_xsrq>=? and b.ls_xsrq<=? order by a.id"),
+               {d1, d2}, 35, 70, progress);
     writeSheet(w, QStringLiteral("4"),
-               openSelect(QStringLiteral("select a.gl_djh,a.th_dj,a.th_sl,a.a_name,a.th_zhje,b.th_xsrq from jxc_xsthsp a,"
-                                         "jxc_xsthd b where a.gl_djh=b.gl_djh and b.th_xsrq>=? and b.th_xsrq<=? order by a.id"),
-                          {d1, d2}));
-    step(25);
-    writeSheet(w, QStringLiteral("5"), openSelect(QStringLiteral("select fd_sn,fd_name from jxc_fd order by id")));
-    if (!w.close()) throw Refusal(exportFailedText(file, w.errorText()));
+               QStringLiteral("select a.gl_djh,a.th_dj,a.th_sl,a.a_name,a.th_zhje,b.th_xsrq from jxc_xsthsp a,"
+                              "jxc_xsthd b where a.gl_djh=b.gl_djh and b.th_xsrq>=? and b.th_xsrq<=? order by a.id"),
+               {d1, d2}, 70, 95, progress);
+    writeSheet(w, QStringLiteral("5"), QStringLiteral("select fd_sn,fd_name from jxc_fd order by id"), {}, 95, 95,
+               progress);
+    const StepReport closing = [&](qint64, qint64) { return !progress || progress(95); };
+    if (!w.close(progress ? closing : StepReport())) throw Refusal(exportFailedText(file, w.errorText()));
     // Only a written workbook counts as an export.
     Transaction tx;
     execSQL(QStringLiteral("update jxc_fd set fd_dcrq=?"), {Clock::todayText()});
     tx.commit();
-    step(5);
+    if (progress) progress(100);
     return file;
 }
 
