@@ -47,7 +47,14 @@ ExcelWriter::ExcelWriter(const QString& path, bool rowOrder) : d(std::make_uniqu
 ExcelWriter::~ExcelWriter() {
     if (!d->closed && d->book) {
         // Abandoned (a stopped export): freed without assembling the workbook, which writes the
-        // file only when closed.
+        // file only when closed. Freeing leaves a sheet's row file open: closed here.
+        lxw_worksheet* sheet = nullptr;
+        LXW_FOREACH_WORKSHEET(sheet, d->book) {
+            if (sheet->optimize_tmpfile) {
+                fclose(sheet->optimize_tmpfile);
+                sheet->optimize_tmpfile = nullptr;
+            }
+        }
         lxw_workbook_free(d->book);
         QFile::remove(d->tempPath);
     }

@@ -509,6 +509,19 @@ TEST_F(DbFiles, AWorkbookStoppedWhileItIsPutTogetherLeavesNothing) {
         }
         EXPECT_EQ(temporariesIn(folder), QStringList());
     }
+    // Abandoned while its rows are written (an export stopped between runs): no file, and nothing it
+    // opened stays open.
+    const auto openFiles = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+    };
+    const auto before = openFiles();
+    for (int i = 0; i < 3; ++i) {
+        ExcelWriter w(folder + "/list.xlsx", true);
+        for (int r = 0; r < 3000; ++r) w.writeText(r, 0, QStringLiteral("row %1").arg(r));
+    }
+    EXPECT_EQ(openFiles(), before);
+    EXPECT_EQ(bytesOf(folder + "/list.xlsx"), "the file before");
+    EXPECT_EQ(temporariesIn(folder), QStringList());
     // Followed to its end, it is written whole, in place of the older one.
     const QString file = folder + "/list.xlsx";
     ExcelWriter w(file, true);
