@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -179,17 +180,25 @@ QString safeFileName(const QString& text) {
     return name;
 }
 
-bool copyPlainFile(const QString& source, const QString& target) {
+bool copyPlainFile(const QString& source, const QString& target, const StepReport& report) {
     QFile in(source);
     QFile out(target);
     bool ok = in.open(QIODevice::ReadOnly) &&
               out.open(QIODevice::WriteOnly | QIODevice::Truncate, QFile::ReadOwner | QFile::WriteOwner);
     QByteArray buffer(1 << 20, Qt::Uninitialized);
+    const qint64 size = in.size();
+    qint64 done = 0;
     while (ok) {
         const qint64 n = in.read(buffer.data(), buffer.size());
         if (n < 0) ok = false;
         if (n <= 0) break;
         ok = out.write(buffer.constData(), n) == n;
+        done += n;
+        if (ok && report && !report(std::min(done, size), size)) {
+            out.close();
+            QFile::remove(target);
+            throw JobCancelled();
+        }
     }
     if (ok) ok = out.flush();
     out.close();

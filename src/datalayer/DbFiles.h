@@ -70,7 +70,8 @@ QString safeFileName(const QString& text);
 
 // Copies a file byte for byte into `target`, a name of our choosing (a temporary); the copy is
 // readable by its owner only. False when it could not be read or written (no copy left).
-bool copyPlainFile(const QString& source, const QString& target);
+// `report` is told after each megabyte; stopped, no copy is left (JobCancelled).
+bool copyPlainFile(const QString& source, const QString& target, const StepReport& report = {});
 
 // Files and folders the programs create are readable by their owner only.
 void restrictToOwner(const QString& path);

@@ -202,12 +202,12 @@ void removeCopy(const QString& path) {
 
 }  // namespace
 
-QString stageCheckedCopy(const QString& file, QString* staged) {
+QString stageCheckedCopy(const QString& file, QString* staged, const StepReport& report) {
     staged->clear();
     if (!QFileInfo(file).isFile()) return QStringLiteral("恢复文件不存在！");
     // The copy is named as a temporary: a restore killed halfway leaves nothing a start keeps.
     const QString copy = temporaryPathFor(dataDir() + QStringLiteral("/restore-check"));
-    if (!copyPlainFile(file, copy)) return QStringLiteral("恢复文件无法读取！");
+    if (!copyPlainFile(file, copy, report)) return QStringLiteral("恢复文件无法读取！");
     const QString refusal = checkDatabaseCopy(copy);
     if (!refusal.isEmpty()) {
         removeCopy(copy);
@@ -224,19 +224,33 @@ QString restoreRefusal(const QString& file) {
     return refusal;
 }
 
-void restoreDatabase(const QString& file) {
+void restoreDatabase(const QString& file, const StepReport& report) {
     if (Transaction::active()) throw Refusal(QStringLiteral("有未完成的操作，不能恢复！"));
     if (!Db::isConnected()) throw Refusal(QStringLiteral("数据库未连接"));
     const QString live = Db::databasePath();
+    // One bar over the two copies (a thousand steps each), then the load's step.
+    const auto part = [&report](int index) -> StepReport {
+        if (!report) return {};
+        return [&report, index](qint64 done, qint64 total) {
+            return report(index * 1000 + (total > 0 ? done * 1000 / total : 0), 2001);
+        };
+    };
 
     // The chosen file is copied beside the database first and that copy is checked: it is the
     // one whose content goes into the database.
     QString staged;
-    const QString refusal = stageCheckedCopy(file, &staged);
+    const QString refusal = stageCheckedCopy(file, &staged, part(0));
     if (!refusal.isEmpty()) throw Refusal(refusal);
     const QString safety = temporaryPathFor(live + QStringLiteral(".before-restore"));
     QString why;
-    if (!copyDatabaseSnapshot(live, safety, &why)) {
+    bool copied = false;
+    try {
+        copied = copyDatabaseSnapshot(live, safety, &why, part(1));
+    } catch (const JobCancelled&) {
+        removeCopy(staged);
+        throw;
+    }
+    if (!copied) {
         removeCopy(staged);
         throw Refusal(QStringLiteral("无法保存当前数据库的安全副本：") + why);
     }
@@ -257,6 +271,7 @@ void restoreDatabase(const QString& file) {
         if (getFieldValue(QStringLiteral("PRAGMA quick_check")) != QLatin1String("ok"))
             throw DbError(QStringLiteral("恢复后的数据库检查失败"));
         removeCopy(safety);
+        if (report) report(2001, 2001);
         return;
     } catch (const DbError& e) {
         why = userMessage(e);

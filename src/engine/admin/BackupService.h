@@ -62,14 +62,16 @@ void saveBackupSettings(const BackupSettings& s);
 QString restoreRefusal(const QString& file);
 // Copies `file` into data/ under a temporary name and checks the copy. Returns the refusal, or
 // "" with `staged` set to the checked copy, which the caller removes.
-QString stageCheckedCopy(const QString& file, QString* staged);
+QString stageCheckedCopy(const QString& file, QString* staged, const StepReport& report = {});
 
 // Gives the database in use the content of `file`: a checked copy of it goes into the open
 // database through SQLite's online backup, so every connection to it, in this program or
 // another, goes on with the restored data. Keeps a safety copy of the current content and puts
 // it back when the check afterwards fails; the safety copy is removed once all is well.
-// Refuses (Refusal with the reason) when nothing was changed.
-void restoreDatabase(const QString& file);
+// Refuses (Refusal with the reason) when nothing was changed. The two copies before the load go a
+// step at a time with `report` between them; stopped then, nothing is changed (JobCancelled). The
+// load itself is one step: one write transaction on the open database.
+void restoreDatabase(const QString& file, const StepReport& report = {});
 
 // Test aid: makes the next backup or restore fail at the given point.
 enum class BackupFault { None, BackupAfterTempWritten, RestoreAfterReplace };

@@ -206,7 +206,14 @@ QString BackupWindow::backup() {
 QString BackupWindow::restore() {
     const QString file = tPath1->text();
     progressBar1->setValue(0);
-    restoreDatabase(file);
+    // The copies before the load go a step at a time: the bar follows them, and 取消 stops the
+    // restore before anything is changed.
+    JobProgress job(this, 0, false, QStringLiteral("恢复"));
+    const StepReport follow = job.reporter(QStringLiteral("正在恢复..."));
+    restoreDatabase(file, [&](qint64 done, qint64 total) {
+        if (total > 0) progressBar1->setValue(int(done * 100 / total));
+        return follow(done, total);
+    });
     Timer1->start();
     msg::info(QStringLiteral("恢复完成！"));
     reloadLoginAfterRestore();

@@ -446,6 +446,38 @@ TEST_F(RestoreTest, NoCopyOfTheDatabaseIsLeftBehind) {
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
 }
 
+// The copies before the load follow a bar to its end; stopped in either, the restore changes
+// nothing and leaves no copy.
+TEST_F(RestoreTest, AStoppedRestoreChangesNothingAndAFollowedOneReachesItsEnd) {
+    {
+        Transaction tx;
+        const QString note(400, QLatin1Char('n'));
+        for (int i = 0; i < 6000; ++i)
+            execSQL(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2012-01-01','filler',?)"),
+                    {note + QString::number(i)});
+        tx.commit();
+    }
+    const QString file = backupDatabase(bak);
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
+    const QStringList before = QDir(dataDir()).entryList(QDir::Files);
+    for (qint64 stopPast : {qint64(0), qint64(1000)}) {  // in the staging copy, in the safety copy
+        SCOPED_TRACE(stopPast);
+        EXPECT_THROW(restoreDatabase(file, [stopPast](qint64 done, qint64) { return done <= stopPast; }), JobCancelled);
+        EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 2);
+        EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
+    }
+    QList<QPair<qint64, qint64>> steps;
+    restoreDatabase(file, [&](qint64 done, qint64 total) {
+        steps << qMakePair(done, total);
+        return true;
+    });
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 1);
+    ASSERT_GT(steps.size(), 2);
+    EXPECT_EQ(steps.last().first, steps.last().second);
+    for (int i = 1; i < steps.size(); ++i) EXPECT_GE(steps[i].first, steps[i - 1].first);
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
+}
+
 TEST_F(RestoreTest, AnOperatorMissingFromTheRestoredDatabaseMustLogInAgain) {
     WindowRegistry::registerClass<LoginDialog>(QStringLiteral("TF_Login"));
     const QString file = backupDatabase(bak);
