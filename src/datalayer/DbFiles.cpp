@@ -22,10 +22,12 @@
 #include <signal.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <thread>
 
 namespace jxc {
 
@@ -89,6 +91,9 @@ QString backupInto(const QString& source, const QString& temp, const StepReport&
         return errorOf(src.db);
     why = openForCopy(temp, SQLITE_OPEN_READWRITE, dest);
     if (!why.isEmpty()) return why;
+    // Written unsynced, then synced once on a thread of its own (a copy of hundreds of megabytes
+    // takes seconds to reach the disk) before it takes its name.
+    sqlite3_exec(dest.db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     sqlite3_backup* backup = sqlite3_backup_init(dest.db, "main", src.db, "main");
     if (!backup) return errorOf(dest.db);
     int rc = SQLITE_OK;
@@ -113,6 +118,23 @@ QString backupInto(const QString& source, const QString& temp, const StepReport&
     // The copy keeps the live file's WAL mode in its header; a backup file is a single file.
     if (sqlite3_exec(dest.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return errorOf(dest.db);
+    sqlite3_close(dest.db);
+    dest.db = nullptr;
+    std::atomic<bool> synced{false};
+    int syncError = 0;
+    const QByteArray tempName = QFile::encodeName(temp);
+    std::thread sync([&] {
+        const int fd = ::open(tempName.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) syncError = errno;
+        if (fd >= 0) ::close(fd);
+        synced = true;
+    });
+    while (!synced) {
+        QThread::msleep(20);
+        if (report) report(total, total);
+    }
+    sync.join();
+    if (syncError) return QString::fromLocal8Bit(std::strerror(syncError));
     if (report) report(total, total);
     return QFileInfo(temp).size() == 0 ? QStringLiteral("副本未写入") : QString();
 }
