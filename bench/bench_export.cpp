@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
         figure(
             "备份 (with its bar)",
             [] {
-                JobProgress job(nullptr, 0, false, QStringLiteral("备份"));
+                JobProgress job(nullptr, 0, largeDatabase(), QStringLiteral("备份"));
                 backupDatabase(gOut->path(), job.reporter(QStringLiteral("正在备份...")));
                 return 1;
             },
@@ -223,15 +223,24 @@ int main(int argc, char** argv) {
     {
         saveBranch(QStringLiteral("100001"), QStringLiteral("本店"));
         const auto exportYear = [] {
-            JobProgress job(nullptr, 100, false, QStringLiteral("数据导出"));
+            JobProgress job(nullptr, 100, largeDatabase(), QStringLiteral("数据导出"));
             exportBranch(gOut->path(), kFirstDay, kToday,
                          [&job](int percent) { return job.step(percent, QStringLiteral("正在导出...")); });
             return 5;
         };
-        const std::vector<Ran> ran = statementsOf([&] {
-            removeOut();
-            exportYear();
-        });
+        // Its statements run on a connection of its own: the five, as it runs them.
+        const QString d1 = kFirstDay.toString(QStringLiteral("yyyy-MM-dd"));
+        const QString d2 = kToday.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+        const std::vector<Ran> ran = {
+            {"select * from jxc_goods order by id", {}},
+            {"select g_sn,kc_sl,kc_cbj from jxc_kcsp order by id", {}},
+            {"select a.gl_djh,a.ls_dj,a.ls_sl,a.a_name,a.ls_zhje,b.ls_xsrq from jxc_lsxssp a,jxc_lsxsd b where "
+             "a.gl_djh=b.gl_djh and b.ls_xsrq>=? and b.ls_xsrq<=? order by a.id",
+             {d1, d2}},
+            {"select a.gl_djh,a.th_dj,a.th_sl,a.a_name,a.th_zhje,b.th_xsrq from jxc_xsthsp a,jxc_xsthd b where "
+             "a.gl_djh=b.gl_djh and b.th_xsrq>=? and b.th_xsrq<=? order by a.id",
+             {d1, d2}},
+            {"select fd_sn,fd_name from jxc_fd order by id", {}}};
         figure("本店数据导出 (a year)", exportYear, "its statements + libxlsxwriter alone",
                [&] { return writtenBare(ran); });
     }

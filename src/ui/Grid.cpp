@@ -911,7 +911,8 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
     }
     const QString moneyFormat = QStringLiteral("0.00");
     const int rows = model_->rowCount();
-    JobProgress progress(this, rows, false, QStringLiteral("导出"));
+    // A long list shows its bar from the start rather than after a first freeze of 0.2 s.
+    JobProgress progress(this, rows, rows >= 20000, QStringLiteral("导出"));
     const auto label = [rows](int done) { return QStringLiteral("正在导出：%1 / %2 行").arg(done).arg(rows); };
     constexpr int kRunRows = 2000;
     QVector<int> slot(shown.size());

@@ -90,6 +90,8 @@ QString backupDatabase(const QString& folder, const StepReport& report) {
     return target;
 }
 
+bool largeDatabase() { return Db::isConnected() && QFileInfo(Db::databasePath()).size() > (qint64(64) << 20); }
+
 void runConfiguredBackup(const StepReport& report) {
     const QString folder = configuredFolder();
     if (folder.trimmed().isEmpty()) return;

@@ -27,6 +27,10 @@ void requireRestoreFile(const QString& file);
 // (JobCancelled).
 QString backupDatabase(const QString& folder, const StepReport& report = {});
 
+// Whether the database in use is large enough that a copy or an export of it takes seconds: its
+// bar then shows from the start.
+bool largeDatabase();
+
 // The automatic and on-exit backup: into the folder stored in jxc_backup. No stored folder
 // means there is nothing to do. Refuses when the copy failed.
 void runConfiguredBackup(const StepReport& report = {});

@@ -75,7 +75,7 @@ QString BackupNowDialog::save() {
     s.onExit = chkExit->isChecked();
     saveBackupSettings(s);
     // The copy goes a few pages a step: the bar follows it, and 取消 stops it leaving nothing.
-    JobProgress job(this, 0, false, QStringLiteral("备份"));
+    JobProgress job(this, 0, largeDatabase(), QStringLiteral("备份"));
     const StepReport follow = job.reporter(QStringLiteral("正在备份..."));
     const StepReport report = [&](qint64 done, qint64 total) {
         if (total > 0) progressBar->setValue(int(done * 100 / total));

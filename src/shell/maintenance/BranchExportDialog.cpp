@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/Refusal.h"
+#include "engine/admin/BackupService.h"
 #include "engine/admin/MaintenanceService.h"
 #include "shell/ShellArt.h"
 #include "shell/maintenance/MaintenanceWindows.h"
@@ -81,7 +82,7 @@ QString BranchExportDialog::save() {
     progressBar->setValue(0);
     // The window's bar shows how far the export is; the job's dialog keeps the program answering
     // and offers 取消.
-    JobProgress job(this, 100, false, QStringLiteral("数据导出"));
+    JobProgress job(this, 100, largeDatabase(), QStringLiteral("数据导出"));
     const QString file = exportBranch(QDir::fromNativeSeparators(tpath->text().trimmed()), tdate1->date(),
                                       tdate2->date(), [this, &job](int percent) {
                                           progressBar->setValue(percent);
