@@ -21,46 +21,18 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <thread>
 
 namespace jxc {
 
 namespace {
 bool g_failBeforeRename = false;
-
-QString vacuumInto(const QString& source, const QString& temp) {
-    // The copy is its owner's alone from its first byte: made empty with those rights before
-    // SQLite writes into it (a file SQLite makes gets the umask's rights, often readable by
-    // everyone; its journal takes the rights of the file).
-    const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
-    ::close(fd);
-    const QString conn = QStringLiteral("jxc_copy_") + QUuid::createUuid().toString(QUuid::Id128);
-    QString why;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
-        db.setDatabaseName(source);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        if (!db.open()) {
-            why = userMessage(DbError::fromDriver(db.lastError()));
-        } else {
-            QSqlQuery q(db);
-            if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
-                why = userMessage(DbError::fromDriver(q.lastError()));
-            } else {
-                q.addBindValue(temp);
-                if (!q.exec()) why = userMessage(DbError::fromDriver(q.lastError()));
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(conn);
-    if (why.isEmpty() && QFileInfo(temp).size() == 0) why = QStringLiteral("副本未写入");
-    return why;
-}
 
 void removeTemporary(const QString& temp) {
     QFile::remove(temp);
@@ -79,6 +51,92 @@ DbError sqliteError(sqlite3* db, int code, const QString& what) {
     if (text.isEmpty() || sqlite3_errcode(db) != code) text = QString::fromUtf8(sqlite3_errstr(code));
     QSqlError e(what, text, QSqlError::StatementError, QString::number(code));
     return DbError::fromDriver(e);
+}
+
+// Pages a copy step takes: a step is a few milliseconds, so a window following the copy
+// repaints between them.
+constexpr int kPagesPerStep = 512;
+
+// Closes a connection opened on SQLite's interface when the copy leaves, however it leaves.
+struct Handle {
+    sqlite3* db = nullptr;
+    ~Handle() { sqlite3_close(db); }
+};
+
+QString openForCopy(const QString& path, int flags, Handle& h) {
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h.db, flags, nullptr);
+    if (rc == SQLITE_OK) return QString();
+    return QString::fromUtf8(h.db ? sqlite3_errmsg(h.db) : sqlite3_errstr(rc));
+}
+
+// Copies the committed content of `source` into the empty file `temp` through SQLite's online
+// backup, a few pages a step with `report` between them. The source is read in one read
+// transaction: the copy is the content at its start, whatever other connections write meanwhile
+// (the live database is in WAL mode, so they go on writing). Throws JobCancelled when stopped.
+QString backupInto(const QString& source, const QString& temp, const StepReport& report) {
+    // The copy is its owner's alone from its first byte: made empty with those rights before
+    // SQLite writes into it (a file SQLite makes gets the umask's rights, often readable by
+    // everyone; its journal takes the rights of the file).
+    const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    Handle src, dest;
+    QString why = openForCopy(source, SQLITE_OPEN_READWRITE, src);
+    if (!why.isEmpty()) return why;
+    sqlite3_busy_timeout(src.db, 10000);
+    const auto errorOf = [](sqlite3* db) {
+        return userMessage(sqliteError(db, sqlite3_errcode(db), QStringLiteral("无法复制数据库")));
+    };
+    if (sqlite3_exec(src.db, "BEGIN; SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return errorOf(src.db);
+    why = openForCopy(temp, SQLITE_OPEN_READWRITE, dest);
+    if (!why.isEmpty()) return why;
+    // Written unsynced, then synced once on a thread of its own (a copy of hundreds of megabytes
+    // takes seconds to reach the disk) before it takes its name.
+    sqlite3_exec(dest.db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    sqlite3_backup* backup = sqlite3_backup_init(dest.db, "main", src.db, "main");
+    if (!backup) return errorOf(dest.db);
+    int rc = SQLITE_OK;
+    int busy = 0;
+    qint64 total = 0;
+    bool stopped = false;
+    while (rc == SQLITE_OK || ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++busy < 2000)) {
+        rc = sqlite3_backup_step(backup, kPagesPerStep);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) QThread::msleep(5);
+        total = sqlite3_backup_pagecount(backup);
+        if (rc == SQLITE_DONE) break;
+        if (report && !report(total - sqlite3_backup_remaining(backup), total)) {
+            stopped = true;
+            break;
+        }
+    }
+    const int finish = sqlite3_backup_finish(backup);
+    if (stopped) throw JobCancelled();
+    if (rc == SQLITE_DONE) rc = finish;
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) return errorOf(dest.db);
+    sqlite3_exec(src.db, "COMMIT", nullptr, nullptr, nullptr);
+    // The copy keeps the live file's WAL mode in its header; a backup file is a single file.
+    if (sqlite3_exec(dest.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return errorOf(dest.db);
+    sqlite3_close(dest.db);
+    dest.db = nullptr;
+    std::atomic<bool> synced{false};
+    int syncError = 0;
+    const QByteArray tempName = QFile::encodeName(temp);
+    std::thread sync([&] {
+        const int fd = ::open(tempName.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) syncError = errno;
+        if (fd >= 0) ::close(fd);
+        synced = true;
+    });
+    while (!synced) {
+        QThread::msleep(20);
+        if (report) report(total, total);
+    }
+    sync.join();
+    if (syncError) return QString::fromLocal8Bit(std::strerror(syncError));
+    if (report) report(total, total);
+    return QFileInfo(temp).size() == 0 ? QStringLiteral("副本未写入") : QString();
 }
 
 // One folder a line, percent-encoded: any name fits on its line.
@@ -144,17 +202,25 @@ QString safeFileName(const QString& text) {
     return name;
 }
 
-bool copyPlainFile(const QString& source, const QString& target) {
+bool copyPlainFile(const QString& source, const QString& target, const StepReport& report) {
     QFile in(source);
     QFile out(target);
     bool ok = in.open(QIODevice::ReadOnly) &&
               out.open(QIODevice::WriteOnly | QIODevice::Truncate, QFile::ReadOwner | QFile::WriteOwner);
     QByteArray buffer(1 << 20, Qt::Uninitialized);
+    const qint64 size = in.size();
+    qint64 done = 0;
     while (ok) {
         const qint64 n = in.read(buffer.data(), buffer.size());
         if (n < 0) ok = false;
         if (n <= 0) break;
         ok = out.write(buffer.constData(), n) == n;
+        done += n;
+        if (ok && report && !report(std::min(done, size), size)) {
+            out.close();
+            QFile::remove(target);
+            throw JobCancelled();
+        }
     }
     if (ok) ok = out.flush();
     out.close();
@@ -170,14 +236,20 @@ void restrictToOwner(const QString& path) {
     QFile::setPermissions(path, p);
 }
 
-bool copyDatabaseSnapshot(const QString& source, const QString& target, QString* error) {
+bool copyDatabaseSnapshot(const QString& source, const QString& target, QString* error, const StepReport& report) {
     auto fail = [&](const QString& why) {
         if (error) *error = why;
         return false;
     };
     if (!QFileInfo(source).isFile()) return fail(QStringLiteral("数据库文件不存在：") + QDir::toNativeSeparators(source));
     const QString temp = temporaryPathFor(target);
-    QString why = vacuumInto(source, temp);
+    QString why;
+    try {
+        why = backupInto(source, temp, report);
+    } catch (const JobCancelled&) {
+        removeTemporary(temp);
+        throw;
+    }
     if (why.isEmpty() && g_failBeforeRename) {
         g_failBeforeRename = false;
         why = QStringLiteral("复制被中断");

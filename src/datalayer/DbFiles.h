@@ -1,6 +1,8 @@
 #pragma once
 // Copies of database files: backups, restores, account sets and the clearing's safety copy.
 
+#include "datalayer/JobSteps.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,9 +13,12 @@ namespace jxc {
 // A consistent snapshot of the SQLite database `source` (committed data only, read through a
 // private connection) written as `target`. The copy goes to a temporary file (see
 // temporaryPathFor) that replaces `target` only when it is complete, so a failure leaves
-// `target` as it was. The copy is readable by its owner only.
+// `target` as it was. The copy is readable by its owner only. It goes a few pages a step,
+// `report` told after each; when it says stop, nothing is left of the copy (`target` as it was)
+// and JobCancelled is thrown. Another thread may run it (it opens its own connections).
 // False with `error` set when nothing was written.
-bool copyDatabaseSnapshot(const QString& source, const QString& target, QString* error = nullptr);
+bool copyDatabaseSnapshot(const QString& source, const QString& target, QString* error = nullptr,
+                          const StepReport& report = {});
 
 // Puts the whole content of the SQLite database file `source` into the open database `target`
 // through SQLite's online backup, in one write transaction: other connections to the same file,
@@ -65,7 +70,8 @@ QString safeFileName(const QString& text);
 
 // Copies a file byte for byte into `target`, a name of our choosing (a temporary); the copy is
 // readable by its owner only. False when it could not be read or written (no copy left).
-bool copyPlainFile(const QString& source, const QString& target);
+// `report` is told after each megabyte; stopped, no copy is left (JobCancelled).
+bool copyPlainFile(const QString& source, const QString& target, const StepReport& report = {});
 
 // Files and folders the programs create are readable by their owner only.
 void restrictToOwner(const QString& path);

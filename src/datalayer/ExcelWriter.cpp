@@ -1,11 +1,17 @@
 #include "datalayer/ExcelWriter.h"
 
+#include "datalayer/DbFiles.h"
+
+#include <xlsxwriter.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
-#include <xlsxwriter.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 namespace jxc {
 
@@ -17,20 +23,17 @@ struct ExcelWriter::Impl {
     lxw_worksheet* sheet = nullptr;
     lxw_format* bold = nullptr;
     QHash<QString, lxw_format*> numberFormats;
+    QString lastFormatName;  // a long list writes one format over and over
+    lxw_format* lastFormat = nullptr;
     int sheetCount = 0;
     bool closed = false;
 };
 
 ExcelWriter::ExcelWriter(const QString& path, bool rowOrder) : d(std::make_unique<Impl>()) {
     d->target = path;
-    const QFileInfo fi(path);
-    // A unique temporary name in the target folder, so the final rename does not cross disks.
-    QTemporaryFile probe(fi.absolutePath() + QStringLiteral("/.xlsx-XXXXXX"));
-    if (probe.open()) {
-        d->tempPath = probe.fileName() + QStringLiteral(".tmp");
-    } else {
-        d->tempPath = fi.absoluteFilePath() + QStringLiteral(".tmp");
-    }
+    // In the target folder, so the final rename does not cross disks; one a killed program left
+    // is removed by the next start.
+    d->tempPath = temporaryPathFor(QFileInfo(path).absoluteFilePath());
     d->tempPathBytes = QFile::encodeName(d->tempPath);
     lxw_workbook_options options = {};
     options.constant_memory = rowOrder ? LXW_TRUE : LXW_FALSE;
@@ -43,8 +46,16 @@ ExcelWriter::ExcelWriter(const QString& path, bool rowOrder) : d(std::make_uniqu
 
 ExcelWriter::~ExcelWriter() {
     if (!d->closed && d->book) {
-        // Abandoned: let libxlsxwriter free its memory, then drop what it wrote.
-        workbook_close(d->book);
+        // Abandoned (a stopped export): freed without assembling the workbook, which writes the
+        // file only when closed. Freeing leaves a sheet's row file open: closed here.
+        lxw_worksheet* sheet = nullptr;
+        LXW_FOREACH_WORKSHEET(sheet, d->book) {
+            if (sheet->optimize_tmpfile) {
+                fclose(sheet->optimize_tmpfile);
+                sheet->optimize_tmpfile = nullptr;
+            }
+        }
+        lxw_workbook_free(d->book);
         QFile::remove(d->tempPath);
     }
 }
@@ -73,7 +84,9 @@ void ExcelWriter::writeNumber(int row, int col, double value, const QString& num
     if (!d->book) return;
     if (!d->sheet) addSheet(QString());
     lxw_format* f = nullptr;
-    if (!numberFormat.isEmpty()) {
+    if (!numberFormat.isEmpty() && numberFormat == d->lastFormatName) {
+        f = d->lastFormat;
+    } else if (!numberFormat.isEmpty()) {
         f = d->numberFormats.value(numberFormat);
         if (!f) {
             f = workbook_add_format(d->book);
@@ -81,6 +94,8 @@ void ExcelWriter::writeNumber(int row, int col, double value, const QString& num
             format_set_num_format(f, nf.constData());
             d->numberFormats.insert(numberFormat, f);
         }
+        d->lastFormatName = numberFormat;
+        d->lastFormat = f;
     }
     worksheet_write_number(d->sheet, lxw_row_t(row), lxw_col_t(col), value, f);
 }
@@ -91,7 +106,7 @@ void ExcelWriter::setColumnWidth(int col, double width) {
     worksheet_set_column(d->sheet, lxw_col_t(col), lxw_col_t(col), width, nullptr);
 }
 
-bool ExcelWriter::close() {
+bool ExcelWriter::close(const StepReport& report) {
     if (d->closed) return error_.isEmpty();
     d->closed = true;
     if (!d->book) {
@@ -99,19 +114,46 @@ bool ExcelWriter::close() {
         return false;
     }
     if (!d->sheet) addSheet(QString());
-    const lxw_error rc = workbook_close(d->book);
+    lxw_error rc = LXW_NO_ERROR;
+    if (!report) {
+        rc = workbook_close(d->book);
+    } else {
+        // Put together on a thread of its own (the book is the writer's alone), while the caller's
+        // thread follows it.
+        std::atomic<bool> done{false};
+        std::thread closing([&] {
+            rc = workbook_close(d->book);
+            done = true;
+        });
+        bool stopped = false;
+        while (!done) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            stopped = !report(0, 0) || stopped;
+        }
+        closing.join();
+        if (stopped) {
+            d->book = nullptr;
+            QFile::remove(d->tempPath);
+            throw JobCancelled();
+        }
+    }
     d->book = nullptr;
     if (rc != LXW_NO_ERROR) {
         error_ = QString::fromUtf8(lxw_strerror(rc));
         QFile::remove(d->tempPath);
         return false;
     }
-    if (QFile::exists(d->target) && !QFile::remove(d->target)) {
+    const QFileInfo old(d->target);
+    if (old.exists() && (!old.isFile() || !old.isWritable())) {
         error_ = QStringLiteral("文件正在使用或只读");
         QFile::remove(d->tempPath);
         return false;
     }
-    if (!QFile::rename(d->tempPath, d->target)) {
+    // One rename replaces an older file: whoever looks finds the old workbook or the new one.
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(d->tempPath).toStdString()),
+                            std::filesystem::path(QFile::encodeName(d->target).toStdString()), ec);
+    if (ec) {
         error_ = QStringLiteral("无法写入文件");
         QFile::remove(d->tempPath);
         return false;

@@ -2,6 +2,8 @@
 // Writes .xlsx workbooks (libxlsxwriter). The file appears only when the whole workbook has
 // been written: it is built under a temporary name beside the target and renamed at the end.
 
+#include "datalayer/JobSteps.h"
+
 #include <QString>
 #include <memory>
 
@@ -25,7 +27,9 @@ public:
 
     // Writes the file. False with errorText() when the target cannot be written; then no
     // file (old or half-written) is left under the target name by this writer.
-    bool close();
+    // A long workbook takes a while to put together: `report` is told (0 of 0 steps) a few times
+    // a second meanwhile, and when it says stop the target is left as it was (JobCancelled).
+    bool close(const StepReport& report = {});
     QString errorText() const { return error_; }
 
 private:

@@ -5,15 +5,16 @@
 #include "datalayer/Lookups.h"
 #include "engine/admin/AdminService.h"
 #include "engine/admin/BackupService.h"
+#include "shell/HelpWindow.h"
 #include "shell/Login.h"
 #include "shell/MainMenu.h"
-#include "shell/HelpWindow.h"
 #include "shell/ShellArt.h"
 #include "shell/ShellServices.h"
 #include "shell/Skin.h"
 #include "shell/Startup.h"
 #include "ui/Attempt.h"
 #include "ui/FileDialogs.h"
+#include "ui/JobProgress.h"
 #include "ui/MessageService.h"
 #include "ui/RefusalContext.h"
 #include "ui/WindowRegistry.h"
@@ -489,7 +490,15 @@ void MainWindow::TimerBackUpTimer() {
     if (backupHours_ <= 0) return;
     if (++hoursSinceBackup_ < backupHours_) return;
     hoursSinceBackup_ = 0;
-    attempt([] { withRefusalContext(QStringLiteral("自动备份失败："), runConfiguredBackup); });
+    // Copied on a thread of its own, so the program goes on while it runs; one at a time.
+    if (autoBackup_) return;
+    attempt([this] {
+        withRefusalContext(QStringLiteral("自动备份失败："), [this] {
+            autoBackup_ = startConfiguredBackup(this, [](const QString&, const QString& failure) {
+                if (!failure.isEmpty()) msg::info(QStringLiteral("自动备份失败：") + failure);
+            });
+        });
+    });
 }
 
 void MainWindow::btn_HbglClick() {
@@ -515,8 +524,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     exitConfirmed_ = true;
     writeLog(QStringLiteral("退出系统"));
+    if (autoBackup_) autoBackup_->wait();
     if (login().back_exit == QLatin1String("1")) {
-        attempt([] { withRefusalContext(QStringLiteral("退出时备份失败："), runConfiguredBackup); });
+        JobProgress progress(this, 0, false, QStringLiteral("备份"));
+        attempt([&progress] {
+            withRefusalContext(QStringLiteral("退出时备份失败："),
+                               [&progress] { runConfiguredBackup(progress.reporter(QStringLiteral("正在备份..."))); });
+        });
     }
     event->accept();
     terminateProgram();

@@ -4,6 +4,8 @@
 #include "ui/JxcDialog.h"
 
 #include <QHash>
+#include <QPointer>
+#include <QThread>
 #include <QUrl>
 #include <functional>
 
@@ -51,6 +53,8 @@ public:
     void TimerBackUpTimer();
     void setBackupTimer(bool on, int hours);
     int backupIntervalHours() const { return backupHours_; }
+    // The automatic backup still copying (on its own thread).
+    bool autoBackupRunning() const { return autoBackup_; }
 
     // Puts the stored short name in the caption of the main window (when there is one), so a
     // name saved in the settings shows at once.
@@ -86,6 +90,7 @@ private:
     bool loginConnected_ = false;
     bool exitConfirmed_ = false;
     int backupHours_ = 0;
+    QPointer<QThread> autoBackup_;
     int hoursSinceBackup_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include "datalayer/Db.h"
+#include "datalayer/JobSteps.h"
 #include "datalayer/Refusal.h"
 #include "ui/MessageService.h"
 
@@ -35,6 +36,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 void showCurrentException() {
     try {
         throw;
+    } catch (const JobCancelled&) {
+        // Stopped by the user, who knows it.
     } catch (const Refusal& e) {
         msg::info(e.text(), e.title());
     } catch (const DbError& e) {

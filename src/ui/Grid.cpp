@@ -5,9 +5,10 @@
 
 #include "ui/FileDialogs.h"
 
+#include "datalayer/ExcelWriter.h"
 #include "datalayer/Money.h"
 #include "ui/DisplayFormat.h"
-#include "datalayer/ExcelWriter.h"
+#include "ui/JobProgress.h"
 #include "ui/JxcDialog.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
@@ -321,6 +322,58 @@ QVariant GridModel::pagedValue(int row, const QString& field, bool* bit) const {
     if (slot < 0 || f < 0) return QVariant();
     if (bit) *bit = pageBit_.value(f);
     return pageCells_.value(qsizetype(slot) * pageFields_.size() + f);
+}
+
+GridModel::Run GridModel::readRun(int first, int count) const {
+    Run run;
+    run.first = first;
+    run.count = std::max(0, std::min(count, rowCount() - first));
+    if (run.count == 0) return run;
+    if (windowed_) {
+        if (window_.rows) run.page = window_.rows(windowSearch_, first, run.count);
+        run.count = std::min(run.count, run.page.count());
+        return run;
+    }
+    if (!paged_) return run;
+    const int key = fieldIndex(keyField_);
+    QStringList keys;
+    QStringList keyOf;
+    keys.reserve(run.count);
+    keyOf.reserve(run.count);
+    for (int r = 0; r < run.count; ++r) {
+        const QString k =
+            key < 0 ? QString() : dbText(cells_.value(qsizetype(sourceRow(first + r)) * fields_.size() + key));
+        keyOf << k;
+        if (key >= 0) keys << k;
+    }
+    if (!keys.isEmpty()) run.page = page_(keys);
+    QHash<QString, int> rowOfKey;
+    const int pageKey = run.page.columnIndex(keyField_);
+    for (int r = 0; pageKey >= 0 && r < run.page.count(); ++r) rowOfKey.insert(run.page.text(r, pageKey), r);
+    run.pageRow.resize(run.count);
+    for (int r = 0; r < run.count; ++r) run.pageRow[r] = rowOfKey.value(keyOf.at(r), -1);
+    return run;
+}
+
+int GridModel::runField(const Run& run, const QString& field) const {
+    if (!windowed_) {
+        const int f = fieldIndex(field);
+        if (f >= 0) return f;
+    }
+    const int c = run.page.columnIndex(field);
+    return c >= 0 ? -2 - c : -1;
+}
+
+QVariant GridModel::runValue(const Run& run, int row, int slot, bool* bit) const {
+    if (slot >= 0) {
+        *bit = bitField_.value(slot);
+        return cells_.value(qsizetype(sourceRow(run.first + row)) * fields_.size() + slot);
+    }
+    if (slot == -1) return QVariant();
+    const int pageRow = windowed_ ? row : run.pageRow.value(row, -1);
+    if (pageRow < 0) return QVariant();
+    *bit = run.page.isBitColumn(-2 - slot);
+    return run.page.value(pageRow, -2 - slot);
 }
 
 void GridModel::setRows(const Rows& rows) {
@@ -841,6 +894,8 @@ void Grid::setMinimumRows(int rows) {
 }
 
 bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
+    // Written row by row (the writer keeps one row), read a run at a time (a paged or windowed
+    // list's pages are not kept), with the progress and 取消 between runs.
     ExcelWriter w(path, true);
     w.addSheet(sheetName.isEmpty() ? QStringLiteral("Sheet1") : sheetName);
     const QList<GridColumn>& cols = model_->columns();
@@ -856,31 +911,78 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
     }
     const QString moneyFormat = QStringLiteral("0.00");
     const int rows = model_->rowCount();
-    for (int r = 0; r < rows; ++r) {
-        for (int i = 0; i < shown.size(); ++i) {
-            const GridColumn& c = cols[shown[i]];
-            const QVariant v = model_->value(r, c.field);
-            if (v.isNull()) continue;
-            const bool numeric = c.kind == GridColumn::Money || c.kind == GridColumn::Quantity || c.kind == GridColumn::Number;
-            bool ok = false;
-            const double d = numeric ? v.toDouble(&ok) : 0;
-            if (numeric && ok) w.writeNumber(r + 1, i, d, c.kind == GridColumn::Money ? moneyFormat : QString());
-            else if (c.kind == GridColumn::Check) w.writeText(r + 1, i, dbText(v, true));
-            else w.writeText(r + 1, i, model_->displayText(r, shown[i]));
+    // A long list shows its bar from the start rather than after a first freeze of 0.2 s.
+    JobProgress progress(this, rows, rows >= 20000, QStringLiteral("导出"));
+    const auto label = [rows](int done) { return QStringLiteral("正在导出：%1 / %2 行").arg(done).arg(rows); };
+    constexpr int kRunRows = 2000;
+    QVector<int> slot(shown.size());
+    for (int first = 0; first < rows; first += kRunRows) {
+        GridModel::Run run;
+        try {
+            run = model_->readRun(first, kRunRows);
+        } catch (const DbError& e) {
+            msg::error(userMessage(e));
+            return false;
         }
+        for (int i = 0; i < shown.size(); ++i) slot[i] = model_->runField(run, cols[shown[i]].field);
+        for (int r = 0; r < run.count; ++r) {
+            const int row = first + r + 1;
+            for (int i = 0; i < shown.size(); ++i) {
+                const GridColumn& c = cols[shown[i]];
+                bool bit = false;
+                const QVariant v = model_->runValue(run, r, slot[i], &bit);
+                if (v.isNull()) continue;
+                switch (c.kind) {
+                    case GridColumn::Money:
+                    case GridColumn::Quantity:
+                    case GridColumn::Number: {
+                        bool ok = false;
+                        const double d = v.toDouble(&ok);
+                        if (ok)
+                            w.writeNumber(row, i, d, c.kind == GridColumn::Money ? moneyFormat : QString());
+                        else
+                            w.writeText(row, i, v.toString());
+                        break;
+                    }
+                    case GridColumn::Check:
+                        w.writeText(row, i, dbText(v, true));
+                        break;
+                    case GridColumn::Text:
+                        w.writeText(row, i, dbText(v, bit));
+                        break;
+                }
+            }
+        }
+        if (!progress.step(first + run.count, label(first + run.count))) return false;
     }
     if (anyFooter) {
         for (int i = 0; i < shown.size(); ++i) {
             const GridColumn& c = cols[shown[i]];
-            if (c.footerSum && !c.footerCount)
-                w.writeNumber(rows + 1, i, model_->sum(c.field), c.kind == GridColumn::Money ? moneyFormat : QString());
-            else if (c.footerCount && c.footerCaptionBefore)
+            if (c.footerSum && !c.footerCount) {
+                // A windowed list sums nothing (summing would read every row of its source).
+                if (!model_->isWindowed())
+                    w.writeNumber(rows + 1, i, model_->sum(c.field),
+                                  c.kind == GridColumn::Money ? moneyFormat : QString());
+            } else if (c.footerCount && c.footerCaptionBefore) {
                 w.writeNumber(rows + 1, i, rows);
-            else if (const QString t = model_->footerText(shown[i]); !t.isEmpty())
+            } else if (const QString t = model_->footerText(shown[i]); !t.isEmpty()) {
                 w.writeText(rows + 1, i, t);
+            }
         }
     }
-    if (!w.close()) {
+    // The workbook is put together from its rows as it closes, for a time the bar cannot measure.
+    bool written = false;
+    try {
+        written = w.close([&progress](qint64, qint64) {
+            progress.setTotal(0);
+            return progress.step(0, QStringLiteral("正在写入文件..."));
+        });
+    } catch (const JobCancelled&) {
+        return false;
+    }
+    progress.setTotal(rows);
+    progress.step(rows, label(rows));
+    if (!written) {
         msg::info(exportFailedText(path, w.errorText()));
         return false;
     }

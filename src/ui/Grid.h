@@ -184,6 +184,19 @@ public:
     // Every field a row gives: the rows' own, and of a paged list also its pages' (the first page
     // is read to learn them).
     QStringList allFieldNames() const;
+    // Shown rows first..first+count-1 for a reader that walks a long list once (an export): a paged
+    // or windowed list's rows are read from its source for the run and not kept, so such a reader
+    // holds one run whatever the list's length. Resolve a field once (runField), then read its
+    // cells (runValue).
+    struct Run {
+        int first = 0, count = 0;
+        Rows page;             // paged or windowed: the run's rows as the source gave them
+        QVector<int> pageRow;  // paged: run row -> row of `page` (-1: its key is gone)
+    };
+    Run readRun(int first, int count) const;
+    // Where `field` is found in `run`: >= 0 a field of the rows held, < -1 a column of the run's page.
+    int runField(const Run& run, const QString& field) const;
+    QVariant runValue(const Run& run, int row, int slot, bool* bit) const;
     // Text colour of a cell (row, field); an invalid colour keeps the skin's.
     void setCellColour(std::function<QColor(int row, const QString& field)> colour) { cellColour_ = std::move(colour); }
 

@@ -6,6 +6,12 @@
 
 namespace jxc {
 
+namespace {
+bool g_atOnce = false;
+}
+
+void JobProgress::showAtOnceForTests(bool on) { g_atOnce = on; }
+
 JobProgress::JobProgress(QWidget* parent, int total, bool atOnce, const QString& title)
     : parent_(parent), total_(total), atOnce_(atOnce), title_(title) {
     timer_.start();
@@ -15,7 +21,7 @@ JobProgress::~JobProgress() = default;
 
 bool JobProgress::step(int done, const QString& label) {
     const qint64 now = timer_.elapsed();
-    if (!dialog_ && (atOnce_ || now > kShowAfterMs)) {
+    if (!dialog_ && (atOnce_ || g_atOnce || now > kShowAfterMs)) {
         dialog_ = std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, total_, parent_);
         dialog_->setWindowTitle(title_);
         dialog_->setWindowModality(Qt::ApplicationModal);
@@ -33,6 +39,15 @@ bool JobProgress::step(int done, const QString& label) {
         QCoreApplication::processEvents();
     }
     return !cancelled();
+}
+
+StepReport JobProgress::reporter(const QString& label) {
+    return [this, label](qint64 done, qint64 total) {
+        // A long job's steps are scaled to the bar's range.
+        const qint64 scale = std::max<qint64>(1, total / 1000000 + 1);
+        setTotal(int(total / scale));
+        return step(int(done / scale), label);
+    };
 }
 
 bool JobProgress::cancelled() const { return dialog_ && dialog_->wasCanceled(); }

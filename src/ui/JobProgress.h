@@ -2,6 +2,8 @@
 // The progress every long job of a window shows: a bar that follows the job and 取消 (or Esc),
 // shown once the job has run a moment (or at once), the program repainting and answering meanwhile.
 
+#include "datalayer/JobSteps.h"
+
 #include <QElapsedTimer>
 #include <QString>
 #include <memory>
@@ -24,9 +26,14 @@ public:
     bool step(int done, const QString& label);
     void setTotal(int total) { total_ = total; }
     bool cancelled() const;
+    // For a job the engine runs: each step it reports (of its own total, 0: not known) moves the
+    // bar under `label`; its answer stops the job.
+    StepReport reporter(const QString& label);
 
     // How long a job runs before its bar shows.
     static constexpr qint64 kShowAfterMs = 200;
+    // Test aid: every bar from now on shows at its first step (a test's job is short).
+    static void showAtOnceForTests(bool on);
 
 private:
     QWidget* parent_;

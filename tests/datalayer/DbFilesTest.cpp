@@ -4,6 +4,8 @@
 #include "common/DbKit.h"
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
+#include "datalayer/ExcelReader.h"
+#include "datalayer/ExcelWriter.h"
 #include "datalayer/Schema.h"
 
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -453,6 +456,170 @@ TEST_F(DbFiles, LeftoverTemporariesOfEndedProcessesAreRemoved) {
     expected.sort();
     EXPECT_EQ(removed, expected);
     for (const QString& f : kept) EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
+}
+
+namespace {
+// A database of several megabytes: a copy of it takes many steps.
+void fillLog(int rows) {
+    Transaction tx;
+    const QString note(400, QLatin1Char('n'));
+    for (int i = 0; i < rows; ++i)
+        execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:00','filler',?)",
+                {note + QString::number(i)});
+    tx.commit();
+}
+
+QStringList temporariesIn(const QString& folder) {
+    return QDir(folder).entryList({QStringLiteral("*.jxctmp*")}, QDir::Files | QDir::Hidden);
+}
+}  // namespace
+
+// A copy goes a few pages a step and says how far it is, to its end; another program writes
+// meanwhile without waiting, and the copy is the content at its start. Stopped at any step, it
+// leaves no file and an older copy of the name as it was.
+TEST_F(DbFiles, ACopyGoesStepByStepWhileAnotherProgramWritesAndStoppedLeavesNothing) {
+    fillLog(12000);
+    const QString folder = home() + "/bak";
+    QDir().mkpath(folder);
+    const QString copy = folder + "/set.DAT";
+    const QString before = getFieldValue("select count(*) from jxc_log");
+    struct Case {
+        const char* what;
+        int stopAt;      // the step whose report says stop; 0 never
+        bool olderCopy;  // a copy of that name was there before
+    };
+    const Case cases[] = {{"whole", 0, false}, {"stopped at once", 1, false}, {"stopped halfway", 3, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(copy);
+        if (c.olderCopy) writeFile(copy, "the copy before");
+        OtherConnection other(dbPath());
+        QList<QPair<qint64, qint64>> steps;
+        bool othersWritten = true;
+        const StepReport report = [&](qint64 done, qint64 total) {
+            steps << qMakePair(done, total);
+            othersWritten =
+                othersWritten &&
+                other.run("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01','desk','x')").type() ==
+                    QSqlError::NoError;
+            return c.stopAt == 0 || steps.size() < c.stopAt;
+        };
+        if (c.stopAt == 0) {
+            QString error;
+            ASSERT_TRUE(copyDatabaseSnapshot(dbPath(), copy, &error, report)) << error.toStdString();
+            ASSERT_GT(steps.size(), 3);
+            EXPECT_EQ(steps.last().first, steps.last().second) << "the progress reaches its end";
+            for (int i = 1; i < steps.size(); ++i) EXPECT_GE(steps[i].first, steps[i - 1].first);
+            OtherConnection read(copy);
+            EXPECT_EQ(read.value("select count(*) from jxc_log"), before);
+            EXPECT_EQ(read.value("PRAGMA integrity_check"), "ok");
+            EXPECT_EQ(read.value("PRAGMA journal_mode"), "delete");
+        } else {
+            EXPECT_THROW(copyDatabaseSnapshot(dbPath(), copy, nullptr, report), JobCancelled);
+            EXPECT_EQ(steps.size(), c.stopAt);
+            if (c.olderCopy) {
+                EXPECT_EQ(bytesOf(copy), "the copy before");
+            } else {
+                EXPECT_FALSE(QFileInfo::exists(copy));
+            }
+        }
+        EXPECT_TRUE(othersWritten);
+        EXPECT_EQ(temporariesIn(folder), QStringList());
+        EXPECT_EQ(getFieldValue("PRAGMA integrity_check"), "ok");
+    }
+}
+
+// A workbook is put together as it closes; stopped then, it leaves no file, and an older file of
+// the name as it was.
+TEST_F(DbFiles, AWorkbookStoppedWhileItIsPutTogetherLeavesNothing) {
+    const QString folder = home() + "/out";
+    QDir().mkpath(folder);
+    for (bool older : {false, true}) {
+        SCOPED_TRACE(older);
+        const QString file = folder + "/list.xlsx";
+        QFile::remove(file);
+        if (older) writeFile(file, "the file before");
+        {
+            ExcelWriter w(file, true);
+            for (int r = 0; r < 3000; ++r) w.writeText(r, 0, QStringLiteral("row %1").arg(r));
+            EXPECT_THROW(w.close([](qint64, qint64) { return false; }), JobCancelled);
+        }
+        if (older) {
+            EXPECT_EQ(bytesOf(file), "the file before");
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(file));
+        }
+        EXPECT_EQ(temporariesIn(folder), QStringList());
+    }
+    // Abandoned while its rows are written (an export stopped between runs): no file, and nothing it
+    // opened stays open.
+    const auto openFiles = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+    };
+    const auto before = openFiles();
+    for (int i = 0; i < 3; ++i) {
+        ExcelWriter w(folder + "/list.xlsx", true);
+        for (int r = 0; r < 3000; ++r) w.writeText(r, 0, QStringLiteral("row %1").arg(r));
+    }
+    EXPECT_EQ(openFiles(), before);
+    EXPECT_EQ(bytesOf(folder + "/list.xlsx"), "the file before");
+    EXPECT_EQ(temporariesIn(folder), QStringList());
+    // Followed to its end, it is written whole, in place of the older one.
+    const QString file = folder + "/list.xlsx";
+    ExcelWriter w(file, true);
+    for (int r = 0; r < 3000; ++r) w.writeText(r, 0, QStringLiteral("row %1").arg(r));
+    int reports = 0;
+    ASSERT_TRUE(w.close([&](qint64, qint64) { return ++reports > 0; })) << w.errorText().toStdString();
+    ExcelReader r;
+    ASSERT_TRUE(r.open(file)) << r.errorText().toStdString();
+    EXPECT_EQ(r.rowCount(0), 3000);
+    EXPECT_EQ(r.cell(0, 2999, 0), "row 2999");
+    EXPECT_EQ(temporariesIn(folder), QStringList());
+}
+
+// Run only as a child of the test below: a copy and a workbook begun, the program killed before
+// either takes its name (JXC_KILLED_JOB says which).
+TEST(ProgramKilledWhileCopying, DISABLED_BeginsAJobAndIsKilledHalfway) {
+    const QString home = test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(9, 0)));
+    if (home.isEmpty()) GTEST_SKIP();
+    const QString folder = home + "/out";
+    const StepReport killedHere = [folder, home](qint64, qint64) -> bool {
+        // Once its temporary is there (a workbook's is made as it is put together).
+        for (int i = 0; i < 500 && temporariesIn(folder).isEmpty(); ++i) QThread::msleep(10);
+        test::tellReadyAndWaitToBeKilled(home, "halfway");
+    };
+    if (qEnvironmentVariable("JXC_KILLED_JOB") == "copy") {
+        copyDatabaseSnapshot(home + "/data/jxc.db", folder + "/set.DAT", nullptr, killedHere);
+    } else {
+        ExcelWriter w(folder + "/list.xlsx", true);
+        for (int r = 0; r < 3000; ++r) w.writeText(r, 0, QStringLiteral("row %1").arg(r));
+        w.close(killedHere);
+    }
+    FAIL() << "not killed";
+}
+
+// A program killed halfway through a backup or an export leaves its temporary beside the target,
+// never the target; the next start removes it.
+TEST_F(DbFiles, AJobKilledHalfwayLeavesNothingAfterTheNextStart) {
+    fillLog(3000);
+    const QString folder = home() + "/out";
+    QDir().mkpath(folder);
+    for (const char* job : {"copy", "workbook"}) {
+        SCOPED_TRACE(job);
+        EXPECT_EQ(test::killChildWhenReady(home(), "ProgramKilledWhileCopying.DISABLED_BeginsAJobAndIsKilledHalfway",
+                                           {{"JXC_KILLED_JOB", job}}),
+                  "halfway");
+        EXPECT_FALSE(QFileInfo::exists(folder + "/set.DAT"));
+        EXPECT_FALSE(QFileInfo::exists(folder + "/list.xlsx"));
+        ASSERT_FALSE(temporariesIn(folder).isEmpty()) << "the killed job's temporary is there";
+        // What a start does with the folders copies were begun in.
+        ASSERT_TRUE(notedTemporaryFolders().contains(QDir::cleanPath(folder)));
+        for (const QString& f : notedTemporaryFolders()) removeLeftoverTemporaries(f);
+        EXPECT_EQ(temporariesIn(folder), QStringList());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+    EXPECT_EQ(getFieldValue("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(getFieldValue("select count(*) from jxc_log where a_name='filler'"), "3000");
 }
 
 TEST_F(DbFiles, AccountSetNamesNeverLeadIntoAnotherFolder) {

@@ -277,6 +277,8 @@ TEST_F(MainFormBackupTest, TimerBacksUpEveryConfiguredNumberOfHours) {
     form->TimerBackUpTimer();
     EXPECT_EQ(backups(), 0) << "one hour of two";
     form->TimerBackUpTimer();
+    // The copy runs on a thread of its own while the program goes on.
+    QTRY_VERIFY_WITH_TIMEOUT(!form->autoBackupRunning(), 60000);
     EXPECT_EQ(backups(), 1);
     EXPECT_TRUE(messages->messages().isEmpty());
 

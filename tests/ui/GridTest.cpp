@@ -1,18 +1,23 @@
 #include "PdfText.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
-#include "ui/DisplayFormat.h"
 #include "datalayer/ExcelReader.h"
+#include "ui/DisplayFormat.h"
 #include "ui/Grid.h"
+#include "ui/JobProgress.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTimer>
 
 using namespace jxc;
 
@@ -265,11 +270,9 @@ TEST_F(GridTest, PagedRowsComeFromPagesWhileFilterAndFooterCoverTheWholeIndex) {
     const QString path = home() + "/paged.xlsx";
     const int beforeExport = asked.size();
     ASSERT_TRUE(grid.exportToExcel(path));
-    // Read in turn, the rows come in pages twice as long each time: 100 were read already, then
-    // 100, then the last 54 rows in one page that could have held 200 (less the 10 the filter read).
-    ASSERT_EQ(asked.size(), beforeExport + 2);
-    EXPECT_EQ(asked.at(beforeExport).size(), 100);
-    EXPECT_EQ(asked.last().size(), 44);
+    // The export reads the shown rows in runs of its own (here one), whatever pages the grid read.
+    ASSERT_EQ(asked.size(), beforeExport + 1);
+    EXPECT_EQ(asked.last().size(), 254);
     ExcelReader r;
     ASSERT_TRUE(r.open(path));
     EXPECT_EQ(r.rowCount(0), 256);
@@ -277,6 +280,10 @@ TEST_F(GridTest, PagedRowsComeFromPagesWhileFilterAndFooterCoverTheWholeIndex) {
     EXPECT_EQ(r.cell(0, 105, 0), "30000100");
     EXPECT_EQ(r.cell(0, 105, 4), "");
     EXPECT_EQ(r.cell(0, 106, 4), "False");
+    // It keeps none of them: the grid reads a row it had not shown from its page.
+    const int afterExport = asked.size();
+    EXPECT_EQ(grid.text(200, "g_jy"), "False");
+    EXPECT_EQ(asked.size(), afterExport + 1);
 
     // A layout's lines take the pages' fields too, of every row shown (the row whose key has
     // gone: none).
@@ -292,6 +299,150 @@ TEST_F(GridTest, PagedRowsComeFromPagesWhileFilterAndFooterCoverTheWholeIndex) {
     grid.setRows(openSelect("select * from t_goods order by id"));
     EXPECT_FALSE(grid.model()->isPaged());
     EXPECT_EQ(grid.rowCount(), 253);
+}
+
+// What the grid shows of each row, as the workbook holds it: the code, the name, the numbers and
+// the check as text.
+QList<QStringList> gridSheet(const Grid& grid) {
+    QList<QStringList> rows;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        rows << QStringList{grid.text(r, "g_sn"), grid.text(r, "g_name"), grid.text(r, "g_sl"), grid.text(r, "g_je"),
+                            grid.text(r, "g_jy")};
+    return rows;
+}
+
+// A long list is exported a run at a time, however the grid holds it (every row, an index with
+// pages, or a window on its source), and the workbook holds the rows the grid shows.
+TEST_F(GridTest, ALongListIsExportedAsTheGridShowsItHoweverItIsHeld) {
+    {
+        Transaction tx;
+        for (int i = 0; i < 4500; ++i)
+            execSQL("insert into t_goods (g_sn,g_name,g_jm,g_sl,g_je,g_jy) values (?,?,?,?,?,?)",
+                    {QString("4%1").arg(i, 7, 10, QChar('0')), QString("长表%1").arg(i), QString("CB%1").arg(i), i % 7,
+                     i * 0.5, i % 3 == 0});
+        tx.commit();
+    }
+    const QString all = "select g_sn,g_name,g_jm,g_sl,g_je,g_jy from t_goods";
+    int pageReads = 0;
+    const PagedRows paged{"g_sn", [all] { return openSelect(all + " order by g_sn"); },
+                          [&pageReads](const QStringList& keys) {
+                              ++pageReads;
+                              EXPECT_LE(keys.size(), 2000);
+                              QString marks = QString("?,").repeated(keys.size());
+                              marks.chop(1);
+                              QVariantList params;
+                              for (const QString& k : keys) params << k;
+                              return openSelect("select g_sn,g_jy as g_jy from t_goods where g_sn in (" + marks + ")",
+                                                params);
+                          }};
+    const QString like = " where g_name like '%'||?||'%'";
+    const WindowedRows windowed{
+        "g_sn",
+        [all, like](const QString& search) {
+            return getFieldValue("select count(*) from (" + all + like + ")", {search}).toInt();
+        },
+        [all, like](const QString& search, int offset, int limit) {
+            return openSelect(all + like + " order by g_sn limit ? offset ?", {search, limit, offset});
+        },
+        {}};
+    struct Case {
+        const char* what;
+        std::function<void()> hold;
+        QString filter;
+        int rows;
+    };
+    const Case cases[] = {
+        {"every row", [&] { grid.setRows(openSelect(all + " order by g_sn")); }, "", 4504},
+        {"every row, filtered", [&] { grid.setRows(openSelect(all + " order by g_sn")); }, "长表1", 1111},
+        {"paged", [&] { grid.setPaged(paged); }, "", 4504},
+        {"paged, filtered", [&] { grid.setPaged(paged); }, "长表1", 1111},
+        {"windowed", [&] { grid.setWindowed(windowed, "长表"); }, "", 4500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.setQuickFilter(QString());
+        c.hold();
+        if (!c.filter.isEmpty()) grid.setQuickFilter(c.filter);
+        ASSERT_EQ(grid.rowCount(), c.rows);
+        const QString path = home() + "/long.xlsx";
+        pageReads = 0;
+        ASSERT_TRUE(grid.exportToExcel(path));
+        if (grid.model()->isPaged()) {
+            EXPECT_EQ(pageReads, (c.rows + 1999) / 2000);
+        }
+        ExcelReader r;
+        ASSERT_TRUE(r.open(path)) << r.errorText().toStdString();
+        QList<QStringList> sheet = r.rows(0);
+        ASSERT_EQ(sheet.size(), c.rows + 2);  // captions, rows, footer
+        EXPECT_EQ(sheet.first(), (QStringList{"商品编号", "商品名称", "数量", "金额", "禁用"}));
+        EXPECT_EQ(sheet.mid(1, c.rows), gridSheet(grid));
+        EXPECT_EQ(sheet.last().first(), QString("记录数：%1").arg(c.rows));
+    }
+    EXPECT_TRUE(messages->messages().isEmpty());
+}
+
+// An export long enough to show its progress: the bar follows it to its end; 取消 stops it, leaving
+// no file, and a file of that name as it was.
+TEST_F(GridTest, AStoppedExportLeavesNoFileAndAnOlderFileAsItWas) {
+    {
+        Transaction tx;
+        for (int i = 0; i < 5000; ++i)
+            execSQL("insert into t_goods (g_sn,g_name,g_sl,g_je) values (?,?,1,2)",
+                    {QString("5%1").arg(i, 7, 10, QChar('0')), QString("停%1").arg(i)});
+        tx.commit();
+    }
+    grid.setRows(openSelect("select * from t_goods order by id"));
+    JobProgress::showAtOnceForTests(true);
+    struct Seen {
+        int value = -1, maximum = -1;
+        QString button;
+    };
+    const auto exportWatched = [this](const QString& path, bool stop, Seen* seen) {
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [seen, stop] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(w);
+                if (!progress || !progress->isVisible()) continue;
+                seen->value = progress->value();
+                seen->maximum = progress->maximum();
+                for (QPushButton* b : progress->findChildren<QPushButton*>()) seen->button = b->text();
+                if (stop) progress->cancel();
+            }
+        });
+        watch.start();
+        return grid.exportToExcel(path);
+    };
+    const QString older = home() + "/older.xlsx", fresh = home() + "/fresh.xlsx";
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the file before");
+    }
+    for (const QString& path : {older, fresh}) {
+        SCOPED_TRACE(path.toStdString());
+        Seen seen;
+        EXPECT_FALSE(exportWatched(path, true, &seen));
+        EXPECT_EQ(seen.button, "取消");
+        EXPECT_LT(seen.value, 5004);
+    }
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "the file before");
+    }
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_TRUE(messages->messages().isEmpty()) << "a stopped export says nothing more";
+
+    Seen whole;
+    EXPECT_TRUE(exportWatched(fresh, false, &whole));
+    EXPECT_EQ(whole.maximum, 5004);
+    EXPECT_EQ(whole.value, 5004) << "the bar reaches its end";
+    ExcelReader r;
+    ASSERT_TRUE(r.open(fresh));
+    EXPECT_EQ(r.rowCount(0), 5006);
+    EXPECT_EQ(QDir(home()).entryList({"*.jxctmp*"}, QDir::Files | QDir::Hidden), QStringList());
+    JobProgress::showAtOnceForTests(false);
 }
 
 TEST_F(GridTest, ExportToUnwritablePlaceTellsAndLeavesNothing) {

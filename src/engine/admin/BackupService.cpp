@@ -13,10 +13,12 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QUuid>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace jxc {
 
@@ -69,20 +71,52 @@ void requireRestoreFile(const QString& file) {
     if (file.trimmed().isEmpty()) throw Refusal(QStringLiteral("恢复路径必须填写！"));
 }
 
-QString backupDatabase(const QString& folder) {
+namespace {
+// Where a backup into `folder` goes; refuses when it cannot be made.
+QString backupTarget(const QString& folder) {
     requireBackupFolder(folder);
     if (!QFileInfo(folder).isDir()) throw Refusal(QStringLiteral("备份目录不存在：") + folder);
     if (!Db::isConnected()) throw Refusal(QStringLiteral("数据库未连接"));
-    const QString target = backupFilePath(folder);
+    return backupFilePath(folder);
+}
+
+QString configuredFolder() { return getFieldValue(QStringLiteral("select back_path from jxc_backup")); }
+}  // namespace
+
+QString backupDatabase(const QString& folder, const StepReport& report) {
+    const QString target = backupTarget(folder);
     QString why;
-    if (!copyDatabaseSnapshot(Db::databasePath(), target, &why)) throw Refusal(why);
+    if (!copyDatabaseSnapshot(Db::databasePath(), target, &why, report)) throw Refusal(why);
     return target;
 }
 
-void runConfiguredBackup() {
-    const QString folder = getFieldValue(QStringLiteral("select back_path from jxc_backup"));
+bool largeDatabase() { return Db::isConnected() && QFileInfo(Db::databasePath()).size() > (qint64(64) << 20); }
+
+void runConfiguredBackup(const StepReport& report) {
+    const QString folder = configuredFolder();
     if (folder.trimmed().isEmpty()) return;
-    backupDatabase(folder);
+    backupDatabase(folder, report);
+}
+
+QThread* startConfiguredBackup(QObject* context, const BackupDone& done) {
+    const QString folder = configuredFolder();
+    if (folder.trimmed().isEmpty()) return nullptr;
+    const QString target = backupTarget(folder);
+    const QString source = Db::databasePath();
+    auto failure = std::make_shared<QString>();
+    QThread* thread = QThread::create([source, target, failure] {
+        try {
+            copyDatabaseSnapshot(source, target, failure.get());
+        } catch (const std::exception& e) {
+            *failure = QString::fromUtf8(e.what());
+        }
+    });
+    QObject::connect(thread, &QThread::finished, context, [thread, target, failure, done] {
+        thread->deleteLater();
+        if (done) done(failure->isEmpty() ? target : QString(), *failure);
+    });
+    thread->start(QThread::LowPriority);
+    return thread;
 }
 
 static AutoBackupSwitch& autoBackupSwitch() {
@@ -170,12 +204,12 @@ void removeCopy(const QString& path) {
 
 }  // namespace
 
-QString stageCheckedCopy(const QString& file, QString* staged) {
+QString stageCheckedCopy(const QString& file, QString* staged, const StepReport& report) {
     staged->clear();
     if (!QFileInfo(file).isFile()) return QStringLiteral("恢复文件不存在！");
     // The copy is named as a temporary: a restore killed halfway leaves nothing a start keeps.
     const QString copy = temporaryPathFor(dataDir() + QStringLiteral("/restore-check"));
-    if (!copyPlainFile(file, copy)) return QStringLiteral("恢复文件无法读取！");
+    if (!copyPlainFile(file, copy, report)) return QStringLiteral("恢复文件无法读取！");
     const QString refusal = checkDatabaseCopy(copy);
     if (!refusal.isEmpty()) {
         removeCopy(copy);
@@ -192,19 +226,33 @@ QString restoreRefusal(const QString& file) {
     return refusal;
 }
 
-void restoreDatabase(const QString& file) {
+void restoreDatabase(const QString& file, const StepReport& report) {
     if (Transaction::active()) throw Refusal(QStringLiteral("有未完成的操作，不能恢复！"));
     if (!Db::isConnected()) throw Refusal(QStringLiteral("数据库未连接"));
     const QString live = Db::databasePath();
+    // One bar over the two copies (a thousand steps each), then the load's step.
+    const auto part = [&report](int index) -> StepReport {
+        if (!report) return {};
+        return [&report, index](qint64 done, qint64 total) {
+            return report(index * 1000 + (total > 0 ? done * 1000 / total : 0), 2001);
+        };
+    };
 
     // The chosen file is copied beside the database first and that copy is checked: it is the
     // one whose content goes into the database.
     QString staged;
-    const QString refusal = stageCheckedCopy(file, &staged);
+    const QString refusal = stageCheckedCopy(file, &staged, part(0));
     if (!refusal.isEmpty()) throw Refusal(refusal);
     const QString safety = temporaryPathFor(live + QStringLiteral(".before-restore"));
     QString why;
-    if (!copyDatabaseSnapshot(live, safety, &why)) {
+    bool copied = false;
+    try {
+        copied = copyDatabaseSnapshot(live, safety, &why, part(1));
+    } catch (const JobCancelled&) {
+        removeCopy(staged);
+        throw;
+    }
+    if (!copied) {
         removeCopy(staged);
         throw Refusal(QStringLiteral("无法保存当前数据库的安全副本：") + why);
     }
@@ -225,6 +273,7 @@ void restoreDatabase(const QString& file) {
         if (getFieldValue(QStringLiteral("PRAGMA quick_check")) != QLatin1String("ok"))
             throw DbError(QStringLiteral("恢复后的数据库检查失败"));
         removeCopy(safety);
+        if (report) report(2001, 2001);
         return;
     } catch (const DbError& e) {
         why = userMessage(e);

@@ -1,9 +1,14 @@
 #pragma once
 // Database backups: the backup window, the automatic timer and the backup on exit all use this.
 
+#include "datalayer/JobSteps.h"
+
 #include <QString>
 
 #include <functional>
+
+class QObject;
+class QThread;
 
 namespace jxc {
 
@@ -18,11 +23,25 @@ QString backupFilePath(const QString& folder);
 // Refuse an empty backup folder / restore file.
 void requireBackupFolder(const QString& folder);
 void requireRestoreFile(const QString& file);
-QString backupDatabase(const QString& folder);
+// The copy goes a few pages a step with `report` between them; stopped, it leaves nothing
+// (JobCancelled).
+QString backupDatabase(const QString& folder, const StepReport& report = {});
+
+// Whether the database in use is large enough that a copy or an export of it takes seconds: its
+// bar then shows from the start.
+bool largeDatabase();
 
 // The automatic and on-exit backup: into the folder stored in jxc_backup. No stored folder
 // means there is nothing to do. Refuses when the copy failed.
-void runConfiguredBackup();
+void runConfiguredBackup(const StepReport& report = {});
+
+// The automatic backup while people work: the configured backup's copy runs on a thread of its
+// own (with its own connections, reading one snapshot while the programs go on writing), and
+// `done` is called on this thread once it ends, with the file written or why it failed. Returns
+// the running thread (deleted once done), nullptr when no folder is stored; refuses as
+// runConfiguredBackup does when the folder or the database is not there.
+using BackupDone = std::function<void(const QString& file, const QString& failure)>;
+QThread* startConfiguredBackup(QObject* context, const BackupDone& done);
 
 // The automatic backup timer belongs to the main window, which installs its switch here so the
 // backup window can turn it on or off at once (also off: a running timer stops).
@@ -47,14 +66,16 @@ void saveBackupSettings(const BackupSettings& s);
 QString restoreRefusal(const QString& file);
 // Copies `file` into data/ under a temporary name and checks the copy. Returns the refusal, or
 // "" with `staged` set to the checked copy, which the caller removes.
-QString stageCheckedCopy(const QString& file, QString* staged);
+QString stageCheckedCopy(const QString& file, QString* staged, const StepReport& report = {});
 
 // Gives the database in use the content of `file`: a checked copy of it goes into the open
 // database through SQLite's online backup, so every connection to it, in this program or
 // another, goes on with the restored data. Keeps a safety copy of the current content and puts
 // it back when the check afterwards fails; the safety copy is removed once all is well.
-// Refuses (Refusal with the reason) when nothing was changed.
-void restoreDatabase(const QString& file);
+// Refuses (Refusal with the reason) when nothing was changed. The two copies before the load go a
+// step at a time with `report` between them; stopped then, nothing is changed (JobCancelled). The
+// load itself is one step: one write transaction on the open database.
+void restoreDatabase(const QString& file, const StepReport& report = {});
 
 // Test aid: makes the next backup or restore fail at the given point.
 enum class BackupFault { None, BackupAfterTempWritten, RestoreAfterReplace };

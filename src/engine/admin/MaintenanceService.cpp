@@ -14,10 +14,17 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QUuid>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
 #include <filesystem>
+#include <thread>
 
 namespace jxc {
 
@@ -284,22 +291,58 @@ QString branchExportFileName() { return QStringLiteral("系统数据库") + file
 
 namespace {
 
-void writeSheet(ExcelWriter& w, const QString& sheet, const Rows& rows) {
+// How far the export's thread is, and whether it is told to stop.
+struct SheetProgress {
+    std::atomic<int> percent{0};
+    std::atomic<bool> stop{false};
+};
+
+// Writes the rows of `sql`, read on `db`, into a new sheet as the statement gives them, a run at a
+// time (a year's lines are never all held), moving the percentage from `from` to `to` on the way.
+void writeSheet(QSqlDatabase& db, ExcelWriter& w, const QString& sheet, const QString& sql, const SqlParams& params,
+                int from, int to, SheetProgress& progress) {
+    QSqlQuery count(db);
+    qint64 total = 0;
+    if (count.prepare(QStringLiteral("select count(*) from (") + sql + QLatin1Char(')'))) {
+        params.bindTo(count);
+        if (count.exec() && count.next()) total = count.value(0).toLongLong();
+    }
+    count.finish();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) throw DbError::fromDriver(q.lastError(), sql);
+    params.bindTo(q);
+    if (!q.exec()) throw DbError::fromDriver(q.lastError(), sql);
     w.addSheet(sheet);
-    for (int c = 0; c < rows.columns().size(); ++c) w.writeText(0, c, rows.columns().at(c));
-    for (int r = 0; r < rows.count(); ++r) {
-        for (int c = 0; c < rows.columns().size(); ++c) {
-            const QVariant v = rows.value(r, c);
+    const QSqlRecord rec = q.record();
+    const int columns = rec.count();
+    QVector<bool> bit(columns);
+    for (int c = 0; c < columns; ++c) {
+        w.writeText(0, c, rec.fieldName(c));
+        bit[c] = rec.field(c).metaType().id() == QMetaType::Bool;
+    }
+    int row = 0;
+    while (q.next()) {
+        ++row;
+        for (int c = 0; c < columns; ++c) {
+            const QVariant v = q.value(c);
+            if (v.isNull()) continue;
             const int type = v.metaType().id();
             const bool numeric = type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong ||
                                  type == QMetaType::UInt || type == QMetaType::ULongLong;
-            if (v.isNull()) continue;
             if (numeric)
-                w.writeNumber(r + 1, c, v.toDouble());
+                w.writeNumber(row, c, v.toDouble());
             else
-                w.writeText(r + 1, c, rows.text(r, c));
+                w.writeText(row, c, dbText(v, bit[c]));
+        }
+        if (row % 2000 == 0) {
+            if (progress.stop) throw JobCancelled();
+            if (total > 0) progress.percent = from + int((to - from) * std::min<qint64>(row, total) / total);
         }
     }
+    if (q.lastError().isValid()) throw DbError::fromDriver(q.lastError(), sql);
+    if (progress.stop) throw JobCancelled();
+    progress.percent = to;
 }
 
 }  // namespace
@@ -317,7 +360,7 @@ void checkExportFolder(const QString& folder) {
 }
 
 QString exportBranch(const QString& folder, const QDate& from, const QDate& to,
-                     const std::function<void(int)>& progress) {
+                     const std::function<bool(int)>& progress) {
     checkExportFolder(folder);
     const QString dir = folder.trimmed();
     requireBranch();
@@ -328,31 +371,78 @@ QString exportBranch(const QString& folder, const QDate& from, const QDate& to,
     const QString d1 = Clock::dateText(from);
     // Sales dates may carry a time: the period ends with the last second of its last day.
     const QString d2 = Clock::dateText(to) + QStringLiteral(" 23:59:59");
-    auto step = [&](int percent) {
-        if (progress) progress(percent);
+    // The sheets are read and written on a thread of their own, on a connection of its own in one
+    // read transaction (the content at the start, the programs writing meanwhile), while this thread
+    // follows: the bar reaches each sheet's share as the sheet is done and moves on within a long one.
+    const QString source = Db::databasePath();
+    SheetProgress sheets;
+    std::atomic<bool> ended{false};
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        const QString name = QStringLiteral("jxc_export_") + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(source);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+            try {
+                if (!db.open()) throw DbError::fromDriver(db.lastError(), QDir::toNativeSeparators(source));
+                QSqlQuery(db).exec(QStringLiteral("BEGIN"));
+                ExcelWriter w(file, true);
+                writeSheet(db, w, QStringLiteral("1"), QStringLiteral("select * from jxc_goods order by id"), {}, 0, 20,
+                           sheets);
+                writeSheet(db, w, QStringLiteral("2"),
+                           QStringLiteral("select g_sn,kc_sl,kc_cbj from jxc_kcsp order by id"), {}, 20, 35, sheets);
+                writeSheet(db, w, QStringLiteral("3"),
+                           QStringLiteral(
+                               "select a.gl_djh,a.ls_dj,a.ls_sl,a.a_name,a.ls_zhje,b.ls_xsrq from jxc_lsxssp a,"
+                               "jxc_lsxsd b where a.gl_djh=b.gl_djh and b.ls_xsrq>=? and b.ls_xsrq<=? order by a.id"),
+                           {d1, d2}, 35, 70, sheets);
+                writeSheet(db, w, QStringLiteral("4"),
+                           QStringLiteral(
+                               "select a.gl_djh,a.th_dj,a.th_sl,a.a_name,a.th_zhje,b.th_xsrq from jxc_xsthsp a,"
+                               "jxc_xsthd b where a.gl_djh=b.gl_djh and b.th_xsrq>=? and b.th_xsrq<=? order by a.id"),
+                           {d1, d2}, 70, 95, sheets);
+                writeSheet(db, w, QStringLiteral("5"), QStringLiteral("select fd_sn,fd_name from jxc_fd order by id"),
+                           {}, 95, 95, sheets);
+                QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+                if (!w.close()) throw Refusal(exportFailedText(file, w.errorText()));
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        ended = true;
+    });
+    // Each sheet's share is shown once reached, however quickly the thread passed it.
+    int shown = 0;
+    bool stopped = false;
+    const auto follow = [&](int now) {
+        for (int share : {20, 35, 70, 95, now}) {
+            if (share <= shown || share > now) continue;
+            shown = share;
+            if (progress && !progress(share)) stopped = true;
+        }
     };
-    ExcelWriter w(file);
-    writeSheet(w, QStringLiteral("1"), openSelect(QStringLiteral("select * from jxc_goods order by id")));
-    step(20);
-    writeSheet(w, QStringLiteral("2"), openSelect(QStringLiteral("select g_sn,kc_sl,kc_cbj from jxc_kcsp order by id")));
-    step(15);
-    writeSheet(w, QStringLiteral("3"),
-               openSelect(QStringLiteral("select a.gl_djh,a.ls_dj,a.ls_sl,a.a_name,a.ls_zhje,b.ls_xsrq from jxc_lsxssp a,"
-                                         "jxc_lsxsd b where a.gl_djh=b.gl_djh and b.ls_xsrq>=? and b.ls_xsrq<=? order by a.id"),
-                          {d1, d2}));
-    step(35);
-    writeSheet(w, QStringLiteral("4"),
-               openSelect(QStringLiteral("select a.gl_djh,a.th_dj,a.th_sl,a.a_name,a.th_zhje,b.th_xsrq from jxc_xsthsp a,"
-                                         "jxc_xsthd b where a.gl_djh=b.gl_djh and b.th_xsrq>=? and b.th_xsrq<=? order by a.id"),
-                          {d1, d2}));
-    step(25);
-    writeSheet(w, QStringLiteral("5"), openSelect(QStringLiteral("select fd_sn,fd_name from jxc_fd order by id")));
-    if (!w.close()) throw Refusal(exportFailedText(file, w.errorText()));
+    while (!ended) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (progress && !progress(shown)) stopped = true;
+        follow(sheets.percent);
+        if (stopped) sheets.stop = true;
+    }
+    worker.join();
+    if (failure) std::rethrow_exception(failure);
+    follow(95);
+    if (stopped) {
+        // Stopped while the last of it was written: not an export either.
+        QFile::remove(file);
+        throw JobCancelled();
+    }
     // Only a written workbook counts as an export.
     Transaction tx;
     execSQL(QStringLiteral("update jxc_fd set fd_dcrq=?"), {Clock::todayText()});
     tx.commit();
-    step(5);
+    if (progress) progress(100);
     return file;
 }
 

@@ -69,8 +69,10 @@ QString saveBranch(const QString& sn, const QString& name);
 QString branchExportFileName();
 // Writes the five sheets into `folder` and then records today as the export date. Returns the
 // written file; refuses (Refusal with the reason, the export date unchanged) when it cannot.
-// `progress` gets the added percentage after each sheet.
+// `progress` gets the percentage done as it goes (each sheet's share reached as it is written:
+// 20, 35, 70, 95, then 100 once recorded); when it answers false the export stops, leaving no
+// file and the export date as it was (JobCancelled).
 QString exportBranch(const QString& folder, const QDate& from, const QDate& to,
-                     const std::function<void(int)>& progress = {});
+                     const std::function<bool(int percent)>& progress = {});
 
 }  // namespace jxc

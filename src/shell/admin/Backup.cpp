@@ -8,6 +8,7 @@
 #include "engine/admin/BackupService.h"
 #include "shell/ShellArt.h"
 #include "ui/FileDialogs.h"
+#include "ui/JobProgress.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/RefusalContext.h"
@@ -188,7 +189,15 @@ QString BackupWindow::backup() {
     // Turning automatic backup off stops a timer that is already running.
     applyAutoBackupTimer(s.autoBackup, s.hours);
 
-    const QString file = withRefusalContext(QStringLiteral("备份失败！"), [&] { return backupDatabase(folder); });
+    // The copy goes a few pages a step: the bar follows it, and 取消 stops it leaving nothing.
+    JobProgress job(this, 0, largeDatabase(), QStringLiteral("备份"));
+    const StepReport follow = job.reporter(QStringLiteral("正在备份..."));
+    const StepReport report = [&](qint64 done, qint64 total) {
+        if (total > 0) progressBar->setValue(int(done * 100 / total));
+        return follow(done, total);
+    };
+    const QString file =
+        withRefusalContext(QStringLiteral("备份失败！"), [&] { return backupDatabase(folder, report); });
     Timer1->start();
     msg::info(QStringLiteral("备份完成！"));
     return file;
@@ -197,7 +206,14 @@ QString BackupWindow::backup() {
 QString BackupWindow::restore() {
     const QString file = tPath1->text();
     progressBar1->setValue(0);
-    restoreDatabase(file);
+    // The copies before the load go a step at a time: the bar follows them, and 取消 stops the
+    // restore before anything is changed.
+    JobProgress job(this, 0, false, QStringLiteral("恢复"));
+    const StepReport follow = job.reporter(QStringLiteral("正在恢复..."));
+    restoreDatabase(file, [&](qint64 done, qint64 total) {
+        if (total > 0) progressBar1->setValue(int(done * 100 / total));
+        return follow(done, total);
+    });
     Timer1->start();
     msg::info(QStringLiteral("恢复完成！"));
     reloadLoginAfterRestore();

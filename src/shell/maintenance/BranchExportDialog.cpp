@@ -3,12 +3,14 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/Refusal.h"
+#include "engine/admin/BackupService.h"
 #include "engine/admin/MaintenanceService.h"
-#include "shell/maintenance/MaintenanceWindows.h"
 #include "shell/ShellArt.h"
+#include "shell/maintenance/MaintenanceWindows.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/FileDialogs.h"
+#include "ui/JobProgress.h"
 #include "ui/MessageService.h"
 
 #include <QDateEdit>
@@ -78,8 +80,14 @@ void BranchExportDialog::btnLiulanClick() {
 QString BranchExportDialog::save() {
     lastFile_.clear();
     progressBar->setValue(0);
-    const QString file = exportBranch(QDir::fromNativeSeparators(tpath->text().trimmed()), tdate1->date(), tdate2->date(),
-                                      [this](int step) { progressBar->setValue(progressBar->value() + step); });
+    // The window's bar shows how far the export is; the job's dialog keeps the program answering
+    // and offers 取消.
+    JobProgress job(this, 100, largeDatabase(), QStringLiteral("数据导出"));
+    const QString file = exportBranch(QDir::fromNativeSeparators(tpath->text().trimmed()), tdate1->date(),
+                                      tdate2->date(), [this, &job](int percent) {
+                                          progressBar->setValue(percent);
+                                          return job.step(percent, QStringLiteral("正在导出..."));
+                                      });
     lastFile_ = file;
     msg::info(QStringLiteral("备份完成！"));
     return file;

@@ -2,26 +2,30 @@
 #include "shell/admin/AdminTestSupport.h"
 
 #include "datalayer/Clock.h"
+#include "engine/admin/BackupService.h"
 #include "shell/Login.h"
 #include "shell/Startup.h"
 #include "shell/admin/Backup.h"
 #include "shell/admin/BackupNowDialog.h"
-#include "engine/admin/BackupService.h"
+#include "ui/JobProgress.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFrame>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QSpinBox>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
-#include <QFrame>
 
 namespace jxc::test {
 namespace {
@@ -89,7 +93,7 @@ TEST_F(BackupTest, AFolderWithSpacesAroundItsNameIsUsedAsTyped) {
     EXPECT_TRUE(QFileInfo::exists(spaced + QLatin1Char('/') + expectedName));
     EXPECT_EQ(getFieldValue(QStringLiteral("select back_path from jxc_backup")), spaced);
     QFile::remove(spaced + QLatin1Char('/') + expectedName);
-    EXPECT_EQ(test::refusalText(runConfiguredBackup), "");
+    EXPECT_EQ(test::refusalText([] { runConfiguredBackup(); }), "");
     EXPECT_TRUE(QFileInfo::exists(spaced + QLatin1Char('/') + expectedName));
 
     const QString leftover = spaced + QStringLiteral("/x.DAT.2147483000.0a1b2c3d.jxctmp");
@@ -143,13 +147,13 @@ TEST_F(BackupTest, TheSetNameNamesAFileInTheChosenFolderOnly) {
 }
 
 TEST_F(BackupTest, ConfiguredBackupUsesTheStoredFolder) {
-    EXPECT_EQ(test::refusalText(runConfiguredBackup), "");  // no settings row: nothing to do
+    EXPECT_EQ(test::refusalText([] { runConfiguredBackup(); }), "");  // no settings row: nothing to do
     EXPECT_TRUE(bakFiles().isEmpty());
     execSQL(QStringLiteral("insert into jxc_backup (back_auto, back_sj, back_path, back_exit) values (1, 2, ?, 1)"), {bak});
-    EXPECT_EQ(test::refusalText(runConfiguredBackup), "");
+    EXPECT_EQ(test::refusalText([] { runConfiguredBackup(); }), "");
     EXPECT_EQ(bakFiles(), QStringList{expectedName});
     execSQL(QStringLiteral("update jxc_backup set back_path=?"), {bak + QStringLiteral("/missing")});
-    EXPECT_NE(test::refusalText(runConfiguredBackup), "");
+    EXPECT_NE(test::refusalText([] { runConfiguredBackup(); }), "");
 }
 
 TEST_F(BackupTest, ZeroHoursSwitchesTheTimerOff) {
@@ -217,6 +221,60 @@ TEST_F(BackupTest, WindowReportsAFailedCopyAsFailure) {
     w->btnOKClick();
     EXPECT_TRUE(messages->lastText().startsWith(QStringLiteral("备份失败！")));
     EXPECT_FALSE(messages->contains(QStringLiteral("备份完成！")));
+}
+
+// A backup of a database of some megabytes shows its progress with 取消 in both windows: stopped,
+// it leaves no file; followed, its bar reaches the end.
+TEST_F(BackupTest, BothWindowsFollowTheCopyAndAStoppedOneLeavesNothing) {
+    {
+        Transaction tx;
+        const QString note(400, QLatin1Char('n'));
+        for (int i = 0; i < 8000; ++i)
+            execSQL(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2012-01-01','filler',?)"),
+                    {note + QString::number(i)});
+        tx.commit();
+    }
+    JobProgress::showAtOnceForTests(true);
+    const auto backUp = [&](EditDialog* w, QLineEdit* path, QProgressBar* bar, bool stop) {
+        messages->clear();
+        for (const QString& f : bakFiles()) QFile::remove(bak + QLatin1Char('/') + f);
+        path->setText(bak);
+        bool shown = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(top);
+                if (!progress || !progress->isVisible()) continue;
+                shown = true;
+                if (stop) progress->cancel();
+            }
+        });
+        watch.start();
+        w->btnOKClick();
+        watch.stop();
+        EXPECT_TRUE(shown);
+        if (stop) {
+            EXPECT_EQ(bakFiles(), QStringList());
+            EXPECT_TRUE(messages->messages().isEmpty()) << "a stopped backup says nothing more";
+        } else {
+            EXPECT_EQ(bakFiles(), QStringList{expectedName});
+            EXPECT_EQ(messages->lastText(), QStringLiteral("备份完成！"));
+            EXPECT_EQ(bar->value(), 100);
+        }
+    };
+    {
+        SCOPED_TRACE("备份");
+        auto* w = openWindow<BackupWindow>(QStringLiteral("TF_Backup"));
+        backUp(w, w->tPath, w->progressBar, true);
+        backUp(w, w->tPath, w->progressBar, false);
+    }
+    {
+        SCOPED_TRACE("立即备份");
+        auto* w = openWindow<BackupNowDialog>(QStringLiteral("TF_Backup2"));
+        backUp(w, w->tPath, w->progressBar, true);
+    }
+    JobProgress::showAtOnceForTests(false);
 }
 
 // A long folder is kept too: dropping it would leave the timer and exit backups copying nothing.
@@ -385,6 +443,38 @@ TEST_F(RestoreTest, NoCopyOfTheDatabaseIsLeftBehind) {
     EXPECT_NE(test::refusalText([&] { restoreDatabase(file); }), "");
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
     EXPECT_EQ(restoreRefusal(bak + QStringLiteral("/none.DAT")), QStringLiteral("恢复文件不存在！"));
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
+}
+
+// The copies before the load follow a bar to its end; stopped in either, the restore changes
+// nothing and leaves no copy.
+TEST_F(RestoreTest, AStoppedRestoreChangesNothingAndAFollowedOneReachesItsEnd) {
+    {
+        Transaction tx;
+        const QString note(400, QLatin1Char('n'));
+        for (int i = 0; i < 6000; ++i)
+            execSQL(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2012-01-01','filler',?)"),
+                    {note + QString::number(i)});
+        tx.commit();
+    }
+    const QString file = backupDatabase(bak);
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
+    const QStringList before = QDir(dataDir()).entryList(QDir::Files);
+    for (qint64 stopPast : {qint64(0), qint64(1000)}) {  // in the staging copy, in the safety copy
+        SCOPED_TRACE(stopPast);
+        EXPECT_THROW(restoreDatabase(file, [stopPast](qint64 done, qint64) { return done <= stopPast; }), JobCancelled);
+        EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 2);
+        EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
+    }
+    QList<QPair<qint64, qint64>> steps;
+    restoreDatabase(file, [&](qint64 done, qint64 total) {
+        steps << qMakePair(done, total);
+        return true;
+    });
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 1);
+    ASSERT_GT(steps.size(), 2);
+    EXPECT_EQ(steps.last().first, steps.last().second);
+    for (int i = 1; i < steps.size(); ++i) EXPECT_GE(steps[i].first, steps[i - 1].first);
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
 }
 

@@ -32,11 +32,17 @@ protected:
 };
 
 TEST_F(BranchExportDialogTest, WorkbookHasTheFiveSheetsReadableByTheReader) {
-    int progress = 0;
-    const QString file = exportBranch(out + "/", QDate(2026, 3, 5), QDate(2026, 3, 6), [&](int s) { progress += s; });
+    QList<int> progress;
+    const QString file = exportBranch(out + "/", QDate(2026, 3, 5), QDate(2026, 3, 6), [&](int percent) {
+        progress << percent;
+        return true;
+    });
     ASSERT_FALSE(file.isEmpty());
     EXPECT_EQ(file, QDir(out).filePath("系统数据库26_06_01_10_00_05.xlsx")) << "the trailing separator makes no difference";
-    EXPECT_EQ(progress, 100);
+    // Each sheet's share is reached as it is written, and the bar never goes back.
+    for (int step : {20, 35, 70, 95, 100}) EXPECT_TRUE(progress.contains(step)) << step;
+    EXPECT_EQ(progress.last(), 100);
+    for (int i = 1; i < progress.size(); ++i) EXPECT_GE(progress[i], progress[i - 1]);
     ExcelReader r;
     ASSERT_TRUE(r.open(file)) << r.errorText().toStdString();
     EXPECT_EQ(r.sheetNames(), QStringList({"1", "2", "3", "4", "5"}));
@@ -81,6 +87,19 @@ TEST_F(BranchExportDialogTest, AFailedExportKeepsTheExportDate) {
     const QString error = test::refusalText([&] { exportBranch(out, QDate(2026, 3, 5), QDate(2026, 3, 6)); });
     EXPECT_TRUE(error.startsWith("导出文件已存在")) << error.toStdString();
     EXPECT_EQ(getFieldValue("select fd_dcrq from jxc_fd"), "2026-01-01");
+}
+
+// Stopped at any point, the export leaves no workbook and the export date as it was.
+TEST_F(BranchExportDialogTest, AStoppedExportLeavesNoFileAndTheExportDate) {
+    execSQL("update jxc_fd set fd_dcrq='2026-01-01'");
+    for (int stopAt : {20, 70, 95}) {
+        SCOPED_TRACE(stopAt);
+        EXPECT_THROW(
+            exportBranch(out, QDate(2026, 3, 5), QDate(2026, 3, 6), [stopAt](int percent) { return percent < stopAt; }),
+            JobCancelled);
+        EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(getFieldValue("select fd_dcrq from jxc_fd"), "2026-01-01");
+    }
 }
 
 TEST_F(BranchExportDialogTest, WindowExportsIntoTheChosenFolder) {
