@@ -35,6 +35,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 void showCurrentException() {
     try {
         throw;
+    } catch (const QueryStopped&) {
+        // The user stopped it: nothing to say.
     } catch (const Refusal& e) {
         msg::info(e.text(), e.title());
     } catch (const DbError& e) {

@@ -24,6 +24,8 @@ public:
     bool step(int done, const QString& label);
     void setTotal(int total) { total_ = total; }
     bool cancelled() const;
+    // Whether the bar is on the screen yet.
+    bool shown() const { return dialog_ != nullptr; }
 
     // How long a job runs before its bar shows.
     static constexpr qint64 kShowAfterMs = 200;
