@@ -68,6 +68,16 @@ namespace {
 
 using namespace jxc::bench;
 
+// Whether JXC_BENCH_ONLY leaves any of the figures `names` (all of them when unset), so that a run
+// for some figures does not open the windows of the others.
+bool anyWanted(const QStringList& names) {
+    const QString only = qEnvironmentVariable("JXC_BENCH_ONLY");
+    if (only.isEmpty()) return true;
+    for (const QString& n : names)
+        if (n.contains(only)) return true;
+    return false;
+}
+
 // One figure: `op` timed, best of five, each after `setup` and before `teardown`, beside its floor
 // (the statements a first, untimed run of it ran). Printed for the parent as a tab-separated line.
 void measure(const QString& name, const std::function<void()>& op, const std::function<void()>& setup = {},
@@ -151,7 +161,6 @@ void measurePicker(const QString& caption, const char* pickerName, const std::fu
     closeWindow(pickerName);
 }
 
-
 // A 2,000-line receipt posted through its draft; returns its number.
 QString post2000LineReceipt() {
     DocumentDraft d =
@@ -230,6 +239,10 @@ void backofficeFigures() {
     const std::vector<DocumentWindowCase> windows = documentWindowCases();
     for (const DocumentWindowCase& c : windows) {
         const QString name = QString::fromLatin1(c.name);
+        if (!anyWanted({c.caption + QStringLiteral("：窗口打开"), c.caption + QStringLiteral("：保存后开始下一单"),
+                        c.caption + QStringLiteral("：商品添加 打开"),
+                        c.caption + QStringLiteral("：商品添加 搜索“键盘”")}))
+            continue;
         measure(
             c.caption + QStringLiteral("：窗口打开"),
             [&] {
@@ -253,6 +266,8 @@ void backofficeFigures() {
         if (c.openPicker) measurePicker(c.caption, c.pickerName, c.openPicker);
         closeWindow(c.name);
     }
+    wholePeriodFigures();
+    if (!anyWanted({QStringLiteral("POS终端：查找客户“客户0”"), QStringLiteral("删除2000行的采购进货单")})) return;
     // The till's customer panel searches its recent customers with every search.
     WindowRegistry::showModal(QStringLiteral("TF_Posxs"));
     settle();
@@ -268,11 +283,14 @@ void backofficeFigures() {
         QStringLiteral("删除2000行的采购进货单"),
         [&] { acct::deleteDocument(number, QStringLiteral("录错了"), login()); },
         [&] { number = post2000LineReceipt(); });
-    wholePeriodFigures();
 }
 
 void deskFigures() {
     registerDeskProgramWindows();
+    if (!anyWanted({QStringLiteral("前台装机：配置单窗口打开"), QStringLiteral("前台装机：配件选择（所有类别） 打开"),
+                    QStringLiteral("前台装机：配件选择（一个大类） 打开"),
+                    QStringLiteral("前台装机：配件选择 搜索“键盘”")}))
+        return;
     measure(
         QStringLiteral("前台装机：配置单窗口打开"),
         [&] {

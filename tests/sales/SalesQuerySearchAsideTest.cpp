@@ -6,12 +6,15 @@
 #include "common/Drafts.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
+#include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/sales/SalePosting.h"
+#include "masterdata/MasterDataWindows.h"
 #include "sales/SalesQueryWindow.h"
+#include "sales/SalesWindows.h"
 #include "ui/Charts.h"
 #include "ui/Grid.h"
 #include "ui/QueryWindow.h"
@@ -32,6 +35,9 @@ class SalesQueryAside : public test::WindowTest {
 protected:
     void SetUp() override {
         test::WindowTest::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        registerMasterDataWindows();
+        registerSalesWindows();
         shop = test::buildSampleShop();
         test::putStock(shop.goodsMemory, shop.mainWarehouse, 100, 150);
         test::putStock(shop.goodsMouse, shop.mainWarehouse, 100, 30);
@@ -190,6 +196,9 @@ TEST_F(SalesQueryAside, TheProgressOfASearchReachesItsEnd) {
     EXPECT_EQ(value, maximum);
     EXPECT_EQ(w->cxGrid4->rowCount(), 2);
     // The progress goes with its search.
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* p = qobject_cast<QProgressDialog*>(top)) EXPECT_FALSE(p->isVisible());
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* p = qobject_cast<QProgressDialog*>(top)) {
+            EXPECT_FALSE(p->isVisible());
+        }
+    }
 }
