@@ -435,7 +435,10 @@ inline std::vector<Ran> statementsOf(const std::function<void()>& work) {
     };
     sqlite3* db = bench::handleOf(Db::database());
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT, traced, &run);
+    // A window's search would run its statements on a connection of their own, out of the trace.
+    const bool aside = Db::allowStatementsAside(false);
     work();
+    Db::allowStatementsAside(aside);
     sqlite3_trace_v2(db, 0, nullptr, nullptr);
     return run;
 }

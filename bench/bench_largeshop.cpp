@@ -1,13 +1,16 @@
 // A large shop beside a small one (bench/LargeShop.h: 200,000 goods with a stock row each, 5,000
 // customers, 500 suppliers and 1,000,000 goods-ledger rows over the last year, built once and kept in
-// a cache file), against the same shop at a hundredth of its size. Times, on both, each document window's open (offscreen), the next document's start after a save,
-// each goods picker's open and a search in it, the till's customer search, the desk's sheet and part
-// picker, and deleting a 2,000-line receipt. Each figure stands beside its floor: the statements the
-// window ran for it, traced with their values and run again bare on SQLite's interface (each
-// prepared once, every cell read, in a transaction rolled back); then the ratio of the large shop's
-// figure to the small's. Each shop and program runs in a child process (--shop large|small
-// --program backoffice|desk). JXC_BENCH_ONLY=text times only the figures whose name holds it;
-// JXC_BENCH_DETAIL prints each floor statement's time.
+// a cache file), against the same shop at a hundredth of its size. Times, on both, each document
+// window's open (offscreen), the next document's start after a save, each goods picker's open and a
+// search in it, the till's customer search, the desk's sheet and part picker, deleting a 2,000-line
+// receipt, and the whole-period views (所有时间 over the year) with the longest stall of the event
+// loop while each runs. Each figure stands beside its floor: the statements the window ran for it,
+// traced with their values and run again bare on SQLite's interface (each prepared once, every cell
+// read, in a transaction rolled back); then the ratio of the large shop's figure to the small's. Each
+// shop and program runs in a child process (--shop large|small --program backoffice|desk).
+// JXC_BENCH_ONLY=text times only the figures whose name holds it; JXC_BENCH_DETAIL prints each floor
+// statement's time; JXC_BENCH_ASIDE=0 runs every statement on the main connection (a search's
+// statements run aside otherwise, ui/SearchProgress.h).
 #include "BenchKit.h"
 #include "DocumentCases.h"
 #include "LargeShop.h"
@@ -36,6 +39,7 @@
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
 #include "ui/PickPanel.h"
+#include "ui/QueryWindow.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -48,6 +52,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <cctype>
@@ -62,6 +67,16 @@ using namespace jxc;
 namespace {
 
 using namespace jxc::bench;
+
+// Whether JXC_BENCH_ONLY leaves any of the figures `names` (all of them when unset), so that a run
+// for some figures does not open the windows of the others.
+bool anyWanted(const QStringList& names) {
+    const QString only = qEnvironmentVariable("JXC_BENCH_ONLY");
+    if (only.isEmpty()) return true;
+    for (const QString& n : names)
+        if (n.contains(only)) return true;
+    return false;
+}
 
 // One figure: `op` timed, best of five, each after `setup` and before `teardown`, beside its floor
 // (the statements a first, untimed run of it ran). Printed for the parent as a tab-separated line.
@@ -83,6 +98,27 @@ void measure(const QString& name, const std::function<void()>& op, const std::fu
         if (teardown) teardown();
     }
     std::printf("FIG\t%s\t%.2f\t%.2f\t%d\n", qPrintable(name), best, bestFloor, int(statements.size()));
+    std::fflush(stdout);
+}
+
+// A figure of work a user waits for (a whole period's view): `op` run from the event loop as a click
+// runs it, best of three, its whole time and the longest stall of the event loop in that run,
+// beside its floor.
+void measureStalled(const QString& name, const std::function<void()>& op, const std::function<void()>& setup = {}) {
+    const QString only = qEnvironmentVariable("JXC_BENCH_ONLY");
+    if (!only.isEmpty() && !name.contains(only)) return;
+    if (setup) setup();
+    const std::vector<Ran> statements = statementsOf(op);
+    Stall best{1e12, 1e12};
+    double bestFloor = 1e12;
+    for (int i = 0; i < 3; ++i) {
+        if (setup) setup();
+        bestFloor = qMin(bestFloor, floorOf(statements));
+        const Stall s = measureStall(op);
+        if (s.wholeMs < best.wholeMs) best = s;
+    }
+    std::printf("FIG\t%s\t%.2f\t%.2f\t%d\t%.2f\n", qPrintable(name), best.wholeMs, bestFloor, int(statements.size()),
+                best.longestMs);
     std::fflush(stdout);
 }
 
@@ -125,7 +161,6 @@ void measurePicker(const QString& caption, const char* pickerName, const std::fu
     closeWindow(pickerName);
 }
 
-
 // A 2,000-line receipt posted through its draft; returns its number.
 QString post2000LineReceipt() {
     DocumentDraft d =
@@ -151,12 +186,63 @@ QString post2000LineReceipt() {
     return postReceipt(d, r, login()).number;
 }
 
+// Window `name` opened, its view `view` chosen (a radio button of that caption; none: the view it
+// opens on), then 所有时间 chosen on the first period bar it shows: a year's figures.
+void measureWholePeriod(const QString& caption, const char* name, const QString& view = QString()) {
+    const QString n = QString::fromLatin1(name);
+    WindowRegistry::showModal(n);
+    settle();
+    QWidget* w = WindowRegistry::exists(n) ? WindowRegistry::window(n) : nullptr;
+    if (!w || !w->isVisible()) {
+        std::fprintf(stderr, "%s did not open\n", name);
+        return;
+    }
+    if (!view.isEmpty())
+        for (QRadioButton* r : w->findChildren<QRadioButton*>())
+            if (r->isVisible() && r->text() == view) {
+                r->click();
+                settle();
+            }
+    PeriodBar* bar = nullptr;
+    for (PeriodBar* b : w->findChildren<PeriodBar*>())
+        if (!bar && b->isVisible()) bar = b;
+    if (!bar) {
+        std::fprintf(stderr, "%s shows no period\n", name);
+        closeWindow(name);
+        return;
+    }
+    measureStalled(caption, [bar] {
+        bar->menu->choose(DatePeriod::AllTime);
+        settle();
+    });
+    closeWindow(name);
+}
+
+void wholePeriodFigures() {
+    measureWholePeriod(QStringLiteral("销售单据查询 单据表 所有时间"), "TF_Xsdjcx");
+    measureWholePeriod(QStringLiteral("销售单据查询 汇总表 所有时间"), "TF_Xsdjcx", QStringLiteral("汇总表"));
+    measureWholePeriod(QStringLiteral("销售单据查询 明细表 所有时间"), "TF_Xsdjcx", QStringLiteral("明细表"));
+    measureWholePeriod(QStringLiteral("销售单据查询 日销售统计图 所有时间"), "TF_Xsdjcx",
+                       QStringLiteral("日销售统计图"));
+    measureWholePeriod(QStringLiteral("采购单据查询 汇总表 所有时间"), "TF_Cgth_Zdth", QStringLiteral("汇总表"));
+    measureWholePeriod(QStringLiteral("商品销售排行 所有时间"), "TF_Spxsph");
+    measureWholePeriod(QStringLiteral("商品销售统计 所有时间"), "TF_Spxstj");
+    measureWholePeriod(QStringLiteral("业务员销售统计 所有时间"), "TF_Ywyxstj");
+    measureWholePeriod(QStringLiteral("往来账务(供货商) 所有时间"), "TF_WlzwGhs");
+    measureWholePeriod(QStringLiteral("往来账务(客户) 所有时间"), "TF_WlzwKh");
+    measureWholePeriod(QStringLiteral("添加参考进货商品 所有时间"), "TF_Kccx_Add");
+}
+
 void backofficeFigures() {
     registerBackofficeWindows();
     const QString customerName = QStringLiteral("客户0");
     const std::vector<DocumentWindowCase> windows = documentWindowCases();
     for (const DocumentWindowCase& c : windows) {
         const QString name = QString::fromLatin1(c.name);
+        if (!anyWanted({c.caption + QStringLiteral("：窗口打开"), c.caption + QStringLiteral("：保存后开始下一单"),
+                        c.caption + QStringLiteral("：商品添加 打开"),
+                        c.caption + QStringLiteral("：商品添加 搜索“键盘”")}))
+            continue;
         measure(
             c.caption + QStringLiteral("：窗口打开"),
             [&] {
@@ -180,6 +266,8 @@ void backofficeFigures() {
         if (c.openPicker) measurePicker(c.caption, c.pickerName, c.openPicker);
         closeWindow(c.name);
     }
+    wholePeriodFigures();
+    if (!anyWanted({QStringLiteral("POS终端：查找客户“客户0”"), QStringLiteral("删除2000行的采购进货单")})) return;
     // The till's customer panel searches its recent customers with every search.
     WindowRegistry::showModal(QStringLiteral("TF_Posxs"));
     settle();
@@ -199,6 +287,10 @@ void backofficeFigures() {
 
 void deskFigures() {
     registerDeskProgramWindows();
+    if (!anyWanted({QStringLiteral("前台装机：配置单窗口打开"), QStringLiteral("前台装机：配件选择（所有类别） 打开"),
+                    QStringLiteral("前台装机：配件选择（一个大类） 打开"),
+                    QStringLiteral("前台装机：配件选择 搜索“键盘”")}))
+        return;
     measure(
         QStringLiteral("前台装机：配置单窗口打开"),
         [&] {
@@ -240,7 +332,7 @@ void deskFigures() {
 // ---------------------------------------------------------------- the parent
 
 struct Figure {
-    double ms = 0, floor = 0;
+    double ms = 0, floor = 0, stall = -1;  // stall: the longest stall of the event loop, when measured
 };
 
 // Runs this bench on one shop in a child process and reads its figures.
@@ -257,7 +349,8 @@ QList<std::pair<QString, Figure>> childFigures(const QString& shop, const QStrin
             continue;
         }
         const QList<QByteArray> f = line.split('\t');
-        figures.append({QString::fromUtf8(f.value(1)), Figure{f.value(2).toDouble(), f.value(3).toDouble()}});
+        figures.append({QString::fromUtf8(f.value(1)), Figure{f.value(2).toDouble(), f.value(3).toDouble(),
+                                                              f.size() > 5 ? f.value(5).toDouble() : -1}});
     }
     if (p.exitCode() != 0)
         std::printf("the %s shop's %s run ended with %d\n", qPrintable(shop), qPrintable(program), p.exitCode());
@@ -275,6 +368,8 @@ int runChild(const QString& shop, const QString& program) {
     QTemporaryDir home;
     openShop(home, shop == QLatin1String("large") ? kLarge : kSmall, shop == QLatin1String("large"));
     WindowRegistry::setTestMode(true);
+    // JXC_BENCH_ASIDE=0: every statement on the main connection, as before searches ran theirs aside.
+    if (qEnvironmentVariable("JXC_BENCH_ASIDE") == QLatin1String("0")) Db::allowStatementsAside(false);
     msg::Script answers;  // questions come with nothing queued: each gets its default
     if (program == QLatin1String("desk"))
         deskFigures();
@@ -297,7 +392,9 @@ int main(int argc, char** argv) {
         "large shop: %d goods with a stock row each, %d customers, %d suppliers, %d ledger rows (%d documents of "
         "%d lines); small shop: a hundredth of it\n",
         kLarge.goods, kLarge.customers, kLarge.suppliers, kLarge.documents * kLines, kLarge.documents, kLines);
-    std::printf("each figure: best of five, ms; its floor: the statements it ran, run bare on SQLite's interface\n\n");
+    std::printf(
+        "each figure: best of five (a whole period's view: of three, with the longest stall of the event loop "
+        "in that run), ms; its floor: the statements it ran, run bare on SQLite's interface\n\n");
     QMap<QString, Figure> small, large;
     QStringList order;
     for (const QString& program : {QStringLiteral("backoffice"), QStringLiteral("desk")}) {
@@ -307,13 +404,14 @@ int main(int argc, char** argv) {
         }
         for (const auto& [name, f] : childFigures(QStringLiteral("small"), program)) small.insert(name, f);
     }
-    std::printf("%-44s %9s %9s %9s %9s %8s\n", "", "small", "floor", "large", "floor", "large/");
-    std::printf("%-44s %9s %9s %9s %9s %8s\n", "", "ms", "ms", "ms", "ms", "small");
+    std::printf("%-44s %9s %9s %9s %9s %9s %8s\n", "", "small", "floor", "large", "stall", "floor", "large/");
+    std::printf("%-44s %9s %9s %9s %9s %9s %8s\n", "", "ms", "ms", "ms", "ms", "ms", "small");
     for (const QString& name : order) {
         const Figure s = small.value(name), l = large.value(name);
         const QByteArray text = name.toUtf8();
-        std::printf("%s%*s %9.1f %9.1f %9.1f %9.1f %8.2f\n", text.constData(), qMax(0, 44 - columnsOf(name)), "", s.ms,
-                    s.floor, l.ms, l.floor, s.ms > 0 ? l.ms / s.ms : 0.0);
+        const QByteArray stall = l.stall < 0 ? QByteArray("-") : QByteArray::number(l.stall, 'f', 1);
+        std::printf("%s%*s %9.1f %9.1f %9.1f %9s %9.1f %8.2f\n", text.constData(), qMax(0, 44 - columnsOf(name)), "",
+                    s.ms, s.floor, l.ms, stall.constData(), l.floor, s.ms > 0 ? l.ms / s.ms : 0.0);
     }
     return 0;
 }

@@ -10,15 +10,19 @@
 // partner with the most documents (客户0, 供货商0: one document in four); the till's searches; the
 // desk's part picker.
 //
-// Each step runs once traced (which warms the caches), then, when it took less than 3 s, twice
-// more; the best run stands beside the best of its floor. The parent runs each shop and program in
-// a child process (--shop large|small --program backoffice|desk) and prints one table: step, the
-// small shop's time, the large shop's, its floor, the large shop's time over the small's and over
-// its floor; steps above 1 s on the large shop are marked. A child that ends inside a window is
-// named and the sweep goes on after that window in a new child.
+// Each step runs once traced (which warms the caches, its statements all on the main connection),
+// then from the event loop as a click runs it, twice when the traced run took less than 3 s, once
+// otherwise, each run's whole time with the longest stall of the event loop in it; the best run
+// stands beside the best of its floor. A view chosen by a radio button has the view chosen before
+// it chosen again before each run, so that every run switches. The parent runs each shop and
+// program in a child process (--shop large|small --program backoffice|desk) and prints one table:
+// step, the small shop's time, the large shop's, its longest stall, its floor, the large shop's time
+// over the small's and over its floor; steps above 1 s on the large shop are marked. A child that
+// ends inside a window is named and the sweep goes on after that window in a new child.
 //   JXC_SWEEP_ONLY=TF_Spxstj,TF_Kccx   sweeps only the windows (and labels) holding one of these texts
 //   JXC_SWEEP_SHOPS=large              sweeps only one shop
 //   JXC_BENCH_DETAIL=1                 prints each floor statement's time
+//   JXC_BENCH_ASIDE=0                  runs every statement on the main connection, searches too
 #include "BenchKit.h"
 #include "DocumentCases.h"
 #include "LargeShop.h"
@@ -46,6 +50,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -89,27 +94,29 @@ void note(const char* kind, const QString& text) {
     std::fflush(stdout);
 }
 
-// `op` timed after `setup` and before `teardown`: a first run traced, then two more unless it is slow.
+// `op` run after `setup` and before `teardown`: a first run traced (its statements on the main
+// connection, to be run bare as its floor), then timed from the event loop as a click runs it, its
+// whole time and its longest stall of the event loop, twice unless it is slow.
 void step(const QString& what, const std::function<void()>& op, const std::function<void()>& setup = {},
           const std::function<void()>& teardown = {}) {
     if (setup) setup();
     QElapsedTimer t;
     t.start();
     const std::vector<Ran> statements = statementsOf(op);
-    double best = ms(t);
+    const double traced = ms(t);
     if (teardown) teardown();
     double bestFloor = floorOf(statements);
-    const int more = best > kRepeatMs ? 0 : 2;
-    for (int i = 0; i < more; ++i) {
+    const int runs = traced > kRepeatMs ? 1 : 2;
+    Stall best{1e12, 1e12};
+    for (int i = 0; i < runs; ++i) {
         if (setup) setup();
-        t.restart();
-        op();
-        best = qMin(best, ms(t));
+        const Stall s = measureStall(op);
+        if (s.wholeMs < best.wholeMs) best = s;
         if (teardown) teardown();
-        bestFloor = qMin(bestFloor, floorOf(statements));
+        if (i + 1 < runs) bestFloor = qMin(bestFloor, floorOf(statements));
     }
-    std::printf("STEP\t%s\t%s\t%.2f\t%.2f\t%d\n", qPrintable(gLabel), qPrintable(what), best, bestFloor,
-                int(statements.size()));
+    std::printf("STEP\t%s\t%s\t%.2f\t%.2f\t%d\t%.2f\n", qPrintable(gLabel), qPrintable(what), best.wholeMs, bestFloor,
+                int(statements.size()), best.longestMs);
     std::fflush(stdout);
 }
 
@@ -243,15 +250,28 @@ void sweepShown(QDialog* w, const QString& where, const QString& partner, const 
             }, {}, closeOthers);
         }
     }
-    // The views of a query (汇总表 / 流水表, 柱状 / 饼状 ...): each chosen in turn, then the first again.
+    // The views of a query (汇总表 / 流水表, 柱状 / 饼状 ...): each chosen in turn from the one chosen
+    // at first, which every run chooses again before it, so that each run switches and searches.
     if (!qobject_cast<DocumentWindow*>(w) && !qobject_cast<EditDialog*>(w)) {
         const auto radios = shownIn<QRadioButton>(w);
         for (const QPointer<QRadioButton>& r : radios) {
             if (!r || !r->isEnabled() || r->isChecked()) continue;
-            QPointer<QRadioButton> radio = r;
-            step(where + QStringLiteral("选 ") + plainCaption(r->text()), [radio] {
-                if (radio) clickAndSettle(radio);
-            }, {}, closeOthers);
+            QPointer<QRadioButton> radio = r, before;
+            for (const QPointer<QRadioButton>& o : radios)
+                if (o && o->isChecked() && o->group() == r->group() && o->parentWidget() == r->parentWidget())
+                    before = o;
+            step(
+                where + QStringLiteral("选 ") + plainCaption(r->text()),
+                [radio] {
+                    if (radio) clickAndSettle(radio);
+                },
+                [before] {
+                    if (before && !before->isChecked()) clickAndSettle(before);
+                },
+                [closeOthers, before] {
+                    closeOthers();
+                    if (before && !before->isChecked()) clickAndSettle(before);
+                });
         }
     }
     // A list's search box.
@@ -407,6 +427,8 @@ void sweepByName(const QString& name, const QString& partner = QString(), const 
 void closeWhatWaits() {
     if (QThread::currentThread()->loopLevel() == 0) return;
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    // A search's progress is the step itself, not a dialog waiting for a user.
+    if (qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) return;
     if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
 }
 
@@ -516,6 +538,8 @@ int runChild(const QString& shop, const QString& program, const QString& after) 
     QTemporaryDir home;
     openShop(home, shop == QLatin1String("large") ? kLarge : kSmall, shop == QLatin1String("large"));
     WindowRegistry::setTestMode(true);
+    // JXC_BENCH_ASIDE=0: every statement on the main connection, as before searches ran theirs aside.
+    if (qEnvironmentVariable("JXC_BENCH_ASIDE") == QLatin1String("0")) Db::allowStatementsAside(false);
     msg::Script answers;  // questions come with nothing queued: each gets its default
     files::Script dialogs;
     gFiles = &dialogs;
@@ -539,7 +563,7 @@ int runChild(const QString& shop, const QString& program, const QString& after) 
 // ---------------------------------------------------------------- the parent
 
 struct Figure {
-    double ms = -1, floor = 0;
+    double ms = -1, floor = 0, stall = 0;
 };
 
 struct Sweep {
@@ -567,10 +591,10 @@ void childSweep(const QString& shop, const QString& program, Sweep& into) {
             if (kind == QLatin1String("STEP")) {
                 const QString key = QString::fromUtf8(f.value(1)) + QLatin1Char('\t') + QString::fromUtf8(f.value(2));
                 if (!into.figures.contains(key)) into.order << key;
-                into.figures[key] = Figure{f.value(3).toDouble(), f.value(4).toDouble()};
+                into.figures[key] = Figure{f.value(3).toDouble(), f.value(4).toDouble(), f.value(6).toDouble()};
                 // Each figure as it comes, so that a long sweep can be followed (and kept when stopped).
-                std::fprintf(stderr, "    %s\t%s\t%s ms\t(floor %s)\n", qPrintable(shop), qPrintable(key),
-                             f.value(3).constData(), f.value(4).constData());
+                std::fprintf(stderr, "    %s\t%s\t%s ms\t(floor %s, longest stall %s)\n", qPrintable(shop),
+                             qPrintable(key), f.value(3).constData(), f.value(4).constData(), f.value(6).constData());
             } else if (kind == QLatin1String("AT")) {
                 at = QString::fromUtf8(f.value(1));
             } else if (kind == QLatin1String("WINDOW")) {
@@ -626,9 +650,10 @@ int main(int argc, char** argv) {
     std::printf("every window of both programs and each step that reads data, on the large shop (%d goods, %d "
                 "customers, %d suppliers, %d ledger rows) beside a shop a hundredth of its size\n",
                 kLarge.goods, kLarge.customers, kLarge.suppliers, kLarge.documents * kLines);
-    std::printf("each figure: ms, the best of three runs (one above %.0f s); floor: the statements it ran, run "
-                "bare; * above %.0f s on the large shop\n\n",
-                kRepeatMs / 1000, kSlowMs / 1000);
+    std::printf(
+        "each figure: ms, the best of two runs (one above %.0f s), with its longest stall of the event loop; "
+        "floor: the statements it ran, run bare; * above %.0f s on the large shop\n\n",
+        kRepeatMs / 1000, kSlowMs / 1000);
     const QStringList shops = qEnvironmentVariable("JXC_SWEEP_SHOPS", QStringLiteral("small,large")).split(',');
     Sweep small, large;
     for (const QString& program : {QStringLiteral("backoffice"), QStringLiteral("desk")}) {
@@ -640,7 +665,7 @@ int main(int argc, char** argv) {
         if (!order.contains(k)) order << k;
     constexpr int kStepWidth = 72;
     printPadded(QString(), kStepWidth);
-    std::printf("%9s %9s %9s %8s %8s\n", "small", "large", "floor", "l/small", "l/floor");
+    std::printf("%9s %9s %9s %9s %8s %8s\n", "small", "large", "l stall", "floor", "l/small", "l/floor");
     QString lastWindow;
     QStringList slow;
     for (const QString& key : order) {
@@ -660,10 +685,15 @@ int main(int argc, char** argv) {
         };
         cell(s.ms);
         cell(l.ms);
+        cell(l.ms < 0 ? -1 : l.stall);
         cell(l.ms < 0 ? -1 : l.floor);
         std::printf(" %8.1f %8.1f\n", s.ms > 0 && l.ms >= 0 ? l.ms / s.ms : 0.0,
                     l.floor > 0 && l.ms >= 0 ? l.ms / l.floor : 0.0);
-        if (isSlow) slow << QStringLiteral("%1 · %2: %3 ms").arg(window, what).arg(l.ms, 0, 'f', 0);
+        if (isSlow)
+            slow << QStringLiteral("%1 · %2: %3 ms (longest stall %4 ms)")
+                        .arg(window, what)
+                        .arg(l.ms, 0, 'f', 0)
+                        .arg(l.stall, 0, 'f', 0);
     }
     std::printf("\n%d steps; above %.0f s on the large shop: %d\n", int(order.size()), kSlowMs / 1000,
                 int(slow.size()));

@@ -5,6 +5,7 @@
 #include "ui/Look.h"
 #include "ui/QueryWindow.h"
 #include "ui/Report.h"
+#include "ui/SearchProgress.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,8 +93,10 @@ QRadioButton* AnalysisTab::addView(const QString& caption, QWidget* view) {
 }
 
 void AnalysisTab::runSearch() {
-    emit searching();
-    search_();
+    searchWithProgress(window(), [this] {
+        emit searching();
+        search_();
+    });
 }
 
 QPushButton* AnalysisTab::addTool(const QString& text, std::function<void()> action) {

@@ -91,6 +91,7 @@ bool openElsewhere(const QString& path) {
 
 void clearStatementCache();
 void stopCheckpoints();
+void stopAsideWorker();
 
 // Puts the connection's database into WAL mode. Another program making or opening the file at
 // the same moment can hold the lock the switch needs, and SQLite then fails at once instead of
@@ -123,6 +124,7 @@ QSqlDatabase openSqlite(const char* connName, const QString& path, bool wal = tr
                                                       : QSqlDatabase::addDatabase("QSQLITE", connName);
     if (QLatin1String(connName) == QLatin1String(kMainConn)) {
         clearStatementCache();
+        stopAsideWorker();
         stopCheckpoints();
         releaseOpenLock();
     }
@@ -572,6 +574,223 @@ QString firstField(QSqlQuery& q) {
 
 QSqlDatabase mainDb() { return QSqlDatabase::database(kMainConn, false); }
 QSqlDatabase ztDb() { return QSqlDatabase::database(kZtConn, false); }
+
+// ---- statements run aside (StatementsAside)
+
+// Prepares `sql` on `h`, or throws the driver's error as the main connection's cache does.
+sqlite3_stmt* prepareOn(sqlite3* h, const QString& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    const void* tail = nullptr;
+    const int rc = sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * sizeof(QChar)), &stmt, &tail);
+    if (rc != SQLITE_OK || !stmt) {
+        const QSqlError e(QStringLiteral("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(h)),
+                          QSqlError::StatementError, QString::number(rc));
+        sqlite3_finalize(stmt);
+        throw DbError::fromDriver(e, sql);
+    }
+    if (tail && !QString(static_cast<const QChar*>(tail)).trimmed().isEmpty()) {
+        sqlite3_finalize(stmt);
+        throw DbError(QStringLiteral("Unable to execute multiple statements at a time\n") + sql);
+    }
+    return stmt;
+}
+
+thread_local int t_asideDepth = 0;
+thread_local bool t_asideWaiting = false;
+thread_local const std::function<bool()>* t_asideWaitingFn = nullptr;
+std::atomic<bool> g_asideAllowed{true};
+std::atomic<int> g_asideRun{0};
+
+// One thread with its own connection to the file in use, which runs one statement at a time for
+// the thread that waits for it. The connection and its prepared statements stay between
+// statements (its page cache too, as the main connection's does), and go when the main
+// connection closes or opens another file: the worker's connection closes first, so the main
+// one is the last and leaves no WAL behind.
+class AsideWorker {
+public:
+    using Job = std::function<void(AsideWorker&)>;
+
+    // Runs `job` on the worker thread; `waiting` is called here every few ms until it ends.
+    void run(const QString& path, int lockWaitMs, const Job& job, const std::function<bool()>& waiting) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!thread_.joinable()) {
+            stopping_ = false;
+            thread_ = std::thread([this] { loop(); });
+        }
+        path_ = path;
+        lockWaitMs_ = lockWaitMs;
+        job_ = &job;
+        done_ = false;
+        stop_ = false;
+        error_ = nullptr;
+        wake_.notify_all();
+        bool stopped = false;
+        while (!done_) {
+            if (ended_.wait_for(lock, std::chrono::milliseconds(10), [this] { return done_; })) break;
+            lock.unlock();
+            const bool goOn = waiting();
+            lastTurn = std::chrono::steady_clock::now();
+            lock.lock();
+            if (!goOn) {
+                stopped = true;
+                stop_ = true;
+                if (db_) sqlite3_interrupt(db_);
+                wake_.notify_all();  // a held worker
+                ended_.wait(lock, [this] { return done_; });
+            }
+        }
+        job_ = nullptr;
+        const std::exception_ptr error = std::exchange(error_, nullptr);
+        lock.unlock();
+        if (stopped) throw JobCancelled();
+        if (error) std::rethrow_exception(error);
+        // Many short statements in a row: the waiting side turns between them too.
+        if (std::chrono::steady_clock::now() - lastTurn >= std::chrono::milliseconds(kTurnMs)) {
+            const bool goOn = waiting();
+            lastTurn = std::chrono::steady_clock::now();
+            if (!goOn) throw JobCancelled();
+        }
+    }
+
+    // When the waiting side last turned; a scope starts it anew.
+    std::chrono::steady_clock::time_point lastTurn = std::chrono::steady_clock::now();
+    static constexpr int kTurnMs = 40;
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!thread_.joinable()) return;
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    void hold(bool held) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            held_ = held;
+        }
+        wake_.notify_all();
+    }
+
+    // On the worker thread: a statement of its own cache, bound and run up to its first row.
+    CachedStatement& runCached(const QString& sql, const SqlParams& params) {
+        if (stop_.load()) throw JobCancelled();
+        auto it = cache_.find(sql);
+        if (it == cache_.end()) {
+            if (cache_.size() >= kStatementCacheSize) cache_.clear();
+            auto* result = new NativeResult(nullptr, prepareOn(db_, sql), sql);
+            it = cache_.emplace(sql, CachedStatement{QSqlQuery(result), result}).first;
+        }
+        if (it->second.result->values() != params.size())
+            throw DbError(QStringLiteral("Parameter count mismatch\n") + sql);
+        params.bindTo(it->second.query);
+        it->second.result->run(sql);
+        ++g_asideRun;
+        return it->second;
+    }
+
+private:
+    void loop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || (job_ && !done_ && (!held_ || stop_)); });
+            if (stopping_) break;
+            const Job* job = job_;
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                open();
+                (*job)(*this);
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            error_ = error;
+            done_ = true;
+            ended_.notify_all();
+        }
+        lock.unlock();
+        closeConnection();
+    }
+
+    // The file in use, opened as the main connection is (lock wait, page cache); a log this
+    // connection writes is copied back by the main connection's checkpoints, not by its commits.
+    void open() {
+        const QByteArray file = QFile::encodeName(path_);
+        if (db_ && file == openFile_) return;
+        closeConnection();
+        sqlite3* h = nullptr;
+        const int rc = sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString text = QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
+            sqlite3_close(h);
+            throw DbError::fromDriver(QSqlError(QStringLiteral("Error opening database"), text,
+                                                QSqlError::ConnectionError, QString::number(rc)),
+                                      QDir::toNativeSeparators(path_));
+        }
+        sqlite3_busy_timeout(h, lockWaitMs_);
+        sqlite3_wal_autocheckpoint(h, 0);
+        sqlite3_exec(h, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+        std::lock_guard<std::mutex> lock(mutex_);
+        db_ = h;
+        openFile_ = file;
+    }
+
+    // Never called with the mutex held.
+    void closeConnection() {
+        cache_.clear();  // finalises the statements
+        sqlite3* h = nullptr;
+        {
+            // Taken under the mutex: the waiting thread interrupts only a live connection.
+            std::lock_guard<std::mutex> lock(mutex_);
+            h = std::exchange(db_, nullptr);
+        }
+        if (h) sqlite3_close(h);
+        openFile_.clear();
+    }
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;   // the worker's: a job, a stop or a release
+    std::condition_variable ended_;  // the waiting thread's: the job ended
+    const Job* job_ = nullptr;
+    bool done_ = true;
+    bool stopping_ = false;
+    bool held_ = false;
+    std::atomic<bool> stop_{false};
+    std::exception_ptr error_;
+    QString path_;
+    int lockWaitMs_ = kLockWaitMs;
+    // The worker's alone, but for db_, which the waiting thread reads under the mutex.
+    sqlite3* db_ = nullptr;
+    QByteArray openFile_;
+    std::unordered_map<QString, CachedStatement> cache_;
+};
+
+AsideWorker& asideWorker() {
+    static auto* w = new AsideWorker();
+    return *w;
+}
+
+void stopAsideWorker() { asideWorker().stop(); }
+
+// Whether the statement this thread is about to run goes aside.
+bool goesAside() {
+    return t_asideDepth > 0 && !t_asideWaiting && t_asideWaitingFn && g_txDepth == 0 && g_asideAllowed.load() &&
+           !g_currentFile.isEmpty() && QSqlDatabase::contains(kMainConn) && mainDb().isOpen();
+}
+
+// Runs `job` aside for this thread, which waits through its scope's `waiting`.
+void runAside(const AsideWorker::Job& job) {
+    t_asideWaiting = true;
+    struct Back {
+        ~Back() { t_asideWaiting = false; }
+    } back;
+    const std::function<bool()>& waiting = *t_asideWaitingFn;
+    asideWorker().run(Db::databasePath(), g_lockWaitMs, job, waiting);
+}
 }  // namespace
 
 DbError::DbError(const QString& text) : std::runtime_error(text.toStdString()), inTransaction_(g_txDepth > 0) {}
@@ -1031,6 +1250,7 @@ void connectDatabase(const QString& fileName) {
 
 void closeDatabase() {
     clearStatementCache();
+    stopAsideWorker();
     checkpointer().stop();
     if (QSqlDatabase::contains(kMainConn)) {
         QSqlDatabase db = mainDb();
@@ -1069,9 +1289,26 @@ int pendingFailure() { return g_failCountdown; }
 
 void dropPreparedStatements() { clearStatementCache(); }
 
+void holdStatementsAside(bool held) { asideWorker().hold(held); }
+bool allowStatementsAside(bool allowed) { return g_asideAllowed.exchange(allowed); }
+int statementsRunAside() { return g_asideRun.load(); }
+
 }  // namespace Db
 
 QString getFieldValue(const QString& sql, const SqlParams& params) {
+    if (goesAside()) {
+        QString v;
+        runAside([&](AsideWorker& w) {
+            QSqlQuery& q = w.runCached(sql, params).query;
+            struct Finish {
+                QSqlQuery& q;
+                ~Finish() { q.finish(); }
+            } finish{q};
+            v = firstField(q);
+            if (q.lastError().isValid()) throw DbError::fromDriver(q.lastError(), sql);
+        });
+        return v;
+    }
     QSqlQuery& q = cachedStatement(sql, params);
     const QString v = firstField(q);
     q.finish();
@@ -1081,6 +1318,15 @@ QString getFieldValue(const QString& sql, const SqlParams& params) {
 int execSQL(const QString& sql, const SqlParams& params) {
     if (g_failCountdown > 0 && --g_failCountdown == 0)
         throw DbError(QStringLiteral("injected failure before: ") + sql);
+    if (goesAside()) {
+        int n = 0;
+        runAside([&](AsideWorker& w) {
+            QSqlQuery& q = w.runCached(sql, params).query;
+            n = q.numRowsAffected();
+            q.finish();
+        });
+        return n;
+    }
     QSqlQuery& q = cachedStatement(sql, params);
     const int n = q.numRowsAffected();
     q.finish();
@@ -1124,6 +1370,18 @@ public:
 };
 
 Rows openSelect(const QString& sql, const SqlParams& params) {
+    if (goesAside()) {
+        Rows rows;
+        runAside([&](AsideWorker& w) {
+            CachedStatement& c = w.runCached(sql, params);
+            struct Finish {
+                QSqlQuery& q;
+                ~Finish() { q.finish(); }
+            } finish{c.query};
+            rows = RowsReader::read(*c.result, c.query.record(), sql);
+        });
+        return rows;
+    }
     CachedStatement& c = runCached(sql, params);
     // The statement is reset whatever happens, so none stays open between calls.
     struct Finish {
@@ -1238,6 +1496,18 @@ void Transaction::commit() {
 }
 
 bool Transaction::active() { return g_txDepth > 0; }
+
+StatementsAside::StatementsAside(std::function<bool()> waiting) {
+    if (t_asideDepth++ > 0) return;
+    outermost_ = true;
+    t_asideWaitingFn = new std::function<bool()>(std::move(waiting));
+    asideWorker().lastTurn = std::chrono::steady_clock::now();
+}
+
+StatementsAside::~StatementsAside() {
+    if (--t_asideDepth > 0) return;
+    delete std::exchange(t_asideWaitingFn, nullptr);
+}
 
 ZtTransaction::ZtTransaction() { execSQLZT(QStringLiteral("BEGIN IMMEDIATE")); }
 

@@ -3,6 +3,7 @@
 // Values are always bound: user text never becomes part of SQL text.
 
 #include "datalayer/CellStore.h"
+#include "datalayer/JobSteps.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -191,7 +192,35 @@ void setLockWait(int ms);
 
 // Statements left before the injected failure; 0 once it has fired or when none is set.
 int pendingFailure();
+
+// Test aids for the statements run aside (StatementsAside): `held` keeps the worker from starting
+// its next statement until released (a stop still ends it); `allowed` false runs every statement
+// on the main connection, so that a trace of that connection sees them all (returns what it was).
+void holdStatementsAside(bool held);
+bool allowStatementsAside(bool allowed);
+// How many statements ran aside since the program started.
+int statementsRunAside();
 }  // namespace Db
+
+// While one lives, the statements this thread runs through the helpers below outside a
+// transaction go to a connection of their own (the same file, the same settings) on a thread of
+// their own, and this thread calls `waiting` every few milliseconds until each has ended: it
+// repaints and answers meanwhile. `waiting` returning false interrupts the statement
+// (sqlite3_interrupt) and throws JobCancelled (datalayer/JobSteps.h): the work it was part of
+// ends, and nothing of it is shown. A statement run from within `waiting` (a grid
+// painting its page) runs here, on the main connection. Scopes nest: the outermost one counts.
+class StatementsAside {
+public:
+    explicit StatementsAside(std::function<bool()> waiting);
+    ~StatementsAside();
+    StatementsAside(const StatementsAside&) = delete;
+    StatementsAside& operator=(const StatementsAside&) = delete;
+    // Whether this scope is the outermost one (the one whose `waiting` is called).
+    bool outermost() const { return outermost_; }
+
+private:
+    bool outermost_ = false;
+};
 
 // Query helpers with the system's own names.
 QString getFieldValue(const QString& sql, const SqlParams& params = {});

@@ -29,6 +29,8 @@ public:
     // For a job the engine runs: each step it reports (of its own total, 0: not known) moves the
     // bar under `label`; its answer stops the job.
     StepReport reporter(const QString& label);
+    // Whether the bar is on the screen yet.
+    bool shown() const { return dialog_ != nullptr; }
 
     // How long a job runs before its bar shows.
     static constexpr qint64 kShowAfterMs = 200;

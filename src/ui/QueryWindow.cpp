@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "ui/Buttons.h"
 #include "ui/Look.h"
+#include "ui/SearchProgress.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -28,13 +29,14 @@ PeriodBar::PeriodBar(const QString& captionText, std::function<void()> search, Q
     row->addWidget(tdate1);
     row->addWidget(new QLabel(QStringLiteral("至"), this));
     row->addWidget(tdate2);
-    menu = new DateMenu(tdate1, tdate2, search, this);
+    menu = new DateMenu(
+        tdate1, tdate2, [this, search] { searchWithProgress(window(), search); }, this);
     btnMenu = look::menuButton(this, menu);
     row->addWidget(btnMenu);
     btnSearch = plainButton(QStringLiteral("查询(F2)"), this);
     row->addWidget(btnSearch);
     row->addStretch();
-    connect(btnSearch, &QPushButton::clicked, this, [search] { search(); });
+    connect(btnSearch, &QPushButton::clicked, this, [this, search] { searchWithProgress(window(), search); });
 }
 
 void PeriodBar::setPeriod(DatePeriod p) {
@@ -107,6 +109,10 @@ void QueryWindow::setChart(QWidget* chartWidget, int stretch) {
     chart = chartWidget;
     chart->setParent(queryPage);
     pageLayout->addWidget(chart, stretch);
+}
+
+void QueryWindow::search() {
+    searchWithProgress(this, [this] { runQuery(); });
 }
 
 void QueryWindow::FormActivate() {

@@ -75,8 +75,8 @@ public:
     // Puts a chart under the grid (the window fills it in runQuery()).
     void setChart(QWidget* chartWidget, int stretch = 1);
 
-    // 查询 / F2.
-    void search() { runQuery(); }
+    // 查询 / F2: runQuery() with a progress and 取消 should it take a while (searchWithProgress).
+    void search();
     virtual void runQuery() {}
     // The period set when the window opens (then it searches).
     virtual DatePeriod initialPeriod() const { return DatePeriod::ThisMonth; }

@@ -325,8 +325,13 @@ QStringList statementsRunBy(const std::function<void()>& work) {
         return 0;
     };
     sqlite3_trace_v2(mainHandle(), SQLITE_TRACE_STMT, traced, &run);
+    // A window's search would run its statements on a connection of their own, out of the trace.
     struct Untrace {
-        ~Untrace() { sqlite3_trace_v2(mainHandle(), 0, nullptr, nullptr); }
+        bool aside = Db::allowStatementsAside(false);
+        ~Untrace() {
+            sqlite3_trace_v2(mainHandle(), 0, nullptr, nullptr);
+            Db::allowStatementsAside(aside);
+        }
     } untrace;
     work();
     return run;

@@ -1,0 +1,242 @@
+// Statements run aside (StatementsAside): on a connection and thread of their own while this thread
+// waits, giving exactly what the main connection gives; stopped by the waiting side; kept on the
+// main connection inside a transaction and while the waiting side runs one; and tried with another
+// program writing meanwhile and with a program killed while one runs.
+
+#include "common/ChildPrograms.h"
+#include "common/DbKit.h"
+#include "datalayer/Db.h"
+
+#include <QDateTime>
+#include <QThread>
+
+#include <functional>
+
+using namespace jxc;
+
+namespace {
+
+const QDateTime kAsideAt(QDate(2026, 5, 20), QTime(10, 0));
+// The other program writes this many transactions of kAsideBatch rows each.
+constexpr int kAsideWrites = 200;
+constexpr int kAsideBatch = 10;
+
+class StatementsAsideTest : public test::DbTest {
+protected:
+    void SetUp() override {
+        test::DbTest::SetUp();
+        execSQL("create table aside_probe (id integer primary key, t text, n integer, r real, b blob, flag boolean)");
+        execSQL("insert into aside_probe (t, n, r, b, flag) values ('甲', 1, 2.5, x'0001', 1)");
+        execSQL("insert into aside_probe (t, n, r, b, flag) values (null, 30, 0.1, null, 0)");
+        execSQL("insert into aside_probe (t, n, r, b, flag) values ('', -4, 1e10, x'', 'true')");
+    }
+    void TearDown() override {
+        Db::holdStatementsAside(false);
+        test::DbTest::TearDown();
+    }
+};
+
+// Runs `work` with its statements aside, the waiting side answering with `waiting`.
+void aside(
+    const std::function<void()>& work, const std::function<bool()>& waiting = [] { return true; }) {
+    StatementsAside scope(waiting);
+    work();
+}
+
+// Every cell of a result, as text with its type, so that a value read differently shows.
+QStringList cellsOf(const Rows& rows) {
+    QStringList out{rows.columns().join('|')};
+    for (int c = 0; c < rows.columns().size(); ++c) out << (rows.isBitColumn(c) ? "bit" : "-");
+    for (int r = 0; r < rows.count(); ++r)
+        for (int c = 0; c < rows.columns().size(); ++c) {
+            const QVariant v = rows.value(r, c);
+            out << QStringLiteral("%1:%2:%3").arg(v.typeName()).arg(v.isNull()).arg(rows.text(r, c));
+        }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(StatementsAsideTest, EveryHelperGivesWhatTheMainConnectionGives) {
+    struct Case {
+        const char* name;
+        QString sql;
+        SqlParams params;
+    };
+    const QList<Case> cases{
+        {"every row and type", "select * from aside_probe order by id", {}},
+        {"positional values", "select t, n from aside_probe where n > ? and t is not ?", {0, QString()}},
+        {"named values", "select r, b from aside_probe where n = :n", QVariantMap{{"n", 30}}},
+        {"sums and a share", "select sum(n) s, 1.0*sum(n)/count(*) share, total(r) from aside_probe", {}},
+        {"no row", "select * from aside_probe where id = ?", {99}},
+        {"a shop table", "select * from jxc_admin order by 1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList here = cellsOf(openSelect(c.sql, c.params));
+        const QString firstHere = getFieldValue(c.sql, c.params);
+        const int before = Db::statementsRunAside();
+        QStringList there;
+        QString firstThere;
+        aside([&] {
+            there = cellsOf(openSelect(c.sql, c.params));
+            firstThere = getFieldValue(c.sql, c.params);
+        });
+        EXPECT_EQ(Db::statementsRunAside(), before + 2);
+        EXPECT_EQ(there, here);
+        EXPECT_EQ(firstThere, firstHere);
+    }
+    // A write aside counts its rows and is there for the main connection at once.
+    int changed = 0;
+    aside([&] { changed = execSQL("update aside_probe set n = n + 1 where n > ?", {0}); });
+    EXPECT_EQ(changed, 2);
+    EXPECT_EQ(test::value("select group_concat(n) from (select n from aside_probe order by id)"), "2,31,-4");
+}
+
+TEST_F(StatementsAsideTest, AFaultAsideIsTheSameDatabaseError) {
+    for (const QString& sql : {QStringLiteral("select no_such_column from aside_probe"),
+                               QStringLiteral("select * from aside_probe; select 1")}) {
+        SCOPED_TRACE(sql.toStdString());
+        QString here, there;
+        try {
+            openSelect(sql);
+        } catch (const DbError& e) {
+            here = e.text();
+        }
+        aside([&] {
+            try {
+                openSelect(sql);
+            } catch (const DbError& e) {
+                there = e.text();
+            }
+        });
+        EXPECT_FALSE(here.isEmpty());
+        EXPECT_EQ(there, here);
+    }
+}
+
+TEST_F(StatementsAsideTest, ATransactionAndTheWaitingSideKeepTheirStatementsOnTheMainConnection) {
+    const int before = Db::statementsRunAside();
+    QString insideTransaction, whileWaiting;
+    bool waitedOnce = false;
+    Db::holdStatementsAside(true);
+    aside(
+        [&] {
+            {
+                // Rows not yet committed are seen only on the connection that wrote them.
+                Transaction tx;
+                execSQL("insert into aside_probe (t, n) values ('乙', 7)");
+                insideTransaction = getFieldValue("select count(*) from aside_probe");
+            }
+            EXPECT_EQ(getFieldValue("select count(*) from aside_probe"), "3");
+        },
+        [&] {
+            // A grid painting its page while the statement aside runs.
+            if (!waitedOnce) {
+                waitedOnce = true;
+                whileWaiting = getFieldValue("select max(n) from aside_probe");
+                Db::holdStatementsAside(false);
+            }
+            return true;
+        });
+    EXPECT_EQ(insideTransaction, "4");
+    EXPECT_TRUE(waitedOnce);
+    EXPECT_EQ(whileWaiting, "30");
+    EXPECT_EQ(Db::statementsRunAside(), before + 1);  // only the count after the transaction
+}
+
+TEST_F(StatementsAsideTest, StoppingEndsTheWorkAndTheNextStatementRuns) {
+    struct Case {
+        const char* name;
+        bool held;  // stopped before the statement started, or while it runs
+    };
+    for (const Case c : {Case{"before it starts", true}, Case{"while it runs", false}}) {
+        SCOPED_TRACE(c.name);
+        Db::holdStatementsAside(c.held);
+        bool reachedTheEnd = false;
+        int waits = 0;
+        const auto work = [&] {
+            // A statement that runs until it is interrupted.
+            openSelect("with recursive r(i) as (select 1 union all select i + 1 from r) select count(*) from r");
+            reachedTheEnd = true;
+        };
+        EXPECT_THROW(aside(work, [&] { return ++waits < 3; }), JobCancelled);
+        EXPECT_FALSE(reachedTheEnd);
+        EXPECT_EQ(waits, 3);
+        Db::holdStatementsAside(false);
+        QString after;
+        aside([&] { after = getFieldValue("select count(*) from aside_probe"); });
+        EXPECT_EQ(after, "3");
+    }
+}
+
+TEST_F(StatementsAsideTest, TheConnectionAsideFollowsTheFileAndLeavesItClosedCleanly) {
+    aside([] { openSelect("select * from aside_probe"); });
+    Db::closeDatabase();
+    // The main connection was the last: no log is left beside the file.
+    EXPECT_FALSE(QFile::exists(home() + "/data/jxc.db-wal"));
+    Db::connectDatabase();
+    const int before = Db::statementsRunAside();
+    QString n;
+    aside([&] { n = getFieldValue("select count(*) from aside_probe"); });
+    EXPECT_EQ(n, "3");
+    EXPECT_EQ(Db::statementsRunAside(), before + 1);
+}
+
+// Run only as a child of the test below: JXC_CHILD_CASE "write" writes kAsideWrites transactions of
+// kAsideBatch rows; "read" reads aside meanwhile until it has seen every row.
+TEST(StatementsAsideBesideAWriter, DISABLED_WritesOrReads) {
+    if (test::enterShopAsChild(kAsideAt).isEmpty()) GTEST_SKIP();
+    if (qEnvironmentVariable("JXC_CHILD_CASE") == "write") {
+        for (int i = 0; i < kAsideWrites; ++i) {
+            Transaction tx;
+            for (int k = 0; k < kAsideBatch; ++k)
+                execSQL("insert into aside_probe (t, n) values ('写', ?)", {i * kAsideBatch + k});
+            tx.commit();
+        }
+        return;
+    }
+    const int all = kAsideWrites * kAsideBatch;
+    int seen = 0, reads = 0;
+    const int before = Db::statementsRunAside();
+    while (seen < all && reads < 1000000) {
+        ++reads;
+        aside([&] {
+            const Rows r = openSelect("select count(*) c, sum(n) s from aside_probe where t = '写'");
+            const int rows = r.text(0, "c").toInt();
+            // Whole transactions only: never a part of the other program's write.
+            ASSERT_EQ(rows % kAsideBatch, 0) << rows;
+            EXPECT_EQ(r.value(0, "s").toLongLong(), qlonglong(rows) * (rows - 1) / 2);
+            seen = rows;
+        });
+        if (seen < all) QThread::usleep(200);
+    }
+    EXPECT_EQ(seen, all);
+    EXPECT_EQ(Db::statementsRunAside(), before + reads);
+}
+
+TEST_F(StatementsAsideTest, ReadsAsideBesideAnotherProgramWritingSeeOnlyWholeWrites) {
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "StatementsAsideBesideAWriter.DISABLED_WritesOrReads",
+                                                   {{{"JXC_CHILD_CASE", "write"}}, {{"JXC_CHILD_CASE", "read"}}}));
+    EXPECT_EQ(rowCount("aside_probe", "t = '写'"), kAsideWrites * kAsideBatch);
+}
+
+// Run only as a child: killed while a statement of it runs aside.
+TEST(StatementsAsideKilled, DISABLED_WhileReading) {
+    const QString home = test::enterShopAsChild(kAsideAt);
+    if (home.isEmpty()) GTEST_SKIP();
+    Db::holdStatementsAside(true);
+    aside([] { openSelect("select * from aside_probe"); },
+          [home]() -> bool { test::tellReadyAndWaitToBeKilled(home, "reading"); });
+}
+
+TEST_F(StatementsAsideTest, AProgramKilledWhileReadingAsideLeavesTheFileSoundForTheNextStart) {
+    EXPECT_EQ(test::killChildWhenReady(home(), "StatementsAsideKilled.DISABLED_WhileReading", {}), "reading");
+    Db::closeDatabase();
+    EXPECT_NO_THROW(Db::connectDatabase());
+    EXPECT_EQ(test::value("pragma quick_check"), "ok");
+    EXPECT_EQ(rowCount("aside_probe"), 3);
+    QString n;
+    aside([&] { n = getFieldValue("select count(*) from aside_probe"); });
+    EXPECT_EQ(n, "3");
+}
