@@ -22,6 +22,8 @@ bool JobProgress::step(int done, const QString& label) {
         dialog_->setMinimumDuration(0);
         dialog_->setAutoClose(false);
         dialog_->setAutoReset(false);
+        // Esc closes the box: the job stops as with 取消.
+        QObject::connect(dialog_.get(), &QDialog::rejected, dialog_.get(), &QProgressDialog::cancel);
         dialog_->show();
         shownAt_ = -1;
     }
