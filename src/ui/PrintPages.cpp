@@ -503,14 +503,26 @@ private:
         tailAlone_ = false;
     }
 
+    // The totals and what follows the table, asked for once: a total goes through every line.
+    const QString& foot() {
+        if (!tailAsked_) {
+            foot_ = parts_.footRows ? parts_.footRows() : QString();
+            after_ = parts_.after ? parts_.after() : QString();
+            tailAsked_ = true;
+        }
+        return foot_;
+    }
+    const QString& after() {
+        foot();
+        return after_;
+    }
+
     // The list's first lines as they print, which decide the columns and the page's orientation.
-    QString sampleHtml() const {
+    QString sampleHtml() {
         QString html = parts_.before + parts_.tableTag + parts_.headRows;
         const int n = std::min(parts_.lines, kSampleLines);
         for (int i = 0; i < n; ++i) html += parts_.line(i);
-        if (parts_.footRows) html += parts_.footRows();
-        html += QStringLiteral("</table>");
-        if (parts_.after) html += parts_.after();
+        html += foot() + QStringLiteral("</table>") + after();
         return html;
     }
 
@@ -772,8 +784,7 @@ private:
         const double lastHeight = measureLine(parts_.lines - 1);
         const LineShape& shape = shapeOf(last);
         QTextDocument doc;
-        setUp(doc, prologue_ + parts_.tableTag + last + (parts_.footRows ? parts_.footRows() : QString()) +
-                       QStringLiteral("</table>") + (parts_.after ? parts_.after() : QString()));
+        setUp(doc, prologue_ + parts_.tableTag + last + foot() + QStringLiteral("</table>") + after());
         ++work_.linesLaidOut;
         QTextTable* table = nthTable(doc, 0);
         if (!table) return 0;
@@ -803,9 +814,7 @@ private:
         for (int i = from; i < to; ++i) html += parts_.line(i);
         work_.linesLaidOut += to - from;
         if (last) {
-            if (parts_.footRows) html += parts_.footRows();
-            html += QStringLiteral("</table>");
-            if (parts_.after) html += parts_.after();
+            html += foot() + QStringLiteral("</table>") + after();
         } else {
             html += QStringLiteral("</table>");
         }
@@ -887,6 +896,8 @@ private:
     };
     std::list<std::pair<int, PageDoc>> pageDocs_;
     ListWork work_;
+    bool tailAsked_ = false;
+    QString foot_, after_;
 };
 
 // Lists this long show their progress from the start.
