@@ -32,6 +32,7 @@
 #include <QTextLayout>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <list>
@@ -925,11 +926,14 @@ ListWork listWork(const Pages& pages) {
 bool countPages(Pages& pages, QWidget* parent, int page) {
     const auto known = [&] { return pages.counted() || (page >= 0 && pages.pagesKnown() > page); };
     if (known()) return true;
-    // Turns short enough that the program answers between them and the bar shows when it should.
+    // Turns short enough that the program answers between them, the first ones ending when the bar
+    // is due, which is when the program first answers.
     constexpr int kTurnMs = 25;
+    QElapsedTimer clock;
+    clock.start();
     JobProgress progress(parent, pages.countSteps(), false);
     while (!known()) {
-        pages.countFor(kTurnMs);
+        pages.countFor(int(std::clamp<qint64>(JobProgress::kShowAfterMs + 1 - clock.elapsed(), 1, kTurnMs)));
         if (!progress.step(pages.stepsCounted(), QStringLiteral("正在分页，已到第 %1 页…").arg(pages.pagesKnown())))
             return false;
     }
