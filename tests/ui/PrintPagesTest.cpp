@@ -533,6 +533,8 @@ TEST_F(PrintPagesTest, ALineTallerThanAPageRunsOnOverThePagesItNeeds) {
         for (int i = 0; i < c.lines; ++i) EXPECT_EQ(codes[i], QString::number(10000000 + i));
         EXPECT_EQ(all.count(QString("商品数：%1").arg(c.lines)), 1);
         EXPECT_GE(count, 3 * c.tall.size());
+        // No page's content runs past its room (where a cut line would lie).
+        EXPECT_LE(report::listWork(*pages).overrun, 0.0);
     }
 }
 
