@@ -1,7 +1,9 @@
 // List prints of a large shop beside a small one: 200,000 goods with a stock row each and a year's
 // sales, against 5,000 goods. Prints, for the goods list (商品信息), the stock list (当前库存查询) and
 // a year's 商品销售排行: the time until the preview's first page is painted, and the whole PDF, each
-// beside its floor (the window's own statement reading the same rows) as a ratio.
+// beside its floor (the window's own statement reading the same rows) as a ratio; and what a user sees of
+// the count of the pages: 最后一页 pressed at once (the longest stall of the event loop beside its whole
+// time) and the longest turn the preview counts while it is shown.
 #include "BenchKit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
@@ -21,6 +23,7 @@
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -154,11 +157,12 @@ void printSampleDocuments() {
 
 struct Figures {
     double firstPage = 0, counted = 0, pdf = 0, floor = 0;
+    bench::Stall last, shown;
     int pages = 0, rows = 0;
 };
 
 // The preview's first page painted (the dialog laid out on its printer and page 1 drawn), the count of
-// every page, and the whole list into a PDF.
+// every page in one go, 最后一页 pressed at once, the count while shown, and the whole list into a PDF.
 Figures measure(const std::function<report::ListParts()>& parts, const std::function<int()>& floor, bool pdf) {
     Figures f;
     QElapsedTimer t;
@@ -170,6 +174,19 @@ Figures measure(const std::function<report::ListParts()>& parts, const std::func
         preview.pages()->countAll();
         f.counted = bench::ms(t);
         f.pages = preview.pages()->pagesKnown();
+    }
+    {
+        PrintPreview preview(report::listPages(parts(), true), QStringLiteral("预览"));
+        preview.show();
+        f.last = bench::measureStall([&] { preview.actLast->trigger(); });
+        if (preview.shownPage() != f.pages - 1) std::printf("最后一页 showed page %d\n", preview.shownPage() + 1);
+    }
+    {
+        PrintPreview preview(report::listPages(parts(), true), QStringLiteral("预览"));
+        preview.show();
+        f.shown = bench::measureStall([&] {
+            while (!preview.pages()->counted()) QApplication::processEvents();
+        });
     }
     if (pdf) {
         QTemporaryDir dir;
@@ -192,7 +209,10 @@ void print(const char* what, const Figures& f) {
     std::printf("\n  %-32s floor (the window's statement, %d rows) %8.1f ms   first page / floor %6.2f", "", f.rows,
                 f.floor, f.firstPage / f.floor);
     if (f.pdf > 0) std::printf("   PDF / floor %8.1f", f.pdf / f.floor);
-    std::printf("\n");
+    std::printf("\n  %-32s 最后一页 at once: longest stall %7.1f ms of %9.1f ms (floor: 200 ms, ratio %5.2f)", "",
+                f.last.longestMs, f.last.wholeMs, f.last.longestMs / 200);
+    std::printf("\n  %-32s counted while shown: longest stall %7.1f ms of %9.1f ms (ratio to 200 ms %5.2f)\n", "",
+                f.shown.longestMs, f.shown.wholeMs, f.shown.longestMs / 200);
 }
 
 // A report's list parts, the way the window's print fills them (Report::preview's list path).
@@ -209,7 +229,8 @@ void run(const char* shop, int goods, int salesPerGoods) {
     buildShop(goods, salesPerGoods);
     std::printf("\n%s: %d goods with a stock row each, %d sale lines over a year (built in %.1f s)\n", shop, goods,
                 goods * salesPerGoods, bench::ms(t) / 1000);
-    const bool pdf = true;
+    // JXC_PRINT_NO_PDF=1: the previews only (a large shop's PDFs take a quarter of an hour).
+    const bool pdf = qEnvironmentVariableIntValue("JXC_PRINT_NO_PDF") == 0;
 
     WindowRegistry::showModal("TF_Spxxgl");
     auto* goodsWindow = WindowRegistry::windowAs<GoodsWindow>("TF_Spxxgl");

@@ -28,7 +28,7 @@ bool JobProgress::step(int done, const QString& label) {
         dialog_->setMinimumDuration(0);
         dialog_->setAutoClose(false);
         dialog_->setAutoReset(false);
-        // Esc rejects the dialog, which hides it without the close event that cancels it.
+        // Esc rejects the dialog, which hides it without the close event that cancels it: the job stops as with 取消.
         QObject::connect(dialog_.get(), &QDialog::rejected, dialog_.get(), &QProgressDialog::cancel);
         dialog_->show();
         shownAt_ = -1;

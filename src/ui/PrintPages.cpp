@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPageRanges>
@@ -33,6 +32,7 @@
 #include <QTextLayout>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <list>
@@ -74,16 +74,20 @@ QString ListParts::wholeHtml() const {
 
 void Pages::paintNumber(QPainter& painter, int page, const QFont& documentFont, int marginInDocument) {
     QPagedPaintDevice* device = device_;
-    const QFont font(documentFont, device);
-    const QFontMetricsF metrics(font);
-    const double numberY = device->height() - marginInDocument * device->logicalDpiY() / sourceDpi() +
-                           metrics.ascent() + 5.0 * device->logicalDpiY() / 72.0;
     const QString number = counted() ? QStringLiteral("第 %1 页  共 %2 页").arg(page + 1).arg(pagesKnown())
                                      : QStringLiteral("第 %1 页  共 … 页").arg(page + 1);
+    // Laid out for the device, as the page's text is: a font given to the painter would be sized for
+    // the painter's own device, and a preview paints on an image of a screen's resolution.
+    QTextLayout layout(number, documentFont, device);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(device->width());
+    layout.endLayout();
+    const double top =
+        device->height() - marginInDocument * device->logicalDpiY() / sourceDpi() + 5.0 * device->logicalDpiY() / 72.0;
     painter.save();
-    painter.setFont(font);
     painter.setPen(Qt::black);
-    painter.drawText(QPointF((device->width() - metrics.horizontalAdvance(number)) / 2, numberY), number);
+    layout.draw(&painter, QPointF((device->width() - line.naturalTextWidth()) / 2, top));
     painter.restore();
 }
 
@@ -353,6 +357,8 @@ public:
     bool counted() const override { return counted_; }
 
     bool countFor(int ms) override { return countSome(ms, std::numeric_limits<int>::max()); }
+    int countSteps() const override { return std::max(1, parts_.lines); }
+    int stepsCounted() const override { return counted_ ? countSteps() : measured_; }
 
     // Counts on for about `ms` milliseconds, or until `pages` pages are known.
     bool countSome(int ms, int pages) {
@@ -364,13 +370,17 @@ public:
             if (int(starts_.size()) > pages) return false;
             const double height = measureLine(measured_);
             ++work_.linesMeasured;
-            if (y_ + height > limit_ + 0.01 && linesOnPage_ > 0) {
+            if (y_ + height <= limit_ + 0.01) {
+                y_ += height;
+            } else if (linesOnPage_ > 0 && nextTop_ + height <= limit_ + 0.01) {
                 starts_.push_back(measured_);
                 ends_.push_back(y_);
-                y_ = nextTop_;
+                groupOf_.push_back(int(starts_.size()) - 1);
+                y_ = nextTop_ + height;
                 linesOnPage_ = 0;
+            } else {
+                splitLine(measured_);
             }
-            y_ += height;
             ++linesOnPage_;
             ++measured_;
             if (++step % 64 == 0 && timer.elapsed() >= ms) return false;
@@ -385,13 +395,33 @@ public:
     void paintPage(QPainter& painter, int page) override {
         countUntil(page);
         QTextDocument& doc = pageDocument(page);
-        drawDocumentPage(painter, doc, 0, device_->height());
+        drawDocumentPage(painter, doc, (page - groupFirst(page)) * device_->height(), device_->height());
         paintNumber(painter, page, font_, margin_);
     }
 
     QString pageText(int page) override {
         countUntil(page);
-        return pageDocument(page).toPlainText();
+        QTextDocument& doc = pageDocument(page);
+        if (groupLast(page) == groupFirst(page)) return doc.toPlainText();
+        // The text lines that lie on this page of the pages laid out together.
+        const double top = (page - groupFirst(page)) * device_->height(), bottom = top + device_->height();
+        QString text;
+        QAbstractTextDocumentLayout* layout = doc.documentLayout();
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            const QTextLayout* laid = b.layout();
+            if (!laid) continue;
+            const double origin = layout->blockBoundingRect(b).top() - laid->boundingRect().top();
+            bool any = false;
+            for (int k = 0; k < laid->lineCount(); ++k) {
+                const QTextLine line = laid->lineAt(k);
+                const double y = origin + line.y();
+                if (y < top || y >= bottom) continue;
+                text += b.text().mid(line.textStart(), line.textLength());
+                any = true;
+            }
+            if (any) text += QLatin1Char('\n');
+        }
+        return text;
     }
 
     const ListWork& work() const { return work_; }
@@ -419,11 +449,53 @@ private:
     };
 
     void countUntil(int page) {
-        while (!counted_ && pagesKnown() <= page) countSome(200, page + 1);
+        // A page of a line split across pages is laid out with every page the line runs over.
+        const auto open = [&] { return pagesKnown() <= page || groupOf_.back() == groupOf_[size_t(page)]; };
+        while (!counted_ && open()) countSome(200, std::max(page + 1, int(starts_.size())));
+    }
+
+    // The first and the last of the pages laid out with page `page` as one document.
+    int groupFirst(int page) const { return size_t(page) < groupOf_.size() ? groupOf_[size_t(page)] : page; }
+    int groupLast(int page) const {
+        const int first = groupFirst(page);
+        int last = page;
+        while (size_t(last) + 1 < groupOf_.size() && groupOf_[size_t(last) + 1] == first) ++last;
+        return last;
+    }
+
+    // Line `i` fits on no page where it starts: it starts where it is and runs over the pages it needs,
+    // broken between its text lines as a document lays it out on pages; the lines after it go under it.
+    void splitLine(int i) {
+        const int first = groupOf_.back();
+        QTextDocument doc;
+        QString html = first == 0 ? parts_.before : prologue_;
+        html += parts_.tableTag;
+        if (first == 0) html += parts_.headRows;
+        for (int k = starts_[size_t(first)]; k <= i; ++k) html += parts_.line(k);
+        work_.linesLaidOut += i + 1 - starts_[size_t(first)];
+        setUp(doc, html + QStringLiteral("</table>"), true);
+        QTextTable* table = nthTable(doc, first == 0 ? tablesBefore_ : 0);
+        const double pageHeight = device_->height();
+        double bottom = 0;
+        if (table) {
+            constrain(table);
+            QAbstractTextDocumentLayout* layout = doc.documentLayout();
+            layout->documentSize();
+            for (const QTextTableCell& cell : cellsOfRow(table, table->rows() - 1))
+                bottom = std::max(bottom, layout->blockBoundingRect(cell.lastCursorPosition().block()).bottom());
+        }
+        const int lastPage = first + std::max(0, int(bottom / pageHeight));
+        while (int(starts_.size()) <= lastPage) {
+            ends_.push_back(limit_);
+            starts_.push_back(i);
+            groupOf_.push_back(first);
+        }
+        y_ = bottom - (lastPage - first) * pageHeight + shapeOf(parts_.line(i)).above;
     }
 
     void restartCount() {
         starts_.assign(1, 0);
+        groupOf_.assign(1, 0);
         ends_.clear();
         measured_ = 0;
         linesOnPage_ = 0;
@@ -432,23 +504,36 @@ private:
         tailAlone_ = false;
     }
 
+    // The totals and what follows the table, asked for once: a total goes through every line.
+    const QString& foot() {
+        if (!tailAsked_) {
+            foot_ = parts_.footRows ? parts_.footRows() : QString();
+            after_ = parts_.after ? parts_.after() : QString();
+            tailAsked_ = true;
+        }
+        return foot_;
+    }
+    const QString& after() {
+        foot();
+        return after_;
+    }
+
     // The list's first lines as they print, which decide the columns and the page's orientation.
-    QString sampleHtml() const {
+    QString sampleHtml() {
         QString html = parts_.before + parts_.tableTag + parts_.headRows;
         const int n = std::min(parts_.lines, kSampleLines);
         for (int i = 0; i < n; ++i) html += parts_.line(i);
-        if (parts_.footRows) html += parts_.footRows();
-        html += QStringLiteral("</table>");
-        if (parts_.after) html += parts_.after();
+        html += foot() + QStringLiteral("</table>") + after();
         return html;
     }
 
-    void setUp(QTextDocument& doc, const QString& html) {
+    // `paged`: on the device's pages (a line split across pages); else on one tall page: the page's
+    // lines were counted to fit, and none may move off it.
+    void setUp(QTextDocument& doc, const QString& html, bool paged = false) {
         if (fitWide_) doc.setDefaultFont(font_);
         doc.setHtml(html);
         layOutPages(doc, device_);
-        // One tall page: the page's lines were counted to fit, and none may move off it.
-        doc.setPageSize(QSizeF(device_->width(), 1e9));
+        if (!paged) doc.setPageSize(QSizeF(device_->width(), 1e9));
     }
 
     void constrain(QTextTable* table) {
@@ -700,8 +785,7 @@ private:
         const double lastHeight = measureLine(parts_.lines - 1);
         const LineShape& shape = shapeOf(last);
         QTextDocument doc;
-        setUp(doc, prologue_ + parts_.tableTag + last + (parts_.footRows ? parts_.footRows() : QString()) +
-                       QStringLiteral("</table>") + (parts_.after ? parts_.after() : QString()));
+        setUp(doc, prologue_ + parts_.tableTag + last + foot() + QStringLiteral("</table>") + after());
         ++work_.linesLaidOut;
         QTextTable* table = nthTable(doc, 0);
         if (!table) return 0;
@@ -718,36 +802,38 @@ private:
         return std::max(0.0, bottom - lineBottom);
     }
 
-    QString pageHtml(int page) {
+    // The document of pages `page` to `lastPage` (more than one: a line split across pages).
+    QString pageHtml(int page, int lastPage) {
         const int pages = pagesKnown();
-        const bool last = counted_ && page == pages - 1;
-        const bool tailOnly = last && tailAlone_;
+        const bool last = counted_ && lastPage == pages - 1;
+        const bool tailOnly = last && tailAlone_ && page == lastPage;
         const int from = tailOnly ? parts_.lines : starts_[size_t(page)];
-        const int to = page + 1 < int(starts_.size()) ? starts_[size_t(page) + 1] : parts_.lines;
+        const int to = lastPage + 1 < int(starts_.size()) ? starts_[size_t(lastPage) + 1] : parts_.lines;
         QString html = page == 0 ? parts_.before : prologue_;
         html += parts_.tableTag;
         if (page == 0) html += parts_.headRows;
         for (int i = from; i < to; ++i) html += parts_.line(i);
         work_.linesLaidOut += to - from;
         if (last) {
-            if (parts_.footRows) html += parts_.footRows();
-            html += QStringLiteral("</table>");
-            if (parts_.after) html += parts_.after();
+            html += foot() + QStringLiteral("</table>") + after();
         } else {
             html += QStringLiteral("</table>");
         }
         return html;
     }
 
+    // The document page `page` is painted from (with the pages laid out with it).
     QTextDocument& pageDocument(int page) {
+        page = groupFirst(page);
         for (auto it = pageDocs_.begin(); it != pageDocs_.end(); ++it)
             if (it->first == page && it->second.counted == counted_) return *it->second.doc;
+        const int lastPage = groupLast(page);
         auto doc = std::make_unique<QTextDocument>();
-        setUp(*doc, pageHtml(page));
+        setUp(*doc, pageHtml(page, lastPage), lastPage > page);
         QTextTable* table = nthTable(*doc, page == 0 ? tablesBefore_ : 0);
         constrain(table);
         doc->documentLayout()->documentSize();
-        checkPlacement(*doc, table, page);
+        if (lastPage == page) checkPlacement(*doc, table, page);
         pageDocs_.emplace_front(page, PageDoc{std::move(doc), counted_});
         while (pageDocs_.size() > 4) pageDocs_.pop_back();
         return *pageDocs_.front().second.doc;
@@ -797,6 +883,7 @@ private:
     ParsedLine parsed_;
 
     std::vector<int> starts_{0};
+    std::vector<int> groupOf_{0};  // the first of the pages laid out with each page (see splitLine)
     std::vector<double> ends_;  // where each page's last line ends, as counted
     int measured_ = 0;
     int linesOnPage_ = 0;
@@ -810,6 +897,8 @@ private:
     };
     std::list<std::pair<int, PageDoc>> pageDocs_;
     ListWork work_;
+    bool tailAsked_ = false;
+    QString foot_, after_;
 };
 
 // Lists this long show their progress from the start.
@@ -834,13 +923,27 @@ ListWork listWork(const Pages& pages) {
     return list ? list->work() : ListWork{};
 }
 
+bool countPages(Pages& pages, QWidget* parent, int page) {
+    const auto known = [&] { return pages.counted() || (page >= 0 && pages.pagesKnown() > page); };
+    if (known()) return true;
+    // Turns short enough that the program answers between them, the first ones ending when the bar
+    // is due, which is when the program first answers.
+    constexpr int kTurnMs = 25;
+    QElapsedTimer clock;
+    clock.start();
+    JobProgress progress(parent, pages.countSteps(), false);
+    while (!known()) {
+        pages.countFor(int(std::clamp<qint64>(JobProgress::kShowAfterMs + 1 - clock.elapsed(), 1, kTurnMs)));
+        if (!progress.step(pages.stepsCounted(), QStringLiteral("正在分页，已到第 %1 页…").arg(pages.pagesKnown())))
+            return false;
+    }
+    return true;
+}
+
 bool paintAllPages(Pages& pages, QWidget* parent) {
     QPagedPaintDevice* device = pages.device();
     // Counting first: every page carries the number of pages.
-    JobProgress progress(parent, 0, false);
-    while (!pages.countFor(100)) {
-        if (!progress.step(0, QStringLiteral("正在分页，已到第 %1 页…").arg(pages.pagesKnown()))) return false;
-    }
+    if (!countPages(pages, parent)) return false;
     const int count = pages.pagesKnown();
     const QPageRanges ranges = device->pageRanges();
     QList<int> chosen;

@@ -7,7 +7,8 @@
 // once, from the heading, the first lines and the totals laid out as they print; each line's height
 // is measured from its cells' text in those widths (font metrics, and a line layout only for a cell
 // that may wrap), which counts the pages; and each page is laid out and painted on its own, with
-// exactly the lines counted on it. A line that does not fit whole goes whole onto the next page.
+// exactly the lines counted on it. A line that does not fit whole goes whole onto the next page; a line
+// that fits on no page starts where it is and runs on over the pages it needs.
 
 #include <QString>
 #include <functional>
@@ -57,6 +58,10 @@ public:
         countAll();
         return pagesKnown();
     }
+    // How far the count has gone, in steps (a list's lines), for a progress: `stepsCounted()` reaches
+    // `countSteps()` once every page is known.
+    virtual int countSteps() const { return 1; }
+    virtual int stepsCounted() const { return counted() ? 1 : 0; }
     // Paints page `page` (from 0) with "第 N 页 共 M 页" under it, in the device's coordinates of
     // the device laid out on (the painter may scale them, as a preview's does). A page not yet
     // counted is counted first; while the count is not known, the number reads "共 … 页".
@@ -99,6 +104,9 @@ bool printPages(Pages& pages, int copies, const QString& title);
 bool printOn(Pages& pages, QPrinter& printer, int copies);
 // The pages into a PDF at `path`: the whole file, or none when it fails or is cancelled.
 bool pagesToPdf(Pages& pages, const QString& path, QString* error);
+// Counts the pages until page `page` (from 0) is known, or all of them when `page` is negative, in
+// short turns with a progress and 取消 once it runs a moment; false when cancelled (what was counted stays).
+bool countPages(Pages& pages, QWidget* parent, int page = -1);
 // Paints every page of `pages` (in the device's page range, when it has one) on the device laid out
 // on. A long job shows a progress with 取消; false when cancelled (the caller drops what was written).
 bool paintAllPages(Pages& pages, QWidget* parent);

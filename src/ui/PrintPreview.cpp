@@ -92,8 +92,7 @@ PrintPreview::PrintPreview(std::unique_ptr<report::Pages> pages, const QString& 
     bar->addWidget(pageCount);
     actNext = tool("go-next", QStringLiteral("下一页"), [this] { showPage(page_ + 1); });
     actLast = tool("go-last", QStringLiteral("最后一页"), [this] {
-        pages_->countAll();
-        showPage(pages_->pagesKnown() - 1);
+        if (countTo(-1)) showPage(pages_->pagesKnown() - 1);
     });
     bar->addSeparator();
     actZoomOut = tool("zoom-out", QStringLiteral("缩小"), [this] { zoomBy(1 / 1.25); });
@@ -161,10 +160,21 @@ void PrintPreview::updateTools() {
     actLast->setEnabled(!counted || page_ + 1 < known);
 }
 
+bool PrintPreview::countTo(int page) {
+    if (pages_->counted() || (page >= 0 && pages_->pagesKnown() > page)) return true;
+    // The count goes on here, with its progress; the turns of the count while shown wait meanwhile.
+    counter_->stop();
+    const bool done = report::countPages(*pages_, this, page);
+    if (!pages_->counted()) counter_->start();
+    updateTools();
+    return done;
+}
+
 void PrintPreview::showPage(int page) {
     if (page < 0) return;
     if (pages_->counted() && page >= pages_->pagesKnown()) return;
-    while (!pages_->counted() && pages_->pagesKnown() <= page) pages_->countFor(100);
+    // Stopped, the preview stays on the page it shows.
+    if (!countTo(page)) return;
     if (page >= pages_->pagesKnown()) return;
     page_ = page;
     render();

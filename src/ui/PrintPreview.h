@@ -60,6 +60,8 @@ protected:
 private:
     enum class Fit { Width, Page, None };
     void countOn();
+    // Counts until page `page` is known (all pages when negative) with a progress; false when stopped.
+    bool countTo(int page);
     void updateTools();
     void render();
     void zoomBy(double factor);

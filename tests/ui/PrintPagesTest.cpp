@@ -20,6 +20,9 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSpinBox>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 
 using namespace jxc;
@@ -77,6 +80,54 @@ QStringList textLines(const QString& text) {
     }
     return lines;
 }
+
+// The runs of rows between `from` and `to` of `image` that hold ink, as [first, last] pairs.
+QVector<QPair<int, int>> inkRuns(const QImage& image, int from, int to) {
+    QVector<QPair<int, int>> runs;
+    bool inRun = false;
+    for (int y = std::max(0, from); y < std::min(image.height(), to); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x) ink = qGray(image.pixel(x, y)) < 160;
+        if (ink && !inRun) runs.append({y, y});
+        if (ink) runs.last().second = y;
+        inRun = ink;
+    }
+    return runs;
+}
+
+// The height of the page number's type against the body's, on a painted page: a paragraph of the
+// list's type at the page's top, the number alone in the page's bottom fifth.
+double numberToBodyHeight(const QImage& page) {
+    const auto top = inkRuns(page, 0, page.height() / 2);
+    const auto bottom = inkRuns(page, page.height() * 4 / 5, page.height());
+    if (top.isEmpty() || bottom.size() != 1) return 0;
+    return double(bottom[0].second - bottom[0].first + 1) / (top[0].second - top[0].first + 1);
+}
+
+// Watches the progress boxes shown while a job runs: the most it showed, its end, its 取消; `act`
+// may press on it.
+struct ProgressWatch {
+    bool shown = false;
+    int maximum = 0, value = -1;
+    QString button;
+    std::function<void(QProgressDialog*)> act;
+    QTimer timer;
+    ProgressWatch() {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(w);
+                if (!progress || !progress->isVisible()) continue;
+                shown = true;
+                maximum = progress->maximum();
+                value = std::max(value, progress->value());
+                for (QPushButton* b : progress->findChildren<QPushButton*>()) button = b->text();
+                if (act) act(progress);
+            }
+        });
+        timer.start();
+    }
+};
 
 class PrintPagesTest : public test::WindowTest {};
 
@@ -315,6 +366,176 @@ TEST_F(PrintPagesTest, ThePreviewShowsTheFirstPageAndCountsWhileShown) {
     EXPECT_EQ(preview.shownPage(), 0);
     test::saveScreenshotsLightAndDark(&preview, "printpreview_list");
     preview.hide();
+}
+
+// 最后一页 before the pages are counted counts them with a progress that reaches its end, then shows
+// the last page; stopped by 取消 or Esc, the preview stays on the page it showed, and counts on.
+TEST_F(PrintPagesTest, TheLastPageCountsWithAProgressThatCanBeStopped) {
+    // Lines slow enough to make the count a job of seconds.
+    const auto slowList = [] {
+        report::ListParts parts = goodsList(20000);
+        const auto line = parts.line;
+        parts.line = [line](int i) {
+            QThread::usleep(60);
+            return line(i);
+        };
+        return parts;
+    };
+    {
+        PrintPreview preview(report::listPages(slowList(), true), "商品列表");
+        preview.show();
+        ProgressWatch watch;
+        preview.actLast->trigger();
+        ASSERT_TRUE(preview.pages()->counted());
+        EXPECT_TRUE(watch.shown);
+        EXPECT_EQ(watch.button, "取消");
+        EXPECT_EQ(watch.maximum, 20000);
+        EXPECT_EQ(watch.value, watch.maximum);
+        const int count = preview.pages()->pagesKnown();
+        EXPECT_EQ(preview.shownPage(), count - 1);
+        EXPECT_EQ(preview.pageBox->value(), count);
+        EXPECT_TRUE(preview.pages()->pageText(count - 1).contains("商品数：20000"));
+        preview.hide();
+    }
+    struct Stop {
+        const char* how;
+        std::function<void(QProgressDialog*)> press;
+    };
+    for (const Stop& stop : {Stop{"取消",
+                                  [](QProgressDialog* p) {
+                                      for (QPushButton* b : p->findChildren<QPushButton*>())
+                                          if (b->text() == "取消") b->click();
+                                  }},
+                             Stop{"Esc", [](QProgressDialog* p) { QTest::keyClick(p, Qt::Key_Escape); }}}) {
+        SCOPED_TRACE(stop.how);
+        PrintPreview preview(report::listPages(slowList(), true), "商品列表");
+        preview.show();
+        preview.actNext->trigger();
+        preview.actNext->trigger();
+        ASSERT_EQ(preview.shownPage(), 2);
+        const QImage before = preview.shownImage();
+        ProgressWatch watch;
+        watch.act = stop.press;
+        preview.actLast->trigger();
+        EXPECT_TRUE(watch.shown);
+        EXPECT_FALSE(preview.pages()->counted());
+        EXPECT_EQ(preview.shownPage(), 2);
+        EXPECT_EQ(preview.pageBox->value(), 3);
+        EXPECT_EQ(preview.shownImage(), before);
+        // The count goes on while the page is shown.
+        const int known = preview.pages()->pagesKnown();
+        for (int i = 0; i < 50 && preview.pages()->pagesKnown() == known; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_GT(preview.pages()->pagesKnown(), known);
+        preview.hide();
+    }
+}
+
+// "第 N 页  共 M 页" is set in the list's type on every page, whatever paints it: the preview at its
+// zooms (an image of the screen's resolution, the page laid out for the printer's), and a page painted
+// on a device of the layout's own resolution, as a PDF or paper gets it.
+TEST_F(PrintPagesTest, ThePageNumberIsAsLargeAsTheBodyText) {
+    const auto list = [] {
+        report::ListParts parts = goodsList(3);
+        parts.before = "<html><body><p>第页共页第页共页</p>";
+        return parts;
+    };
+    {
+        PrintPreview preview(report::listPages(list(), true), "商品列表");
+        preview.resize(1000, 720);
+        preview.show();
+        QApplication::processEvents();
+        struct Zoom {
+            const char* name;
+            QAction* action;
+        };
+        for (const Zoom& z : {Zoom{"适合宽度", preview.actFitWidth}, Zoom{"放大", preview.actZoomIn},
+                              Zoom{"放大", preview.actZoomIn}, Zoom{"整页", preview.actFitPage}}) {
+            SCOPED_TRACE(z.name);
+            z.action->trigger();
+            const QImage page = preview.shownImage();
+            const double ratio = numberToBodyHeight(page);
+            EXPECT_GT(ratio, 0.7) << "page " << page.width() << " x " << page.height();
+            EXPECT_LT(ratio, 1.4);
+        }
+        preview.hide();
+    }
+    PdfPage pdf;
+    pdf.writer->setResolution(150);
+    auto pages = report::listPages(list(), true);
+    pages->layOutOn(pdf.writer.get());
+    QImage page(pdf.writer->width(), pdf.writer->height(), QImage::Format_ARGB32_Premultiplied);
+    page.setDotsPerMeterX(pdf.writer->logicalDpiX() * 10000 / 254);
+    page.setDotsPerMeterY(pdf.writer->logicalDpiY() * 10000 / 254);
+    page.fill(Qt::white);
+    {
+        QPainter p(&page);
+        pages->paintPage(p, 0);
+    }
+    const double ratio = numberToBodyHeight(page);
+    EXPECT_GT(ratio, 0.7);
+    EXPECT_LT(ratio, 1.4);
+}
+
+// A line taller than a page (a note of 12,000 characters) is not cut at the page's foot: it runs on over
+// the pages it needs, every character printed once, and the lines around it print as before; as the
+// list's first line, in its middle and as its last, before the totals.
+TEST_F(PrintPagesTest, ALineTallerThanAPageRunsOnOverThePagesItNeeds) {
+    QString note;
+    for (int k = 0; note.size() < 12000; ++k) note += QString("备注第%1段说明文字，").arg(k);
+    struct Case {
+        const char* name;
+        int lines;
+        QList<int> tall;
+    };
+    for (const Case& c : {Case{"first", 30, {0}}, Case{"middle", 120, {50}}, Case{"last", 40, {39}},
+                          Case{"two in turn", 60, {20, 21}}}) {
+        SCOPED_TRACE(c.name);
+        report::ListParts parts = goodsList(c.lines);
+        const auto line = parts.line;
+        parts.line = [line, tall = c.tall, note](int i) {
+            const QString html = line(i);
+            if (!tall.contains(i)) return html;
+            // In the last column, so that the note's text runs on unbroken from page to page.
+            return QString(html).replace(QRegularExpression("<td align=\"right\">[^<]*</td></tr>"),
+                                         QString("<td>%1</td></tr>").arg(note.toHtmlEscaped()));
+        };
+        auto pages = report::listPages(parts, true);
+        const QString pdf = home() + "/tall.pdf";
+        QString error;
+        ASSERT_TRUE(report::pagesToPdf(*pages, pdf, &error)) << error.toStdString();
+        const int count = pages->pagesKnown();
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromLatin1(f.readAll()).count(QRegularExpression("/Type /Page\\b")), count);
+        PdfPage page;
+        pages->layOutOn(page.writer.get());
+        ASSERT_EQ(pages->pageCount(), count);
+        QString all;
+        QStringList codes;
+        for (int p = 0; p < count; ++p) {
+            const QString text = pages->pageText(p);
+            all += text;
+            for (const QString& l : textLines(text))
+                if (QRegularExpression("^1000\\d{4}$").match(l).hasMatch()) codes << l;
+        }
+        all.remove(QRegularExpression("\\s"));
+        EXPECT_EQ(all.count(note), c.tall.size());
+        for (int k = 0, from = 0; from < note.size(); ++k) {
+            const QString piece = QString("备注第%1段说明文字，").arg(k);
+            from += piece.size();
+            if (all.count(piece) != c.tall.size()) {
+                ADD_FAILURE() << "printed " << all.count(piece) << " times: " << piece.toStdString();
+                break;
+            }
+        }
+        ASSERT_EQ(codes.size(), c.lines);
+        for (int i = 0; i < c.lines; ++i) EXPECT_EQ(codes[i], QString::number(10000000 + i));
+        EXPECT_EQ(all.count(QString("商品数：%1").arg(c.lines)), 1);
+        EXPECT_GE(count, 3 * c.tall.size());
+        // No page's content runs past its room (where a cut line would lie).
+        EXPECT_LE(report::listWork(*pages).overrun, 0.0);
+    }
 }
 
 }  // namespace
