@@ -311,7 +311,7 @@ std::vector<const char*> seriesOf(std::initializer_list<std::pair<const char*, c
 // receipt without discount or advance, each statement prepared once.
 struct FloorReceipt {
     FloorCommon c;
-    Stmt header, supplier, costs, lastPurchase, firstRows, stock, newStock, goods, staff;
+    Stmt header, supplier, costs, lastPurchase, firstRows, stock, newStock, goods, lastSupplier, staff;
     explicit FloorReceipt(sqlite3* d)
         : c(d, false, kReceiptUsed, seriesOf({{"jxc_jhd", "j_sn"}, {"jxc_shdj", "gl_djh"}, {"jxc_draft", "dr_djh"}})),
           header(d,
@@ -339,8 +339,12 @@ struct FloorReceipt {
           newStock(d, "insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_cbly,kc_ydcs) values (?,?,0,?,?,?,1)"),
           goods(d, "update jxc_goods set g_pjjj=" +
                        utf8(posting::movingAverageSql(QStringLiteral("g_kc"), QStringLiteral("g_pjjj"))) +
-                       ",g_pjly=?,g_kc=round(coalesce(g_kc,0)+?,4),g_cgpl=coalesce(g_cgpl,0)+1,g_scjj=?,ghs_sn=? "
+                       ",g_pjly=?,g_kc=round(coalesce(g_kc,0)+?,4),g_cgpl=coalesce(g_cgpl,0)+1,g_scjj=? "
                        "where g_sn=?"),
+          // The supplier written only where it changes.
+          lastSupplier(d,
+                       "update jxc_goods set ghs_sn=? where g_sn in (select g_sn from jxc_goodslist where "
+                       "gl_djh=? and g_sn<>'00000000') and ghs_sn is not ? collate binary"),
           staff(d, "update jxc_user set u_cgpl=coalesce(u_cgpl,0)+1 where u_sn=?") {}
 
     void post(const FloorHeader& h) {
@@ -372,8 +376,9 @@ struct FloorReceipt {
             const QVariantList average = posting::movingAverageParams(l.quantity, l.amount, l.price);
             if (stock(average)(source)(l.quantity)(l.goodsSn)(h.warehouseSn).run() == 0)
                 newStock(round4(l.quantity))(price)(l.goodsSn)(h.warehouseSn)(source).run();
-            goods(average)(source)(l.quantity)(price)(h.partnerSn)(l.goodsSn).run();
+            goods(average)(source)(l.quantity)(price)(l.goodsSn).run();
         }
+        lastSupplier(h.partnerSn)(h.number)(h.partnerSn).run();
         staff(h.staffSn).run();
         c.close(h, id, utf8(QStringLiteral("增加进货单%1，共%2种商品").arg(QString::fromStdString(h.number)).arg(ls.size())));
         exec(c.db, "COMMIT");

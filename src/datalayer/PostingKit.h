@@ -117,11 +117,14 @@ struct GoodsMove {
     int purchaseCount = 0;  // added to g_cgpl
     int salesCount = 0;     // added to g_xspl
     std::optional<double> lastPurchasePrice;  // g_scjj
-    QString supplierSn;     // ghs_sn, when not empty
     qint64 averageSource = 0;  // g_pjly, with a moving average: the receipt's first ledger row of the goods
 };
 // Returns the number of goods rows changed (0 when the goods does not exist).
 int moveGoods(const GoodsMove& move);
+// The goods of the purchase document `number` (its ledger rows, the discount goods left out) take
+// its supplier as their last one. Only a goods whose supplier changes is written: the supplier is
+// held by the goods pickers' indexes, which a write of the same value would rewrite as well.
+void setLastSupplier(const QString& number, const QString& supplierSn);
 
 // A receipt's deletion gives the stock row of the goods in the warehouse, or the goods, back the
 // cost it found and what had set that cost (`source`: an id, 0, or null where nothing said).

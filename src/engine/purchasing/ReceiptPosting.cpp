@@ -98,10 +98,10 @@ void book(Booking& b) {
         m.unitPrice = l.price;
         m.purchaseCount = 1;
         m.lastPurchasePrice = l.price;
-        m.supplierSn = b.partnerSn;
         m.averageSource = s.costSource;
         posting::moveGoods(m);
     }
+    posting::setLastSupplier(b.number, b.partnerSn);
 }
 
 ReceiptResult resultOf(const Booking& b) {
