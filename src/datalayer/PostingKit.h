@@ -117,14 +117,13 @@ struct GoodsMove {
     int purchaseCount = 0;  // added to g_cgpl
     int salesCount = 0;     // added to g_xspl
     std::optional<double> lastPurchasePrice;  // g_scjj
+    // ghs_sn, when not empty: given only where it changes, since the supplier is held by the goods
+    // pickers' indexes, which a write of the same value would rewrite as well.
+    QString supplierSn;
     qint64 averageSource = 0;  // g_pjly, with a moving average: the receipt's first ledger row of the goods
 };
 // Returns the number of goods rows changed (0 when the goods does not exist).
 int moveGoods(const GoodsMove& move);
-// The goods of the purchase document `number` (its ledger rows, the discount goods left out) take
-// its supplier as their last one. Only a goods whose supplier changes is written: the supplier is
-// held by the goods pickers' indexes, which a write of the same value would rewrite as well.
-void setLastSupplier(const QString& number, const QString& supplierSn);
 
 // A receipt's deletion gives the stock row of the goods in the warehouse, or the goods, back the
 // cost it found and what had set that cost (`source`: an id, 0, or null where nothing said).
@@ -227,6 +226,7 @@ void moveDraftsOffNumber(const QString& number, const QString& keepOperator = QS
 struct GoodsFacts {
     QString name, shortCode, unit, model, colour;  // g_name, g_jm, dw_name, gg_name, color_name
     double presetPrice = 0;                        // g_jj
+    QString supplierSn;                            // ghs_sn
 };
 // The facts of each code, read inside the posting's transaction. A goods that no longer exists
 // is refused ("商品…已不存在，请删除该商品后再保存！"); the discount goods may be missing and then

@@ -137,12 +137,13 @@ TEST_F(PostingKit, GoodsTotalsAndPrices) {
     m.unitPrice = 100;
     m.purchaseCount = 1;
     m.lastPurchasePrice = 100;
+    m.supplierSn = "100002";
     EXPECT_EQ(moveGoods(m), 1);
     EXPECT_EQ(goods("g_kc"), "15");
     EXPECT_EQ(goods("g_pjjj"), "93.33");
     EXPECT_EQ(goods("g_scjj"), "100");
     EXPECT_EQ(goods("g_cgpl"), "1");
-    EXPECT_EQ(goods("ghs_sn"), "100001");  // a document sets its supplier once, by setLastSupplier
+    EXPECT_EQ(goods("ghs_sn"), "100002");
 
     // A sale: total down, sales counter up, prices and supplier untouched.
     GoodsMove sale;
@@ -154,7 +155,7 @@ TEST_F(PostingKit, GoodsTotalsAndPrices) {
     EXPECT_EQ(goods("g_xspl"), "1");
     EXPECT_EQ(goods("g_pjjj"), "93.33");
     EXPECT_EQ(goods("g_scjj"), "100");
-    EXPECT_EQ(goods("ghs_sn"), "100001");
+    EXPECT_EQ(goods("ghs_sn"), "100002");
 
     sale.goodsSn = "nope";
     EXPECT_EQ(moveGoods(sale), 0);

@@ -169,9 +169,10 @@ PurchaseReturnResult postPurchaseReturn(DocumentDraft& draft, const PurchaseRetu
         m.quantity = -l.quantity;
         m.purchaseCount = 1;
         m.lastPurchasePrice = l.price;
+        // Each goods' supplier as the posting read it: written only where it changes.
+        if (b.goods.value(l.goodsSn).supplierSn != b.partnerSn) m.supplierSn = b.partnerSn;
         posting::moveGoods(m);
     }
-    posting::setLastSupplier(b.number, b.partnerSn);
     addMovementRows(b, posting::Movement::PurchaseReturn);
     const int goodsLines = goodsLineCount(b.lines);
     writeLog(QStringLiteral("增加采购退货单%1，共%2种商品").arg(b.number).arg(goodsLines));

@@ -98,10 +98,11 @@ void book(Booking& b) {
         m.unitPrice = l.price;
         m.purchaseCount = 1;
         m.lastPurchasePrice = l.price;
+        // Each goods' supplier as the posting read it: written only where it changes.
+        if (b.goods.value(l.goodsSn).supplierSn != b.partnerSn) m.supplierSn = b.partnerSn;
         m.averageSource = s.costSource;
         posting::moveGoods(m);
     }
-    posting::setLastSupplier(b.number, b.partnerSn);
 }
 
 ReceiptResult resultOf(const Booking& b) {
