@@ -163,7 +163,7 @@ std::string utf8(const QString& s) { return s.toStdString(); }
 
 // A document line with what the posting copies of its goods.
 struct FloorLine {
-    std::string goodsSn, operatorName, serials, name, shortCode, unit, model, colour;
+    std::string goodsSn, operatorName, serials, name, shortCode, unit, model, colour, supplier;
     double price = 0, quantity = 0, amount = 0, presetPrice = 0;
 };
 
@@ -190,10 +190,11 @@ struct FloorCommon {
           warehouseName(d, "select ck_name from jxc_ckxx where ck_sn=? order by id limit 1"),
           staffName(d, "select u_name from jxc_user where u_sn=? order by id limit 1"),
           account(d, "select 1 from jxc_yhzh where yh_name=? limit 1"),
-          day(d, sale ? "update jxc_tempyyfx set yy_xssl=round(coalesce(yy_xssl,0)+?,4),yy_xsje=round(coalesce(yy_xsje,0)"
-                        "+?,4),yy_xscb=round(coalesce(yy_xscb,0)+?,4),yy_xslr=round(coalesce(yy_xslr,0)+?,4) where yy_rq=?"
-                      : "update jxc_tempyyfx set yy_cgsl=round(coalesce(yy_cgsl,0)+?,4),yy_cgje=round(coalesce(yy_cgje,0)"
-                        "+?,4) where yy_rq=?"),
+          day(d,
+              sale ? "update jxc_tempyyfx set yy_xssl=round(coalesce(yy_xssl,0)+?,4),yy_xsje=round(coalesce(yy_xsje,0)"
+                     "+?,4),yy_xscb=round(coalesce(yy_xscb,0)+?,4),yy_xslr=round(coalesce(yy_xslr,0)+?,4) where yy_rq=?"
+                   : "update jxc_tempyyfx set yy_cgsl=round(coalesce(yy_cgsl,0)+?,4),yy_cgje=round(coalesce(yy_cgje,0)"
+                     "+?,4) where yy_rq=?"),
           dayExists(d, "select yy_rq from jxc_tempyyfx where yy_rq=? limit 1"),
           monthExists(d, "select js_rq from jxc_kcjs where js_rq=? limit 1"),
           month(d, sale ? "update jxc_kcjs set js_sl=round(coalesce(js_sl,0)-?,4),js_zje=round(coalesce(js_zje,0)-?,4),"
@@ -203,12 +204,14 @@ struct FloorCommon {
                         : "update jxc_kcjs set js_sl=round(coalesce(js_sl,0)+?,4),js_zje=round(coalesce(js_zje,0)+?,4),"
                           "js_cgsl=round(coalesce(js_cgsl,0)+?,4),js_cgje=round(coalesce(js_cgje,0)+?,4) "
                           "where js_rq=? and ck_sn=?"),
-          cash(d, "insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,u_name,ghs_name,ghs_sn,ck_name,xj_kmmc,xj_note,"
-                  "a_name) values (?,?,?,?,?,?,?,?,?,?,?)"),
+          cash(d,
+               "insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,u_name,ghs_name,ghs_sn,ck_name,xj_kmmc,xj_note,"
+               "a_name) values (?,?,?,?,?,?,?,?,?,?,?)"),
           bank(d, "update jxc_yhzh set yh_zje=round(coalesce(yh_zje,0)+?,4) where yh_name=?"),
-          ledger(d, "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,"
-                    "gl_lr,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,g_xlh) "
-                    "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'',0,?)"),
+          ledger(d,
+                 "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,"
+                 "gl_lr,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,g_xlh) "
+                 "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'',0,?)"),
           movement(d, sale ? "insert into jxc_tempspbd (t_rq,g_sn,g_name,t_cg,t_ct,t_cj,t_xs,t_xt,t_xj,a_name) "
                              "values (?,?,?,0,0,0,?,0,0,?)"
                            : "insert into jxc_tempspbd (t_rq,g_sn,g_name,t_cg,t_ct,t_cj,t_xs,t_xt,t_xj,a_name) "
@@ -216,10 +219,10 @@ struct FloorCommon {
           log(d, "insert into jxc_log (log_time,a_name,log_note) values (?,?,?)"),
           // The lines with their goods in one join; the discount goods may be missing.
           lines(d, sale ? "select l.g_sn,l.ls_dj,l.ls_sl,l.ls_zje,l.a_name,l.g_xlh,g.g_name,g.g_jm,g.dw_name,g.gg_name,"
-                          "g.color_name,g.g_jj,g.id from jxc_lsxssp l left join jxc_goods g on g.g_sn=l.g_sn "
+                          "g.color_name,g.g_jj,g.id,g.ghs_sn from jxc_lsxssp l left join jxc_goods g on g.g_sn=l.g_sn "
                           "where l.gl_djh=? and l.a_name=? order by l.id"
                         : "select l.g_sn,l.jh_dj,l.jh_sl,l.jh_zje,l.a_name,l.g_xlh,g.g_name,g.g_jm,g.dw_name,g.gg_name,"
-                          "g.color_name,g.g_jj,g.id from jxc_jhsp l left join jxc_goods g on g.g_sn=l.g_sn "
+                          "g.color_name,g.g_jj,g.id,g.ghs_sn from jxc_jhsp l left join jxc_goods g on g.g_sn=l.g_sn "
                           "where l.j_sn=? and l.a_name=? order by l.id"),
           moveOthers(d, sale ? "update jxc_lsxssp set gl_djh=? where gl_djh=? and coalesce(a_name,'')<>?"
                              : "update jxc_jhsp set j_sn=? where j_sn=? and coalesce(a_name,'')<>?") {
@@ -240,7 +243,7 @@ struct FloorCommon {
             l.goodsSn = lines.text(0), l.price = lines.number(1), l.quantity = lines.number(2),
             l.amount = lines.number(3), l.operatorName = lines.text(4), l.serials = lines.text(5),
             l.name = lines.text(6), l.shortCode = lines.text(7), l.unit = lines.text(8), l.model = lines.text(9),
-            l.colour = lines.text(10), l.presetPrice = lines.number(11);
+            l.colour = lines.text(10), l.presetPrice = lines.number(11), l.supplier = lines.text(13);
             if (sqlite3_column_type(lines.s, 12) == SQLITE_NULL) die(db, "goods gone");
             out.push_back(std::move(l));
         }
@@ -311,7 +314,7 @@ std::vector<const char*> seriesOf(std::initializer_list<std::pair<const char*, c
 // receipt without discount or advance, each statement prepared once.
 struct FloorReceipt {
     FloorCommon c;
-    Stmt header, supplier, costs, lastPurchase, firstRows, stock, newStock, goods, staff;
+    Stmt header, supplier, costs, lastPurchase, firstRows, stock, newStock, goods, goodsOfNewSupplier, staff;
     explicit FloorReceipt(sqlite3* d)
         : c(d, false, kReceiptUsed, seriesOf({{"jxc_jhd", "j_sn"}, {"jxc_shdj", "gl_djh"}, {"jxc_draft", "dr_djh"}})),
           header(d,
@@ -339,8 +342,13 @@ struct FloorReceipt {
           newStock(d, "insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_cbly,kc_ydcs) values (?,?,0,?,?,?,1)"),
           goods(d, "update jxc_goods set g_pjjj=" +
                        utf8(posting::movingAverageSql(QStringLiteral("g_kc"), QStringLiteral("g_pjjj"))) +
-                       ",g_pjly=?,g_kc=round(coalesce(g_kc,0)+?,4),g_cgpl=coalesce(g_cgpl,0)+1,g_scjj=?,ghs_sn=? "
+                       ",g_pjly=?,g_kc=round(coalesce(g_kc,0)+?,4),g_cgpl=coalesce(g_cgpl,0)+1,g_scjj=? "
                        "where g_sn=?"),
+          // The supplier written only where it changes.
+          goodsOfNewSupplier(d, "update jxc_goods set g_pjjj=" +
+                                    utf8(posting::movingAverageSql(QStringLiteral("g_kc"), QStringLiteral("g_pjjj"))) +
+                                    ",g_pjly=?,g_kc=round(coalesce(g_kc,0)+?,4),g_cgpl=coalesce(g_cgpl,0)+1,g_scjj=?,"
+                                    "ghs_sn=? where g_sn=?"),
           staff(d, "update jxc_user set u_cgpl=coalesce(u_cgpl,0)+1 where u_sn=?") {}
 
     void post(const FloorHeader& h) {
@@ -372,7 +380,10 @@ struct FloorReceipt {
             const QVariantList average = posting::movingAverageParams(l.quantity, l.amount, l.price);
             if (stock(average)(source)(l.quantity)(l.goodsSn)(h.warehouseSn).run() == 0)
                 newStock(round4(l.quantity))(price)(l.goodsSn)(h.warehouseSn)(source).run();
-            goods(average)(source)(l.quantity)(price)(h.partnerSn)(l.goodsSn).run();
+            if (l.supplier == h.partnerSn)
+                goods(average)(source)(l.quantity)(price)(l.goodsSn).run();
+            else
+                goodsOfNewSupplier(average)(source)(l.quantity)(price)(h.partnerSn)(l.goodsSn).run();
         }
         staff(h.staffSn).run();
         c.close(h, id, utf8(QStringLiteral("增加进货单%1，共%2种商品").arg(QString::fromStdString(h.number)).arg(ls.size())));

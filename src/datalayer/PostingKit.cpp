@@ -107,9 +107,9 @@ void correctOpeningRow(const QString& goodsSn, const QString& warehouseSn, doubl
 int moveGoods(const GoodsMove& m) {
     // The statement for each combination of the columns moved is made once.
     enum : int { Average = 1, Purchases = 2, Sales = 4, LastPrice = 8, Supplier = 16 };
-    const int shape = (m.averagePrice == CostRule::MovingAverage ? Average : 0) | (m.purchaseCount != 0 ? Purchases : 0) |
-                      (m.salesCount != 0 ? Sales : 0) | (m.lastPurchasePrice ? LastPrice : 0) |
-                      (!m.supplierSn.isEmpty() ? Supplier : 0);
+    const int shape = (m.averagePrice == CostRule::MovingAverage ? Average : 0) |
+                      (m.purchaseCount != 0 ? Purchases : 0) | (m.salesCount != 0 ? Sales : 0) |
+                      (m.lastPurchasePrice ? LastPrice : 0) | (!m.supplierSn.isEmpty() ? Supplier : 0);
     static QHash<int, QString> statements;
     auto it = statements.constFind(shape);
     if (it == statements.constEnd()) {
@@ -293,14 +293,15 @@ QHash<QString, GoodsFacts> readGoodsFacts(const QStringList& codes) {
     for (const QString& code : codes)
         if (!seen.contains(code)) seen.insert(code), wanted << code, list.append(code);
     QHash<QString, GoodsFacts> facts;
-    const Rows g = openSelect(QStringLiteral("select g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_jj from jxc_goods "
-                                             "where g_sn in (select value from json_each(?)) order by id"),
-                              {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+    const Rows g =
+        openSelect(QStringLiteral("select g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_jj,ghs_sn from jxc_goods "
+                                  "where g_sn in (select value from json_each(?)) order by id"),
+                   {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
     for (int r = 0; r < g.count(); ++r) {
         const QString code = g.text(r, 0);
         if (facts.contains(code)) continue;  // the first row of a code, as everywhere else
         facts.insert(code, GoodsFacts{g.text(r, 1), g.text(r, 2), g.text(r, 3), g.text(r, 4), g.text(r, 5),
-                                      g.number(r, QStringLiteral("g_jj"))});
+                                      g.number(r, QStringLiteral("g_jj")), g.text(r, 7)});
     }
     for (const QString& code : wanted) {
         if (facts.contains(code)) continue;

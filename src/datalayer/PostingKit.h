@@ -116,7 +116,9 @@ struct GoodsMove {
     int purchaseCount = 0;  // added to g_cgpl
     int salesCount = 0;     // added to g_xspl
     std::optional<double> lastPurchasePrice;  // g_scjj
-    QString supplierSn;     // ghs_sn, when not empty
+    // ghs_sn, when not empty: given only where it changes, since the supplier is held by the goods
+    // pickers' indexes, which a write of the same value would rewrite as well.
+    QString supplierSn;
     qint64 averageSource = 0;  // g_pjly, with a moving average: the receipt's first ledger row of the goods
 };
 // Returns the number of goods rows changed (0 when the goods does not exist).
@@ -218,6 +220,7 @@ void moveDraftsOffNumber(const QString& number, const QString& keepOperator = QS
 struct GoodsFacts {
     QString name, shortCode, unit, model, colour;  // g_name, g_jm, dw_name, gg_name, color_name
     double presetPrice = 0;                        // g_jj
+    QString supplierSn;                            // ghs_sn
 };
 // The facts of each code, read inside the posting's transaction. A goods that no longer exists
 // is refused ("商品…已不存在，请删除该商品后再保存！"); the discount goods may be missing and then

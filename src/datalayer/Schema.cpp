@@ -88,6 +88,8 @@ struct TableDef {
     QStringList columnSql;  // "name TYPE", in the order of columns
     QString createSql;
     QStringList indexSql;
+    // Indexes an older version made and this one no longer keeps: dropped from a file connected.
+    QStringList droppedIndexSql;
     QString insertSql;
     QVector<QVector<SeedValue>> seedRows;
 };
@@ -219,11 +221,12 @@ void parseFile(const QString& base, Catalog& catalog) {
             continue;
         }
         if (!table) definitionError(base, lineNo, QStringLiteral("line outside a table"));
-        if (line.startsWith(QLatin1String("index ")) || line.startsWith(QLatin1String("unique "))) {
+        const bool dropped = line.startsWith(QLatin1String("dropped index "));
+        if (dropped || line.startsWith(QLatin1String("index ")) || line.startsWith(QLatin1String("unique "))) {
             const bool unique = line.startsWith(QLatin1String("unique "));
             // A column may be kept going down ("g_xspl desc"), for a list ordered down by it, and the
             // row's id may follow the columns of an order that ends with it.
-            const QStringList cols = splitNames(line.mid(unique ? 7 : 6));
+            const QStringList cols = splitNames(line.mid(dropped ? 14 : unique ? 7 : 6));
             QStringList nameParts;
             for (const QString& c : cols) {
                 const QStringList words = c.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -236,6 +239,10 @@ void parseFile(const QString& base, Catalog& catalog) {
             }
             const QString indexName = (unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + table->name +
                                       QLatin1Char('_') + nameParts.join(QLatin1Char('_'));
+            if (dropped) {
+                table->droppedIndexSql << QStringLiteral("drop index if exists ") + indexName;
+                continue;
+            }
             table->indexSql << (unique ? QStringLiteral("create unique index ") : QStringLiteral("create index ")) +
                                    indexName + QStringLiteral(" on ") + table->name + QStringLiteral(" (") +
                                    cols.join(QStringLiteral(", ")) + QStringLiteral(")");
@@ -394,6 +401,7 @@ void addMissingColumns() {
         for (int i = 0; i < t.columns.size(); ++i)
             if (!present.contains(t.columns.at(i)))
                 execSQL(QStringLiteral("alter table ") + name + QStringLiteral(" add column ") + t.columnSql.at(i));
+        for (const QString& sql : t.droppedIndexSql) execSQL(sql);
         // Plain indexes added later too; a unique one could fail on the rows an older file holds.
         static const QString plain = QStringLiteral("create index ");
         for (const QString& sql : t.indexSql)

@@ -337,6 +337,38 @@ QStringList statementsRunBy(const std::function<void()>& work) {
     return run;
 }
 
+QStringList statementsWithValuesRunBy(const std::function<void()>& work) {
+    QStringList run;
+    const auto traced = [](unsigned, void* list, void* statement, void*) -> int {
+        char* text = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        const QString sql = QString::fromUtf8(text);
+        sqlite3_free(text);
+        auto* l = static_cast<QStringList*>(list);
+        if (!sql.startsWith(QLatin1String("--")) && !l->contains(sql)) l->append(sql);
+        return 0;
+    };
+    sqlite3_trace_v2(mainHandle(), SQLITE_TRACE_STMT, traced, &run);
+    struct Untrace {
+        ~Untrace() { sqlite3_trace_v2(mainHandle(), 0, nullptr, nullptr); }
+    } untrace;
+    work();
+    return run;
+}
+
+qint64 stepsOf(const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(mainHandle(), text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << "not prepared: " << sqlite3_errmsg(mainHandle()) << "\n" << text.constData();
+        return -1;
+    }
+    while (sqlite3_step(s) == SQLITE_ROW) {
+    }
+    const qint64 steps = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_VM_STEP, 0);
+    sqlite3_finalize(s);
+    return steps;
+}
+
 QStringList queryPlan(const QString& sql) {
     const QByteArray text = ("EXPLAIN QUERY PLAN " + sql).toUtf8();
     sqlite3_stmt* s = nullptr;

@@ -145,6 +145,11 @@ sqlite3* sqliteHandleOf(const QSqlDatabase& db);
 // Every statement the main connection runs while `work` runs, as its text was prepared (values not
 // bound), each once, in the order first run; what triggers run is left out.
 QStringList statementsRunBy(const std::function<void()>& work);
+// The same with the values each run was bound to written into its text, each run once.
+QStringList statementsWithValuesRunBy(const std::function<void()>& work);
+// The statement (values written in) run to its end on the main connection: the steps SQLite's
+// machine took, which grow with the rows it read, sought and sorted (SQLITE_STMTSTATUS_VM_STEP).
+qint64 stepsOf(const QString& sql);
 // The steps of the statement's query plan on the main connection (EXPLAIN QUERY PLAN, values unbound).
 QStringList queryPlan(const QString& sql);
 // The names of `table`'s indexes in the order they were made, and the same indexes dropped and made

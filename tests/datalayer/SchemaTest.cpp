@@ -499,3 +499,32 @@ TEST_F(Schema, APlainIndexAddedToADefinitionLaterReachesAnOlderFile) {
     Db::connectDatabase();
     EXPECT_EQ(getFieldValue("select count(*) from sqlite_master where name='ix_jxc_kcsp_g_sn_kc_sl_kc_cbj_kc_xssl'"), "1");
 }
+
+// An index a version no longer keeps goes from a file an older version made, which held it with the
+// ones kept; a new file never has it.
+TEST_F(Schema, AnIndexNoLongerKeptIsDroppedFromAnOlderFile) {
+    const QStringList gone{"ix_jxc_goods_g_sn", "ix_jxc_goods_g_xspl_desc_g_sn_id_g_name_g_jm_g_jy_ghs_sn_gc_sn",
+                           "ix_jxc_goodslist_ghs_sn"};
+    const auto present = [&] {
+        QStringList out;
+        for (const QString& name : gone)
+            if (rowCount("sqlite_master", "type='index' and name=?", {name}) > 0) out << name;
+        return out;
+    };
+    const auto kept = [] {
+        return getFieldValue(
+            "select group_concat(name,' ') from (select name from sqlite_master where type='index' "
+            "and tbl_name in ('jxc_goods','jxc_goodslist') order by name)");
+    };
+    EXPECT_EQ(present(), QStringList());
+    const QString keptNow = kept();
+    execSQL("create index ix_jxc_goods_g_sn on jxc_goods (g_sn)");
+    execSQL(
+        "create index ix_jxc_goods_g_xspl_desc_g_sn_id_g_name_g_jm_g_jy_ghs_sn_gc_sn on jxc_goods (g_xspl desc, "
+        "g_sn, id, g_name, g_jm, g_jy, ghs_sn, gc_sn)");
+    execSQL("create index ix_jxc_goodslist_ghs_sn on jxc_goodslist (ghs_sn)");
+    ASSERT_EQ(present(), gone);
+    Db::connectDatabase();
+    EXPECT_EQ(present(), QStringList());
+    EXPECT_EQ(kept(), keptNow);
+}

@@ -224,6 +224,45 @@ TEST_F(ReceiptPosting, SeveralLinesAverageInTurnAndNewStockRowsStartAtThePrice) 
     expectInvariants();
 }
 
+// Every goods received takes the receipt's supplier as its last, whatever it had (another, none, the
+// same); the discount line's goods and the goods not received keep theirs.
+TEST_F(ReceiptPosting, EveryGoodsReceivedTakesTheSupplierAndNoOtherGoodsDoes) {
+    execSQL("update jxc_goods set ghs_sn=null where g_sn='G2'");
+    execSQL(
+        "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,g_xspl,g_jy,ghs_sn) "
+        "values ('G3','金士顿硬盘','JSDYP','块',300,0,0,0,0,0,0,'100002')");
+    execSQL(
+        "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_kc,g_pjjj,g_scjj,g_cgpl,g_xspl,g_jy,ghs_sn) "
+        "values ('G4','罗技键盘','LJJP','只',60,0,0,0,0,0,0,'100001')");
+    line("G1", 100, 10);
+    line("G2", 10, 2);
+    line("G3", 300, 1);
+    line("G1", 100, 1);
+    postReceipt(draft, receipt(1300, "yh"), login());  // 1420 payable: a discount line
+    ASSERT_EQ(rowCount("jxc_goodslist", "gl_djh=? and g_sn='00000000'", {kReceiptNumber}), 1);
+    const auto suppliers = [&] {
+        return value(
+            "select group_concat(g_sn||'='||coalesce(ghs_sn,'-'),' ') from (select g_sn,ghs_sn from "
+            "jxc_goods order by g_sn)");
+    };
+    EXPECT_EQ(suppliers(), "00000000=100001 G1=100002 G2=100002 G3=100002 G4=100001");
+    EXPECT_EQ(goods("g_cgpl", "G3"), "1");
+    // The goods' supplier before stays with the receipt's rows, for its deletion.
+    EXPECT_EQ(value("select group_concat(g_sn||'='||coalesce(gl_scghs,'-'),' ') from (select g_sn,gl_scghs from "
+                    "jxc_goodslist where gl_djh=? and g_sn<>'00000000' order by id)",
+                    {kReceiptNumber}),
+              "G1=100001 G2=- G3=100002 G1=-");
+
+    // The next receipt's supplier is the last.
+    DocumentDraft next = newDraft();
+    line("G3", 300, 1, QString(), "admin", &next);
+    Receipt r = receipt(300);
+    r.supplierSn = "100001";
+    postReceipt(next, r, login());
+    EXPECT_EQ(suppliers(), "00000000=100001 G1=100002 G2=100002 G3=100001 G4=100001");
+    expectInvariants();
+}
+
 TEST_F(ReceiptPosting, ReceiptsThatCannotBeBookedAreRefusedAndWriteNothing) {
     struct Case {
         const char* what;

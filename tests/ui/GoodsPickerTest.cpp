@@ -3,6 +3,8 @@
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Refusal.h"
+#include "engine/documents/PickerGoods.h"
+#include "engine/sales/CustomerReturnQueries.h"
 #include "ui/ChoiceDialog.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/GoodsPicker.h"
@@ -536,5 +538,181 @@ TEST_F(GoodsPickerPaging, ReadsItsGoodsThroughIndexesWhateverOrderTheyWereMadeIn
         ASSERT_NO_FATAL_FAILURE(test::remakeIndexes("jxc_goods", order));
         for (const QString& sql : statements)
             EXPECT_EQ(searchOf(test::queryPlan(sql)), asMade.value(sql)) << sql.toStdString();
+    }
+}
+
+namespace {
+
+// A partner-limited list of the return pickers and the purchase picker's supplier filter, beside its
+// floor: the same keys in the same order read by hand, the partner's documents read once and kept
+// out of the index choice.
+struct LimitedList {
+    const char* name;
+    std::function<WindowedRows()> make;
+    const char* floor;
+};
+
+QStringList codesOf(const QString& sql) {
+    const Rows r = openSelect(sql);
+    QStringList out;
+    for (int i = 0; i < r.count(); ++i) out << r.text(i, 0);
+    return out;
+}
+
+QStringList codesOf(const Rows& r) {
+    QStringList out;
+    for (int i = 0; i < r.count(); ++i) out << r.text(i, "g_sn");
+    return out;
+}
+
+}  // namespace
+
+// The partner-limited lists (a purchase return's supplier, a customer return's customer, the
+// purchase picker's supplier filter) list what their floor lists, and each count, page and place
+// reads no more than a few times what the floor reads for the whole list (plus a page read whole):
+// the partner's goods never choose an index that seeks them once per page key or per goods of a
+// class. Their plans stay whatever order the indexes of the tables they read were made in.
+TEST_F(GoodsPickerPaging, PartnerLimitedListsReadAboutWhatTheirFloorReads) {
+    picker.close();
+    {
+        // 供货商 100001 supplied a third of the goods, 100002 a few; customer 100001 bought a
+        // third, another customer a few.
+        Transaction tx;
+        const Rows goods = openSelect("select g_sn from jxc_goods where g_sn like '3%' order by id");
+        ASSERT_EQ(goods.count(), kMore);
+        for (int d = 0; d < 90; ++d) {
+            const QString supplier = d % 9 == 8 ? "100002" : "100001";
+            const QString customer = d % 9 == 8 ? "100002" : "100001";
+            const QString receipt = QString("CJ2605%1").arg(10001 + d, 8, 10, QLatin1Char('0'));
+            const QString sale = QString("XS2605%1").arg(10001 + d, 8, 10, QLatin1Char('0'));
+            execSQL(
+                "insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,a_name,j_qk) "
+                "values (?,?,'100001','2026-05-01',0,0,'admin',0)",
+                {receipt, supplier});
+            execSQL(
+                "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,a_name,ls_qk) "
+                "values (?,?,'100001','2026-05-01',0,0,'admin',0)",
+                {sale, customer});
+            for (int l = 0; l < 5; ++l) {
+                const QString sn = goods.text((d * 5 + l) * 7 % kMore, 0);
+                execSQL("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name) values (?,10,1,10,?,'admin')",
+                        {receipt, sn});
+                execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,a_name) values (?,?,12,1,12,'admin')",
+                        {sale, goods.text((d * 5 + l) * 11 % kMore, 0)});
+            }
+        }
+        // A draft's lines under a number no receipt or sale has: never any partner's.
+        execSQL("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name) values ('CJ2605999999',1,1,1,?,'admin')",
+                {goods.text(1, 0)});
+        tx.commit();
+    }
+    const auto supplierFilter = [](const QString& classSn, bool warehouse, bool byFrequency, bool bought,
+                                   bool ownGoods) {
+        PickerGoodsFilter f;
+        f.classSn = classSn;
+        f.onlyWarehouse = warehouse;
+        f.warehouseSn = "100001";
+        f.byFrequency = byFrequency;
+        if (bought) f.boughtFromSupplierSn = "100001";
+        f.onlyPartner = ownGoods;
+        f.partnerSn = "100002";
+        return pickerGoodsWindow(f);
+    };
+    const QString bought =
+        "a.g_sn in (select b.g_sn from jxc_jhsp b,jxc_jhd c where b.j_sn=c.j_sn and "
+        "c.ghs_sn='100001')";
+    const QString sold = "a.g_sn in (select c.g_sn from jxc_lsxssp c,jxc_lsxsd d where c.gl_djh=d.gl_djh%1)";
+    const QString active = "select a.g_sn from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000' and ";
+    // The purchase pickers' goods seek their own stock rows; the customer return's are joined to them.
+    const QString withStock =
+        "select a.g_sn from jxc_goods a where exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn and "
+        "k.ck_sn='100001') and a.g_sn<>'00000000' and ";
+    const QString stocked =
+        "select a.g_sn from jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn='100001' and a.g_sn<>'00000000' "
+        "and ";
+    const std::vector<std::pair<const char*, std::pair<std::function<WindowedRows()>, QString>>> lists{
+        {"采购退货 商品清单",
+         {[&] { return supplierFilter("", false, true, true, false); },
+          active + "+" + bought + " order by a.g_cgpl desc,a.g_sn,a.id"}},
+        {"采购退货 商品清单 by code, in the warehouse",
+         {[&] { return supplierFilter("", true, false, true, false); },
+          withStock + "a.g_jy=0 and +" + bought + " order by a.g_sn,a.id"}},
+        {"采购退货 商品列表",
+         {[&] { return supplierFilter("1001", false, true, true, false); },
+          active + "a.gc_sn='1001' and +" + bought + " order by a.g_cgpl desc,a.g_sn,a.id"}},
+        {"采购退货 商品列表 in the warehouse",
+         {[&] { return supplierFilter("1000", true, true, true, false); },
+          withStock + "a.g_jy=0 and a.gc_sn='1000' and +" + bought + " order by a.g_cgpl desc,a.g_sn,a.id"}},
+        {"采购退货 商品列表, the supplier's own goods too",
+         {[&] { return supplierFilter("1001", false, true, true, true); },
+          active + "a.gc_sn='1001' and a.ghs_sn='100002' and +" + bought + " order by a.g_cgpl desc,a.g_sn,a.id"}},
+        {"采购进货 商品清单, the supplier's own goods by code",
+         {[&] { return supplierFilter("", false, false, false, true); },
+          active + "a.ghs_sn='100002' order by a.g_sn,a.id"}},
+        {"采购进货 商品列表, the supplier's own goods",
+         {[&] { return supplierFilter("1000", false, true, false, true); },
+          active + "a.gc_sn='1000' and a.ghs_sn='100002' order by a.g_cgpl desc,a.g_sn,a.id"}},
+        {"顾客退货 商品清单, the customer's",
+         {[] { return returnquery::soldGoodsWindow(0, "", "100001", true, "100001"); },
+          stocked + "+" + sold.arg(" and d.kh_sn='100001'") + " order by a.id"}},
+        {"顾客退货 商品列表, the customer's",
+         {[] { return returnquery::soldGoodsWindow(1, "1001", "100001", true, "100001"); },
+          stocked + "a.g_jy=0 and a.gc_sn='1001' and +" + sold.arg(" and d.kh_sn='100001'") +
+              " order by a.g_xspl desc,a.id"}},
+        {"顾客退货 商品列表, any customer's",
+         {[] { return returnquery::soldGoodsWindow(1, "1000", "100001", false, ""); },
+          stocked + "a.g_jy=0 and a.gc_sn='1000' and +" + sold.arg("") + " order by a.g_xspl desc,a.id"}},
+    };
+    // What reading a page of rows whole takes, beside the keys.
+    const qint64 wholePage = test::stepsOf(
+        "select a.*,k.kc_sl from jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and "
+        "a.id in (select id from jxc_goods order by id limit 100)");
+    // A count, the first page, a page at the end, a goods' place, each with and without a search.
+    const auto readAll = [](const WindowedRows& w, const QString& last) {
+        for (const QString& search : {QString(), QString("1")}) {
+            const int n = w.count(search);
+            w.rows(search, 0, 100);
+            w.rows(search, std::max(0, n - 50), 100);
+            w.position(search, last);
+        }
+    };
+    // Two indexes that serve a step alike read alike: the class's index seeks a class's row ids as the
+    // one that leads with the class and the id does.
+    static const QRegularExpression index("INDEX \\S+");
+    const auto searchOf = [](const QStringList& plan) {
+        return QStringList(plan).replaceInStrings(index, "INDEX").replaceInStrings("rowid=?", "id=?").join("; ");
+    };
+    QHash<QString, QString> asMade;
+    for (const auto& [name, list] : lists) {
+        SCOPED_TRACE(name);
+        const WindowedRows w = list.first();
+        const QStringList floor = codesOf(list.second);
+        ASSERT_GE(floor.size(), 20);
+        // The rows the floor lists, in its order, and where they stand.
+        EXPECT_EQ(w.count(""), floor.size());
+        EXPECT_EQ(codesOf(w.rows("", 0, 100)), floor.mid(0, 100));
+        EXPECT_EQ(codesOf(w.rows("", floor.size() - 7, 100)), floor.mid(floor.size() - 7));
+        EXPECT_EQ(w.position("", floor.at(floor.size() / 2)), floor.size() / 2);
+        const qint64 floorSteps = test::stepsOf(list.second);
+        for (const QString& sql : test::statementsWithValuesRunBy([&] { readAll(w, floor.last()); })) {
+            SCOPED_TRACE(sql.toStdString());
+            EXPECT_LE(test::stepsOf(sql), 3 * floorSteps + wholePage) << "floor " << floorSteps;
+        }
+        for (const QString& sql : test::statementsRunBy([&] { readAll(w, floor.last()); })) {
+            const QStringList plan = test::queryPlan(sql);
+            for (const QString& step : plan)
+                EXPECT_FALSE(step == "SCAN a" || step.startsWith("SCAN a USING INDEX ") || step.startsWith("SCAN k"))
+                    << step.toStdString() << "\n"
+                    << sql.toStdString();
+            asMade.insert(sql, searchOf(plan));
+        }
+    }
+    for (const char* table : {"jxc_goods", "jxc_kcsp", "jxc_jhsp", "jxc_jhd", "jxc_lsxssp", "jxc_lsxsd"}) {
+        for (const QStringList& order : test::otherIndexOrders(table)) {
+            SCOPED_TRACE(order.join(", ").toStdString());
+            ASSERT_NO_FATAL_FAILURE(test::remakeIndexes(table, order));
+            for (auto it = asMade.cbegin(); it != asMade.cend(); ++it)
+                EXPECT_EQ(searchOf(test::queryPlan(it.key())), it.value()) << it.key().toStdString();
+        }
     }
 }

@@ -21,9 +21,19 @@ WindowedRows pickerGoodsWindow(const PickerGoodsFilter& f) {
         conditions += QStringLiteral(" and a.gc_sn=?");
         s.params << f.classSn;
     }
-    if (!f.boughtFromSupplierSn.isEmpty()) {
-        conditions += QStringLiteral(
-            " and a.g_sn in (select b.g_sn from jxc_jhsp b,jxc_jhd c where b.j_sn=c.j_sn and c.ghs_sn=?)");
+    const bool supplierGoods = !f.boughtFromSupplierSn.isEmpty();
+    if (supplierGoods) {
+        // A class's goods each seek their own receipt lines; the list of every class reads the
+        // supplier's lines once and tests each goods of its order against them. Neither lets the
+        // supplier's goods choose an index: a seek per goods they hold, for each page key or goods of
+        // the class, reads them many times over.
+        if (f.classSn.isEmpty())
+            conditions += QStringLiteral(
+                " and +a.g_sn in (select b.g_sn from jxc_jhsp b,jxc_jhd c where b.j_sn=c.j_sn and c.ghs_sn=?)");
+        else
+            conditions += QStringLiteral(
+                " and exists (select 1 from jxc_jhsp b cross join jxc_jhd c where b.g_sn=a.g_sn and c.j_sn=b.j_sn "
+                "and c.ghs_sn=?)");
         s.params << f.boughtFromSupplierSn;
     }
     if (f.onlyPartner) {
@@ -45,6 +55,15 @@ WindowedRows pickerGoodsWindow(const PickerGoodsFilter& f) {
     } else {
         s.columns = QStringLiteral("a.*,a.g_kc as kc_sl");
         s.from = QStringLiteral("jxc_goods a where ") + conditions;
+    }
+    if (supplierGoods) {
+        // A page's rows are read whole by their keys alone, the supplier's goods left to the keys.
+        if (f.onlyWarehouse) {
+            s.pageFrom = QStringLiteral("jxc_goods a cross join jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=?");
+            s.pageParams << f.warehouseSn;
+        } else {
+            s.pageFrom = QStringLiteral("jxc_goods a where 1=1");
+        }
     }
     s.searched = pickerSearchColumns();
     if (f.byFrequency) s.order << WindowStatement::Order{QStringLiteral("a.") + f.frequencyField, true};

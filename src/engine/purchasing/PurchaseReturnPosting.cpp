@@ -169,7 +169,8 @@ PurchaseReturnResult postPurchaseReturn(DocumentDraft& draft, const PurchaseRetu
         m.quantity = -l.quantity;
         m.purchaseCount = 1;
         m.lastPurchasePrice = l.price;
-        m.supplierSn = b.partnerSn;
+        // Each goods' supplier as the posting read it: written only where it changes.
+        if (b.goods.value(l.goodsSn).supplierSn != b.partnerSn) m.supplierSn = b.partnerSn;
         posting::moveGoods(m);
     }
     addMovementRows(b, posting::Movement::PurchaseReturn);

@@ -98,7 +98,8 @@ void book(Booking& b) {
         m.unitPrice = l.price;
         m.purchaseCount = 1;
         m.lastPurchasePrice = l.price;
-        m.supplierSn = b.partnerSn;
+        // Each goods' supplier as the posting read it: written only where it changes.
+        if (b.goods.value(l.goodsSn).supplierSn != b.partnerSn) m.supplierSn = b.partnerSn;
         m.averageSource = s.costSource;
         posting::moveGoods(m);
     }

@@ -103,9 +103,14 @@ WindowedRows soldGoodsWindow(int page, const QString& classSn, const QString& wa
     s.from = QStringLiteral("jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=? and a.g_sn<>'00000000' and ");
     s.params << warehouseSn;
     if (ownCustomer) {
-        // The customer's sales are read once a statement; a page reads them for its keys alone.
-        s.from += QStringLiteral(
-            "a.g_sn in (select c.g_sn from jxc_lsxssp c,jxc_lsxsd d where c.gl_djh=d.gl_djh and d.kh_sn=?)");
+        // A class's goods each seek their own sale lines, fewer than the customer's sales; the list of
+        // every class reads the customer's sales once a statement. A page reads them for its keys alone.
+        s.from += page == 1 ? QStringLiteral(
+                                  "exists (select 1 from jxc_lsxssp c cross join jxc_lsxsd d where "
+                                  "c.g_sn=a.g_sn and d.gl_djh=c.gl_djh and d.kh_sn=?)")
+                            : QStringLiteral(
+                                  "a.g_sn in (select c.g_sn from jxc_lsxssp c,jxc_lsxsd d where "
+                                  "c.gl_djh=d.gl_djh and d.kh_sn=?)");
         s.params << customerSn;
         s.pageFrom = QStringLiteral("jxc_goods a cross join jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=?");
         s.pageParams << warehouseSn;
