@@ -1,5 +1,6 @@
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
+#include "datalayer/GoodsSearch.h"
 #include "datalayer/Money.h"
 #include "datalayer/Schema.h"
 
@@ -91,6 +92,7 @@ bool openElsewhere(const QString& path) {
 
 void clearStatementCache();
 void stopCheckpoints();
+sqlite3* handleOf(const QSqlDatabase& db);
 
 // Puts the connection's database into WAL mode. Another program making or opening the file at
 // the same moment can hold the lock the switch needs, and SQLite then fails at once instead of
@@ -135,6 +137,8 @@ QSqlDatabase openSqlite(const char* connName, const QString& path, bool wal = tr
         db.close();
         throw DbError::fromDriver(e, QDir::toNativeSeparators(path));
     }
+    // The goods' searched text is written by triggers that fold it (datalayer/GoodsSearch.h).
+    if (sqlite3* handle = handleOf(db)) goodssearch::installFold(handle);
     if (wal) switchToWal(db, path);
     QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     // A log started over after it had grown past this (a reader kept it) is cut back to it.

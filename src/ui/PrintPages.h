@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QFont;
 class QPagedPaintDevice;
 class QPainter;
 class QPrinter;
@@ -68,7 +69,7 @@ public:
     virtual void deviceGone() { device_ = nullptr; }
 
 protected:
-    void paintNumber(QPainter& painter, int page, const class QFont& font, int marginInDocument);
+    void paintNumber(QPainter& painter, int page, const QFont& font, int marginInDocument);
     QPagedPaintDevice* device_ = nullptr;
 };
 

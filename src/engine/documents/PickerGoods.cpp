@@ -6,10 +6,6 @@
 
 namespace jxc {
 
-QStringList pickerSearchColumns() {
-    return {QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm")};
-}
-
 WindowedRows pickerGoodsWindow(const PickerGoodsFilter& f) {
     requireColumnName(f.partnerField);
     requireColumnName(f.frequencyField);
@@ -46,7 +42,7 @@ WindowedRows pickerGoodsWindow(const PickerGoodsFilter& f) {
         s.columns = QStringLiteral("a.*,a.g_kc as kc_sl");
         s.from = QStringLiteral("jxc_goods a where ") + conditions;
     }
-    s.searched = pickerSearchColumns();
+    s.searchedGoods = QStringLiteral("a.id");
     if (f.byFrequency) s.order << WindowStatement::Order{QStringLiteral("a.") + f.frequencyField, true};
     s.order << WindowStatement::Order{QStringLiteral("a.g_sn")} << WindowStatement::Order{QStringLiteral("a.id")};
     s.rowKey = QStringLiteral("a.id");
