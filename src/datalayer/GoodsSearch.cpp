@@ -44,6 +44,15 @@ bool servedByIndex(const QString& folded) {
     return folded.toUcs4().size() >= 3;
 }
 
+// A search whose characters are ASCII or have no case finds with SQLite's like (which folds ASCII
+// letters only) what the folded text finds: the goods' own columns' indexes serve it faster than
+// reading every folded text.
+bool likeFindsTheSame(const QString& search) {
+    for (const QChar c : search)
+        if (c.unicode() >= 0x80 && (c.isLetter() && (c.isLower() || c.isUpper() || c.isTitleCase()))) return false;
+    return true;
+}
+
 }  // namespace
 
 void installFold(sqlite3* db) {
@@ -81,14 +90,23 @@ void ensure() {
     recreate([](const QString& sql) { execSQL(sql); });
 }
 
-QString condition(const QString& idColumn, const QString& search, QVariantList* params) {
+QString condition(const QString& goods, const QString& search, QVariantList* params) {
     const QString folded = foldForSearch(search);
+    const QString id = goods + QStringLiteral(".id");
     if (servedByIndex(folded)) {
         *params << QStringLiteral("*") + folded + QStringLiteral("*");
-        return idColumn + QStringLiteral(" in (select rowid from goods_search where t glob ?)");
+        return id + QStringLiteral(" in (select rowid from goods_search where t glob ?)");
+    }
+    if (likeFindsTheSame(search)) {
+        QStringList any;
+        for (const char* column : {".g_sn", ".g_name", ".g_jm"}) {
+            any << goods + QLatin1String(column) + QStringLiteral(" like ? escape '\\'");
+            *params << containsPattern(search);
+        }
+        return QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
     }
     *params << folded;
-    return idColumn + QStringLiteral(" in (select rowid from goods_search where instr(t,?)>0)");
+    return id + QStringLiteral(" in (select rowid from goods_search where instr(t,?)>0)");
 }
 
 }  // namespace jxc::goodssearch

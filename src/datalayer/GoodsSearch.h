@@ -29,9 +29,11 @@ void recreate(const std::function<void(const QString&)>& exec);
 // or jxc_goods made again by a tool), filled from the goods.
 void ensure();
 
-// The condition that leaves the goods (its id `idColumn`, "a.id") whose code, name or short code
-// holds `search` (not empty), with its values appended to `params`. A search of three characters or
-// more is served from the table's index; a shorter one reads the table's text.
-QString condition(const QString& idColumn, const QString& search, QVariantList* params);
+// The condition that leaves the goods of the jxc_goods row named `goods` ("a") whose code, name or
+// short code holds `search` (not empty), with its values appended to `params`. A search of three
+// characters or more is found from the table's index; a shorter one from the goods' own columns
+// when SQLite's like finds the same there (ASCII and characters without case), else in the folded
+// texts.
+QString condition(const QString& goods, const QString& search, QVariantList* params);
 
 }  // namespace jxc::goodssearch

@@ -22,7 +22,7 @@ protected:
     // The codes of the goods the search condition leaves, in code order.
     static QStringList found(const QString& search) {
         QVariantList params;
-        const QString where = goodssearch::condition(QStringLiteral("a.id"), search, &params);
+        const QString where = goodssearch::condition(QStringLiteral("a"), search, &params);
         const Rows r = openSelect("select a.g_sn from jxc_goods a where " + where + " order by a.g_sn", params);
         QStringList codes;
         for (int i = 0; i < r.count(); ++i) codes << r.text(i, 0);

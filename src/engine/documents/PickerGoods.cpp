@@ -42,7 +42,7 @@ WindowedRows pickerGoodsWindow(const PickerGoodsFilter& f) {
         s.columns = QStringLiteral("a.*,a.g_kc as kc_sl");
         s.from = QStringLiteral("jxc_goods a where ") + conditions;
     }
-    s.searchedGoods = QStringLiteral("a.id");
+    s.searchedGoods = QStringLiteral("a");
     if (f.byFrequency) s.order << WindowStatement::Order{QStringLiteral("a.") + f.frequencyField, true};
     s.order << WindowStatement::Order{QStringLiteral("a.g_sn")} << WindowStatement::Order{QStringLiteral("a.id")};
     s.rowKey = QStringLiteral("a.id");

@@ -17,7 +17,7 @@ WindowedRows goodsWithoutStock(const QString& warehouseSn, bool byClass, const Q
         s.from += QStringLiteral(" and a.gc_sn=?");
         s.params << classSn;
     }
-    s.searchedGoods = QStringLiteral("a.id");
+    s.searchedGoods = QStringLiteral("a");
     s.order << WindowStatement::Order{QStringLiteral("a.id")};
     s.rowKey = QStringLiteral("a.id");
     s.keyField = QStringLiteral("g_sn");
@@ -48,7 +48,7 @@ WindowedRows stockRows(const QString& warehouseSn, const QString& classPrefix) {
         s.countFrom += within;
         s.params << likeLiteral(classPrefix) + QLatin1Char('%');
     }
-    s.searchedGoods = QStringLiteral("a.id");
+    s.searchedGoods = QStringLiteral("a");
     s.order << WindowStatement::Order{QStringLiteral("a.gc_sn")} << WindowStatement::Order{QStringLiteral("a.id")};
     s.rowKey = QStringLiteral("a.id");
     s.keyField = QStringLiteral("g_sn");
