@@ -53,6 +53,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <cctype>
@@ -130,6 +131,40 @@ void closeWindow(const char* name) {
     settle();
 }
 
+// A search typed into `box` key by key, as a user types it: each keystroke's answer (the list
+// searched again, its first rows read and painted) is what the event loop stalls for it
+// (bench::measureStall). The figure is the slowest keystroke, best of five typings; its floor the
+// slowest keystroke's statements run bare.
+void measureTyping(const QString& name, QLineEdit* box, Grid* grid) {
+    const QString only = qEnvironmentVariable("JXC_BENCH_ONLY");
+    if (!only.isEmpty() && !name.contains(only)) return;
+    const QString typed = QStringLiteral("型号12345");
+    const auto key = [&](int i) {
+        box->setText(typed.left(i));
+        grid->view()->viewport()->repaint();
+    };
+    const auto empty = [&] {
+        box->clear();
+        settle();
+    };
+    empty();
+    std::vector<std::vector<Ran>> statements;
+    for (int i = 1; i <= typed.size(); ++i) statements.push_back(statementsOf([&] { key(i); }));
+    empty();
+    double slowest = 1e12, floor = 0;
+    for (const std::vector<Ran>& k : statements) floor = qMax(floor, floorOf(k));
+    for (int run = 0; run < 5; ++run) {
+        double worst = 0;
+        for (int i = 1; i <= typed.size(); ++i) worst = qMax(worst, bench::measureStall([&] { key(i); }).longestMs);
+        slowest = qMin(slowest, worst);
+        empty();
+    }
+    int ran = 0;
+    for (const std::vector<Ran>& k : statements) ran = qMax(ran, int(k.size()));
+    std::printf("FIG\t%s\t%.2f\t%.2f\t%d\n", qPrintable(name), slowest, floor, ran);
+    std::fflush(stdout);
+}
+
 // The goods picker `pickerName` opened from its document window by `open`: its opening, then a
 // search typed into it (and emptied again before the next).
 void measurePicker(const QString& caption, const char* pickerName, const std::function<void()>& open) {
@@ -158,6 +193,8 @@ void measurePicker(const QString& caption, const char* pickerName, const std::fu
             settle();
         });
     picker->tkey->clear();
+    settle();
+    measureTyping(caption + QStringLiteral("：商品添加 逐键键入（最慢一键）"), picker->tkey, picker->currentList());
     closeWindow(pickerName);
 }
 
@@ -326,6 +363,9 @@ void deskFigures() {
             picker->tkey->clear();
             settle();
         });
+    picker->tkey->clear();
+    settle();
+    measureTyping(QStringLiteral("前台装机：配件选择 逐键键入（最慢一键）"), picker->tkey, picker->grid);
     closeWindow("TF_Pjxz");
 }
 

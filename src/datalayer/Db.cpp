@@ -1,5 +1,6 @@
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
+#include "datalayer/GoodsSearch.h"
 #include "datalayer/Money.h"
 #include "datalayer/Schema.h"
 
@@ -92,6 +93,7 @@ bool openElsewhere(const QString& path) {
 void clearStatementCache();
 void stopCheckpoints();
 void stopAsideWorker();
+sqlite3* handleOf(const QSqlDatabase& db);
 
 // Puts the connection's database into WAL mode. Another program making or opening the file at
 // the same moment can hold the lock the switch needs, and SQLite then fails at once instead of
@@ -137,6 +139,8 @@ QSqlDatabase openSqlite(const char* connName, const QString& path, bool wal = tr
         db.close();
         throw DbError::fromDriver(e, QDir::toNativeSeparators(path));
     }
+    // The goods' searched text is written by triggers that fold it (datalayer/GoodsSearch.h).
+    if (sqlite3* handle = handleOf(db)) goodssearch::installFold(handle);
     if (wal) switchToWal(db, path);
     QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
     // A log started over after it had grown past this (a reader kept it) is cut back to it.
@@ -733,6 +737,8 @@ private:
         sqlite3_busy_timeout(h, lockWaitMs_);
         sqlite3_wal_autocheckpoint(h, 0);
         sqlite3_exec(h, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+        // A statement run here may write a goods' name, which the search's triggers fold.
+        goodssearch::installFold(h);
         std::lock_guard<std::mutex> lock(mutex_);
         db_ = h;
         openFile_ = file;

@@ -1,4 +1,5 @@
 #include "datalayer/Schema.h"
+#include "datalayer/GoodsSearch.h"
 #include "datalayer/StockSums.h"
 
 #include "datalayer/Db.h"
@@ -340,16 +341,18 @@ const TableDef& definition(const QString& name) {
     return it.value();
 }
 
-// The stock sums go with jxc_kcsp, whose drop takes their triggers; they are made after every
-// table, so that a new file's tables lie as they always have.
-void recreateStockSumsWith(const QStringList& names) {
+// The stock sums go with jxc_kcsp and the goods' searched text with jxc_goods, whose drop takes
+// their triggers; they are made after every table, so that a new file's tables lie as they always have.
+void recreateKeptTablesWith(const QStringList& names) {
     if (names.contains(QLatin1String("jxc_kcsp"), Qt::CaseInsensitive))
         stocksums::recreate([](const QString& sql) { execSQL(sql); });
+    if (names.contains(QLatin1String("jxc_goods"), Qt::CaseInsensitive))
+        goodssearch::recreate([](const QString& sql) { execSQL(sql); });
 }
 
 void recreateAll(const QStringList& names, SeedContext& ctx) {
     for (const QString& n : names) recreate(definition(n), ctx, runMain);
-    recreateStockSumsWith(names);
+    recreateKeptTablesWith(names);
 }
 
 }  // namespace
@@ -408,6 +411,7 @@ void addMissingColumns() {
             if (sql.startsWith(plain)) execSQL(plain + QStringLiteral("if not exists ") + sql.mid(plain.size()));
     }
     stocksums::ensure();
+    goodssearch::ensure();
     if (version < kSchemaVersion) {
         if (version < 2) clearMarksOfVersion1(marksPresent);
         execSQL(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -443,7 +447,7 @@ void createTable(const QString& name) {
     SeedContext ctx;
     Transaction tx;
     recreate(t, ctx, runMain);
-    recreateStockSumsWith({t.name});
+    recreateKeptTablesWith({t.name});
     tx.commit();
 }
 

@@ -19,8 +19,9 @@ inline constexpr int kOldestSchemaVersion = 1;
 void createSchema();
 // Adds to the tables of the connected database the columns their definitions gained later, so an
 // older file keeps working (a column added at the end of a definition, null in existing rows),
-// the plain indexes the definitions gained, and the kept stock sums (datalayer/StockSums.h); a file
-// of an older version is raised to kSchemaVersion in the same transaction.
+// the plain indexes the definitions gained, the kept stock sums (datalayer/StockSums.h) and the goods'
+// searched text (datalayer/GoodsSearch.h); a file of an older version is raised to kSchemaVersion in
+// the same transaction.
 void addMissingColumns();
 // Registers createSchema as the creator of a missing database file and addMissingColumns as the
 // upgrade of an existing one.

@@ -348,6 +348,8 @@ QString likeLiteral(const QString& text) {
     return out;
 }
 
+QString foldForSearch(const QString& text) { return text.toLower(); }
+
 QString containsPattern(const QString& text) { return QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%'); }
 
 }  // namespace jxc

@@ -25,6 +25,11 @@ QString getDxDigit(const QString& digit);
 // Unit word of a digit position counted from the right, 1 = fen ("分", "角", "", "拾", ... "万").
 QString getDxUnit(int position);
 
+// A text as every list's search compares it: lower case, full-width and accented letters too
+// ("ＬＥＤ" -> "ｌｅｄ", "Écran" -> "écran"). A search finds a row when the folded text of one of its
+// searched fields holds the folded search, whether the list filters in memory or in the database.
+QString foldForSearch(const QString& text);
+
 // User text taken literally in a `like ... escape '\\'` pattern: \\, % and _ escaped.
 QString likeLiteral(const QString& text);
 // The pattern of a search for `text` anywhere in a column ("%text%", taken literally).

@@ -7,6 +7,7 @@
 
 #include "datalayer/ExcelWriter.h"
 #include "datalayer/Money.h"
+#include "datalayer/TextHelpers.h"
 #include "ui/DisplayFormat.h"
 #include "ui/JobProgress.h"
 #include "ui/JxcDialog.h"
@@ -30,6 +31,7 @@
 #include <algorithm>
 #ifdef __GLIBC__
 #endif
+#include <cstdlib>
 #include <cstring>
 
 namespace jxc {
@@ -202,6 +204,14 @@ QVariant GridModel::windowValue(int row, const QString& field, bool* bit) const 
             showReadError(e);
         }
         windowRowsRead_ += rows.count();
+        // Only the pages near the one read are kept: a list scrolled through whole holds a few pages,
+        // not every row it showed.
+        while (windowPages_.size() >= kWindowPagesKept) {
+            auto farthest = windowPages_.begin();
+            for (auto p = windowPages_.begin(); p != windowPages_.end(); ++p)
+                if (std::abs(p.key() - page) > std::abs(farthest.key() - page)) farthest = p;
+            windowPages_.erase(farthest);
+        }
         it = windowPages_.insert(page, rows);
     }
     const Rows& rows = it.value();
@@ -209,6 +219,12 @@ QVariant GridModel::windowValue(int row, const QString& field, bool* bit) const 
     if (at < 0 || row % pageRows >= rows.count()) return QVariant();
     if (bit) *bit = rows.isBitColumn(at);
     return rows.value(row % pageRows, at);
+}
+
+int GridModel::windowRowsHeld() const {
+    int held = 0;
+    for (const Rows& rows : windowPages_) held += rows.count();
+    return held;
 }
 
 void GridModel::showReadError(const DbError& e) const {
@@ -394,7 +410,7 @@ void GridModel::finishLoad() {
     filterText_.clear();
     if (!text.isEmpty()) {
         buildKeys();
-        const QString needle = text.toLower();
+        const QString needle = foldForSearch(text);
         filtered_ = true;
         for (int r = 0; r < rowsRead_; ++r)
             if (keys_.contains(r, needle)) visible_.append(r);
@@ -435,7 +451,7 @@ void GridModel::buildKeys() {
             if (j > 0) key += QChar('\n');  // typed text never spans two fields
             cells_.appendText(r * n + idx[j], key);
         }
-        keys_.append(key.toLower());
+        keys_.append(foldForSearch(key));
     }
     keysBuilt_ = true;
 }
@@ -448,7 +464,7 @@ void GridModel::setQuickFilter(const QString& text) {
     }
     if (text == filterText_ && !prefixFiltered_) return;
     if (!keysBuilt_) buildKeys();
-    const QString needle = text.toLower();
+    const QString needle = foldForSearch(text);
     beginResetModel();
     if (prefixFiltered_) {
         // A prefix filter is replaced, not narrowed.
@@ -460,7 +476,7 @@ void GridModel::setQuickFilter(const QString& text) {
     if (needle.isEmpty()) {
         filtered_ = false;
         visible_.clear();
-    } else if (filtered_ && needle.contains(filterText_.toLower())) {
+    } else if (filtered_ && needle.contains(foldForSearch(filterText_))) {
         // The text grew: only rows that matched before can still match.
         QVector<int> narrowed;
         narrowed.reserve(visible_.size());

@@ -11,7 +11,7 @@
 // A long list is shown paged (setPaged): only a narrow index of every row is held at once, the
 // full rows a page at a time as they are shown. A list too long even for that is shown windowed
 // (setWindowed): its source counts the rows, reads them a page at a time and does the quick filter's
-// search, so the grid holds only the pages shown.
+// search, so the grid holds only the pages near those shown.
 
 #include "datalayer/CellStore.h"
 
@@ -147,6 +147,10 @@ public:
     bool isWindowed() const { return windowed_; }
     // The rows read from a windowed source since it was set.
     int windowRowsRead() const { return windowRowsRead_; }
+    // The rows of a windowed source held now: the pages of at most kWindowPagesKept runs of 100 rows
+    // nearest to the last one read.
+    int windowRowsHeld() const;
+    static constexpr int kWindowPagesKept = 16;
     void clear();
 
     // Fields the quick filter looks at (code, name, short code ...), case-insensitive.
@@ -255,7 +259,7 @@ private:
     WindowedRows window_;
     QString windowSearch_;
     int windowCount_ = 0;
-    mutable QHash<int, Rows> windowPages_;  // page number -> its rows
+    mutable QHash<int, Rows> windowPages_;  // page number -> its rows, the pages near the last one read
     mutable int windowRowsRead_ = 0;
 };
 

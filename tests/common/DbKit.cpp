@@ -43,6 +43,8 @@ void DbTest::TearDown() {
     Db::failAfterStatements(0);
     if (Db::isConnected() && tableExists(QStringLiteral("kcsp_sums")) && tableExists(QStringLiteral("jxc_kcsp")))
         expectStockSumsAgree();
+    if (Db::isConnected() && tableExists(QStringLiteral("goods_search")) && tableExists(QStringLiteral("jxc_goods")))
+        expectGoodsSearchAgrees();
     Db::closeDatabase();
     closeZtDatabase();
     Clock::reset();
@@ -62,6 +64,23 @@ QString refusalText(const std::function<void()>& call) {
         return r.text();
     }
     return QString();
+}
+
+void expectGoodsSearchAgrees() {
+    // Each goods' text folded here, beside what the triggers kept; a row on one side only shows with
+    // a null on the other.
+    const Rows r = openSelect(QStringLiteral(
+        "select g.id,1 as goods,g.g_sn,g.g_name,g.g_jm,s.t from jxc_goods g left join goods_search s on "
+        "s.rowid=g.id union all select s.rowid,0,null,null,null,s.t from goods_search s where s.rowid not in "
+        "(select id from jxc_goods)"));
+    for (int i = 0; i < r.count(); ++i) {
+        const QString goods = r.text(i, "id");
+        ASSERT_FALSE(r.value(i, "t").isNull()) << "no searched text for goods " << goods.toStdString();
+        ASSERT_EQ(r.value(i, "goods").toInt(), 1) << "searched text of no goods: " << goods.toStdString();
+        EXPECT_EQ(r.text(i, "t"), foldForSearch(r.text(i, "g_sn") + QLatin1Char('\n') + r.text(i, "g_name") +
+                                                QLatin1Char('\n') + r.text(i, "g_jm")))
+            << goods.toStdString();
+    }
 }
 
 void expectStockSumsAgree() {

@@ -43,6 +43,9 @@ protected:
 // no goods without stock rows keeps a row there. Every DbTest checks it when it ends, after
 // whatever the test posted, refused or rolled back.
 void expectStockSumsAgree();
+// The goods' searched text (goods_search) holds one row per goods, its code, name and short code
+// folded, and no other row. Every DbTest checks it when it ends, as it checks the stock sums.
+void expectGoodsSearchAgrees();
 // Sets up the home folder and database outside a fixture (benches, special tests).
 void setUpFreshHome(QTemporaryDir& dir);
 void loginAsAdmin();

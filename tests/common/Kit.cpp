@@ -119,11 +119,13 @@ QStringList cutComboEntries(const QComboBox& box) {
 namespace {
 
 // Every table of the open database but `skipped` as text; nothing while the main database is closed.
+// The goods' searched text is read as its table shows it, not from the index's own tables.
 QStringList databaseContents(const QStringList& skipped) {
     if (!Db::isConnected()) return {};
     QStringList tables;
-    const Rows names = openSelect(
-        QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%' order by name"));
+    const Rows names =
+        openSelect(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%' and "
+                                  "name not like 'goods\\_search\\_%' escape '\\' order by name"));
     for (int r = 0; r < names.count(); ++r)
         if (!skipped.contains(names.text(r, 0))) tables << names.text(r, 0);
     return tableContents(tables);

@@ -197,11 +197,16 @@ TEST_F(DbFiles, TheWholeFileIsCheckedOnlyWhenItWasNotClosedCleanly) {
     EXPECT_EQ(Db::fullFileChecks(), checks);
     EXPECT_FALSE(QFileInfo::exists(path + "-closed"));  // open: an end without closing leaves no mark
 
-    // Left without closing (the connection goes to another file), then damaged in the middle.
+    // Left without closing (the connection goes to another file), then damaged in the middle: a
+    // page of a table the start never reads (a damaged page of the schema stops it before the check).
+    const qsizetype pageSize = test::value("PRAGMA page_size").toLongLong();
+    const qsizetype page = test::value("select rootpage from sqlite_master where name='jxc_importdata'").toLongLong();
+    ASSERT_GT(page, 1);
     Db::connectDatabase();
     const QByteArray sound = bytesOf(path);
     QByteArray damaged = sound;
-    for (qsizetype i = damaged.size() / 2; i < damaged.size() / 2 + 8192; ++i) damaged[i] = '\x5a';
+    ASSERT_GE(damaged.size(), page * pageSize);
+    for (qsizetype i = (page - 1) * pageSize; i < page * pageSize; ++i) damaged[i] = '\x5a';
     auto refusedAsDamaged = [&] {
         checks = Db::fullFileChecks();
         try {

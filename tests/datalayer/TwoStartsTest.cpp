@@ -41,6 +41,26 @@ QString roundFile(const QString& home, const char* what, int round, const QStrin
     return home + QStringLiteral("/%1-%2%3").arg(QLatin1String(what)).arg(round).arg(who);
 }
 
+// Takes the goods' searched text and its triggers out of the file, as a file of an older version
+// lacks them, on a connection of the parent's own.
+bool dropGoodsSearch(const QString& path) {
+    const QString conn = QStringLiteral("two_starts_older");
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            done = q.exec(QStringLiteral("drop table goods_search"));
+            for (const char* t : {"goods_search_insert", "goods_search_update", "goods_search_delete"})
+                done = q.exec(QStringLiteral("drop trigger ") + QLatin1String(t)) && done;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return done;
+}
+
 class TwoStarts : public test::DbTest {};
 
 }  // namespace
@@ -102,6 +122,11 @@ TEST_F(TwoStarts, EveryWriteIsKeptAndTheFileStaysSound) {
         QFile::remove(path + QStringLiteral("-wal"));
         QFile::remove(path + QStringLiteral("-shm"));
         if (round % 4 == 3) QFile::remove(path);
+        // Every fourth round from the second starts on a file made before the goods' searched text
+        // was kept: one of the two makes it as the file opens, the other finds it made.
+        if (round % 4 == 1) {
+            ASSERT_TRUE(dropGoodsSearch(path));
+        }
         touch(roundFile(home(), "go", round));
         bool failed = false;
         for (const QString& who : names) {
@@ -117,6 +142,7 @@ TEST_F(TwoStarts, EveryWriteIsKeptAndTheFileStaysSound) {
         // Read back on a connection of the parent's own, closed again before the next round.
         const QString conn = QStringLiteral("two_starts_check");
         int kept = -1;
+        int searchKept = -1;  // the goods' searched text: a row per goods and its three triggers
         QString check;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
@@ -127,13 +153,19 @@ TEST_F(TwoStarts, EveryWriteIsKeptAndTheFileStaysSound) {
                     q.next())
                     kept = q.value(0).toInt();
                 if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next()) check = q.value(0).toString();
+                if (q.exec(QStringLiteral("select (select count(*) from goods_search)-(select count(*) from jxc_goods)+"
+                                          "(select count(*) from sqlite_master where type='trigger' and "
+                                          "name like 'goods_search_%')")) &&
+                    q.next())
+                    searchKept = q.value(0).toInt();
             }
             db.close();
         }
         QSqlDatabase::removeDatabase(conn);
         EXPECT_EQ(kept, 2 * kWrites);
         EXPECT_EQ(check, QStringLiteral("ok"));
-        if (kept != 2 * kWrites || check != QLatin1String("ok")) break;
+        EXPECT_EQ(searchKept, 3);
+        if (kept != 2 * kWrites || check != QLatin1String("ok") || searchKept != 3) break;
         ++sound;
     }
     EXPECT_EQ(sound, kRounds);

@@ -518,10 +518,11 @@ TEST_F(GoodsPickerPaging, ReadsItsGoodsThroughIndexesWhateverOrderTheyWereMadeIn
                                            }
                                    }).filter(QRegularExpression("jxc_goods a"));
     ASSERT_GE(statements.size(), 12);
-    // Two indexes that serve a step alike (a count scans any that covers it) read alike.
-    static const QRegularExpression index("INDEX \\S+");
+    // Two indexes that serve a step alike (a count scans any that covers it) read alike, whether
+    // the plan names the id as the index's column or as the rowid.
+    static const QRegularExpression index("INDEX \\S+"), rowid("\\browid=");
     const auto searchOf = [](const QStringList& plan) {
-        return QStringList(plan).replaceInStrings(index, "INDEX").join("; ");
+        return QStringList(plan).replaceInStrings(index, "INDEX").replaceInStrings(rowid, "id=").join("; ");
     };
     QHash<QString, QString> asMade;
     for (const QString& sql : statements) {

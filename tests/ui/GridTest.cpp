@@ -1,6 +1,7 @@
 #include "PdfText.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
+#include "engine/documents/PickerGoods.h"
 #include "datalayer/ExcelReader.h"
 #include "ui/DisplayFormat.h"
 #include "ui/Grid.h"
@@ -193,6 +194,80 @@ TEST_F(GridTest, RowsFromAHelperQueryShowLikeAnOpenedStatement) {
     EXPECT_EQ(grid.footerText("g_je"), "￥1,305.50");
     grid.setQuickFilter("wx");
     EXPECT_EQ(grid.currentText("g_name"), "无线鼠标");
+}
+
+// A search finds the same goods whether its list filters in memory or is windowed and searched
+// in the database: full-width and accented letters fold as plain ones do.
+TEST_F(GridTest, ASearchFindsTheSameGoodsInMemoryAndWindowed) {
+    const QList<QStringList> goods = {
+        {"90000001", "ＬＥＤ显示器", "LEDXSQ"}, {"90000002", "ＳＳＤ固态硬盘", "SSDGTYP"},
+        {"90000003", "Ｕ盘 ３２Ｇ", "UP32G"},   {"90000004", "Écran tactile", "ECT"},
+        {"90000005", "led lamp", "LL"},
+    };
+    for (const QStringList& g : goods)
+        execSQL("insert into jxc_goods (g_sn,g_name,g_jm,g_jy,g_cgpl) values (?,?,?,0,0)", {g[0], g[1], g[2]});
+    Grid memory, windowed;
+    for (Grid* g : {&memory, &windowed}) {
+        g->setColumns({{"g_sn", "商品编号"}, {"g_name", "商品名称"}});
+        g->setFilterFields({"g_sn", "g_name", "g_jm"});
+    }
+    memory.setRows(openSelect("select * from jxc_goods where g_jy=0 and g_sn<>'00000000'"));
+    windowed.setWindowed(pickerGoodsWindow(PickerGoodsFilter{}));
+    ASSERT_TRUE(windowed.model()->isWindowed());
+    const auto codes = [](const Grid& g) {
+        QStringList out;
+        for (int r = 0; r < g.rowCount(); ++r) out << g.text(r, "g_sn");
+        out.sort();
+        return out;
+    };
+    const struct {
+        const char* search;
+        QStringList codes;
+    } cases[] = {
+        {"ｌｅｄ", {"90000001"}},          {"ｓｓｄ", {"90000002"}}, {"ｕ盘", {"90000003"}},
+        {"３２ｇ", {"90000003"}},          {"écran", {"90000004"}},  {"ÉCRAN", {"90000004"}},
+        {"LED", {"90000001", "90000005"}}, {"Ｌ", {"90000001"}},     {"ＬＥＤ显示器x", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        for (Grid* g : {&memory, &windowed}) g->setQuickFilter(QString::fromUtf8(c.search));
+        EXPECT_EQ(codes(memory), c.codes);
+        EXPECT_EQ(codes(windowed), c.codes);
+        EXPECT_EQ(windowed.footerText("g_sn"), memory.footerText("g_sn"));
+    }
+}
+
+// A windowed list read from end to end (the End key, an export) keeps only the pages near the
+// rows last shown; a page it let go is read again when shown again.
+TEST_F(GridTest, AWindowedListHoldsOnlyThePagesNearThoseShown) {
+    static constexpr int kRows = 50000;
+    WindowedRows source;
+    source.keyField = "g_sn";
+    source.count = [](const QString&) { return kRows; };
+    source.rows = [](const QString&, int offset, int limit) {
+        return openSelect(
+            "with recursive n(i) as (select ? union all select i+1 from n where i<?) "
+            "select i as g_sn,'第'||i||'行' as g_name from n",
+            {offset, qMin(offset + limit, int(kRows)) - 1});
+    };
+    Grid g;
+    g.setColumns({{"g_sn", "编号"}, {"g_name", "名称"}});
+    g.setWindowed(source);
+    GridModel* m = g.model();
+    for (int r = 0; r < kRows; r += 37) ASSERT_EQ(g.text(r, "g_sn"), QString::number(r));
+    EXPECT_EQ(g.text(kRows - 1, "g_name"), QString("第%1行").arg(kRows - 1));
+    EXPECT_EQ(m->windowRowsRead(), kRows);
+    EXPECT_LE(m->windowRowsHeld(), GridModel::kWindowPagesKept * 100);
+    // Near the end: still held. The first rows: read again, one page.
+    const int read = m->windowRowsRead();
+    EXPECT_EQ(g.text(kRows - 700, "g_sn"), QString::number(kRows - 700));
+    EXPECT_EQ(m->windowRowsRead(), read);
+    EXPECT_EQ(g.text(5, "g_sn"), "5");
+    EXPECT_EQ(m->windowRowsRead(), read + 100);
+    EXPECT_LE(m->windowRowsHeld(), GridModel::kWindowPagesKept * 100);
+    // A new search lets every page go.
+    g.setQuickFilter("1");
+    EXPECT_EQ(m->windowRowsHeld(), 0);
 }
 
 TEST_F(GridTest, BoundParametersAndEmptyResult) {

@@ -6,10 +6,6 @@
 
 namespace jxc {
 
-QStringList pickerSearchColumns() {
-    return {QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm")};
-}
-
 WindowedRows pickerGoodsWindow(const PickerGoodsFilter& f) {
     requireColumnName(f.partnerField);
     requireColumnName(f.frequencyField);
@@ -65,7 +61,7 @@ WindowedRows pickerGoodsWindow(const PickerGoodsFilter& f) {
             s.pageFrom = QStringLiteral("jxc_goods a where 1=1");
         }
     }
-    s.searched = pickerSearchColumns();
+    s.searchedGoods = QStringLiteral("a");
     if (f.byFrequency) s.order << WindowStatement::Order{QStringLiteral("a.") + f.frequencyField, true};
     s.order << WindowStatement::Order{QStringLiteral("a.g_sn")} << WindowStatement::Order{QStringLiteral("a.id")};
     s.rowKey = QStringLiteral("a.id");

@@ -30,7 +30,4 @@ struct PickerGoodsFilter {
 // Every goods column and kc_sl, keyed by g_sn; a search looks in the code, the name and the short code.
 WindowedRows pickerGoodsWindow(const PickerGoodsFilter& filter);
 
-// What a goods picker's search looks in.
-QStringList pickerSearchColumns();
-
 }  // namespace jxc

@@ -1,6 +1,6 @@
 #include "engine/documents/WindowedList.h"
 
-#include "datalayer/TextHelpers.h"
+#include "datalayer/GoodsSearch.h"
 
 namespace jxc {
 
@@ -18,14 +18,8 @@ Conditions searchedFrom(const WindowStatement& s, const QString& search, Reading
     // A search narrows the rows from their keys' index first; without one every row is counted.
     if (reading == Reading::Count && !s.countFrom.isEmpty() && search.isEmpty()) from = s.countFrom;
     Conditions c{QStringLiteral(" from ") + from, s.params};
-    if (search.isEmpty() || s.searched.isEmpty()) return c;
-    const QString pattern = containsPattern(search);
-    QStringList any;
-    for (const QString& column : s.searched) {
-        any << column + QStringLiteral(" like ? escape '\\'");
-        c.params << pattern;
-    }
-    c.sql += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    if (search.isEmpty() || s.searchedGoods.isEmpty()) return c;
+    c.sql += QStringLiteral(" and ") + goodssearch::condition(s.searchedGoods, search, &c.params);
     return c;
 }
 

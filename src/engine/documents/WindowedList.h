@@ -31,9 +31,10 @@ struct WindowStatement {
     // The same rows as a count without a search reads them fastest (a join the engine may start from
     // either side of); `keyFrom` when empty.
     QString countFrom;
-    // The columns a search looks in: a row is left when one of them holds the text (ASCII letters
-    // in either case), taken literally.
-    QStringList searched;
+    // The jxc_goods row a search looks in, by its name in `from` ("a"): a row is left when its code, name or
+    // short code holds the text, taken literally and folded as every list's search folds it
+    // (datalayer/GoodsSearch.h). No search when empty.
+    QString searchedGoods;
     struct Order {
         QString column;
         bool descending = false;

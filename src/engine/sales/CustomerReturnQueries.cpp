@@ -126,7 +126,7 @@ WindowedRows soldGoodsWindow(int page, const QString& classSn, const QString& wa
         s.order << WindowStatement::Order{QStringLiteral("a.g_xspl"), true};
     }
     s.order << WindowStatement::Order{QStringLiteral("a.id")};
-    s.searched = pickerSearchColumns();
+    s.searchedGoods = QStringLiteral("a");
     s.rowKey = QStringLiteral("a.id");
     s.keyField = QStringLiteral("g_sn");
     s.keyColumn = QStringLiteral("a.g_sn");

@@ -5,15 +5,6 @@
 
 namespace jxc::openingstock {
 
-namespace {
-
-// What both lists' searches look in, jxc_goods being `a`.
-QStringList searchedColumns() {
-    return {QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_sn")};
-}
-
-}  // namespace
-
 WindowedRows goodsWithoutStock(const QString& warehouseSn, bool byClass, const QString& classSn) {
     WindowStatement s;
     s.columns = QStringLiteral("a.*");
@@ -26,7 +17,7 @@ WindowedRows goodsWithoutStock(const QString& warehouseSn, bool byClass, const Q
         s.from += QStringLiteral(" and a.gc_sn=?");
         s.params << classSn;
     }
-    s.searched = searchedColumns();
+    s.searchedGoods = QStringLiteral("a");
     s.order << WindowStatement::Order{QStringLiteral("a.id")};
     s.rowKey = QStringLiteral("a.id");
     s.keyField = QStringLiteral("g_sn");
@@ -57,7 +48,7 @@ WindowedRows stockRows(const QString& warehouseSn, const QString& classPrefix) {
         s.countFrom += within;
         s.params << likeLiteral(classPrefix) + QLatin1Char('%');
     }
-    s.searched = searchedColumns();
+    s.searchedGoods = QStringLiteral("a");
     s.order << WindowStatement::Order{QStringLiteral("a.gc_sn")} << WindowStatement::Order{QStringLiteral("a.id")};
     s.rowKey = QStringLiteral("a.id");
     s.keyField = QStringLiteral("g_sn");

@@ -1,0 +1,142 @@
+// The goods' searched text kept beside jxc_goods (datalayer/GoodsSearch.h): what a search in the
+// database finds, how the triggers keep it, and how an older file or a table made again gets it.
+// Every DbTest also checks, as it ends, that it agrees with the goods (expectGoodsSearchAgrees).
+
+#include "common/DbKit.h"
+#include "datalayer/Db.h"
+#include "datalayer/GoodsSearch.h"
+#include "datalayer/Schema.h"
+#include "datalayer/TextHelpers.h"
+
+using namespace jxc;
+
+namespace {
+
+class GoodsSearchTest : public test::DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        for (const auto& [sn, name, jm] : kGoods)
+            execSQL("insert into jxc_goods (g_sn,g_name,g_jm,g_jy,g_kc) values (?,?,?,0,0)", {sn, name, jm});
+    }
+    // The codes of the goods the search condition leaves, in code order.
+    static QStringList found(const QString& search) {
+        QVariantList params;
+        const QString where = goodssearch::condition(QStringLiteral("a"), search, &params);
+        const Rows r = openSelect("select a.g_sn from jxc_goods a where " + where + " order by a.g_sn", params);
+        QStringList codes;
+        for (int i = 0; i < r.count(); ++i) codes << r.text(i, 0);
+        return codes;
+    }
+    // The same, each goods' text folded and searched here, as a list filtering in memory does.
+    static QStringList foundInMemory(const QString& search) {
+        const Rows r = openSelect("select g_sn,g_name,g_jm from jxc_goods order by g_sn");
+        QStringList codes;
+        for (int i = 0; i < r.count(); ++i) {
+            const QString key = r.text(i, 0) + '\n' + r.text(i, 1) + '\n' + r.text(i, 2);
+            if (foldForSearch(key).contains(foldForSearch(search))) codes << r.text(i, 0);
+        }
+        return codes;
+    }
+    static qint64 idOf(const QString& sn) {
+        return test::value("select id from jxc_goods where g_sn=?", {sn}).toLongLong();
+    }
+    struct Goods {
+        QString sn, name, jm;
+    };
+    const QList<Goods> kGoods{
+        {"90000001", "ＬＥＤ显示器", "LEDXSQ"},   {"90000002", "ＳＳＤ固态硬盘", "SSDGTYP"},
+        {"90000003", "Ｕ盘 ３２Ｇ", "UP32G"},     {"90000004", "Écran tactile", "ECT"},
+        {"90000005", "led lamp 1/2*3?[4]", "LL"}, {"90000006", "百分之百 100%_x", "BFZB"},
+    };
+};
+
+}  // namespace
+
+TEST_F(GoodsSearchTest, FindsWhatAListFilteringInMemoryFinds) {
+    const struct {
+        const char* search;
+        QStringList codes;
+    } cases[] = {
+        {"ｌｅｄ", {"90000001"}},
+        {"ＬＥＤ显示", {"90000001"}},
+        {"ｓｓｄ", {"90000002"}},
+        {"ｕ盘", {"90000003"}},  // two characters: read from the text
+        {"盘", {"90000002", "90000003"}},
+        {"３２ｇ", {"90000003"}},
+        {"écran", {"90000004"}},
+        {"ÉCRAN TACT", {"90000004"}},
+        {"led", {"90000001", "90000005"}},  // the short code of one, the name of the other
+        {"LeD", {"90000001", "90000005"}},
+        {"up32", {"90000003"}},
+        {"9000000", {"90000001", "90000002", "90000003", "90000004", "90000005", "90000006"}},
+        {"2*3?[4", {"90000005"}},  // what a pattern would read as wildcards is taken literally
+        {"*3?", {"90000005"}},
+        {"%_", {"90000006"}},
+        {"0%_x", {"90000006"}},
+        {"1/2", {"90000005"}},
+        {"xsq\n9", {}},  // never across two fields
+        {"lcd", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        const QString search = QString::fromUtf8(c.search);
+        EXPECT_EQ(found(search), c.codes);
+        EXPECT_EQ(found(search), foundInMemory(search));
+    }
+}
+
+TEST_F(GoodsSearchTest, FollowsTheGoodsSearchedColumnsAndNothingElse) {
+    const qint64 led = idOf("90000001");
+    // Renamed, recoded, given a new short code: found by the new text only.
+    execSQL("update jxc_goods set g_name='ＯＬＥＤ屏' where id=?", {led});
+    EXPECT_EQ(found("ｏｌｅｄ"), QStringList{"90000001"});
+    EXPECT_EQ(found("显示器"), QStringList{});
+    execSQL("update jxc_goods set g_sn='91000001',g_jm='OLEDP' where id=?", {led});
+    EXPECT_EQ(found("91000001"), QStringList{"91000001"});
+    EXPECT_EQ(found("oledp"), QStringList{"91000001"});
+    execSQL("delete from jxc_goods where g_sn='90000002'");
+    EXPECT_EQ(found("ssd"), QStringList{});
+
+    // A change of stock, cost, prices or frequencies (every posting makes one) leaves the text alone:
+    // a text taken away by hand stays away until the name changes.
+    const qint64 usb = idOf("90000003");
+    execSQL("delete from goods_search where rowid=?", {usb});
+    execSQL("update jxc_goods set g_kc=g_kc+5,g_jj=3,g_sj=4,g_pjjj=2.5,g_cgpl=g_cgpl+1,g_xspl=1,g_cbj=2 where id=?",
+            {usb});
+    EXPECT_EQ(rowCount("goods_search", "rowid=?", {usb}), 0);
+    execSQL("update jxc_goods set g_name=g_name where id=?", {usb});
+    EXPECT_EQ(found("３２ｇ"), QStringList{"90000003"});
+}
+
+TEST_F(GoodsSearchTest, AnOlderFileAndAGoodsTableMadeAgainGetItFilled) {
+    // A file from before it was kept: made and filled as the file opens.
+    execSQL("drop table goods_search");
+    for (const char* t : {"goods_search_insert", "goods_search_update", "goods_search_delete"})
+        execSQL(QStringLiteral("drop trigger ") + t);
+    Db::connectDatabase();
+    EXPECT_EQ(found("ｌｅｄ"), QStringList{"90000001"});
+    EXPECT_EQ(rowCount("goods_search"), rowCount("jxc_goods"));
+
+    // One trigger missing (a tool made jxc_goods' triggers again): all of it made again.
+    execSQL("drop trigger goods_search_update");
+    Db::connectDatabase();
+    execSQL("update jxc_goods set g_name='液晶显示器' where g_sn='90000001'");
+    EXPECT_EQ(found("液晶"), QStringList{"90000001"});
+
+    // jxc_goods made again from its definition, then the whole reset: it follows the goods.
+    createTable("jxc_goods");
+    EXPECT_EQ(rowCount("goods_search"), rowCount("jxc_goods"));
+    execSQL("insert into jxc_goods (g_sn,g_name,g_jm) values ('90000009','Ｓａｔａ线','SATAX')");
+    EXPECT_EQ(found("ｓａｔａ"), QStringList{"90000009"});
+    resetAllTables();
+    EXPECT_EQ(found("ｓａｔａ"), QStringList{});
+}
+
+TEST_F(GoodsSearchTest, MakingItForAnOlderFileAppliesWholeOrNothing) {
+    execSQL("drop table goods_search");
+    execSQL("drop trigger goods_search_insert");
+    test::expectWholeOrNothingSampled(
+        {"sqlite_master"}, [] { Db::upgradeSchema(); }, 7);
+    EXPECT_EQ(found("écran"), QStringList{"90000004"});
+}
