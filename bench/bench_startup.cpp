@@ -2,15 +2,20 @@
 // connection, the schema's upgrade) with a goods ledger of 1,000,000 rows, after a clean close
 // and after a program ended without closing it (the whole file is then read to check it), and
 // beside a running program that has the file open, beside the same on a fresh database. Median of
-// several starts each.
+// several starts each. Then the first start on a file an earlier version left (the indexes and the
+// column added since, made once in the upgrade): its whole time and the longest the event loop stood
+// still, beside the same statements run bare.
 
+#include "BenchKit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
 #include "datalayer/Schema.h"
+#include "shell/Startup.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlError>
@@ -77,10 +82,32 @@ void fillLedger() {
     tx.commit();
 }
 
+// Makes the connected file look as an earlier version left it: version 1, without the ledger's
+// plain indexes nor the returns' th_jhdh. Returns the dropped indexes' statements.
+QStringList makeEarlierVersion() {
+    const Rows plain =
+        openSelect(QStringLiteral("select name, sql from sqlite_master where type='index' and tbl_name='jxc_goodslist' "
+                                  "and sql like 'create index %'"));
+    QStringList made;
+    for (int i = 0; i < plain.count(); ++i) {
+        execSQL(QStringLiteral("drop index ") + plain.text(i, 0));
+        made << plain.text(i, 1);
+    }
+    execSQL(QStringLiteral("drop index ix_jxc_thd_th_jhdh"));
+    execSQL(QStringLiteral("alter table jxc_thd drop column th_jhdh"));
+    execSQL(QStringLiteral("pragma user_version = 1"));
+    return made;
+}
+
+bool copyFile(const QString& from, const QString& to) {
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (argc == 3 && QByteArray(argv[1]) == "--hold") {
         // The other program: has the shop's file open until its input ends.
         qputenv("JXC_HOME", argv[2]);
@@ -113,7 +140,53 @@ int main(int argc, char** argv) {
     const double bigBeside = medianMs(uncleanStart);
     other.closeWriteChannel();
     other.waitForFinished();
+
+    // The first start on an earlier version's file, kept aside and copied back for each run.
+    const QString path = Db::databasePath();
+    const QStringList indexes = makeEarlierVersion();
     Db::closeDatabase();
+    const QString earlier = path + QStringLiteral(".earlier");
+    if (!copyFile(path, earlier) || !copyFile(path + QStringLiteral("-closed"), earlier + QStringLiteral("-closed")))
+        return 1;
+    auto restoreEarlier = [&] {
+        Db::closeDatabase();
+        if (!copyFile(earlier, path) ||
+            !copyFile(earlier + QStringLiteral("-closed"), path + QStringLiteral("-closed")))
+            std::exit(1);
+    };
+    std::vector<double> whole, stall, bare;
+    for (int run = 0; run < 3; ++run) {
+        restoreEarlier();
+        const bench::Stall s = bench::measureStall([] { connectFollowingTheUpgrade(); });
+        whole.push_back(s.wholeMs);
+        stall.push_back(s.longestMs);
+        if (getFieldValue(QStringLiteral("pragma user_version")) != QString::number(kSchemaVersion)) return 1;
+        // The floor: the same indexes made on the same file by hand, in one transaction.
+        restoreEarlier();
+        QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
+        plain.setDatabaseName(path);
+        if (!plain.open()) return 1;
+        {
+            QSqlQuery q(plain);
+            QElapsedTimer t;
+            t.start();
+            q.exec(QStringLiteral("begin"));
+            for (const QString& sql : indexes) q.exec(sql);
+            q.exec(QStringLiteral("alter table jxc_thd add column th_jhdh text"));
+            q.exec(QStringLiteral("pragma user_version = 2"));
+            q.exec(QStringLiteral("commit"));
+            bare.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        plain.close();
+        plain = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("bare"));
+    }
+    std::sort(whole.begin(), whole.end());
+    std::sort(stall.begin(), stall.end());
+    std::sort(bare.begin(), bare.end());
+    Db::closeDatabase();
+    QFile::remove(earlier);
+    QFile::remove(earlier + QStringLiteral("-closed"));
 
     std::printf(
         "connecting at start-up, median of %d starts (goal: the start after the splash <= 500 ms with the "
@@ -128,5 +201,10 @@ int main(int argc, char** argv) {
                 kLedgerRows, bigBeside);
     std::printf("  large / fresh after a clean close = %.2f; full checks in the clean starts: %d\n",
                 bigClean / freshClean, cleanChecks);
+    std::printf(
+        "first start on the %d-row ledger of an earlier version (%lld ledger indexes, a column, the version), "
+        "median of 3 (goal: no stall over 200 ms):\n"
+        "  whole %8.2f ms   bare statements %8.2f ms   ratio %.2f   longest stall %8.2f ms (%.2f of 200 ms)\n",
+        kLedgerRows, qlonglong(indexes.size()), whole[1], bare[1], whole[1] / bare[1], stall[1], stall[1] / 200.0);
     return 0;
 }

@@ -34,6 +34,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace jxc {
 
@@ -44,6 +45,13 @@ const char* kZtConn = "jxc_zt";
 QString g_currentFile;
 Db::SchemaCreator g_schemaCreator = nullptr;
 Db::SchemaUpgrader g_schemaUpgrader = nullptr;
+Db::UpgradeProgress g_upgradeProgress;
+int g_upgradeDone = 0;
+int g_upgradeTotal = 0;
+bool g_upgradeStopped = false;
+// A file from before the application id gets it in its upgrade's transaction: a stopped upgrade
+// leaves the file exactly as it was.
+bool g_markOnUpgrade = false;
 int g_failCountdown = 0;
 int g_fullChecks = 0;
 // How long a connection waits for another program's lock before it reports the database busy.
@@ -1214,7 +1222,7 @@ void connectDatabase(const QString& fileName) {
     g_currentFile = fileName;
     g_txDepth = 0;
     g_txDoomed = false;
-    if (check.unmarked) QSqlQuery(db).exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
+    g_markOnUpgrade = check.unmarked;
     bool madeByAnother = false;
     if (isNew && g_schemaCreator) {
         try {
@@ -1282,11 +1290,82 @@ QString currentFileName() { return g_currentFile; }
 
 void setSchemaCreator(SchemaCreator creator) { g_schemaCreator = creator; }
 void setSchemaUpgrader(SchemaUpgrader upgrader) { g_schemaUpgrader = upgrader; }
+namespace {
+
+// Asked by SQLite every kOpcodesPerCall steps of a statement: an index over a million rows takes
+// seconds, and the program repaints meanwhile.
+constexpr int kOpcodesPerCall = 20000;
+
+bool followUpgrade() {
+    if (g_upgradeStopped) return false;
+    if (g_upgradeTotal > 0 && g_upgradeProgress && !g_upgradeProgress(g_upgradeDone, g_upgradeTotal))
+        g_upgradeStopped = true;
+    return !g_upgradeStopped;
+}
+
+int followFromSqlite(void*) { return followUpgrade() ? 0 : 1; }
+
+// Installed for the upgrade's statements only, and removed before its transaction rolls back.
+class UpgradeFollower {
+public:
+    explicit UpgradeFollower(sqlite3* h) : h_(h) {
+        if (h_) sqlite3_progress_handler(h_, kOpcodesPerCall, &followFromSqlite, nullptr);
+    }
+    ~UpgradeFollower() {
+        if (h_) sqlite3_progress_handler(h_, 0, nullptr, nullptr);
+    }
+    UpgradeFollower(const UpgradeFollower&) = delete;
+    UpgradeFollower& operator=(const UpgradeFollower&) = delete;
+
+private:
+    sqlite3* h_;
+};
+
+DbError upgradeStopped() {
+    return DbError(
+        DbFault::Other,
+        QStringLiteral(
+            "数据升级已取消，数据库文件 %1 没有改动。本程序要在数据升级完成后才能使用它，请重新启动程序完成升级。")
+            .arg(g_currentFile),
+        QString());
+}
+
+}  // namespace
+
+void setUpgradeProgress(UpgradeProgress progress) { g_upgradeProgress = std::move(progress); }
+
+void upgradeStepsAhead(int total) {
+    g_upgradeTotal = total;
+    g_upgradeDone = 0;
+    if (!followUpgrade()) throw upgradeStopped();
+}
+
+void upgradeStepDone() {
+    if (g_upgradeTotal <= 0) return;
+    ++g_upgradeDone;
+    if (!followUpgrade()) throw upgradeStopped();
+}
+
 void upgradeSchema() {
-    if (!g_schemaUpgrader) return;
-    Transaction tx;
-    g_schemaUpgrader();
-    tx.commit();
+    const bool mark = std::exchange(g_markOnUpgrade, false);
+    if (!g_schemaUpgrader && !mark) return;
+    g_upgradeDone = g_upgradeTotal = 0;
+    g_upgradeStopped = false;
+    try {
+        Transaction tx;
+        {
+            UpgradeFollower follow(g_upgradeProgress ? handleOf(mainDb()) : nullptr);
+            if (mark) QSqlQuery(mainDb()).exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
+            if (g_schemaUpgrader) g_schemaUpgrader();
+        }
+        tx.commit();
+    } catch (const DbError&) {
+        const bool stopped = g_upgradeStopped;
+        g_upgradeTotal = 0;
+        if (stopped) throw upgradeStopped();
+        throw;
+    }
+    g_upgradeTotal = 0;
 }
 
 void failAfterStatements(int n) { g_failCountdown = n; }

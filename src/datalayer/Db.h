@@ -170,6 +170,16 @@ QString currentFileName();    // file name within data/
 using SchemaCreator = void (*)();
 void setSchemaCreator(SchemaCreator creator);
 
+// Follows the upgrade of an older file as it runs (steps done of the upgrade's total, also from inside
+// a long statement); only a file that needs an upgrade calls it. Returning false stops the upgrade:
+// it rolls back, leaving the file as it was, and connectDatabase throws a DbError that says so.
+// Empty (the default): nothing follows it.
+using UpgradeProgress = std::function<bool(int done, int total)>;
+void setUpgradeProgress(UpgradeProgress progress);
+// Said by the upgrade: the steps it is about to run, then each one done.
+void upgradeStepsAhead(int total);
+void upgradeStepDone();
+
 // Test aid: the Nth statement from now (1 = the next one) run through execSQL fails with a
 // DbError. 0 switches it off. Lets posting tests prove that a failure halfway applies nothing.
 void failAfterStatements(int n);

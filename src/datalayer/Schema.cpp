@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QVector>
 #include <functional>
 #include <optional>
@@ -387,14 +388,18 @@ void clearMarksOfVersion1(bool marksPresent) {
 void addMissingColumns() {
     const int version = getFieldValue(QStringLiteral("pragma user_version")).toInt();
     const bool marksPresent = version < 2 && hasColumn(QStringLiteral("jxc_kcsp"), QStringLiteral("kc_cbly"));
+    // What this file lacks is found first, so that the upgrade can say how far it has gone.
+    QStringList lacking;
     for (const char* added : kAddedLater) {
         const QString name = QString::fromLatin1(added);
         if (openSelect(QStringLiteral("select name from pragma_table_info(?)"), {name}).isEmpty()) {
             const TableDef& t = catalog().tables.value(name);
-            execSQL(t.createSql);
-            for (const QString& sql : t.indexSql) execSQL(sql);
+            lacking << t.createSql << t.indexSql;
         }
     }
+    const Rows indexRows = openSelect(QStringLiteral("select lower(name) from sqlite_master where type='index'"));
+    QSet<QString> indexes;
+    for (int i = 0; i < indexRows.count(); ++i) indexes.insert(indexRows.text(i, 0));
     for (const QString& name : catalog().allOrder) {
         const TableDef& t = catalog().tables.value(name);
         const Rows have = openSelect(QStringLiteral("select name from pragma_table_info(?)"), {name});
@@ -403,18 +408,36 @@ void addMissingColumns() {
         for (int i = 0; i < have.count(); ++i) present << have.text(i, 0).toLower();
         for (int i = 0; i < t.columns.size(); ++i)
             if (!present.contains(t.columns.at(i)))
-                execSQL(QStringLiteral("alter table ") + name + QStringLiteral(" add column ") + t.columnSql.at(i));
+                lacking << QStringLiteral("alter table ") + name + QStringLiteral(" add column ") + t.columnSql.at(i);
         for (const QString& sql : t.droppedIndexSql) execSQL(sql);
         // Plain indexes added later too; a unique one could fail on the rows an older file holds.
         static const QString plain = QStringLiteral("create index ");
-        for (const QString& sql : t.indexSql)
-            if (sql.startsWith(plain)) execSQL(plain + QStringLiteral("if not exists ") + sql.mid(plain.size()));
+        for (const QString& sql : t.indexSql) {
+            if (!sql.startsWith(plain)) continue;
+            const QString rest = sql.mid(plain.size());
+            if (!indexes.contains(rest.section(QLatin1Char(' '), 0, 0).toLower()))
+                lacking << plain + QStringLiteral("if not exists ") + rest;
+        }
+    }
+    const bool raise = version < kSchemaVersion;
+    const bool clearMarks = raise && version < 2 && marksPresent;
+    // An up-to-date file says nothing: only the kept sums are looked at.
+    if (!lacking.isEmpty() || raise)
+        Db::upgradeStepsAhead(int(lacking.size()) + 1 + (clearMarks ? 1 : 0) + (raise ? 1 : 0));
+    for (const QString& sql : lacking) {
+        execSQL(sql);
+        Db::upgradeStepDone();
     }
     stocksums::ensure();
     goodssearch::ensure();
-    if (version < kSchemaVersion) {
-        if (version < 2) clearMarksOfVersion1(marksPresent);
+    Db::upgradeStepDone();
+    if (raise) {
+        if (clearMarks) {
+            clearMarksOfVersion1(marksPresent);
+            Db::upgradeStepDone();
+        }
         execSQL(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+        Db::upgradeStepDone();
     }
 }
 

@@ -7,23 +7,27 @@
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/ProgramSession.h"
 #include "shell/About.h"
-#include "shell/NotesWindow.h"
-#include "shell/SplashScreen.h"
-#include "shell/Login.h"
-#include "shell/TipOfTheDayWindow.h"
 #include "shell/HelpWindow.h"
-#include "shell/Skin.h"
 #include "shell/LockWindow.h"
+#include "shell/Login.h"
+#include "shell/NotesWindow.h"
+#include "shell/Skin.h"
+#include "shell/SplashScreen.h"
+#include "shell/TipOfTheDayWindow.h"
 #include "ui/Application.h"
+#include "ui/JobProgress.h"
 #include "ui/SingleInstance.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 #include <sys/stat.h>
+
+#include <memory>
 
 namespace jxc {
 
@@ -76,6 +80,30 @@ QStringList removeLeftoverFiles() {
     return removed;
 }
 
+void connectFollowingTheUpgrade() {
+    // The bar shows only once an upgrade has run a moment; an up-to-date file never makes one.
+    std::unique_ptr<JobProgress> progress;
+    QElapsedTimer sinceEvents;
+    Db::setUpgradeProgress([&progress, &sinceEvents](int done, int total) {
+        if (!progress) {
+            progress = std::make_unique<JobProgress>(nullptr, total, false, QStringLiteral("数据升级"));
+            sinceEvents.start();
+        }
+        progress->setTotal(total);
+        const bool go = progress->step(done, QStringLiteral("正在升级数据库，请稍候……"));
+        // Before its bar shows, the program answers all the same.
+        if (go && sinceEvents.elapsed() >= 50) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
+        return go && !progress->cancelled();
+    });
+    struct Unset {
+        ~Unset() { Db::setUpgradeProgress({}); }
+    } unset;
+    Db::connectDatabase();
+}
+
 int runStartup(const StartupSteps& steps) {
     // The database, backups and account sets hold the shop's books: only their owner reads them.
     ::umask(077);
@@ -95,7 +123,7 @@ int runStartup(const StartupSteps& steps) {
     QWidget* mainWindow = steps.createMainWindow ? steps.createMainWindow() : nullptr;
     try {
         installSchemaCreator();
-        Db::connectDatabase();
+        connectFollowingTheUpgrade();
         removeLeftoverFiles();
         // Empty documents of programs no longer running give their numbers back; one with lines
         // waits for its operator.

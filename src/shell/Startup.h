@@ -21,6 +21,10 @@ struct StartupSteps {
 // message that names it, the file unchanged.
 int runStartup(const StartupSteps& steps);
 
+// Connects the shop's database; an upgrade of an older file shows its progress once it has run a
+// moment, and 取消 (or Esc) stops it: the file is left as it was and the DbError says so.
+void connectFollowingTheUpgrade();
+
 // Removes the temporary files that ended processes left (an interrupted backup, restore or
 // copy) from data/, the program folder, the configured backup folder and every folder a copy
 // was begun in (notedTemporaryFolders). Returns them.

@@ -1,0 +1,175 @@
+// The first start on a file of an earlier version: the upgrade says how far it has gone, a stop
+// anywhere (between its statements or inside one) leaves the file exactly as it was, and a program
+// killed halfway leaves it for the next start to upgrade.
+
+#include "common/ChildPrograms.h"
+#include "common/DbKit.h"
+#include "datalayer/Db.h"
+#include "datalayer/Schema.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <functional>
+
+using namespace jxc;
+
+namespace {
+
+const QString kLaterIndex = QStringLiteral("ix_jxc_kcsp_g_sn_kc_sl_kc_cbj_kc_xssl");
+
+struct Call {
+    int done;
+    int total;
+};
+
+class Upgrade : public test::DbTest {
+protected:
+    void TearDown() override {
+        Db::setUpgradeProgress({});
+        test::DbTest::TearDown();
+    }
+
+    QString dbPath() const { return home() + QStringLiteral("/data/jxc.db"); }
+
+    // A file as an earlier version left it: version 1, without a column and two indexes added
+    // since, holding enough stock rows that making an index runs long enough to be followed.
+    void makeEarlierFile() {
+        execSQL(QStringLiteral("drop index ") + kLaterIndex);
+        execSQL("drop index ix_jxc_thd_th_jhdh");
+        execSQL("alter table jxc_thd drop column th_jhdh");
+        execSQL(
+            "with recursive n(i) as (select 1 union all select i+1 from n where i<20000) "
+            "insert into jxc_kcsp (g_sn, ck_sn, kc_sl, kc_cbj) "
+            "select printf('9%07d', i), '100001', i % 7, 1.5 from n");
+        execSQL("pragma user_version = 1");
+        Db::closeDatabase();
+    }
+
+    QByteArray fileBytes() const {
+        QFile f(dbPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    void expectUpgraded() {
+        EXPECT_EQ(getFieldValue("pragma user_version"), QString::number(kSchemaVersion));
+        EXPECT_EQ(rowCount("sqlite_master", "name=?", {kLaterIndex}), 1);
+        EXPECT_EQ(rowCount("pragma_table_info('jxc_thd')", "name='th_jhdh'"), 1);
+        EXPECT_EQ(rowCount("jxc_kcsp", "g_sn like '9%'"), 20000);
+    }
+};
+
+}  // namespace
+
+TEST_F(Upgrade, ProgressReachesItsEndAndAnUpToDateFileSaysNothing) {
+    makeEarlierFile();
+    std::vector<Call> calls;
+    Db::setUpgradeProgress([&calls](int done, int total) {
+        calls.push_back({done, total});
+        return true;
+    });
+    Db::connectDatabase();
+    expectUpgraded();
+    ASSERT_FALSE(calls.empty());
+    const int total = calls.front().total;
+    // Two indexes, a column, the kept sums, the cleared cost marks, the version.
+    EXPECT_EQ(total, 6);
+    EXPECT_EQ(calls.front().done, 0);
+    EXPECT_EQ(calls.back().done, total);
+    bool insideAStatement = false;
+    for (size_t i = 1; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].total, total);
+        EXPECT_GE(calls[i].done, calls[i - 1].done);
+        if (calls[i].done == calls[i - 1].done) insideAStatement = true;
+    }
+    EXPECT_TRUE(insideAStatement) << "the index over the stock rows is followed while it is made";
+
+    calls.clear();
+    Db::connectDatabase();
+    EXPECT_TRUE(calls.empty());
+    expectUpgraded();
+}
+
+TEST_F(Upgrade, StoppedAnywhereLeavesTheFileAsItWasAndSaysSo) {
+    Db::closeDatabase();
+    struct Case {
+        const char* name;
+        std::function<bool(const std::vector<Call>&)> stopAt;  // the calls so far, the last one just made
+    };
+    const std::vector<Case> cases = {
+        {"before anything", [](const std::vector<Call>& c) { return c.size() == 1; }},
+        {"inside the index over the stock rows",
+         [](const std::vector<Call>& c) { return c.size() > 1 && c.back().done == c[c.size() - 2].done; }},
+        {"after a step", [](const std::vector<Call>& c) { return c.back().done == 2; }},
+        {"at the last step", [](const std::vector<Call>& c) { return c.back().done == c.back().total; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QFile::remove(dbPath());
+        Db::connectDatabase();
+        makeEarlierFile();
+        const QByteArray before = fileBytes();
+        ASSERT_FALSE(before.isEmpty());
+        std::vector<Call> calls;
+        bool stopped = false;
+        Db::setUpgradeProgress([&](int done, int total) {
+            calls.push_back({done, total});
+            if (k.stopAt(calls)) stopped = true;
+            return !stopped;
+        });
+        QString message;
+        try {
+            Db::connectDatabase();
+        } catch (const DbError& e) {
+            message = e.text();
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(message.startsWith("数据升级已取消，数据库文件 jxc.db 没有改动。")) << message.toStdString();
+        Db::closeDatabase();
+        EXPECT_TRUE(fileBytes() == before);
+
+        // The next start upgrades it.
+        Db::setUpgradeProgress({});
+        Db::connectDatabase();
+        expectUpgraded();
+        Db::closeDatabase();
+    }
+    Db::connectDatabase();
+}
+
+// Run only as a child of the test below: it upgrades the file and is killed inside the upgrade.
+TEST(UpgradeKilled, DISABLED_UpgradesUntilKilled) {
+    const QString home = qEnvironmentVariable("JXC_CHILD_HOME");
+    if (home.isEmpty()) GTEST_SKIP();
+    qputenv("JXC_HOME", home.toLocal8Bit());
+    installSchemaCreator();
+    Db::setUpgradeProgress([home](int done, int total) {
+        if (done > 0)
+            test::tellReadyAndWaitToBeKilled(home, QByteArray::number(done) + "/" + QByteArray::number(total));
+        return true;
+    });
+    Db::connectDatabase();
+    FAIL() << "the upgrade was not followed";
+}
+
+TEST_F(Upgrade, KilledHalfwayLeavesTheFileForTheNextStart) {
+    makeEarlierFile();
+    const QByteArray said = test::killChildWhenReady(home(), "UpgradeKilled.DISABLED_UpgradesUntilKilled", {});
+    EXPECT_EQ(said, "1/6");
+    {
+        // Read as another program would: still the earlier file.
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "upgrade_other");
+        other.setDatabaseName(dbPath());
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec("pragma user_version") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+        ASSERT_TRUE(q.exec("select count(*) from sqlite_master where name='" + kLaterIndex + "'") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("upgrade_other");
+    Db::connectDatabase();
+    expectUpgraded();
+}
