@@ -291,12 +291,11 @@ TEST_F(DbFiles, OurDatabaseFromBeforeTheMarkIsAcceptedAndMarked) {
 TEST_F(DbFiles, AnOlderVersionIsRaisedAndItsMarksClearedWhetherOpenedOrRestored) {
     const auto makeVersion1 = [&](const QString& fileName) {
         const QString path = makeOurDatabase(fileName);
-        OtherConnection other(path);
-        EXPECT_FALSE(other.run("insert into jxc_goods (g_sn,g_name,g_pjly) values ('G1','电源',7)").isValid());
-        EXPECT_FALSE(other.run("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_cbly,kc_ydcs) values "
-                               "('G1','01',6,32,7,3)")
-                         .isValid());
-        EXPECT_FALSE(other.run("PRAGMA user_version = 1").isValid());
+        Db::connectDatabase(fileName);
+        execSQL("insert into jxc_goods (g_sn,g_name,g_pjly) values ('G1','电源',7)");
+        execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_cbly,kc_ydcs) values ('G1','01',6,32,7,3)");
+        execSQL("PRAGMA user_version = 1");
+        Db::connectDatabase();
         return path;
     };
     const QString marks = "select coalesce(k.kc_cbly,'null')||'/'||coalesce(k.kc_ydcs,'null')||'/'||"
