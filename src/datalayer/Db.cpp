@@ -540,6 +540,25 @@ constexpr int kStatementCacheSize = 256;
 
 void clearStatementCache() { statementCache().clear(); }
 
+// Prepares `sql` on `h`, or throws the driver's error: the main connection's cache and the
+// statements run aside alike.
+sqlite3_stmt* prepareOn(sqlite3* h, const QString& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    const void* tail = nullptr;
+    const int rc = sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * sizeof(QChar)), &stmt, &tail);
+    if (rc != SQLITE_OK || !stmt) {
+        const QSqlError e(QStringLiteral("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(h)),
+                          QSqlError::StatementError, QString::number(rc));
+        sqlite3_finalize(stmt);
+        throw DbError::fromDriver(e, sql);
+    }
+    if (tail && !QString(static_cast<const QChar*>(tail)).trimmed().isEmpty()) {
+        sqlite3_finalize(stmt);
+        throw DbError(QStringLiteral("Unable to execute multiple statements at a time\n") + sql);
+    }
+    return stmt;
+}
+
 // Runs a statement of the main connection through the cache. The caller reads what it needs and
 // calls finish(), so no statement stays open between calls.
 CachedStatement& runCached(const QString& sql, const SqlParams& params) {
@@ -552,19 +571,7 @@ CachedStatement& runCached(const QString& sql, const SqlParams& params) {
         sqlite3* h = db.isOpen() ? handleOf(db) : nullptr;
         if (!h) throw DbError(QStringLiteral("数据库未连接"));
         if (cache.size() >= kStatementCacheSize) cache.clear();
-        sqlite3_stmt* stmt = nullptr;
-        const void* tail = nullptr;
-        const int rc = sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * sizeof(QChar)), &stmt, &tail);
-        if (rc != SQLITE_OK || !stmt) {
-            const QSqlError e(QStringLiteral("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(h)),
-                              QSqlError::StatementError, QString::number(rc));
-            sqlite3_finalize(stmt);
-            throw DbError::fromDriver(e, sql);
-        }
-        if (tail && !QString(static_cast<const QChar*>(tail)).trimmed().isEmpty()) {
-            sqlite3_finalize(stmt);
-            throw DbError(QStringLiteral("Unable to execute multiple statements at a time\n") + sql);
-        }
+        sqlite3_stmt* stmt = prepareOn(h, sql);
         auto* result = new NativeResult(db.driver(), stmt, sql);
         it = cache.emplace(sql, CachedStatement{QSqlQuery(result), result}).first;
     }
@@ -589,23 +596,6 @@ QSqlDatabase ztDb() { return QSqlDatabase::database(kZtConn, false); }
 
 // ---- statements run aside (StatementsAside)
 
-// Prepares `sql` on `h`, or throws the driver's error as the main connection's cache does.
-sqlite3_stmt* prepareOn(sqlite3* h, const QString& sql) {
-    sqlite3_stmt* stmt = nullptr;
-    const void* tail = nullptr;
-    const int rc = sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * sizeof(QChar)), &stmt, &tail);
-    if (rc != SQLITE_OK || !stmt) {
-        const QSqlError e(QStringLiteral("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(h)),
-                          QSqlError::StatementError, QString::number(rc));
-        sqlite3_finalize(stmt);
-        throw DbError::fromDriver(e, sql);
-    }
-    if (tail && !QString(static_cast<const QChar*>(tail)).trimmed().isEmpty()) {
-        sqlite3_finalize(stmt);
-        throw DbError(QStringLiteral("Unable to execute multiple statements at a time\n") + sql);
-    }
-    return stmt;
-}
 
 thread_local int t_asideDepth = 0;
 thread_local bool t_asideWaiting = false;

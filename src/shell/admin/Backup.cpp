@@ -31,6 +31,16 @@
 
 namespace jxc {
 
+QString backupFollowedBy(QWidget* window, QProgressBar* bar, const QString& folder) {
+    JobProgress job(window, 0, largeDatabase(), QStringLiteral("备份"));
+    const StepReport follow = job.reporter(QStringLiteral("正在备份..."));
+    const StepReport report = [&](qint64 done, qint64 total) {
+        if (total > 0) bar->setValue(int(done * 100 / total));
+        return follow(done, total);
+    };
+    return withRefusalContext(QStringLiteral("备份失败！"), [&] { return backupDatabase(folder, report); });
+}
+
 QFrame* makeBackupInfoPanel(QWidget* parent, QPushButton** closeButton) {
     auto* panel = new QFrame(parent);
     panel->setFrameShape(QFrame::Box);
@@ -189,15 +199,7 @@ QString BackupWindow::backup() {
     // Turning automatic backup off stops a timer that is already running.
     applyAutoBackupTimer(s.autoBackup, s.hours);
 
-    // The copy goes a few pages a step: the bar follows it, and 取消 stops it leaving nothing.
-    JobProgress job(this, 0, largeDatabase(), QStringLiteral("备份"));
-    const StepReport follow = job.reporter(QStringLiteral("正在备份..."));
-    const StepReport report = [&](qint64 done, qint64 total) {
-        if (total > 0) progressBar->setValue(int(done * 100 / total));
-        return follow(done, total);
-    };
-    const QString file =
-        withRefusalContext(QStringLiteral("备份失败！"), [&] { return backupDatabase(folder, report); });
+    const QString file = backupFollowedBy(this, progressBar, folder);
     Timer1->start();
     msg::info(QStringLiteral("备份完成！"));
     return file;

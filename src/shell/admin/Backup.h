@@ -60,5 +60,8 @@ void reloadLoginAfterRestore();
 void attachFolderChooser(QLineEdit* path, QPushButton* browse);
 // The explanation panel of the backup windows.
 QFrame* makeBackupInfoPanel(QWidget* parent, QPushButton** closeButton);
+// Backs the database up into `folder` from a backup window: the copy goes a few pages a step, the
+// window's bar and a progress with 取消 follow it, and a stop leaves nothing. Returns the file.
+QString backupFollowedBy(QWidget* window, QProgressBar* bar, const QString& folder);
 
 }  // namespace jxc

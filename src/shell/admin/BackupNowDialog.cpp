@@ -4,7 +4,6 @@
 #include "engine/admin/BackupService.h"
 #include "shell/ShellArt.h"
 #include "shell/admin/Backup.h"
-#include "ui/JobProgress.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/RefusalContext.h"
@@ -74,15 +73,7 @@ QString BackupNowDialog::save() {
     s.path = folder;
     s.onExit = chkExit->isChecked();
     saveBackupSettings(s);
-    // The copy goes a few pages a step: the bar follows it, and 取消 stops it leaving nothing.
-    JobProgress job(this, 0, largeDatabase(), QStringLiteral("备份"));
-    const StepReport follow = job.reporter(QStringLiteral("正在备份..."));
-    const StepReport report = [&](qint64 done, qint64 total) {
-        if (total > 0) progressBar->setValue(int(done * 100 / total));
-        return follow(done, total);
-    };
-    const QString file =
-        withRefusalContext(QStringLiteral("备份失败！"), [&] { return backupDatabase(folder, report); });
+    const QString file = backupFollowedBy(this, progressBar, folder);
     progressBar->setValue(100);
     msg::info(QStringLiteral("备份完成！"));
     return file;
