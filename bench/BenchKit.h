@@ -8,11 +8,11 @@
 #include <sqlite3.h>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVariant>
 #include <algorithm>
 #include <cstdio>

@@ -596,7 +596,6 @@ QSqlDatabase ztDb() { return QSqlDatabase::database(kZtConn, false); }
 
 // ---- statements run aside (StatementsAside)
 
-
 thread_local int t_asideDepth = 0;
 thread_local bool t_asideWaiting = false;
 thread_local const std::function<bool()>* t_asideWaitingFn = nullptr;
@@ -1176,7 +1175,8 @@ static FileCheck examineFile(const QString& path, bool needWrite, bool full) {
         return refuse(DbFault::NotOurs, notOurs);
     } else if (facts.tables == 0 && facts.userVersion == 0) {
         c.status = FileCheck::Fresh;
-    } else if (facts.userVersion >= kOldestSchemaVersion && facts.userVersion <= kSchemaVersion && facts.hasShopTables) {
+    } else if (facts.userVersion >= kOldestSchemaVersion && facts.userVersion <= kSchemaVersion &&
+               facts.hasShopTables) {
         c.status = FileCheck::Ours;
         c.unmarked = true;
     } else {

@@ -379,7 +379,8 @@ bool hasColumn(const QString& table, const QString& column) {
 // judges those rows as rows from before the marks were kept (the cost by its value, the row kept).
 void clearMarksOfVersion1(bool marksPresent) {
     if (!marksPresent) return;
-    execSQL(QStringLiteral("update jxc_kcsp set kc_cbly=null,kc_ydcs=null where kc_cbly is not null or kc_ydcs is not null"));
+    execSQL(QStringLiteral(
+        "update jxc_kcsp set kc_cbly=null,kc_ydcs=null where kc_cbly is not null or kc_ydcs is not null"));
     execSQL(QStringLiteral("update jxc_goods set g_pjly=null where g_pjly is not null"));
 }
 

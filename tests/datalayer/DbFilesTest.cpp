@@ -298,9 +298,10 @@ TEST_F(DbFiles, AnOlderVersionIsRaisedAndItsMarksClearedWhetherOpenedOrRestored)
         Db::connectDatabase();
         return path;
     };
-    const QString marks = "select coalesce(k.kc_cbly,'null')||'/'||coalesce(k.kc_ydcs,'null')||'/'||"
-                          "coalesce(g.g_pjly,'null')||'/'||k.kc_sl||'/'||k.kc_cbj from jxc_kcsp k join jxc_goods g "
-                          "on g.g_sn=k.g_sn where k.g_sn='G1'";
+    const QString marks =
+        "select coalesce(k.kc_cbly,'null')||'/'||coalesce(k.kc_ydcs,'null')||'/'||"
+        "coalesce(g.g_pjly,'null')||'/'||k.kc_sl||'/'||k.kc_cbj from jxc_kcsp k join jxc_goods g "
+        "on g.g_sn=k.g_sn where k.g_sn='G1'";
 
     const QString older = makeVersion1("v1.db");
     Db::failAfterStatements(1);
