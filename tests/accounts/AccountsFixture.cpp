@@ -41,9 +41,10 @@ void AccountsTest::SetUp() {
 
 double AccountsTest::number(const QString& sql, const SqlParams& params) { return toNumber(value(sql, params)); }
 
-QString AccountsTest::voucher(acct::Side side, double amount, const QString& document, const QString& mode) {
+QString AccountsTest::voucher(acct::Side side, double amount, const QString& document, const QString& mode,
+                              const QString& partner) {
     acct::Voucher v;
-    v.partnerSn = side == acct::Side::Supplier ? shop.supplier : shop.customer;
+    v.partnerSn = !partner.isEmpty() ? partner : side == acct::Side::Supplier ? shop.supplier : shop.customer;
     v.document = document;
     v.amount = amount;
     v.mode = mode;

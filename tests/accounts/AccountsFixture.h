@@ -44,10 +44,10 @@ public:
     // 000001 who earned `points`.
     void tillSale(const QString& number, const QList<Line>& lines, double points);
 
-    // A voucher of the shop's supplier or customer, dated today, in cash: spread over the open
-    // documents, or against `document` with the difference `mode`. Returns its number.
+    // A voucher of the shop's supplier or customer (or of `partner`), dated today, in cash: spread over
+    // the open documents, or against `document` with the difference `mode`. Returns its number.
     QString voucher(acct::Side side, double amount, const QString& document = QString(),
-                    const QString& mode = QString());
+                    const QString& mode = QString(), const QString& partner = QString());
     QString customerName() { return value("select kh_name from jxc_khxx where kh_sn=?", {shop.customer}); }
 
     // The rows' `fields`, a row's cells joined by "," and the rows by " | ".

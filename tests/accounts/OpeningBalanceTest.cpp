@@ -75,15 +75,7 @@ public:
     }
 
     QString pay(Side side, const QString& partner, double amount, const QString& mode) {
-        Voucher v;
-        v.partnerSn = partner;
-        v.amount = amount;
-        v.mode = mode;
-        v.date = "2026-05-20";
-        v.method = "现金";
-        v.account = "现金";
-        v.staffSn = shop.staff;
-        return postVoucher(sideOf(side), v, login()).number;
+        return voucher(side, amount, QString(), mode, partner);
     }
 
     // A payment, a receipt and a customer receipt deleted.
