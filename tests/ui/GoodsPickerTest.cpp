@@ -553,6 +553,40 @@ struct LimitedList {
     const char* floor;
 };
 
+// 供货商 100001 supplied a third of the goods, 100002 a few; customer 100001 bought a third,
+// another customer a few (of the paging shop's `goodsMade` goods).
+void addPartnerDocuments(int goodsMade) {
+    const int kMore = goodsMade;
+    Transaction tx;
+    const Rows goods = openSelect("select g_sn from jxc_goods where g_sn like '3%' order by id");
+    ASSERT_EQ(goods.count(), kMore);
+    for (int d = 0; d < 90; ++d) {
+        const QString supplier = d % 9 == 8 ? "100002" : "100001";
+        const QString customer = d % 9 == 8 ? "100002" : "100001";
+        const QString receipt = QString("CJ2605%1").arg(10001 + d, 8, 10, QLatin1Char('0'));
+        const QString sale = QString("XS2605%1").arg(10001 + d, 8, 10, QLatin1Char('0'));
+        execSQL(
+            "insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,a_name,j_qk) "
+            "values (?,?,'100001','2026-05-01',0,0,'admin',0)",
+            {receipt, supplier});
+        execSQL(
+            "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,a_name,ls_qk) "
+            "values (?,?,'100001','2026-05-01',0,0,'admin',0)",
+            {sale, customer});
+        for (int l = 0; l < 5; ++l) {
+            const QString sn = goods.text((d * 5 + l) * 7 % kMore, 0);
+            execSQL("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name) values (?,10,1,10,?,'admin')",
+                    {receipt, sn});
+            execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,a_name) values (?,?,12,1,12,'admin')",
+                    {sale, goods.text((d * 5 + l) * 11 % kMore, 0)});
+        }
+    }
+    // A draft's lines under a number no receipt or sale has: never any partner's.
+    execSQL("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name) values ('CJ2605999999',1,1,1,?,'admin')",
+            {goods.text(1, 0)});
+    tx.commit();
+}
+
 QStringList codesOf(const QString& sql) {
     const Rows r = openSelect(sql);
     QStringList out;
@@ -575,38 +609,7 @@ QStringList codesOf(const Rows& r) {
 // class. Their plans stay whatever order the indexes of the tables they read were made in.
 TEST_F(GoodsPickerPaging, PartnerLimitedListsReadAboutWhatTheirFloorReads) {
     picker.close();
-    {
-        // 供货商 100001 supplied a third of the goods, 100002 a few; customer 100001 bought a
-        // third, another customer a few.
-        Transaction tx;
-        const Rows goods = openSelect("select g_sn from jxc_goods where g_sn like '3%' order by id");
-        ASSERT_EQ(goods.count(), kMore);
-        for (int d = 0; d < 90; ++d) {
-            const QString supplier = d % 9 == 8 ? "100002" : "100001";
-            const QString customer = d % 9 == 8 ? "100002" : "100001";
-            const QString receipt = QString("CJ2605%1").arg(10001 + d, 8, 10, QLatin1Char('0'));
-            const QString sale = QString("XS2605%1").arg(10001 + d, 8, 10, QLatin1Char('0'));
-            execSQL(
-                "insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,a_name,j_qk) "
-                "values (?,?,'100001','2026-05-01',0,0,'admin',0)",
-                {receipt, supplier});
-            execSQL(
-                "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,a_name,ls_qk) "
-                "values (?,?,'100001','2026-05-01',0,0,'admin',0)",
-                {sale, customer});
-            for (int l = 0; l < 5; ++l) {
-                const QString sn = goods.text((d * 5 + l) * 7 % kMore, 0);
-                execSQL("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name) values (?,10,1,10,?,'admin')",
-                        {receipt, sn});
-                execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,a_name) values (?,?,12,1,12,'admin')",
-                        {sale, goods.text((d * 5 + l) * 11 % kMore, 0)});
-            }
-        }
-        // A draft's lines under a number no receipt or sale has: never any partner's.
-        execSQL("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name) values ('CJ2605999999',1,1,1,?,'admin')",
-                {goods.text(1, 0)});
-        tx.commit();
-    }
+    ASSERT_NO_FATAL_FAILURE(addPartnerDocuments(kMore));
     const auto supplierFilter = [](const QString& classSn, bool warehouse, bool byFrequency, bool bought,
                                    bool ownGoods) {
         PickerGoodsFilter f;
@@ -668,14 +671,17 @@ TEST_F(GoodsPickerPaging, PartnerLimitedListsReadAboutWhatTheirFloorReads) {
     const qint64 wholePage = test::stepsOf(
         "select a.*,k.kc_sl from jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and "
         "a.id in (select id from jxc_goods order by id limit 100)");
-    // A count, the first page, a page at the end, a goods' place, each with and without a search.
-    const auto readAll = [](const WindowedRows& w, const QString& last) {
+    // A count, the first page, a page at the end, a goods' place, each with and without a search;
+    // then a page and a place of a list not counted, which its conditions read.
+    const auto readAll = [](const WindowedRows& w, const WindowedRows& uncounted, const QString& last) {
         for (const QString& search : {QString(), QString("1")}) {
             const int n = w.count(search);
             w.rows(search, 0, 100);
             w.rows(search, std::max(0, n - 50), 100);
             w.position(search, last);
         }
+        uncounted.rows(QString(), 0, 100);
+        uncounted.position(QString(), last);
     };
     // Two indexes that serve a step alike read alike: the class's index seeks a class's row ids as the
     // one that leads with the class and the id does.
@@ -695,11 +701,11 @@ TEST_F(GoodsPickerPaging, PartnerLimitedListsReadAboutWhatTheirFloorReads) {
         EXPECT_EQ(codesOf(w.rows("", floor.size() - 7, 100)), floor.mid(floor.size() - 7));
         EXPECT_EQ(w.position("", floor.at(floor.size() / 2)), floor.size() / 2);
         const qint64 floorSteps = test::stepsOf(list.second);
-        for (const QString& sql : test::statementsWithValuesRunBy([&] { readAll(w, floor.last()); })) {
+        for (const QString& sql : test::statementsWithValuesRunBy([&] { readAll(w, list.first(), floor.last()); })) {
             SCOPED_TRACE(sql.toStdString());
             EXPECT_LE(test::stepsOf(sql), 3 * floorSteps + wholePage) << "floor " << floorSteps;
         }
-        for (const QString& sql : test::statementsRunBy([&] { readAll(w, floor.last()); })) {
+        for (const QString& sql : test::statementsRunBy([&] { readAll(w, list.first(), floor.last()); })) {
             const QStringList plan = test::queryPlan(sql);
             for (const QString& step : plan)
                 EXPECT_FALSE(step == "SCAN a" || step.startsWith("SCAN a USING INDEX ") || step.startsWith("SCAN k"))
@@ -715,5 +721,102 @@ TEST_F(GoodsPickerPaging, PartnerLimitedListsReadAboutWhatTheirFloorReads) {
             for (auto it = asMade.cbegin(); it != asMade.cend(); ++it)
                 EXPECT_EQ(searchOf(test::queryPlan(it.key())), it.value()) << it.key().toStdString();
         }
+    }
+}
+
+// The partner-limited lists of every class (a purchase return's supplier, a customer return's
+// customer) read the partner's documents once a search, in the count: the pages and places after it
+// read their rows by the keys it kept, the same rows in the same places as a list read page by page
+// through its conditions. A page of another search is read through them; a count again sees what
+// the partner bought or supplied since.
+TEST_F(GoodsPickerPaging, PartnerListsOfEveryClassReadThePartnersDocumentsOnceASearch) {
+    picker.close();
+    ASSERT_NO_FATAL_FAILURE(addPartnerDocuments(kMore));
+    const auto supplierList = [](bool warehouse, bool byFrequency) {
+        PickerGoodsFilter f;
+        f.onlyWarehouse = warehouse;
+        f.warehouseSn = "100001";
+        f.byFrequency = byFrequency;
+        f.boughtFromSupplierSn = "100001";
+        return pickerGoodsWindow(f);
+    };
+    int made = 0;
+    const auto received = [&made](const QString& goods) {
+        const QString number = QString("CJ2605%1").arg(20001 + made++, 8, 10, QLatin1Char('0'));
+        execSQL(
+            "insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,a_name,j_qk) "
+            "values (?,'100001','100001','2026-05-02',0,0,'admin',0)",
+            {number});
+        execSQL("insert into jxc_jhsp (j_sn,jh_dj,jh_sl,jh_zje,g_sn,a_name) values (?,10,1,10,?,'admin')",
+                {number, goods});
+    };
+    const auto sold = [&made](const QString& goods) {
+        const QString number = QString("XS2605%1").arg(20001 + made++, 8, 10, QLatin1Char('0'));
+        execSQL(
+            "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,a_name,ls_qk) "
+            "values (?,'100001','100001','2026-05-02',0,0,'admin',0)",
+            {number});
+        execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,a_name) values (?,?,12,1,12,'admin')",
+                {number, goods});
+    };
+    struct Case {
+        const char* name;
+        std::function<WindowedRows()> make;
+        const char* documents;                    // the table of the partner's lines
+        std::function<void(const QString&)> add;  // a document of the partner with this goods
+    };
+    const std::vector<Case> cases{
+        {"采购退货 商品清单", [&] { return supplierList(false, true); }, "jxc_jhsp", received},
+        {"采购退货 商品清单 by code, in the warehouse", [&] { return supplierList(true, false); }, "jxc_jhsp",
+         received},
+        {"顾客退货 商品清单, the customer's",
+         [] { return returnquery::soldGoodsWindow(0, "", "100001", true, "100001"); }, "jxc_lsxssp", sold},
+    };
+    const auto readingDocuments = [](const QStringList& statements, const char* table) {
+        return statements.filter(QString::fromLatin1(table)).size();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowedRows w = c.make();
+        for (const QString& search : {QString(), QString("1")}) {
+            SCOPED_TRACE(search.toStdString());
+            // Every row, read page by page through the conditions (a list never counted).
+            const QStringList all = codesOf(c.make().rows(search, 0, 100000));
+            ASSERT_GE(all.size(), 20);
+            int n = 0;
+            EXPECT_EQ(readingDocuments(test::statementsRunBy([&] { n = w.count(search); }), c.documents), 1);
+            EXPECT_EQ(n, all.size());
+            QStringList first, last;
+            int place = -1;
+            const QStringList paged = test::statementsRunBy([&] {
+                first = codesOf(w.rows(search, 0, 100));
+                last = codesOf(w.rows(search, n - 7, 100));
+                place = w.position(search, all.at(n / 2));
+            });
+            EXPECT_EQ(readingDocuments(paged, c.documents), 0) << paged.join("\n").toStdString();
+            EXPECT_EQ(first, all.mid(0, 100));
+            EXPECT_EQ(last, all.mid(n - 7));
+            EXPECT_EQ(place, n / 2);
+            EXPECT_EQ(w.position(search, "99999999"), -1);
+        }
+        // A page of a search the list did not count last.
+        EXPECT_EQ(codesOf(w.rows("12", 0, 100)), codesOf(c.make().rows("12", 0, 100)));
+        // A goods in the warehouse the partner never had, then bought or supplied: counted again, it
+        // is listed where the conditions put it.
+        const QStringList before = codesOf(c.make().rows("", 0, 100000));
+        const Rows stocked = openSelect(
+            "select a.g_sn from jxc_goods a,jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn='100001' and a.g_jy=0 "
+            "and a.g_sn like '3%' order by a.id");
+        QString fresh;
+        for (int i = 0; fresh.isEmpty() && i < stocked.count(); ++i)
+            if (!before.contains(stocked.text(i, 0))) fresh = stocked.text(i, 0);
+        ASSERT_FALSE(fresh.isEmpty());
+        EXPECT_EQ(w.count(""), before.size());
+        c.add(fresh);
+        EXPECT_EQ(w.count(""), before.size() + 1);
+        const int at = c.make().position("", fresh);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(w.position("", fresh), at);
+        EXPECT_EQ(codesOf(w.rows("", at, 1)), QStringList{fresh});
     }
 }

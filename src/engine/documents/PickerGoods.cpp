@@ -53,7 +53,10 @@ WindowedRows pickerGoodsWindow(const PickerGoodsFilter& f) {
         s.from = QStringLiteral("jxc_goods a where ") + conditions;
     }
     if (supplierGoods) {
-        // A page's rows are read whole by their keys alone, the supplier's goods left to the keys.
+        // A page's rows are read whole by their keys alone, the supplier's goods left to the keys. The
+        // list of every class reads the supplier's receipts once a search, in its count, and keeps
+        // the keys for its pages.
+        s.keepKeys = f.classSn.isEmpty();
         if (f.onlyWarehouse) {
             s.pageFrom = QStringLiteral("jxc_goods a cross join jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=?");
             s.pageParams << f.warehouseSn;

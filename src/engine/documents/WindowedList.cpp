@@ -2,6 +2,11 @@
 
 #include "datalayer/GoodsSearch.h"
 
+#include <QSet>
+
+#include <algorithm>
+#include <memory>
+
 namespace jxc {
 
 namespace {
@@ -65,16 +70,58 @@ QString rowsBefore(const WindowStatement& s, const Rows& at, QVariantList* param
     return before;
 }
 
+// The keys a count read for one search, in the list's order (WindowStatement::keepKeys).
+struct KeptKeys {
+    bool held = false;
+    QString search;
+    QList<qint64> keys;
+    bool heldFor(const QString& text) const { return held && search == text; }
+};
+
+// Keys as a JSON array, for `in (select value from json_each(?))`: one statement whatever their number.
+QString keyArray(const QList<qint64>& keys, qsizetype from, qsizetype n) {
+    QString text = QStringLiteral("[");
+    for (qsizetype i = from; i < from + n; ++i) {
+        if (i > from) text += QLatin1Char(',');
+        text += QString::number(keys.at(i));
+    }
+    return text + QLatin1Char(']');
+}
+
 }  // namespace
 
 WindowedRows windowedList(const WindowStatement& s) {
     WindowedRows w;
     w.keyField = s.keyField;
-    w.count = [s](const QString& search) {
+    const bool keep = s.keepKeys && !s.pageFrom.isEmpty();
+    const auto kept = std::make_shared<KeptKeys>();
+    w.count = [s, keep, kept](const QString& search) {
+        if (keep) {
+            const Conditions c = searchedFrom(s, search, Reading::Keys);
+            const Rows keys = openSelect(QStringLiteral("select ") + s.rowKey + c.sql + orderBy(s), c.params);
+            QList<qint64> list;
+            list.reserve(keys.count());
+            for (int i = 0; i < keys.count(); ++i) list << keys.cells().value(i).toLongLong();
+            kept->keys = std::move(list);
+            kept->search = search;
+            kept->held = true;
+            return int(kept->keys.size());
+        }
         const Conditions c = searchedFrom(s, search, Reading::Count);
         return getFieldValue(QStringLiteral("select count(*)") + c.sql, c.params).toInt();
     };
-    w.rows = [s](const QString& search, int offset, int limit) {
+    w.rows = [s, kept](const QString& search, int offset, int limit) {
+        if (kept->heldFor(search)) {
+            // The rows of the kept keys, in the list's order.
+            const qsizetype from = std::clamp<qsizetype>(offset, 0, kept->keys.size());
+            const qsizetype n = std::clamp<qsizetype>(limit, 0, kept->keys.size() - from);
+            QVariantList params = s.pageParams;
+            params << keyArray(kept->keys, from, n);
+            return openSelect(QStringLiteral("select ") + s.columns + QStringLiteral(" from ") + s.pageFrom +
+                                  QStringLiteral(" and ") + s.rowKey +
+                                  QStringLiteral(" in (select value from json_each(?))") + orderBy(s),
+                              params);
+        }
         // The page's keys from the narrow index that keeps the order, then its rows whole.
         const Conditions keys = searchedFrom(s, search, Reading::Keys);
         const bool ownPage = !s.pageFrom.isEmpty();
@@ -87,7 +134,21 @@ WindowedRows windowedList(const WindowStatement& s) {
                               QStringLiteral(" limit ? offset ?)") + orderBy(s),
                           params);
     };
-    w.position = [s](const QString& search, const QString& key) {
+    w.position = [s, kept](const QString& search, const QString& key) {
+        if (kept->heldFor(search)) {
+            // The first kept key among the rows that hold `key`.
+            QVariantList params = s.pageParams;
+            params << key;
+            const Rows holding =
+                openSelect(QStringLiteral("select ") + s.rowKey + QStringLiteral(" from ") + s.pageFrom +
+                               QStringLiteral(" and ") + s.keyColumn + QStringLiteral("=?"),
+                           params);
+            QSet<qint64> ids;
+            for (int i = 0; i < holding.count(); ++i) ids.insert(holding.cells().value(i).toLongLong());
+            for (qsizetype i = 0; !ids.isEmpty() && i < kept->keys.size(); ++i)
+                if (ids.contains(kept->keys.at(i))) return int(i);
+            return -1;
+        }
         // Counted from the rows' keys, whose index holds every column of the order.
         Conditions c = searchedFrom(s, search, Reading::Keys);
         QStringList columns;

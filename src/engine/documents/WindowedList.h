@@ -28,6 +28,11 @@ struct WindowStatement {
     // keys lead and no other index does.
     QString pageFrom;
     QVariantList pageParams;
+    // With `pageFrom`: the count reads the rows' keys in the list's order and keeps them, so that
+    // the pages and places asked with that search read their rows by the kept keys alone. For a list
+    // whose conditions cost far more than its rows (a partner's whole sales): they are read once a
+    // search, not once a page. It holds one integer a row (at most one a goods).
+    bool keepKeys = false;
     // The same rows as a count without a search reads them fastest (a join the engine may start from
     // either side of); `keyFrom` when empty.
     QString countFrom;

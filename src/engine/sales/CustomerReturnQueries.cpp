@@ -104,7 +104,8 @@ WindowedRows soldGoodsWindow(int page, const QString& classSn, const QString& wa
     s.params << warehouseSn;
     if (ownCustomer) {
         // A class's goods each seek their own sale lines, fewer than the customer's sales; the list of
-        // every class reads the customer's sales once a statement. A page reads them for its keys alone.
+        // every class reads the customer's sales once a search, in its count, and keeps the keys for
+        // its pages. A page reads its rows whole by its keys alone.
         s.from += page == 1 ? QStringLiteral(
                                   "exists (select 1 from jxc_lsxssp c cross join jxc_lsxsd d where "
                                   "c.g_sn=a.g_sn and d.gl_djh=c.gl_djh and d.kh_sn=?)")
@@ -114,6 +115,7 @@ WindowedRows soldGoodsWindow(int page, const QString& classSn, const QString& wa
         s.params << customerSn;
         s.pageFrom = QStringLiteral("jxc_goods a cross join jxc_kcsp k where a.g_sn=k.g_sn and k.ck_sn=?");
         s.pageParams << warehouseSn;
+        s.keepKeys = page != 1;
     } else {
         // Each goods listed seeks its own sale lines: the whole sales ledger is never read.
         s.from += QStringLiteral(
