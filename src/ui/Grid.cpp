@@ -33,6 +33,7 @@
 #endif
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace jxc {
 
@@ -166,8 +167,13 @@ void GridModel::load(const Rows& rows) {
 
 void GridModel::setWindowed(const WindowedRows& given, const QString& search) {
     const WindowedRows source = given;  // it may be this list's own, which the reset empties
+    search_.cancel();
     // Counted before the reset: a failure leaves the list as it was.
     const int count = source.count ? source.count(search) : 0;
+    showWindow(source, search, count, Rows());
+}
+
+void GridModel::showWindow(const WindowedRows& source, const QString& search, int count, const Rows& firstPage) {
     beginResetModel();
     load(Rows());
     windowed_ = true;
@@ -177,10 +183,57 @@ void GridModel::setWindowed(const WindowedRows& given, const QString& search) {
     filterText_ = search;
     prefixFiltered_ = false;
     finishLoad();
+    if (count > 0 && firstPage.count() > 0) {
+        windowPages_.insert(0, firstPage);
+        windowRowsRead_ += firstPage.count();
+    }
     endResetModel();
 }
 
+void GridModel::searchWindowed(const WindowedRows& source, const QString& search) {
+    searchSource_ = source;
+    searchText_ = search;
+    struct Answer {
+        int count = 0;
+        Rows firstPage;
+    };
+    auto answer = std::make_shared<Answer>();
+    // The count and the first page are read together (one read transaction), so they agree.
+    search_.start(
+        [source, search, answer] {
+            answer->count = source.count ? source.count(search) : 0;
+            if (answer->count > 0 && source.rows) answer->firstPage = source.rows(search, 0, kWindowPageRows);
+        },
+        [this, source, search, answer](std::exception_ptr error) {
+            searchSource_ = {};
+            if (error) {
+                // The list stays as it was; a read that failed says why.
+                try {
+                    std::rethrow_exception(error);
+                } catch (const DbError& e) {
+                    showReadError(e);
+                } catch (...) {
+                }
+                return;
+            }
+            showWindow(source, search, answer->count, answer->firstPage);
+            emit searchAnswered();
+        });
+}
+
+void GridModel::finishSearch() {
+    if (!search_.running()) return;
+    const WindowedRows source = searchSource_;
+    const QString search = searchText_;
+    search_.cancel();
+    searchSource_ = {};
+    setWindowed(source, search);
+    emit searchAnswered();
+}
+
 void GridModel::resetWindow() {
+    search_.cancel();
+    searchSource_ = {};
     windowed_ = false;
     window_ = {};
     windowSearch_.clear();
@@ -192,7 +245,7 @@ void GridModel::resetWindow() {
 
 QVariant GridModel::windowValue(int row, const QString& field, bool* bit) const {
     if (row < 0 || row >= windowCount_) return QVariant();
-    const int pageRows = 100;
+    const int pageRows = kWindowPageRows;
     const int page = row / pageRows;
     auto it = windowPages_.constFind(page);
     if (it == windowPages_.constEnd()) {
@@ -458,8 +511,12 @@ void GridModel::buildKeys() {
 
 void GridModel::setQuickFilter(const QString& text) {
     if (windowed_) {
-        if (text == windowSearch_) return;
-        setWindowed(window_, text);
+        // Searched off the typing path: the list shows its rows until the answer is read.
+        if (search_.running()) {
+            if (text != searchText_) searchWindowed(searchSource_, text);
+        } else if (text != windowSearch_) {
+            searchWindowed(window_, text);
+        }
         return;
     }
     if (text == filterText_ && !prefixFiltered_) return;
@@ -760,6 +817,9 @@ Grid::Grid(QWidget* parent) : QWidget(parent) {
         footer_->update();
         emit footerChanged();
     });
+    connect(model_, &GridModel::searchAnswered, this, [this] {
+        if (model_->rowCount() > 0) setCurrentRow(0);
+    });
     // An edited row shown again changes the sums in place.
     connect(model_, &QAbstractItemModel::dataChanged, this, [this] {
         footer_->update();
@@ -818,6 +878,10 @@ void Grid::setWindowed(const WindowedRows& source, const QString& search) {
     refreshAfterLoad();
 }
 
+void Grid::searchWindowed(const WindowedRows& source, const QString& search) {
+    model_->searchWindowed(source, search);
+}
+
 void Grid::setRows(const Rows& rows) {
     model_->setRows(rows);
     refreshAfterLoad();
@@ -840,7 +904,8 @@ void Grid::refreshAfterLoad() {
 
 void Grid::setQuickFilter(const QString& text) {
     model_->setQuickFilter(text);
-    if (model_->rowCount() > 0) setCurrentRow(0);
+    // A windowed list's first row becomes current once its search is answered (searchAnswered).
+    if (!model_->isWindowed() && model_->rowCount() > 0) setCurrentRow(0);
 }
 
 void Grid::setPrefixFilter(const QString& field, const QString& prefix) {
@@ -887,6 +952,7 @@ void Grid::setCurrentRow(int row) {
 }
 
 bool Grid::selectKey(const QString& field, const QString& key) {
+    model_->finishSearch();  // the key is looked for in what the search leaves
     const int row = model_->rowOf(field, key);
     if (row < 0) return false;
     setCurrentRow(row);
