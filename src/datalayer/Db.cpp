@@ -836,10 +836,8 @@ public:
                 stopping_ = false;
                 thread_ = std::thread([this] { loop(); });
             }
-            if (path != path_) {
-                path_ = path;
-                lockWaitMs_ = lockWaitMs;
-            }
+            path_ = path;
+            lockWaitMs_ = lockWaitMs;
             queue_.push_back(job);
         }
         wake_.notify_all();
@@ -920,10 +918,12 @@ private:
             const std::shared_ptr<ReadJob> job = queue_.front();
             queue_.pop_front();
             running_ = job;
+            const QString path = path_;
+            const int lockWaitMs = lockWaitMs_;
             lock.unlock();
             std::exception_ptr error;
             try {
-                open();
+                open(path, lockWaitMs);
                 sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
                 struct End {
                     ReadingThread* r;
@@ -960,8 +960,8 @@ private:
         closeConnection();
     }
 
-    void open() {
-        const QByteArray file = QFile::encodeName(path_);
+    void open(const QString& path, int lockWaitMs) {
+        const QByteArray file = QFile::encodeName(path);
         if (db_ && file == openFile_) return;
         closeConnection();
         sqlite3* h = nullptr;
@@ -971,9 +971,9 @@ private:
             sqlite3_close(h);
             throw DbError::fromDriver(QSqlError(QStringLiteral("Error opening database"), text,
                                                 QSqlError::ConnectionError, QString::number(rc)),
-                                      QDir::toNativeSeparators(path_));
+                                      QDir::toNativeSeparators(path));
         }
-        sqlite3_busy_timeout(h, lockWaitMs_);
+        sqlite3_busy_timeout(h, lockWaitMs);
         sqlite3_wal_autocheckpoint(h, 0);
         sqlite3_exec(h, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
         goodssearch::installFold(h);

@@ -976,6 +976,8 @@ void Grid::setMinimumRows(int rows) {
 }
 
 bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
+    // A search answered halfway would change the rows under the export: it is read first.
+    model_->finishSearch();
     // Written row by row (the writer keeps one row), read a run at a time (a paged or windowed
     // list's pages are not kept), with the progress and 取消 between runs.
     ExcelWriter w(path, true);
@@ -1126,6 +1128,7 @@ QString Grid::listHtml(const QString& title, const QStringList& headerLines, boo
 }
 
 bool Grid::printList(const QString& title, const QStringList& headerLines, bool numbered) {
+    model_->finishSearch();  // the rows print as the preview turns: none may change under it
     return report::previewPages(report::listPages(listParts(title, headerLines, numbered), true), title);
 }
 
@@ -1165,6 +1168,7 @@ bool previewListReport(const QString& layout, const Grid* grid, const QMap<QStri
 }
 
 bool Grid::printListToPdf(const QString& title, const QString& path, const QStringList& headerLines, bool numbered) {
+    model_->finishSearch();
     QString error;
     auto pages = report::listPages(listParts(title, headerLines, numbered), true);
     if (report::pagesToPdf(*pages, path, &error)) return true;

@@ -70,7 +70,9 @@ protected:
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, w->tkey, c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown,
                                 QString(c), Qt::NoModifier);
-        if (!held) ASSERT_TRUE(searchesAnswered());
+        if (!held) {
+            ASSERT_TRUE(searchesAnswered());
+        }
     }
     bool held = false;
     static QStringList names(Grid* g) {

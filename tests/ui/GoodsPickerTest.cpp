@@ -77,6 +77,11 @@ protected:
         for (int r = 0; r < g->rowCount(); ++r) out << g->text(r, "g_sn");
         return out;
     }
+    // Typed into the search box, and waited for until the list shows its answer.
+    void search(const QString& text) {
+        picker.tkey->setText(text);
+        ASSERT_TRUE(test::searchesAnswered());
+    }
     void pick(const QString& sn) {
         Grid* g = picker.currentList();
         for (int r = 0; r < g->rowCount(); ++r)
@@ -116,9 +121,9 @@ TEST_F(GoodsPickerBase, ListsFilterByWarehousePartnerClassAndSearch) {
 
     // The search box filters the showing list; a quote in it is only text.
     picker.cxPage->setCurrentIndex(0);
-    picker.tkey->setText("jsd");
+    search("jsd");
     EXPECT_EQ(codes(picker.cxGridGoods), QStringList{shop.goodsMemory});
-    picker.tkey->setText("'");
+    search("'");
     EXPECT_EQ(picker.cxGridGoods->rowCount(), 0);
 }
 
@@ -388,15 +393,15 @@ TEST_F(GoodsPickerPaging, ShowsTheRightRowsFooterAndSelectionReadingOnlyThePages
     // A search is counted and read where the goods are kept, a page at a time.
     const QStringList found =
         expected("and (a.g_sn like '%12%' or a.g_name like '%12%' or a.g_jm like '%12%')", "a.g_cgpl desc,a.g_sn,a.id");
-    picker.tkey->setText("12");
+    search("12");
     EXPECT_EQ(g->rowCount(), found.size());
     EXPECT_EQ(g->footerText("g_sn"), QString("记录数：%1").arg(found.size()));
     EXPECT_EQ(shown(g, 0, found.size()), found);
-    picker.tkey->setText("fysp12");  // either case
+    search("fysp12");  // either case
     EXPECT_EQ(g->rowCount(), expected("and a.g_jm like 'FYSP12%'", "a.g_sn").size());
 
     // By code, in the warehouse, its stock.
-    picker.tkey->clear();
+    search("");
     picker.actByFrequency->setChecked(false);
     picker.chkCk->setChecked(true);
     const QStringList stocked =
@@ -435,7 +440,7 @@ TEST_F(GoodsPickerBase, AGoodsMadeInThePickerIsShownAndCurrent) {
         ~Uninstall() { open::install::newGoods({}); }
     } uninstall;
     // Typed so that only the memory shows: the new goods does not match, the search goes.
-    picker.tkey->setText("jsd");
+    search("jsd");
     ASSERT_EQ(codes(picker.cxGridGoods), QStringList{shop.goodsMemory});
     picker.btnNewClick();
     EXPECT_EQ(picker.newGoodsTaken, QStringList{"20000001"});
@@ -445,7 +450,7 @@ TEST_F(GoodsPickerBase, AGoodsMadeInThePickerIsShownAndCurrent) {
     EXPECT_EQ(test::value("select g_sn from jxc_tempspxf where a_name='admin' order by id desc limit 1"), "20000001");
 
     // A search that shows it stays; on the class page its class is chosen.
-    picker.tkey->setText("希捷");
+    search("希捷");
     picker.cxPage->setCurrentIndex(1);
     picker.btnNewClick();
     EXPECT_EQ(picker.tkey->text(), "希捷");
@@ -455,7 +460,7 @@ TEST_F(GoodsPickerBase, AGoodsMadeInThePickerIsShownAndCurrent) {
 
     // The warehouse filter that would hide it (no stock row) goes off.
     picker.cxPage->setCurrentIndex(0);
-    picker.tkey->clear();
+    search("");
     picker.chkCk->setChecked(true);
     picker.btnNewClick();
     EXPECT_FALSE(picker.chkCk->isChecked());
@@ -485,7 +490,7 @@ TEST_F(GoodsPickerBase, AGoodsDialogCancelledLeavesTheHighlightedGoods) {
 
 // Each opening starts with an empty search, and no list keeps the search of the last one.
 TEST_F(GoodsPickerBase, EachOpeningStartsWithAnEmptySearch) {
-    picker.tkey->setText("jsd");
+    search("jsd");
     ASSERT_EQ(picker.cxGridGoods->rowCount(), 1);
     picker.cxPage->setCurrentIndex(1);
     ASSERT_EQ(codes(picker.cxGridClass), QStringList{shop.goodsMemory});
@@ -563,9 +568,10 @@ TEST_F(GoodsPickerPaging, FindsWhatTheSameGoodsFilteredInMemoryLeave) {
         out.sort();
         return out;
     };
-    for (const QString& typed : {"1", "12", "123", "fysp12", "FYSP1", "分页", "商品12", "ＦＹＳＰ１２", "cafe", "CRÈME",
-                                 "é", "50%", "%", "_", "_１", "abc键", "键盘_12", "无此商品"}) {
-        SCOPED_TRACE(typed.toStdString());
+    for (const char* text : {"1", "12", "123", "fysp12", "FYSP1", "分页", "商品12", "ＦＹＳＰ１２", "cafe", "CRÈME", "é",
+                             "50%", "%", "_", "_１", "abc键", "键盘_12", "无此商品"}) {
+        const QString typed = QString::fromUtf8(text);
+        SCOPED_TRACE(text);
         picker.tkey->setText(typed);
         ASSERT_TRUE(test::searchesAnswered());
         memory.setQuickFilter(typed);
@@ -609,9 +615,12 @@ TEST_F(GoodsPickerPaging, WhatTheUserDoesWhileASearchIsOutActsOnTheListShown) {
     EXPECT_FALSE(g->model()->searching());
     EXPECT_EQ(g->model()->quickFilter(), "12");
 
-    // Closed while a search is out (the choice saved, as the question's default says), then opened.
+    // Closed while a search is out, then opened.
+    execSQL("delete from jxc_tempspxf where a_name='admin'");
+    picker.loadChosen();
     picker.tkey->setText("1");
     picker.close();
+    ASSERT_FALSE(picker.isVisible());
     Db::holdStatementsAside(false);
     ASSERT_TRUE(test::searchesAnswered());
     picker.show();
