@@ -479,6 +479,8 @@ void GridModel::finishLoad() {
 }
 
 void GridModel::setFilterFields(const QStringList& fields) {
+    // Set again on every key by some windows: the keys of a long list are built once, not per key.
+    if (fields == filterFields_) return;
     filterFields_ = fields;
     keysBuilt_ = false;
     keys_.clear();
