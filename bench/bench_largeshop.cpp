@@ -1,8 +1,9 @@
 // A large shop beside a small one (bench/LargeShop.h: 200,000 goods with a stock row each, 5,000
 // customers, 500 suppliers and 1,000,000 goods-ledger rows over the last year, built once and kept in
 // a cache file), against the same shop at a hundredth of its size. Times, on both, each document
-// window's open (offscreen), the next document's start after a save, each goods picker's open and a
-// search in it, the till's customer search, the desk's sheet and part picker, deleting a 2,000-line
+// window's open (offscreen), the next document's start after a save, each goods picker's open, a
+// search in it and a search typed into it key by key (measureTyping), the till's customer search and
+// its box typed into, the desk's sheet and part picker, deleting a 2,000-line
 // receipt, and the whole-period views (所有时间 over the year) with the longest stall of the event
 // loop while each runs. Each figure stands beside its floor: the statements the window ran for it,
 // traced with their values and run again bare on SQLite's interface (each prepared once, every cell
