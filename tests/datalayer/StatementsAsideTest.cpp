@@ -347,3 +347,33 @@ TEST_F(StatementsAsideTest, AReadAsideBesideAnotherProgramWritingSeesOneStateOfT
                                                    {{{"JXC_CHILD_CASE", "write"}}, {{"JXC_CHILD_CASE", "readAside"}}}));
     EXPECT_EQ(rowCount("aside_probe", "t = '写'"), kAsideWrites * kAsideBatch);
 }
+
+// Run only as a child: killed while a read aside holds its read transaction open.
+TEST(ReadAsideKilled, DISABLED_WhileReading) {
+    const QString home = test::enterShopAsChild(kAsideAt);
+    if (home.isEmpty()) GTEST_SKIP();
+    ReadAside read;
+    read.start(
+        [home] {
+            openSelect("select * from aside_probe");
+            test::tellReadyAndWaitToBeKilled(home, "reading");
+        },
+        {});
+    for (;;) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+}
+
+TEST_F(StatementsAsideTest, AProgramKilledWhileAReadAsideIsOutLeavesTheFileSoundForTheNextStart) {
+    EXPECT_EQ(test::killChildWhenReady(home(), "ReadAsideKilled.DISABLED_WhileReading", {}), "reading");
+    Db::closeDatabase();
+    EXPECT_NO_THROW(Db::connectDatabase());
+    EXPECT_EQ(test::value("pragma quick_check"), "ok");
+    EXPECT_EQ(rowCount("aside_probe"), 3);
+    ReadAside read;
+    QString n;
+    read.start([&] { n = getFieldValue("select count(*) from aside_probe"); }, {});
+    ASSERT_TRUE(turnUntil([&] { return !read.running(); }));
+    EXPECT_EQ(n, "3");
+}
