@@ -360,6 +360,8 @@ inline void openShop(QTemporaryDir& home, const Size& size, bool cached) {
 
 inline void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    // A search typed into a list answers from its own thread.
+    while (Db::readsAsidePending() > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // A statement as the program ran it: its text with the ? marks and the values bound to them.

@@ -1,8 +1,9 @@
 // A large shop beside a small one (bench/LargeShop.h: 200,000 goods with a stock row each, 5,000
 // customers, 500 suppliers and 1,000,000 goods-ledger rows over the last year, built once and kept in
 // a cache file), against the same shop at a hundredth of its size. Times, on both, each document
-// window's open (offscreen), the next document's start after a save, each goods picker's open and a
-// search in it, the till's customer search, the desk's sheet and part picker, deleting a 2,000-line
+// window's open (offscreen), the next document's start after a save, each goods picker's open, a
+// search in it and a search typed into it key by key (measureTyping), the till's customer search and
+// its box typed into, the desk's sheet and part picker, deleting a 2,000-line
 // receipt, and the whole-period views (所有时间 over the year) with the longest stall of the event
 // loop while each runs. Each figure stands beside its floor: the statements the window ran for it,
 // traced with their values and run again bare on SQLite's interface (each prepared once, every cell
@@ -131,37 +132,72 @@ void closeWindow(const char* name) {
     settle();
 }
 
-// A search typed into `box` key by key, as a user types it: each keystroke's answer (the list
-// searched again, its first rows read and painted) is what the event loop stalls for it
-// (bench::measureStall). The figure is the slowest keystroke, best of five typings; its floor the
-// slowest keystroke's statements run bare.
-void measureTyping(const QString& name, QLineEdit* box, Grid* grid) {
+// A search typed into `box` key by key, as a user types it, each key once the list has answered the
+// one before (its search read, its rows shown and painted): what the event loop stalls for a key is
+// the keystroke and its answer's arrival and painting alike (bench::measureStall over both). Figures,
+// each best of five typings beside its floor (the statements of that key run bare): the slowest key,
+// the key whose search leaves the most rows (`broadKey` characters typed) and the last, narrow one;
+// then the whole text typed fast (a key each 30 ms, so that each key stops the search before it)
+// with the longest stall until its last answer is painted.
+void measureTyping(const QString& name, QLineEdit* box, Grid* grid, const QString& typed, int broadKey) {
     const QString only = qEnvironmentVariable("JXC_BENCH_ONLY");
     if (!only.isEmpty() && !name.contains(only)) return;
-    const QString typed = QStringLiteral("型号12345");
-    const auto key = [&](int i) {
-        box->setText(typed.left(i));
+    const auto answered = [&] {
+        while (Db::readsAsidePending() > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         grid->view()->viewport()->repaint();
+    };
+    const auto type = [&](int i) {
+        box->setText(typed.left(i));
+        emit box->textEdited(box->text());
+    };
+    const auto key = [&](int i) {
+        type(i);
+        answered();
     };
     const auto empty = [&] {
         box->clear();
+        emit box->textEdited(QString());
         settle();
     };
     empty();
     std::vector<std::vector<Ran>> statements;
     for (int i = 1; i <= typed.size(); ++i) statements.push_back(statementsOf([&] { key(i); }));
     empty();
-    double slowest = 1e12, floor = 0;
-    for (const std::vector<Ran>& k : statements) floor = qMax(floor, floorOf(k));
+    std::vector<double> floors;
+    for (const std::vector<Ran>& k : statements) floors.push_back(floorOf(k));
+    std::vector<double> best(typed.size() + 1, 1e12);
+    double fast = 1e12;
     for (int run = 0; run < 5; ++run) {
         double worst = 0;
-        for (int i = 1; i <= typed.size(); ++i) worst = qMax(worst, bench::measureStall([&] { key(i); }).longestMs);
-        slowest = qMin(slowest, worst);
+        for (int i = 1; i <= typed.size(); ++i) {
+            const double stall = bench::measureStall([&] { key(i); }).longestMs;
+            best[i] = qMin(best[i], stall);
+            worst = qMax(worst, stall);
+        }
+        best[0] = qMin(best[0], worst);
+        empty();
+        fast = qMin(fast, bench::measureStall([&] {
+                              for (int i = 1; i <= typed.size(); ++i) {
+                                  type(i);
+                                  QElapsedTimer pause;
+                                  pause.start();
+                                  while (pause.elapsed() < 30) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                              }
+                              answered();
+                          }).longestMs);
         empty();
     }
     int ran = 0;
     for (const std::vector<Ran>& k : statements) ran = qMax(ran, int(k.size()));
-    std::printf("FIG\t%s\t%.2f\t%.2f\t%d\n", qPrintable(name), slowest, floor, ran);
+    const double slowestFloor = *std::max_element(floors.begin(), floors.end());
+    const auto print = [&](const QString& figure, double stall, double floor) {
+        std::printf("FIG\t%s\t%.2f\t%.2f\t%d\n", qPrintable(figure), stall, floor, ran);
+    };
+    print(name + QStringLiteral("（最慢一键）"), best[0], slowestFloor);
+    print(name + QStringLiteral("：“") + typed.left(broadKey) + QStringLiteral("”一键"), best[broadKey],
+          floors[broadKey - 1]);
+    print(name + QStringLiteral("：“") + typed + QStringLiteral("”末键"), best[typed.size()], floors.back());
+    print(name + QStringLiteral("：快速键入（每30毫秒一键）"), fast, floors.back());
     std::fflush(stdout);
 }
 
@@ -194,7 +230,8 @@ void measurePicker(const QString& caption, const char* pickerName, const std::fu
         });
     picker->tkey->clear();
     settle();
-    measureTyping(caption + QStringLiteral("：商品添加 逐键键入（最慢一键）"), picker->tkey, picker->currentList());
+    measureTyping(caption + QStringLiteral("：商品添加 逐键键入"), picker->tkey, picker->currentList(),
+                  QStringLiteral("型号12345"), 3);
     closeWindow(pickerName);
 }
 
@@ -278,7 +315,8 @@ void backofficeFigures() {
         const QString name = QString::fromLatin1(c.name);
         if (!anyWanted({c.caption + QStringLiteral("：窗口打开"), c.caption + QStringLiteral("：保存后开始下一单"),
                         c.caption + QStringLiteral("：商品添加 打开"),
-                        c.caption + QStringLiteral("：商品添加 搜索“键盘”")}))
+                        c.caption + QStringLiteral("：商品添加 搜索“键盘”"),
+                        c.caption + QStringLiteral("：商品添加 逐键键入")}))
             continue;
         measure(
             c.caption + QStringLiteral("：窗口打开"),
@@ -304,7 +342,9 @@ void backofficeFigures() {
         closeWindow(c.name);
     }
     wholePeriodFigures();
-    if (!anyWanted({QStringLiteral("POS终端：查找客户“客户0”"), QStringLiteral("删除2000行的采购进货单")})) return;
+    if (!anyWanted({QStringLiteral("POS终端：查找客户“客户0”"), QStringLiteral("POS终端：查找客户 逐键键入"),
+                    QStringLiteral("删除2000行的采购进货单")}))
+        return;
     // The till's customer panel searches its recent customers with every search.
     WindowRegistry::showModal(QStringLiteral("TF_Posxs"));
     settle();
@@ -313,6 +353,8 @@ void backofficeFigures() {
     till->tkey->setText(customerName);
     measure(QStringLiteral("POS终端：查找客户“客户0”"), [&] { till->RzPanelKh->reload(); });
     till->tkey->clear();
+    measureTyping(QStringLiteral("POS终端：查找客户 逐键键入"), till->tkey, till->RzPanelKh->shownGrid(),
+                  QStringLiteral("客户1234"), 2);
     closeWindow("TF_Posxs");
 
     QString number;
@@ -326,7 +368,7 @@ void deskFigures() {
     registerDeskProgramWindows();
     if (!anyWanted({QStringLiteral("前台装机：配置单窗口打开"), QStringLiteral("前台装机：配件选择（所有类别） 打开"),
                     QStringLiteral("前台装机：配件选择（一个大类） 打开"),
-                    QStringLiteral("前台装机：配件选择 搜索“键盘”")}))
+                    QStringLiteral("前台装机：配件选择 搜索“键盘”"), QStringLiteral("前台装机：配件选择 逐键键入")}))
         return;
     measure(
         QStringLiteral("前台装机：配置单窗口打开"),
@@ -365,7 +407,7 @@ void deskFigures() {
         });
     picker->tkey->clear();
     settle();
-    measureTyping(QStringLiteral("前台装机：配件选择 逐键键入（最慢一键）"), picker->tkey, picker->grid);
+    measureTyping(QStringLiteral("前台装机：配件选择 逐键键入"), picker->tkey, picker->grid, QStringLiteral("型号12345"), 3);
     closeWindow("TF_Pjxz");
 }
 

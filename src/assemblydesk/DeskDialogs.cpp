@@ -259,7 +259,8 @@ void PartPicker::showClass(const QString& classSn) {
 
 void PartPicker::loadList() { showClass(classShown_); }
 
-void PartPicker::search() { grid->setWindowed(desk::pickerGoodsWindow(QString()), searchText()); }
+// Searched off the typing path: the list answers when the search has read its first page.
+void PartPicker::search() { grid->searchWindowed(desk::pickerGoodsWindow(QString()), searchText()); }
 
 void PartPicker::btnOkClick() {
     // Only the part the user sees highlighted.

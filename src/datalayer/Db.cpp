@@ -30,7 +30,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -101,6 +103,7 @@ bool openElsewhere(const QString& path) {
 void clearStatementCache();
 void stopCheckpoints();
 void stopAsideWorker();
+void stopReadingThread();
 sqlite3* handleOf(const QSqlDatabase& db);
 
 // Puts the connection's database into WAL mode. Another program making or opening the file at
@@ -777,7 +780,10 @@ AsideWorker& asideWorker() {
     return *w;
 }
 
-void stopAsideWorker() { asideWorker().stop(); }
+void stopAsideWorker() {
+    asideWorker().stop();
+    stopReadingThread();
+}
 
 // Whether the statement this thread is about to run goes aside.
 bool goesAside() {
@@ -794,6 +800,219 @@ void runAside(const AsideWorker::Job& job) {
     const std::function<bool()>& waiting = *t_asideWaitingFn;
     asideWorker().run(Db::databasePath(), g_lockWaitMs, job, waiting);
 }
+
+// ---- reads that leave the main thread (ReadAside)
+
+std::atomic<int> g_readsPending{0};
+
+}  // namespace
+
+struct ReadJob {
+    std::function<void()> read;
+    std::function<void(std::exception_ptr)> done;
+    std::atomic<bool> stopped{false};
+    bool counted = false;  // in g_readsPending; the main thread's alone
+    std::exception_ptr error;
+    // Ends the job for its owner (on the main thread): it is no longer pending.
+    void finish() {
+        if (std::exchange(counted, false)) --g_readsPending;
+    }
+};
+
+namespace {
+
+class ReadingThread;
+thread_local ReadingThread* t_reader = nullptr;
+
+// One thread with its own connection to the file in use, which runs the reads started through
+// ReadAside in turn. A stopped read's statement ends at SQLite's next progress call. The
+// connection goes when the main one closes or opens another file, before it.
+class ReadingThread {
+public:
+    void submit(const std::shared_ptr<ReadJob>& job, const QString& path, int lockWaitMs) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!thread_.joinable()) {
+                stopping_ = false;
+                thread_ = std::thread([this] { loop(); });
+            }
+            path_ = path;
+            lockWaitMs_ = lockWaitMs;
+            queue_.push_back(job);
+        }
+        wake_.notify_all();
+    }
+
+    void cancel(const std::shared_ptr<ReadJob>& job) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            job->stopped = true;
+            queue_.erase(std::remove(queue_.begin(), queue_.end(), job), queue_.end());
+        }
+        wake_.notify_all();  // a held statement
+    }
+
+    void hold(bool held) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            held_ = held;
+        }
+        wake_.notify_all();
+    }
+
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!thread_.joinable()) return;
+            stopping_ = true;
+            for (const std::shared_ptr<ReadJob>& job : queue_) {
+                job->stopped = true;
+                job->finish();
+            }
+            queue_.clear();
+            if (running_) {
+                running_->stopped = true;
+                running_->finish();
+            }
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+    // On the reading thread: a statement of its own cache, bound and run up to its first row.
+    CachedStatement& runCached(const QString& sql, const SqlParams& params) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            wake_.wait(lock, [this] { return !held_ || running_->stopped || stopping_; });
+            if (running_->stopped) throw JobCancelled();
+        }
+        auto it = cache_.find(sql);
+        if (it == cache_.end()) {
+            if (cache_.size() >= kStatementCacheSize) cache_.clear();
+            auto* result = new NativeResult(nullptr, prepareOn(db_, sql), sql);
+            it = cache_.emplace(sql, CachedStatement{QSqlQuery(result), result}).first;
+        }
+        if (it->second.result->values() != params.size())
+            throw DbError(QStringLiteral("Parameter count mismatch\n") + sql);
+        params.bindTo(it->second.query);
+        try {
+            it->second.result->run(sql);
+        } catch (const DbError&) {
+            if (running_->stopped) throw JobCancelled();  // interrupted
+            throw;
+        }
+        ++g_asideRun;
+        return it->second;
+    }
+
+    // Whether the read running now was stopped (its statement's steps end with an interrupt).
+    bool stopped() const { return reading_ && running_ && running_->stopped.load(); }
+
+private:
+    void loop() {
+        t_reader = this;
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (stopping_) break;
+            const std::shared_ptr<ReadJob> job = queue_.front();
+            queue_.pop_front();
+            running_ = job;
+            const QString path = path_;
+            const int lockWaitMs = lockWaitMs_;
+            lock.unlock();
+            std::exception_ptr error;
+            try {
+                open(path, lockWaitMs);
+                sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
+                struct End {
+                    ReadingThread* r;
+                    // The end of the read transaction is never stopped: the next read starts afresh.
+                    ~End() {
+                        r->reading_ = false;
+                        sqlite3_exec(r->db_, "ROLLBACK", nullptr, nullptr, nullptr);
+                    }
+                } end{this};
+                reading_ = true;
+                job->read();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lock.lock();
+            running_.reset();
+            if (job->stopped) continue;
+            job->error = error;
+            // Handed to the main thread, which alone stops a job: it checks again there.
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app,
+                    [job] {
+                        if (job->stopped) return;
+                        job->finish();
+                        const auto done = std::move(job->done);
+                        job->done = nullptr;
+                        job->read = nullptr;
+                        if (done) done(job->error);
+                    },
+                    Qt::QueuedConnection);
+        }
+        lock.unlock();
+        closeConnection();
+    }
+
+    void open(const QString& path, int lockWaitMs) {
+        const QByteArray file = QFile::encodeName(path);
+        if (db_ && file == openFile_) return;
+        closeConnection();
+        sqlite3* h = nullptr;
+        const int rc = sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString text = QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
+            sqlite3_close(h);
+            throw DbError::fromDriver(QSqlError(QStringLiteral("Error opening database"), text,
+                                                QSqlError::ConnectionError, QString::number(rc)),
+                                      QDir::toNativeSeparators(path));
+        }
+        sqlite3_busy_timeout(h, lockWaitMs);
+        sqlite3_wal_autocheckpoint(h, 0);
+        sqlite3_exec(h, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+        goodssearch::installFold(h);
+        // A stopped read ends within a few thousand steps of its statement.
+        sqlite3_progress_handler(
+            h, 1000, [](void* reader) -> int { return static_cast<ReadingThread*>(reader)->stopped() ? 1 : 0; },
+            this);
+        db_ = h;
+        openFile_ = file;
+    }
+
+    void closeConnection() {
+        cache_.clear();
+        if (db_) sqlite3_close(std::exchange(db_, nullptr));
+        openFile_.clear();
+    }
+
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<ReadJob>> queue_;
+    std::shared_ptr<ReadJob> running_;  // set and cleared by the reading thread under the mutex
+    bool stopping_ = false;
+    bool held_ = false;
+    QString path_;
+    int lockWaitMs_ = kLockWaitMs;
+    // The reading thread's alone.
+    bool reading_ = false;  // within a read's statements (not its transaction's begin or end)
+    sqlite3* db_ = nullptr;
+    QByteArray openFile_;
+    std::unordered_map<QString, CachedStatement> cache_;
+};
+
+ReadingThread& readingThread() {
+    static auto* r = new ReadingThread();
+    return *r;
+}
+
+void stopReadingThread() { readingThread().stop(); }
 }  // namespace
 
 DbError::DbError(const QString& text) : std::runtime_error(text.toStdString()), inTransaction_(g_txDepth > 0) {}
@@ -1364,13 +1583,27 @@ int pendingFailure() { return g_failCountdown; }
 
 void dropPreparedStatements() { clearStatementCache(); }
 
-void holdStatementsAside(bool held) { asideWorker().hold(held); }
+void holdStatementsAside(bool held) {
+    asideWorker().hold(held);
+    readingThread().hold(held);
+}
 bool allowStatementsAside(bool allowed) { return g_asideAllowed.exchange(allowed); }
 int statementsRunAside() { return g_asideRun.load(); }
+int readsAsidePending() { return g_readsPending.load(); }
 
 }  // namespace Db
 
 QString getFieldValue(const QString& sql, const SqlParams& params) {
+    if (t_reader) {
+        QSqlQuery& q = t_reader->runCached(sql, params).query;
+        struct Finish {
+            QSqlQuery& q;
+            ~Finish() { q.finish(); }
+        } finish{q};
+        const QString v = firstField(q);
+        if (q.lastError().isValid()) throw DbError::fromDriver(q.lastError(), sql);
+        return v;
+    }
     if (goesAside()) {
         QString v;
         runAside([&](AsideWorker& w) {
@@ -1393,6 +1626,12 @@ QString getFieldValue(const QString& sql, const SqlParams& params) {
 int execSQL(const QString& sql, const SqlParams& params) {
     if (g_failCountdown > 0 && --g_failCountdown == 0)
         throw DbError(QStringLiteral("injected failure before: ") + sql);
+    if (t_reader) {
+        QSqlQuery& q = t_reader->runCached(sql, params).query;
+        const int n = q.numRowsAffected();
+        q.finish();
+        return n;
+    }
     if (goesAside()) {
         int n = 0;
         runAside([&](AsideWorker& w) {
@@ -1445,6 +1684,14 @@ public:
 };
 
 Rows openSelect(const QString& sql, const SqlParams& params) {
+    if (t_reader) {
+        CachedStatement& c = t_reader->runCached(sql, params);
+        struct Finish {
+            QSqlQuery& q;
+            ~Finish() { q.finish(); }
+        } finish{c.query};
+        return RowsReader::read(*c.result, c.query.record(), sql);
+    }
     if (goesAside()) {
         Rows rows;
         runAside([&](AsideWorker& w) {
@@ -1571,6 +1818,42 @@ void Transaction::commit() {
 }
 
 bool Transaction::active() { return g_txDepth > 0; }
+
+ReadAside::~ReadAside() { cancel(); }
+
+void ReadAside::cancel() {
+    const std::shared_ptr<ReadJob> job = std::exchange(job_, nullptr);
+    if (!job) return;
+    readingThread().cancel(job);
+    job->finish();
+}
+
+bool ReadAside::running() const { return job_ && !job_->stopped; }
+
+void ReadAside::start(std::function<void()> read, std::function<void(std::exception_ptr)> done) {
+    cancel();
+    if (!g_asideAllowed.load() || g_txDepth > 0 || t_reader || g_currentFile.isEmpty() ||
+        !QSqlDatabase::contains(kMainConn) || !mainDb().isOpen()) {
+        std::exception_ptr error;
+        try {
+            read();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (done) done(error);
+        return;
+    }
+    auto job = std::make_shared<ReadJob>();
+    job->read = std::move(read);
+    job->done = [this, done = std::move(done)](std::exception_ptr error) {
+        job_.reset();
+        if (done) done(error);
+    };
+    job->counted = true;
+    ++g_readsPending;
+    job_ = job;
+    readingThread().submit(job, Db::databasePath(), g_lockWaitMs);
+}
 
 StatementsAside::StatementsAside(std::function<bool()> waiting) {
     if (t_asideDepth++ > 0) return;

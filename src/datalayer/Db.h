@@ -14,8 +14,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <QVector>
+#include <exception>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <stdexcept>
 
 class QSqlError;
@@ -210,6 +212,8 @@ void holdStatementsAside(bool held);
 bool allowStatementsAside(bool allowed);
 // How many statements ran aside since the program started.
 int statementsRunAside();
+// Test aid: how many reads started through a ReadAside have neither ended nor been stopped.
+int readsAsidePending();
 }  // namespace Db
 
 // While one lives, the statements this thread runs through the helpers below outside a
@@ -230,6 +234,32 @@ public:
 
 private:
     bool outermost_ = false;
+};
+
+struct ReadJob;
+
+// A read that leaves this thread, so that it never waits for it (a search typed into a list of
+// 200,000 goods): `read` runs on a thread and a connection of their own (the same file, the same
+// settings), its statements in one read transaction, so that what it reads belongs together; the
+// query helpers below called within it run there. `done` then runs on the program's main thread,
+// from its event loop, with what `read` threw (null when nothing). A newer start() or cancel() stops
+// the read before it, interrupting its statement, and its `done` never runs; so does the end of its
+// ReadAside, and closing the database. Without statements aside (Db::allowStatementsAside(false))
+// or inside a transaction, `read` and `done` run at once, on the main connection.
+// Db::holdStatementsAside holds its statements too. Only the main thread starts one.
+class ReadAside {
+public:
+    ReadAside() = default;
+    ~ReadAside();
+    ReadAside(const ReadAside&) = delete;
+    ReadAside& operator=(const ReadAside&) = delete;
+    void start(std::function<void()> read, std::function<void(std::exception_ptr)> done);
+    void cancel();
+    // Started, and neither ended nor stopped.
+    bool running() const;
+
+private:
+    std::shared_ptr<ReadJob> job_;
 };
 
 // Query helpers with the system's own names.

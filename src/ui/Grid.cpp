@@ -33,6 +33,7 @@
 #endif
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace jxc {
 
@@ -166,8 +167,13 @@ void GridModel::load(const Rows& rows) {
 
 void GridModel::setWindowed(const WindowedRows& given, const QString& search) {
     const WindowedRows source = given;  // it may be this list's own, which the reset empties
+    search_.cancel();
     // Counted before the reset: a failure leaves the list as it was.
     const int count = source.count ? source.count(search) : 0;
+    showWindow(source, search, count, Rows());
+}
+
+void GridModel::showWindow(const WindowedRows& source, const QString& search, int count, const Rows& firstPage) {
     beginResetModel();
     load(Rows());
     windowed_ = true;
@@ -177,10 +183,57 @@ void GridModel::setWindowed(const WindowedRows& given, const QString& search) {
     filterText_ = search;
     prefixFiltered_ = false;
     finishLoad();
+    if (count > 0 && firstPage.count() > 0) {
+        windowPages_.insert(0, firstPage);
+        windowRowsRead_ += firstPage.count();
+    }
     endResetModel();
 }
 
+void GridModel::searchWindowed(const WindowedRows& source, const QString& search) {
+    searchSource_ = source;
+    searchText_ = search;
+    struct Answer {
+        int count = 0;
+        Rows firstPage;
+    };
+    auto answer = std::make_shared<Answer>();
+    // The count and the first page are read together (one read transaction), so they agree.
+    search_.start(
+        [source, search, answer] {
+            answer->count = source.count ? source.count(search) : 0;
+            if (answer->count > 0 && source.rows) answer->firstPage = source.rows(search, 0, kWindowPageRows);
+        },
+        [this, source, search, answer](std::exception_ptr error) {
+            searchSource_ = {};
+            if (error) {
+                // The list stays as it was; a read that failed says why.
+                try {
+                    std::rethrow_exception(error);
+                } catch (const DbError& e) {
+                    showReadError(e);
+                } catch (...) {
+                }
+                return;
+            }
+            showWindow(source, search, answer->count, answer->firstPage);
+            emit searchAnswered();
+        });
+}
+
+void GridModel::finishSearch() {
+    if (!search_.running()) return;
+    const WindowedRows source = searchSource_;
+    const QString search = searchText_;
+    search_.cancel();
+    searchSource_ = {};
+    setWindowed(source, search);
+    emit searchAnswered();
+}
+
 void GridModel::resetWindow() {
+    search_.cancel();
+    searchSource_ = {};
     windowed_ = false;
     window_ = {};
     windowSearch_.clear();
@@ -192,7 +245,7 @@ void GridModel::resetWindow() {
 
 QVariant GridModel::windowValue(int row, const QString& field, bool* bit) const {
     if (row < 0 || row >= windowCount_) return QVariant();
-    const int pageRows = 100;
+    const int pageRows = kWindowPageRows;
     const int page = row / pageRows;
     auto it = windowPages_.constFind(page);
     if (it == windowPages_.constEnd()) {
@@ -426,6 +479,8 @@ void GridModel::finishLoad() {
 }
 
 void GridModel::setFilterFields(const QStringList& fields) {
+    // Set again on every key by some windows: the keys of a long list are built once, not per key.
+    if (fields == filterFields_) return;
     filterFields_ = fields;
     keysBuilt_ = false;
     keys_.clear();
@@ -458,8 +513,12 @@ void GridModel::buildKeys() {
 
 void GridModel::setQuickFilter(const QString& text) {
     if (windowed_) {
-        if (text == windowSearch_) return;
-        setWindowed(window_, text);
+        // Searched off the typing path: the list shows its rows until the answer is read.
+        if (search_.running()) {
+            if (text != searchText_) searchWindowed(searchSource_, text);
+        } else if (text != windowSearch_) {
+            searchWindowed(window_, text);
+        }
         return;
     }
     if (text == filterText_ && !prefixFiltered_) return;
@@ -760,6 +819,9 @@ Grid::Grid(QWidget* parent) : QWidget(parent) {
         footer_->update();
         emit footerChanged();
     });
+    connect(model_, &GridModel::searchAnswered, this, [this] {
+        if (model_->rowCount() > 0) setCurrentRow(0);
+    });
     // An edited row shown again changes the sums in place.
     connect(model_, &QAbstractItemModel::dataChanged, this, [this] {
         footer_->update();
@@ -818,6 +880,10 @@ void Grid::setWindowed(const WindowedRows& source, const QString& search) {
     refreshAfterLoad();
 }
 
+void Grid::searchWindowed(const WindowedRows& source, const QString& search) {
+    model_->searchWindowed(source, search);
+}
+
 void Grid::setRows(const Rows& rows) {
     model_->setRows(rows);
     refreshAfterLoad();
@@ -840,7 +906,8 @@ void Grid::refreshAfterLoad() {
 
 void Grid::setQuickFilter(const QString& text) {
     model_->setQuickFilter(text);
-    if (model_->rowCount() > 0) setCurrentRow(0);
+    // A windowed list's first row becomes current once its search is answered (searchAnswered).
+    if (!model_->isWindowed() && model_->rowCount() > 0) setCurrentRow(0);
 }
 
 void Grid::setPrefixFilter(const QString& field, const QString& prefix) {
@@ -887,6 +954,7 @@ void Grid::setCurrentRow(int row) {
 }
 
 bool Grid::selectKey(const QString& field, const QString& key) {
+    model_->finishSearch();  // the key is looked for in what the search leaves
     const int row = model_->rowOf(field, key);
     if (row < 0) return false;
     setCurrentRow(row);
@@ -910,6 +978,8 @@ void Grid::setMinimumRows(int rows) {
 }
 
 bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
+    // A search answered halfway would change the rows under the export: it is read first.
+    model_->finishSearch();
     // Written row by row (the writer keeps one row), read a run at a time (a paged or windowed
     // list's pages are not kept), with the progress and 取消 between runs.
     ExcelWriter w(path, true);
@@ -1060,6 +1130,7 @@ QString Grid::listHtml(const QString& title, const QStringList& headerLines, boo
 }
 
 bool Grid::printList(const QString& title, const QStringList& headerLines, bool numbered) {
+    model_->finishSearch();  // the rows print as the preview turns: none may change under it
     return report::previewPages(report::listPages(listParts(title, headerLines, numbered), true), title);
 }
 
@@ -1099,6 +1170,7 @@ bool previewListReport(const QString& layout, const Grid* grid, const QMap<QStri
 }
 
 bool Grid::printListToPdf(const QString& title, const QString& path, const QStringList& headerLines, bool numbered) {
+    model_->finishSearch();
     QString error;
     auto pages = report::listPages(listParts(title, headerLines, numbered), true);
     if (report::pagesToPdf(*pages, path, &error)) return true;

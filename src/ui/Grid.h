@@ -145,12 +145,21 @@ public:
     // counts them and sums nothing.
     void setWindowed(const WindowedRows& source, const QString& search);
     bool isWindowed() const { return windowed_; }
+    // The same, searched off this thread (ReadAside): the list keeps showing its rows until the count
+    // and the first page are read, then shows them in one reset (searchAnswered). A newer search, any
+    // other setting of the list and its end stop it. The quick filter of a windowed list comes here.
+    void searchWindowed(const WindowedRows& source, const QString& search);
+    // A search started and not answered yet.
+    bool searching() const { return search_.running(); }
+    // Runs the search not answered yet at once, here (before looking for a key in its answer).
+    void finishSearch();
     // The rows read from a windowed source since it was set.
     int windowRowsRead() const { return windowRowsRead_; }
     // The rows of a windowed source held now: the pages of at most kWindowPagesKept runs of 100 rows
     // nearest to the last one read.
     int windowRowsHeld() const;
     static constexpr int kWindowPagesKept = 16;
+    static constexpr int kWindowPageRows = 100;
     void clear();
 
     // Fields the quick filter looks at (code, name, short code ...), case-insensitive.
@@ -204,6 +213,10 @@ public:
     // Text colour of a cell (row, field); an invalid colour keeps the skin's.
     void setCellColour(std::function<QColor(int row, const QString& field)> colour) { cellColour_ = std::move(colour); }
 
+signals:
+    // A search of a windowed list was answered and is shown (searchWindowed).
+    void searchAnswered();
+
 private:
     int sourceRow(int row) const { return filtered_ ? visible_[row] : row; }
     void load(const Rows& rows);
@@ -221,6 +234,8 @@ private:
     // A field of shown row `row` of a windowed list, from its page (read when first needed).
     QVariant windowValue(int row, const QString& field, bool* bit = nullptr) const;
     void showReadError(const DbError& e) const;
+    // Shows a windowed list's search: its count and the first page read (up to kWindowPageRows).
+    void showWindow(const WindowedRows& source, const QString& search, int count, const Rows& firstPage);
 
     QList<GridColumn> columns_;
     QStringList fields_;
@@ -261,6 +276,9 @@ private:
     int windowCount_ = 0;
     mutable QHash<int, Rows> windowPages_;  // page number -> its rows, the pages near the last one read
     mutable int windowRowsRead_ = 0;
+    ReadAside search_;            // the search not answered yet
+    WindowedRows searchSource_;   // and what it searches
+    QString searchText_;
 };
 
 class Grid : public QWidget {
@@ -279,6 +297,8 @@ public:
     void setPaged(const PagedRows& source);
     // See GridModel::setWindowed; `search` is the quick filter it starts with.
     void setWindowed(const WindowedRows& source, const QString& search = QString());
+    // See GridModel::searchWindowed: once answered, the first row is current.
+    void searchWindowed(const WindowedRows& source, const QString& search);
     void clear();
 
     void setFilterFields(const QStringList& fields) { model_->setFilterFields(fields); }

@@ -14,6 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace jxc {
 
 QList<GridColumn> PickPanel::partnerColumns(bool supplier, bool counted) {
@@ -101,7 +103,7 @@ QLineEdit* PickPanel::addSearchBox(const QString& caption, const QString& hint) 
     static_cast<QVBoxLayout*>(layout())->insertLayout(0, row);
     box_ = search;
     search->installEventFilter(this);
-    connect(search, &QLineEdit::textEdited, this, [this] { reload(); });
+    connect(search, &QLineEdit::textEdited, this, [this] { reloadAside(); });
     return search;
 }
 
@@ -122,7 +124,30 @@ void PickPanel::setQuery(Grid* page, std::function<Rows(const QString&)> query) 
     queries_.append({page, std::move(query)});
 }
 
+void PickPanel::reloadAside() {
+    const QString text = search ? search->text().trimmed() : QString();
+    QList<std::function<Rows(const QString&)>> queries;
+    for (const auto& q : std::as_const(queries_)) queries << q.second;
+    auto found = std::make_shared<QList<Rows>>();
+    typed_.start(
+        [queries, text, found] {
+            for (const auto& query : queries) found->append(query(text));
+        },
+        [this, found](std::exception_ptr error) {
+            if (error) {
+                attempt([&] { std::rethrow_exception(error); });
+                return;
+            }
+            for (int i = 0; i < queries_.size() && i < found->size(); ++i) {
+                Grid* page = queries_[i].first;
+                page->setRows(found->at(i));
+                if (page->rowCount() > 0) page->setCurrentRow(0);
+            }
+        });
+}
+
 void PickPanel::reload() {
+    typed_.cancel();
     const QString text = search ? search->text().trimmed() : QString();
     for (const auto& [page, query] : queries_) {
         Rows rows;

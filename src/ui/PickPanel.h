@@ -52,10 +52,15 @@ public:
     // A second page with the list's columns under its own tab (the first page's tab gets
     // `firstCaption`); 确定, Enter and 修改 act on the highlighted row of the page shown.
     Grid* addPage(const QString& firstCaption, const QString& caption);
-    // What a page lists for the search text; reload() runs it.
+    // What a page lists for the search text; reload() runs it. Typing runs it off the window's thread
+    // (ReadAside, datalayer/Db.h): it only runs statements and touches no window.
     void setQuery(Grid* page, std::function<Rows(const QString& text)> query);
     // Runs every page's query with the search box's trimmed text.
     void reload();
+    // The same off the typing path: the pages keep their rows until every query has answered, then
+    // show theirs; a newer key or reload() stops it.
+    void reloadAside();
+    bool searching() const { return typed_.running(); }
     // The page shown (the list itself without pages).
     Grid* shownGrid() const;
 
@@ -87,6 +92,7 @@ private:
     QHBoxLayout* checks_ = nullptr;
     QHBoxLayout* buttons_ = nullptr;
     QList<std::pair<Grid*, std::function<Rows(const QString&)>>> queries_;
+    ReadAside typed_;  // the typed search not answered yet
     void place();
     void clearChecks();
 };

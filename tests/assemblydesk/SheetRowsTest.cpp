@@ -128,6 +128,7 @@ public:
         if (searched) {
             picker->tkey->setText(part);
             picker->search();
+            ASSERT_TRUE(test::searchesAnswered());
         }
         bool found = false;
         for (int r = 0; r < picker->grid->rowCount(); ++r)

@@ -441,6 +441,7 @@ TEST_F(DeskWindows, TemplatesAreCreatedEditedImportedAndDeleted) {
     auto* picker = WindowRegistry::windowAs<PartPicker>("TF_Pjxz");
     ASSERT_TRUE(picker->isVisible());
     picker->tkey->setText("鼠标");
+    ASSERT_TRUE(test::searchesAnswered());
     test::saveScreenshotsLightAndDark(picker, "assemblydesk_part_picker");
     picker->btnOk->click();
     // Two mice, entered in the quantity cell: the total and the footer follow.
@@ -1226,9 +1227,11 @@ TEST_F(DeskWindows, ThePartPickerOpensOnItsSlotsClassWithAnEmptySearch) {
     ASSERT_TRUE(picker->grid->model()->isWindowed());
     EXPECT_EQ(picker->grid->rowCount(), 1);
     picker->tkey->setText("内存");
+    ASSERT_TRUE(test::searchesAnswered());
     ASSERT_EQ(picker->grid->rowCount(), 1);
     EXPECT_EQ(picker->grid->currentText("g_sn"), shop.goodsMemory);
     picker->btnSearch->click();
+    ASSERT_TRUE(test::searchesAnswered());
     EXPECT_EQ(picker->grid->currentText("g_sn"), shop.goodsMemory);
     picker->close();
     QTest::keyClick(w->cxGrid1View->view(), Qt::Key_Space);
@@ -1239,6 +1242,7 @@ TEST_F(DeskWindows, ThePartPickerOpensOnItsSlotsClassWithAnEmptySearch) {
     EXPECT_EQ(picker->grid->footerText("g_sn"), "记录数：1");
     // 查找 with the box empty lists every class's goods.
     picker->btnSearch->click();
+    ASSERT_TRUE(test::searchesAnswered());
     EXPECT_EQ(picker->grid->rowCount(), 3);
     // 确定 takes only the part the user sees highlighted: none after a Ctrl+click took the highlight away.
     const QString slot = "select ifnull(g_sn,'')||'/'||ifnull(g_name,'') from jxc_pzzctmp where gc_sn='1001'";

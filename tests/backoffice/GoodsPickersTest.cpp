@@ -133,8 +133,10 @@ TEST_F(GoodsPickers, EveryPickerOpensWithAnEmptySearchOnEveryPage) {
         for (int page = 0; page < picker->cxPage->count(); ++page) {
             picker->cxPage->setCurrentIndex(page);
             picker->tkey->clear();
+            ASSERT_TRUE(test::searchesAnswered());
             unsearched << picker->currentList()->rowCount();
             picker->tkey->setText("不存在的商品");
+            ASSERT_TRUE(test::searchesAnswered());
             EXPECT_EQ(picker->currentList()->rowCount(), 0) << page;
         }
         EXPECT_GT(unsearched.value(0), 0);

@@ -4,7 +4,9 @@
 #include "ui/Grid.h"
 #include "ui/PrintPreview.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -87,6 +89,19 @@ void typeText(QWidget* widget, const QString& text) {
 
 void settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    if (Db::readsAsidePending() > 0) searchesAnswered();
+}
+
+bool searchesAnswered() {
+    QElapsedTimer waited;
+    waited.start();
+    while (Db::readsAsidePending() > 0) {
+        if (waited.elapsed() > 10000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    QApplication::processEvents();
+    return true;
 }
 
 void chooseInList(QComboBox* box, int row) {

@@ -46,8 +46,11 @@ QStringList cutComboEntries(const QComboBox& box);
 // Chooses entry `row` of the box as the user does: its list opened, the row made current there
 // with the keyboard, Enter.
 void chooseInList(QComboBox* box, int row);
-// Lets the events a step posted (a dialog shown or closed, a queued call) run.
+// Lets the events a step posted (a dialog shown or closed, a queued call, a search's answer) run.
 void settle();
+// Waits until every search typed into a list has been answered and shown (ReadAside), turning the
+// event loop meanwhile; false when one is still out after 10 s.
+bool searchesAnswered();
 // Types `text` into the widget that has it, one key press per character as a keyboard or an input
 // method hands it over (Chinese included, which QTest::keyClicks cannot type).
 void typeText(QWidget* widget, const QString& text);

@@ -7,7 +7,9 @@
 #include "common/DbKit.h"
 #include "datalayer/Db.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <functional>
@@ -42,6 +44,20 @@ void aside(
     StatementsAside scope(waiting);
     work();
 }
+
+// Turns the event loop until `done` or 10 s have passed.
+bool turnUntil(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return done();
+}
+
+// A statement that runs until it is interrupted.
+const char* const kEndless = "with recursive r(i) as (select 1 union all select i + 1 from r) select count(*) from r";
 
 // Every cell of a result, as text with its type, so that a value read differently shows.
 QStringList cellsOf(const Rows& rows) {
@@ -183,6 +199,34 @@ TEST_F(StatementsAsideTest, TheConnectionAsideFollowsTheFileAndLeavesItClosedCle
     EXPECT_EQ(Db::statementsRunAside(), before + 1);
 }
 
+// In a child beside the writer (JXC_CHILD_CASE "readAside"): reads aside, in two statements of one
+// read, what the other program writes meanwhile, until it has seen every row.
+static void readAsideUntilEveryRowIsSeen() {
+    const int all = kAsideWrites * kAsideBatch;
+    int seen = 0, reads = 0;
+    ReadAside read;
+    while (seen < all && reads < 100000) {
+        ++reads;
+        int rows = -1;
+        qlonglong sum = -1;
+        bool answered = false;
+        read.start(
+            [&] {
+                rows = getFieldValue("select count(*) from aside_probe where t = '写'").toInt();
+                QThread::usleep(100);  // the writer goes on meanwhile
+                sum = getFieldValue("select coalesce(sum(n),0) from aside_probe where t = '写'").toLongLong();
+            },
+            [&](std::exception_ptr error) { answered = !error; });
+        ASSERT_TRUE(turnUntil([&] { return !read.running(); }));
+        ASSERT_TRUE(answered);
+        // One read sees one state of the file: whole transactions, and its two statements agree.
+        ASSERT_EQ(rows % kAsideBatch, 0) << rows;
+        EXPECT_EQ(sum, qlonglong(rows) * (rows - 1) / 2);
+        seen = rows;
+    }
+    EXPECT_EQ(seen, all);
+}
+
 // Run only as a child of the test below: JXC_CHILD_CASE "write" writes kAsideWrites transactions of
 // kAsideBatch rows; "read" reads aside meanwhile until it has seen every row.
 TEST(StatementsAsideBesideAWriter, DISABLED_WritesOrReads) {
@@ -194,6 +238,10 @@ TEST(StatementsAsideBesideAWriter, DISABLED_WritesOrReads) {
                 execSQL("insert into aside_probe (t, n) values ('写', ?)", {i * kAsideBatch + k});
             tx.commit();
         }
+        return;
+    }
+    if (qEnvironmentVariable("JXC_CHILD_CASE") == "readAside") {
+        readAsideUntilEveryRowIsSeen();
         return;
     }
     const int all = kAsideWrites * kAsideBatch;
@@ -238,5 +286,94 @@ TEST_F(StatementsAsideTest, AProgramKilledWhileReadingAsideLeavesTheFileSoundFor
     EXPECT_EQ(rowCount("aside_probe"), 3);
     QString n;
     aside([&] { n = getFieldValue("select count(*) from aside_probe"); });
+    EXPECT_EQ(n, "3");
+}
+
+// A read aside answers from the event loop, what the main connection would give; a newer read or the
+// database closing stops the one out, even in the middle of its statement, and its answer never comes.
+TEST_F(StatementsAsideTest, AReadAsideAnswersFromTheEventLoopAndANewerOneStopsIt) {
+    ReadAside read;
+    QStringList answers;
+    const auto start = [&](const QString& name, const char* sql) {
+        read.start([&answers, sql, name] { answers << name + "=" + getFieldValue(sql); },
+                   [&answers, name](std::exception_ptr error) { answers << name + (error ? " failed" : " done"); });
+    };
+    const int ran = Db::statementsRunAside();
+    start("count", "select count(*) from aside_probe");
+    EXPECT_TRUE(read.running());
+    ASSERT_TRUE(turnUntil([&] { return !read.running(); }));
+    EXPECT_EQ(answers, (QStringList{"count=3", "count done"}));
+    EXPECT_EQ(Db::statementsRunAside(), ran + 1);
+
+    // Stopped while its statement runs, and held before its first one.
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        answers.clear();
+        Db::holdStatementsAside(held);
+        start("endless", kEndless);
+        QThread::msleep(30);
+        start("sum", "select sum(n) from aside_probe");
+        Db::holdStatementsAside(false);
+        ASSERT_TRUE(turnUntil([&] { return !read.running(); }));
+        EXPECT_EQ(answers, (QStringList{"sum=27", "sum done"}));
+    }
+    answers.clear();
+    start("endless", kEndless);
+    QThread::msleep(30);
+    read.cancel();
+    EXPECT_FALSE(read.running());
+    start("endless", kEndless);
+    Db::closeDatabase();  // the main connection stays the last
+    EXPECT_FALSE(read.running());
+    EXPECT_EQ(Db::readsAsidePending(), 0);
+    EXPECT_FALSE(QFile::exists(home() + "/data/jxc.db-wal"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answers.isEmpty()) << answers.join(", ").toStdString();
+    Db::connectDatabase();
+    start("count", "select count(*) from aside_probe");
+    ASSERT_TRUE(turnUntil([&] { return !read.running(); }));
+    EXPECT_EQ(answers, (QStringList{"count=3", "count done"}));
+
+    // Without statements aside it reads at once, on the main connection.
+    answers.clear();
+    const bool aside = Db::allowStatementsAside(false);
+    start("count", "select count(*) from aside_probe");
+    Db::allowStatementsAside(aside);
+    EXPECT_EQ(answers, (QStringList{"count=3", "count done"}));
+}
+
+TEST_F(StatementsAsideTest, AReadAsideBesideAnotherProgramWritingSeesOneStateOfTheFile) {
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "StatementsAsideBesideAWriter.DISABLED_WritesOrReads",
+                                                   {{{"JXC_CHILD_CASE", "write"}}, {{"JXC_CHILD_CASE", "readAside"}}}));
+    EXPECT_EQ(rowCount("aside_probe", "t = '写'"), kAsideWrites * kAsideBatch);
+}
+
+// Run only as a child: killed while a read aside holds its read transaction open.
+TEST(ReadAsideKilled, DISABLED_WhileReading) {
+    const QString home = test::enterShopAsChild(kAsideAt);
+    if (home.isEmpty()) GTEST_SKIP();
+    ReadAside read;
+    read.start(
+        [home] {
+            openSelect("select * from aside_probe");
+            test::tellReadyAndWaitToBeKilled(home, "reading");
+        },
+        {});
+    for (;;) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+}
+
+TEST_F(StatementsAsideTest, AProgramKilledWhileAReadAsideIsOutLeavesTheFileSoundForTheNextStart) {
+    EXPECT_EQ(test::killChildWhenReady(home(), "ReadAsideKilled.DISABLED_WhileReading", {}), "reading");
+    Db::closeDatabase();
+    EXPECT_NO_THROW(Db::connectDatabase());
+    EXPECT_EQ(test::value("pragma quick_check"), "ok");
+    EXPECT_EQ(rowCount("aside_probe"), 3);
+    ReadAside read;
+    QString n;
+    read.start([&] { n = getFieldValue("select count(*) from aside_probe"); }, {});
+    ASSERT_TRUE(turnUntil([&] { return !read.running(); }));
     EXPECT_EQ(n, "3");
 }

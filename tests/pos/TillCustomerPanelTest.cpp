@@ -70,7 +70,11 @@ protected:
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, w->tkey, c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown,
                                 QString(c), Qt::NoModifier);
+        if (!held) {
+            ASSERT_TRUE(searchesAnswered());
+        }
     }
+    bool held = false;
     static QStringList names(Grid* g) {
         QStringList out;
         for (int r = 0; r < g->rowCount(); ++r) out << g->text(r, "kh_name");
@@ -85,6 +89,42 @@ protected:
     }
     QString literal, other;
 };
+
+// Each key the cashier types returns at once: the pages are searched on a thread of their own and keep
+// their rows until the answer comes, a newer key stops the search before it, and Enter meanwhile takes
+// the customer the list shows highlighted.
+TEST_F(TillCustomerPanelTest, TypingIsAnsweredOffTheTillsThreadAndOnlyTheLastSearchShows) {
+    w->btnSeleGhs->click();
+    ASSERT_TRUE(w->RzPanelKh->isVisible());
+    const QStringList every = names(w->cxGridKhView);
+    ASSERT_EQ(every.size(), 4);
+    int resets = 0;
+    QObject::connect(w->cxGridKhView->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    held = true;
+    Db::holdStatementsAside(true);
+    struct Release {
+        ~Release() { Db::holdStatementsAside(false); }
+    } release;
+    search("百分之10");
+    EXPECT_TRUE(w->RzPanelKh->searching());
+    EXPECT_EQ(names(w->cxGridKhView), every);
+    EXPECT_EQ(resets, 0);
+    Db::holdStatementsAside(false);
+    ASSERT_TRUE(searchesAnswered());
+    EXPECT_EQ(resets, 1) << "only the last key's answer is shown";
+    EXPECT_EQ(names(w->cxGridKhView), QStringList({"百分之100%_商行", "百分之1000商行"}));
+
+    // Enter while a search is out takes the customer highlighted in the list shown.
+    Db::holdStatementsAside(true);
+    w->cxGridKhView->setCurrentRow(1);
+    QTest::sendKeyEvent(QTest::Click, w->tkey, Qt::Key_unknown, QString("0"), Qt::NoModifier);
+    ASSERT_TRUE(w->RzPanelKh->searching());
+    QTest::keyClick(w->tkey, Qt::Key_Return);
+    EXPECT_FALSE(w->RzPanelKh->isVisible());
+    EXPECT_EQ(w->tkh->text(), "百分之1000商行");
+    Db::holdStatementsAside(false);
+    EXPECT_TRUE(searchesAnswered());
+}
 
 TEST_F(TillCustomerPanelTest, TheSearchCoversEveryColumnAndTakesTypedTextLiterally) {
     EXPECT_EQ(w->tkh->text(), "普通客户");

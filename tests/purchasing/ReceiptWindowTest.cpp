@@ -793,6 +793,7 @@ TEST_F(ReceiptWindowTest, AGoodsAddedInThePickerIsShownAndCurrentWhateverWasSear
     auto* picker = dialog<ReceiptGoodsPicker>("TF_Cgjh_Add");
     ASSERT_TRUE(picker && picker->isVisible());
     picker->tkey->setText("jsd");
+    ASSERT_TRUE(test::searchesAnswered());
     ASSERT_EQ(picker->cxGridGoods->rowCount(), 1);
     ASSERT_EQ(picker->cxGridGoods->currentText("g_sn"), "10000001");
     picker->btnNewClick();

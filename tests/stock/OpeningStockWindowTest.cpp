@@ -273,6 +273,7 @@ TEST_F(OpeningStockListsTest, TheWindowShowsAClassThenASearchOverEveryClass) {
     // The goods list searches as the user types.
     w->tKey->setText("jstz");
     emit w->tKey->textEdited("jstz");
+    ASSERT_TRUE(test::searchesAnswered());
     ASSERT_EQ(w->cxGridGoods->rowCount(), 1);
     EXPECT_EQ(w->cxGridGoods->currentText("g_sn"), "30000010");
 }

@@ -77,6 +77,11 @@ protected:
         for (int r = 0; r < g->rowCount(); ++r) out << g->text(r, "g_sn");
         return out;
     }
+    // Typed into the search box, and waited for until the list shows its answer.
+    void search(const QString& text) {
+        picker.tkey->setText(text);
+        ASSERT_TRUE(test::searchesAnswered());
+    }
     void pick(const QString& sn) {
         Grid* g = picker.currentList();
         for (int r = 0; r < g->rowCount(); ++r)
@@ -116,9 +121,9 @@ TEST_F(GoodsPickerBase, ListsFilterByWarehousePartnerClassAndSearch) {
 
     // The search box filters the showing list; a quote in it is only text.
     picker.cxPage->setCurrentIndex(0);
-    picker.tkey->setText("jsd");
+    search("jsd");
     EXPECT_EQ(codes(picker.cxGridGoods), QStringList{shop.goodsMemory});
-    picker.tkey->setText("'");
+    search("'");
     EXPECT_EQ(picker.cxGridGoods->rowCount(), 0);
 }
 
@@ -388,15 +393,15 @@ TEST_F(GoodsPickerPaging, ShowsTheRightRowsFooterAndSelectionReadingOnlyThePages
     // A search is counted and read where the goods are kept, a page at a time.
     const QStringList found =
         expected("and (a.g_sn like '%12%' or a.g_name like '%12%' or a.g_jm like '%12%')", "a.g_cgpl desc,a.g_sn,a.id");
-    picker.tkey->setText("12");
+    search("12");
     EXPECT_EQ(g->rowCount(), found.size());
     EXPECT_EQ(g->footerText("g_sn"), QString("记录数：%1").arg(found.size()));
     EXPECT_EQ(shown(g, 0, found.size()), found);
-    picker.tkey->setText("fysp12");  // either case
+    search("fysp12");  // either case
     EXPECT_EQ(g->rowCount(), expected("and a.g_jm like 'FYSP12%'", "a.g_sn").size());
 
     // By code, in the warehouse, its stock.
-    picker.tkey->clear();
+    search("");
     picker.actByFrequency->setChecked(false);
     picker.chkCk->setChecked(true);
     const QStringList stocked =
@@ -435,7 +440,7 @@ TEST_F(GoodsPickerBase, AGoodsMadeInThePickerIsShownAndCurrent) {
         ~Uninstall() { open::install::newGoods({}); }
     } uninstall;
     // Typed so that only the memory shows: the new goods does not match, the search goes.
-    picker.tkey->setText("jsd");
+    search("jsd");
     ASSERT_EQ(codes(picker.cxGridGoods), QStringList{shop.goodsMemory});
     picker.btnNewClick();
     EXPECT_EQ(picker.newGoodsTaken, QStringList{"20000001"});
@@ -445,7 +450,7 @@ TEST_F(GoodsPickerBase, AGoodsMadeInThePickerIsShownAndCurrent) {
     EXPECT_EQ(test::value("select g_sn from jxc_tempspxf where a_name='admin' order by id desc limit 1"), "20000001");
 
     // A search that shows it stays; on the class page its class is chosen.
-    picker.tkey->setText("希捷");
+    search("希捷");
     picker.cxPage->setCurrentIndex(1);
     picker.btnNewClick();
     EXPECT_EQ(picker.tkey->text(), "希捷");
@@ -455,7 +460,7 @@ TEST_F(GoodsPickerBase, AGoodsMadeInThePickerIsShownAndCurrent) {
 
     // The warehouse filter that would hide it (no stock row) goes off.
     picker.cxPage->setCurrentIndex(0);
-    picker.tkey->clear();
+    search("");
     picker.chkCk->setChecked(true);
     picker.btnNewClick();
     EXPECT_FALSE(picker.chkCk->isChecked());
@@ -485,7 +490,7 @@ TEST_F(GoodsPickerBase, AGoodsDialogCancelledLeavesTheHighlightedGoods) {
 
 // Each opening starts with an empty search, and no list keeps the search of the last one.
 TEST_F(GoodsPickerBase, EachOpeningStartsWithAnEmptySearch) {
-    picker.tkey->setText("jsd");
+    search("jsd");
     ASSERT_EQ(picker.cxGridGoods->rowCount(), 1);
     picker.cxPage->setCurrentIndex(1);
     ASSERT_EQ(codes(picker.cxGridClass), QStringList{shop.goodsMemory});
@@ -496,6 +501,142 @@ TEST_F(GoodsPickerBase, EachOpeningStartsWithAnEmptySearch) {
     EXPECT_EQ(picker.cxGridGoods->rowCount(), 3);
     picker.cxPage->setCurrentIndex(1);
     EXPECT_EQ(codes(picker.cxGridClass), (QStringList{shop.goodsMouse, shop.goodsMemory}));
+}
+
+// A key typed into the search box returns at once: the search is read on a connection and thread of
+// its own while the list keeps its rows, a newer key stops the search before it (which never shows),
+// and the list then shows the last answer in one reset, its count and first page read together.
+TEST_F(GoodsPickerPaging, ANewerKeyStopsTheSearchBeforeItAndOnlyTheLastAnswerShows) {
+    picker.show();
+    Grid* g = picker.cxGridGoods;
+    const QString order = "a.g_cgpl desc,a.g_sn,a.id";
+    const QStringList all = expected("", order);
+    ASSERT_EQ(g->rowCount(), all.size());
+    g->setCurrentRow(3);
+    int resets = 0;
+    QObject::connect(g->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    const int ranAside = Db::statementsRunAside();
+    Db::holdStatementsAside(true);
+    struct Release {
+        ~Release() { Db::holdStatementsAside(false); }
+    } release;
+    QTest::keyClick(picker.tkey, Qt::Key_1);
+    QTest::keyClick(picker.tkey, Qt::Key_2);
+    QCoreApplication::processEvents();
+    // Neither search answered yet: the list is as it was, the row the user stands on too.
+    EXPECT_TRUE(g->model()->searching());
+    EXPECT_EQ(g->rowCount(), all.size());
+    EXPECT_EQ(g->footerText("g_sn"), QString("记录数：%1").arg(all.size()));
+    EXPECT_EQ(g->highlightedRow(), 3);
+    EXPECT_EQ(resets, 0);
+
+    Db::holdStatementsAside(false);
+    ASSERT_TRUE(test::searchesAnswered());
+    EXPECT_FALSE(g->model()->searching());
+    EXPECT_EQ(resets, 1) << "only the last search's answer is shown";
+    // The first search was stopped before its first statement: the count and first page of "12" ran.
+    EXPECT_EQ(Db::statementsRunAside() - ranAside, 2);
+    const QStringList found =
+        expected("and (a.g_sn like '%12%' or a.g_name like '%12%' or a.g_jm like '%12%')", order);
+    ASSERT_GT(found.size(), 100);
+    EXPECT_EQ(g->rowCount(), found.size());
+    EXPECT_EQ(g->footerText("g_sn"), QString("记录数：%1").arg(found.size()));
+    EXPECT_EQ(g->currentRow(), 0);
+    // The first page came with the answer: showing it reads nothing more.
+    EXPECT_EQ(read(g), 100);
+    g->view()->viewport()->repaint();
+    EXPECT_EQ(shown(g, 0, 100), found.mid(0, 100));
+    EXPECT_EQ(read(g), 100);
+    EXPECT_EQ(shown(g, 0, found.size()), found);
+}
+
+// The picker's search finds what the same goods filtered in memory leave (folded alike: case,
+// full-width and accented letters, a typed % or _ only itself), whatever the length of the text.
+TEST_F(GoodsPickerPaging, FindsWhatTheSameGoodsFilteredInMemoryLeave) {
+    execSQL("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jy,gc_cid,gc_sn,g_cgpl,g_xspl) values "
+            "('40000001','Café Crème 50%','KFNY','个',0,2,'1000',0,0),"
+            "('40000002','ＡＢＣ键盘_１２','ABCJP','个',0,2,'1000',0,0)");
+    picker.show();
+    Grid* g = picker.cxGridGoods;
+    Grid memory;
+    memory.setFilterFields({"g_sn", "g_name", "g_jm"});
+    memory.setColumns({cols::text("g_sn", "商品编号")});
+    memory.setRows(openSelect("select g_sn,g_name,g_jm from jxc_goods where g_jy=0 and g_sn<>'00000000'"));
+    const auto codesOf = [](Grid* grid) {
+        QStringList out;
+        for (int r = 0; r < grid->rowCount(); ++r) out << grid->text(r, "g_sn");
+        out.sort();
+        return out;
+    };
+    for (const char* text : {"1", "12", "123", "fysp12", "FYSP1", "分页", "商品12", "ＦＹＳＰ１２", "cafe", "CRÈME", "é",
+                             "50%", "%", "_", "_１", "abc键", "键盘_12", "无此商品"}) {
+        const QString typed = QString::fromUtf8(text);
+        SCOPED_TRACE(text);
+        picker.tkey->setText(typed);
+        ASSERT_TRUE(test::searchesAnswered());
+        memory.setQuickFilter(typed);
+        EXPECT_EQ(codesOf(g), codesOf(&memory));
+        EXPECT_EQ(g->footerText("g_sn"), QString("记录数：%1").arg(memory.rowCount()));
+    }
+}
+
+// While a search is out, 加入所选商品 takes the goods the list shows highlighted; a page switch, a
+// filter ticked, closing the picker or its end stop the search, and nothing of it shows afterwards.
+TEST_F(GoodsPickerPaging, WhatTheUserDoesWhileASearchIsOutActsOnTheListShown) {
+    picker.show();
+    Grid* g = picker.cxGridGoods;
+    Db::holdStatementsAside(true);
+    struct Release {
+        ~Release() { Db::holdStatementsAside(false); }
+    } release;
+    g->setCurrentRow(7);
+    const QString highlighted = g->text(7, "g_sn");
+    picker.tkey->setText("123");
+    ASSERT_TRUE(g->model()->searching());
+    picker.btnSeleClick();
+    EXPECT_EQ(test::value("select g_sn from jxc_tempspxf where a_name='admin'"), highlighted);
+
+    // The warehouse filter lists again at once, with the search typed; the search out is stopped.
+    int resets = 0;
+    QObject::connect(g->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    picker.chkCk->setChecked(true);
+    EXPECT_FALSE(g->model()->searching());
+    const QStringList stocked = expected(
+        "and exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn='100001') and "
+        "(a.g_sn like '%123%' or a.g_name like '%123%' or a.g_jm like '%123%')",
+        "a.g_cgpl desc,a.g_sn,a.id");
+    EXPECT_EQ(shown(g, 0, 1000), stocked);
+    EXPECT_EQ(resets, 1);
+    // Another page lists at once with the search typed; coming back lists this page again.
+    picker.tkey->setText("12");
+    picker.cxPage->setCurrentIndex(1);
+    EXPECT_FALSE(picker.cxGridClass->model()->searching());
+    picker.cxPage->setCurrentIndex(0);
+    EXPECT_FALSE(g->model()->searching());
+    EXPECT_EQ(g->model()->quickFilter(), "12");
+
+    // Closed while a search is out, then opened.
+    execSQL("delete from jxc_tempspxf where a_name='admin'");
+    picker.loadChosen();
+    picker.tkey->setText("1");
+    picker.close();
+    ASSERT_FALSE(picker.isVisible());
+    Db::holdStatementsAside(false);
+    ASSERT_TRUE(test::searchesAnswered());
+    picker.show();
+    EXPECT_EQ(picker.tkey->text(), "");
+    EXPECT_EQ(g->rowCount(), expected("", "a.g_sn,a.id").size());
+
+    // A picker that ends while its search is out leaves nothing behind.
+    Db::holdStatementsAside(true);
+    auto* gone = new TestPicker;
+    gone->show();
+    gone->tkey->setText("12");
+    ASSERT_TRUE(gone->cxGridGoods->model()->searching());
+    delete gone;
+    Db::holdStatementsAside(false);
+    EXPECT_TRUE(test::searchesAnswered());
+    EXPECT_EQ(Db::readsAsidePending(), 0);
 }
 
 // What the picker runs reads its goods from an index: a page's keys and a count from the narrow

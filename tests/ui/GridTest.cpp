@@ -231,6 +231,7 @@ TEST_F(GridTest, ASearchFindsTheSameGoodsInMemoryAndWindowed) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.search);
         for (Grid* g : {&memory, &windowed}) g->setQuickFilter(QString::fromUtf8(c.search));
+        ASSERT_TRUE(test::searchesAnswered());
         EXPECT_EQ(codes(memory), c.codes);
         EXPECT_EQ(codes(windowed), c.codes);
         EXPECT_EQ(windowed.footerText("g_sn"), memory.footerText("g_sn"));
@@ -265,9 +266,10 @@ TEST_F(GridTest, AWindowedListHoldsOnlyThePagesNearThoseShown) {
     EXPECT_EQ(g.text(5, "g_sn"), "5");
     EXPECT_EQ(m->windowRowsRead(), read + 100);
     EXPECT_LE(m->windowRowsHeld(), GridModel::kWindowPagesKept * 100);
-    // A new search lets every page go.
+    // A new search lets every page go: it holds only its own first page, read with its count.
     g.setQuickFilter("1");
-    EXPECT_EQ(m->windowRowsHeld(), 0);
+    ASSERT_TRUE(test::searchesAnswered());
+    EXPECT_EQ(m->windowRowsHeld(), std::min(100, g.rowCount()));
 }
 
 TEST_F(GridTest, BoundParametersAndEmptyResult) {
