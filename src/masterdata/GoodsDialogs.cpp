@@ -497,7 +497,7 @@ void GoodsModifyDialog::FormActivate() {
     g_bz->setText(r.text(0, QStringLiteral("g_bz")));
     barcodeClassCid_ = QString::number(chosenCid);
     // The code is locked once anything refers to the goods.
-    lockWhenInUse({g_sn}, goodsInUse(g_sn->text()));
+    lockWhenInUse({g_sn}, goodsInUse(g_sn->text()) || goodsOnDeskSheet(g_sn->text()));
 }
 
 QString GoodsModifyDialog::save() {

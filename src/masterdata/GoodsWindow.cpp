@@ -65,7 +65,8 @@ GoodsWindow::GoodsWindow(QWidget* parent) : ListWindow(parent, Add | Modify | De
     setDeleteGuard({QStringLiteral("g_sn"),
                     {kReservedGoodsSn},
                     goodsText::kInUse,
-                    {{[](const QString& sn) { return goodsInUse(sn); }, goodsText::kInUse}},
+                    {{[](const QString& sn) { return goodsInUse(sn); }, goodsText::kInUse},
+                     {[](const QString& sn) { return goodsOnDeskSheet(sn); }, goodsText::kOnDeskSheet}},
                     QStringLiteral("您确定要删除该商品信息吗！"),
                     [](const QString& sn, qint64 shownRow) { deleteGoods(sn, shownRow); }});
     chkDisp = new QCheckBox(QStringLiteral("显示禁用商品"), this);

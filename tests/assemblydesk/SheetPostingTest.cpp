@@ -10,6 +10,7 @@
 #include "engine/assemblydesk/DeskTemplates.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/ProgramSession.h"
+#include "engine/masterdata/GoodsService.h"
 
 #include <cmath>
 #include <functional>
@@ -381,6 +382,59 @@ TEST_F(SheetPosting, RefusalsWriteNothing) {
     clearAllLines(rows());
     EXPECT_EQ(test::refusalText([&] { finishSheet(draft, header(0), SheetEnd::Submit, true, login()); }),
               "单据中没有配件信息，不能保存！");
+}
+
+// A goods on an open sheet is not deleted under it: the deletion refuses while any slot holds it and
+// goes once the slot is emptied. Gone all the same (an earlier version deleted it), the sheet still
+// shows, prints and charges the part, its submission is refused (as out of stock, or by the goods'
+// code) and writes nothing, and a hold stores a document whose listed lines no longer show the part
+// and which 装机提交 never posts.
+TEST_F(SheetPosting, AGoodsOnTheSheetIsNotDeletedUnderIt) {
+    const QString card = "10000099";
+    const auto addCard = [&] {
+        execSQL(
+            "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_sj,g_jy,gc_sn) values (?,'影驰显卡','YCXK','块',300,0,"
+            "'1000')",
+            {card});
+        ASSERT_TRUE(pickPart(
+            rows(),
+            value("select id from jxc_pzzctmp where gl_djh=? and coalesce(g_sn,'')=''", {draft.number()}).toLongLong(),
+            card));
+    };
+    const auto deleteCard = [&] {
+        return test::refusalText(
+            [&] { deleteGoods(card, value("select id from jxc_goods where g_sn=?", {card}).toLongLong()); });
+    };
+    addCard();
+    EXPECT_EQ(deleteCard(), goodsText::kOnDeskSheet);
+    EXPECT_EQ(rowCount("jxc_goods", "g_sn='10000099'"), 1);
+    ASSERT_TRUE(clearLine(rows(), rowId(card)));
+    EXPECT_EQ(deleteCard(), QString());
+    EXPECT_EQ(rowCount("jxc_goods", "g_sn='10000099'"), 0);
+
+    // Gone under the sheet.
+    addCard();
+    execSQL("delete from jxc_goods where g_sn=?", {card});
+    // What the grid, the print and the export show, and the amount due.
+    const Rows sheet = sheetRows(rows());
+    ASSERT_EQ(sheet.count(), 3);
+    EXPECT_EQ(sheet.text(2, "g_sn") + "/" + sheet.text(2, "g_name"), card + "/影驰显卡");
+    EXPECT_EQ(sheetDue(rows()), 400 + 50 + 300);
+    // Submitted, the stock test takes the part for one out of stock; without it the sale refuses it.
+    const QStringList before = test::tableContents(kTables);
+    const std::pair<bool, QString> submissions[] = {
+        {true, "影驰显卡\r\n\r\n库存为0或销售数量大于库存，不能销售！"},
+        {false, "商品10000099已不存在，请删除该商品后再保存！"},
+    };
+    for (const auto& [stockTest, refusal] : submissions)
+        EXPECT_EQ(test::refusalText([&] { finishSheet(draft, header(750), SheetEnd::Submit, stockTest, login()); }),
+                  refusal);
+    EXPECT_EQ(test::tableContents(kTables), before);
+    finishSheet(draft, header(750), SheetEnd::Hold, false, login());
+    EXPECT_EQ(value("select pz_yfje from jxc_pzzc"), "750");
+    EXPECT_EQ(sheetDocumentLines("XS260520010001").count(), 2);  // the part is stored but not listed
+    EXPECT_FALSE(test::refusalText([&] { postHeldSheet("XS260520010001", login()); }).isEmpty());
+    EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
 }
 
 TEST_F(SheetPosting, StockTestSumsTheSameGoodsOverTheLinesWithDecimals) {

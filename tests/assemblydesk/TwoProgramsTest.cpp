@@ -19,6 +19,7 @@
 #include "engine/assemblydesk/DeskSheet.h"
 #include "engine/assemblydesk/DeskTemplates.h"
 #include "engine/documents/DocumentDraft.h"
+#include "engine/masterdata/GoodsService.h"
 #include "engine/pos/TillSale.h"
 #include "engine/sales/SalePosting.h"
 #include "ui/Grid.h"
@@ -387,4 +388,44 @@ TEST_F(DeskAndBackOffice, ASheetStartsFromATemplateSavedMeanwhileAsOneOfItsVersi
     EXPECT_EQ(getFieldValue("select mb_hjje from jxc_pzmb where gl_djh='MBTWO'"), "35");
     EXPECT_EQ(rowCount("jxc_pzzctmp"), 0);
     EXPECT_EQ(rowCount("jxc_draft"), 0);
+}
+
+// Run only as a child of DeskAndBackOffice.TheBackOfficeDeletesNoGoodsADeskSheetHolds: the back
+// office deletes the goods G9 and expects the refusal JXC_CHILD_REFUSAL ("" when it must go).
+TEST(GoodsDeletionOfTheBackOffice, DISABLED_Delete) {
+    if (test::enterShopAsChild(kNow).isEmpty()) GTEST_SKIP();
+    const qint64 shown = getFieldValue("select id from jxc_goods where g_sn='G9'").toLongLong();
+    EXPECT_EQ(test::refusalText([&] { deleteGoods("G9", shown); }), qEnvironmentVariable("JXC_CHILD_REFUSAL"));
+    Db::closeDatabase();
+}
+
+// The desk holds a sheet with a part no document has used yet; the back office, another program,
+// may not delete that goods until the desk empties the slot.
+TEST_F(DeskAndBackOffice, TheBackOfficeDeletesNoGoodsADeskSheetHolds) {
+    Clock::setFixed(kNow);
+    execSQL("insert into jxc_goodsclass (gc_sn,gc_name,gc_pid,gc_cid) values ('1000','电脑配件',1,2)");
+    execSQL(
+        "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_sj,g_kc,g_pjjj,g_cgpl,g_xspl,g_jy,gc_sn) "
+        "values ('G9','影驰显卡','YCXK','块',200,300,0,0,0,0,0,'1000')");
+    execSQL(
+        "insert into jxc_pzmb (gl_djh,mb_name,mb_note,mb_gy,mb_mr,mb_rq,a_name,mb_hjje,mb_xsje) "
+        "values ('MBTEST','测试','说明',1,0,'2026-05-01','admin',0,0)");
+    execSQL(
+        "insert into jxc_pzmbnr (gl_djh,gc_sn,g_sn,mb_dj,mb_sl,mb_zje,mb_order,bx_mc) "
+        "values ('MBTEST','1000','',0,0,0,0,'')");
+    DocumentDraft draft = desk::startSheet(Clock::today(), login().operatorName, "MBTEST", desk::TemplateValues::Kept);
+    const desk::RowsOf rows{draft.number(), login().operatorName};
+    const qint64 slot = desk::sheetRows(rows).value(0, "id").toLongLong();
+    ASSERT_TRUE(desk::pickPart(rows, slot, "G9"));
+
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "GoodsDeletionOfTheBackOffice.DISABLED_Delete",
+                                                   {{{"JXC_CHILD_REFUSAL", goodsText::kOnDeskSheet}}}));
+    EXPECT_EQ(rowCount("jxc_goods", "g_sn='G9'"), 1);
+    EXPECT_EQ(desk::sheetRows(rows).text(0, "g_name"), "影驰显卡");
+
+    ASSERT_TRUE(desk::clearLine(rows, slot));
+    ASSERT_NO_FATAL_FAILURE(
+        test::runChildPrograms(home(), "GoodsDeletionOfTheBackOffice.DISABLED_Delete", {{{"JXC_CHILD_REFUSAL", ""}}}));
+    EXPECT_EQ(rowCount("jxc_goods", "g_sn='G9'"), 0);
+    desk::discardSheet(draft);
 }

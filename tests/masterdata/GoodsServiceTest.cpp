@@ -177,24 +177,40 @@ TEST_F(GoodsServiceTest, AddRefusals) {
               QStringLiteral("/"));
 }
 
+// Every table that names goods either keeps a goods from being deleted or is one where a code left
+// behind does no harm: lists kept beside the goods (price levels, the add dialog's list, the reorder
+// references, reminders, member discounts) and rows made again from documents (stock batches, the
+// split preview, day figures).
 TEST_F(GoodsServiceTest, DeleteGuardProbesEveryTableThatRefersToGoods) {
     addComputerClass();
-    const char* tables[] = {"jxc_kcsp",  "jxc_goodslist", "jxc_jhsp",  "jxc_shsp",   "jxc_thsp",  "jxc_lsxssp",
-                            "jxc_lsxssptemp", "jxc_xsthsp", "jxc_jhgl", "jxc_wxsp", "jxc_khbj", "jxc_ghsbj",
-                            "jxc_dbsp",  "jxc_bssp",      "jxc_bysp",  "jxc_cfd",    "jxc_cfsp",  "jxc_kbd",
-                            "jxc_kbsp",  "jxc_kcpd",      "jxc_posxssp", "jxc_posthsp", "jxc_dhzp", "jxc_hyxssp",
-                            "jxc_pzzcnr", "jxc_pzmbnr"};
+    const QString business = goodsText::kInUse, deskSheet = goodsText::kOnDeskSheet, none;
+    const std::pair<const char*, QString> tables[] = {
+        {"jxc_kcsp", business},       {"jxc_goodslist", business}, {"jxc_jhsp", business},
+        {"jxc_shsp", business},       {"jxc_thsp", business},      {"jxc_lsxssp", business},
+        {"jxc_lsxssptemp", business}, {"jxc_xsthsp", business},    {"jxc_jhgl", business},
+        {"jxc_wxsp", business},       {"jxc_khbj", business},      {"jxc_ghsbj", business},
+        {"jxc_dbsp", business},       {"jxc_bssp", business},      {"jxc_bysp", business},
+        {"jxc_cfd", business},        {"jxc_cfsp", business},      {"jxc_kbd", business},
+        {"jxc_kbsp", business},       {"jxc_kcpd", business},      {"jxc_posxssp", business},
+        {"jxc_posthsp", business},    {"jxc_dhzp", business},      {"jxc_hyxssp", business},
+        {"jxc_pzzcnr", business},     {"jxc_pzmbnr", business},    {"jxc_pzzctmp", deskSheet},
+        {"jxc_goodstmp", none},       {"jxc_ckjth", none},         {"jxc_tx", none},
+        {"jxc_dxdz", none},           {"jxc_tkc", none},           {"jxc_cfsptmp", none},
+        {"jxc_tempspbd", none},
+    };
     addGoodsRow(QStringLiteral("10000001"), QStringLiteral("电脑"), QStringLiteral("1000"));
-    for (const char* t : tables) {
+    const auto deletion = [] {
+        return refusalOf([] {
+            deleteGoods(QStringLiteral("10000001"),
+                        rowOf(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), QStringLiteral("10000001")));
+        });
+    };
+    for (const auto& [t, refusal] : tables) {
         const QString table = QLatin1String(t);
         execSQL(QStringLiteral("insert into ") + table + QStringLiteral(" (g_sn) values ('10000001')"));
-        EXPECT_TRUE(goodsInUse(QStringLiteral("10000001"))) << t;
-        EXPECT_EQ(refusalOf([] {
-                      deleteGoods(QStringLiteral("10000001"), rowOf(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"),
-                                                                    QStringLiteral("10000001")));
-                  }),
-                  goodsText::kInUse)
-            << t;
+        EXPECT_EQ(goodsInUse(QStringLiteral("10000001")), refusal == business) << t;
+        EXPECT_EQ(deletion(), refusal) << t;
+        if (refusal.isEmpty()) addGoodsRow(QStringLiteral("10000001"), QStringLiteral("电脑"), QStringLiteral("1000"));
         execSQL(QStringLiteral("delete from ") + table);
     }
     EXPECT_EQ(refusalOf([] {
@@ -205,10 +221,25 @@ TEST_F(GoodsServiceTest, DeleteGuardProbesEveryTableThatRefersToGoods) {
 
     // Unused goods go; their price levels stay.
     ensurePriceLevels(QStringLiteral("10000001"));
-    deleteGoods(QStringLiteral("10000001"),
-                rowOf(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), QStringLiteral("10000001")));
+    EXPECT_EQ(deletion(), none);
     EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("g_sn='10000001'")), 0);
     EXPECT_EQ(rowCount(QStringLiteral("jxc_goodsprice")), 5);
+}
+
+// A sheet being typed at a desk keeps the goods' code as well: changed, the sheet would hold a code
+// no goods has.
+TEST_F(GoodsServiceTest, TheCodeStaysWhileADeskSheetHoldsTheGoods) {
+    addComputerClass();
+    addGoodsRow(QStringLiteral("10000001"), QStringLiteral("电脑"), QStringLiteral("1000"));
+    const int id =
+        static_cast<int>(rowOf(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), QStringLiteral("10000001")));
+    execSQL(QStringLiteral(
+        "insert into jxc_pzzctmp (gl_djh,gc_sn,g_sn,a_name) values ('XS260315010001','1000','10000001','admin')"));
+    modifyGoods(id, fields(QStringLiteral("10000002"), QStringLiteral("电脑")));
+    EXPECT_EQ(goodsCode(id), QStringLiteral("10000001"));
+    execSQL(QStringLiteral("delete from jxc_pzzctmp"));
+    modifyGoods(id, fields(QStringLiteral("10000002"), QStringLiteral("电脑")));
+    EXPECT_EQ(goodsCode(id), QStringLiteral("10000002"));
 }
 
 TEST_F(GoodsServiceTest, DisableTogglesByTheGoodsOwnFlag) {

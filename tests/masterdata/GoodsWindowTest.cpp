@@ -2,11 +2,12 @@
 #include "masterdata/MasterDataTestSupport.h"
 
 #include "datalayer/LoginState.h"
+#include "engine/masterdata/GoodsService.h"
+#include "masterdata/GoodsDialogs.h"
+#include "masterdata/GoodsWindow.h"
 #include "masterdata/ListEntries.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/PriceList.h"
-#include "masterdata/GoodsWindow.h"
-#include "masterdata/GoodsDialogs.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/WindowRegistry.h"
@@ -154,6 +155,16 @@ TEST_F(GoodsWindowTest, DeleteAndDisableFromTheCatalogue) {
     w->runDelete();
     EXPECT_EQ(messages->lastText(), QStringLiteral("该商品已发生过业务，不能删除！"));
     EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("g_sn='20000001'")), 1);
+
+    // A sheet being typed at a desk holds 30000001: refused before the question.
+    execSQL(
+        QStringLiteral("insert into jxc_pzzctmp (gl_djh,gc_sn,g_sn,a_name) values "
+                       "('XS260315010001','1000','30000001','admin')"));
+    ASSERT_TRUE(w->selectGoods(QStringLiteral("30000001")));
+    w->runDelete();
+    EXPECT_EQ(messages->lastText(), goodsText::kOnDeskSheet);
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("g_sn='30000001'")), 1);
+    execSQL(QStringLiteral("delete from jxc_pzzctmp"));
 
     ASSERT_TRUE(w->selectGoods(QStringLiteral("30000001")));
     messages->no();

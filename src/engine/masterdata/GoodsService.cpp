@@ -330,6 +330,10 @@ bool goodsInUse(const QString& sn) {
     return false;
 }
 
+bool goodsOnDeskSheet(const QString& sn) {
+    return recordExists(QStringLiteral("jxc_pzzctmp"), QStringLiteral("g_sn"), QStringLiteral("where g_sn=?"), {sn});
+}
+
 void modifyGoods(int id, GoodsFields f) {
     trimFields(f);
     f.dwName = listName(ListFamily::Unit, f.dwName);
@@ -343,7 +347,7 @@ void modifyGoods(int id, GoodsFields f) {
     const QString oldSn = getFieldValue(QStringLiteral("select g_sn from jxc_goods where id=?"), {id});
     if (oldSn.isEmpty()) throw Refusal(goodsText::kGone);
     QString newSn = oldSn;
-    if (!f.sn.isEmpty() && f.sn != oldSn && !goodsInUse(oldSn)) {
+    if (!f.sn.isEmpty() && f.sn != oldSn && !goodsInUse(oldSn) && !goodsOnDeskSheet(oldSn)) {
         if (!getFieldValue(QStringLiteral("select g_sn from jxc_goods where g_sn=? and id<>?"), {f.sn, id}).isEmpty())
             throw Refusal(goodsText::kSnTaken);
         newSn = f.sn;
@@ -361,6 +365,7 @@ void deleteGoods(const QString& sn, qint64 shownRow) {
     Transaction tx;
     requireShownRow(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"), sn, shownRow, goodsText::kGone);
     if (sn == kReservedGoodsSn || goodsInUse(sn)) throw Refusal(goodsText::kInUse);
+    if (goodsOnDeskSheet(sn)) throw Refusal(goodsText::kOnDeskSheet);
     execSQL(QStringLiteral("delete from jxc_goods where id=?"), {shownRow});
     tx.commit();
 }

@@ -92,6 +92,7 @@ inline const QString kNameTaken = QStringLiteral("商品名称已经存在，请
 inline const QString kSnTaken = QStringLiteral("商品编号已经存在，请重新输入！");
 inline const QString kInUse = QStringLiteral("该商品已发生过业务，不能删除！");
 inline const QString kGone = QStringLiteral("该商品已不存在！");
+inline const QString kOnDeskSheet = QStringLiteral("该商品正在装机配置单中使用，不能删除！");
 inline const QString kClassHasGoods = QStringLiteral("该类别下有商品信息，不能删除！");
 inline const QString kClassGone = QStringLiteral("该类别已不存在！");
 inline const QString kOpeningPriceQuestion = QStringLiteral(
@@ -142,12 +143,17 @@ QString addGoods(GoodsFields fields, double openingQty, const QString& ckSn, boo
 // Joins the caller's transaction.
 void insertGoodsRow(const GoodsFields& fields, double stock);
 // Changes the goods row `id`. The code is changed only while the goods is in no table that refers
-// to goods (see goodsInUse); the price levels follow the new code.
+// to goods (see goodsInUse) and on no desk's open sheet (goodsOnDeskSheet); the price levels follow
+// the new code.
 void modifyGoods(int id, GoodsFields fields);
 // Whether any document line, held line, stock row or ledger row refers to the goods.
 bool goodsInUse(const QString& sn);
+// Whether a sheet or template being typed at an assembly desk (its working rows, jxc_pzzctmp) holds
+// the goods: gone, the sheet would hold a part that no longer exists.
+bool goodsOnDeskSheet(const QString& sn);
 // Deletes the goods a list showed (row `shownRow` with code `sn`) while it is unused; refuses kGone
-// when that row no longer has the code, kInUse when the goods is in use.
+// when that row no longer has the code, kInUse when the goods is in use, kOnDeskSheet while a
+// desk's open sheet holds it.
 void deleteGoods(const QString& sn, qint64 shownRow);
 // Disables or enables the goods by its own flag; returns the new state (true = disabled).
 bool toggleGoodsDisabled(int id);
