@@ -61,6 +61,30 @@ void pictureAsShown(QWidget* widget, const QString& name) {
     if (!dir.isEmpty()) widget->grab().save(dir + QLatin1Char('/') + inSkin(name) + QStringLiteral(".png"));
 }
 
+// What the box `p` shows now.
+SeenBox inspect(QProgressDialog* p) {
+    SeenBox box;
+    box.seen = true;
+    box.title = p->windowTitle();
+    auto* cancel = p->findChild<QPushButton*>();
+    auto* label = p->findChild<QLabel*>();
+    auto* bar = p->findChild<QProgressBar*>();
+    if (!cancel || !label || !bar) return box;
+    box.cancel = cancel->text();
+    box.label = label->text();
+    const QFontMetrics fm(label->font());
+    for (const QString& line : box.label.split(QLatin1Char('\n')))
+        box.labelNeeds = std::max(box.labelNeeds, fm.horizontalAdvance(line));
+    box.labelHas = label->contentsRect().width();
+    box.labelInside = p->rect().contains(QRect(label->mapTo(p, QPoint(0, 0)), label->size()));
+    box.barHasRoom = bar->width() >= box.labelNeeds;
+    // The box takes the focus as the desktop activates it.
+    const bool active = QTest::qWaitFor([p] { return p->focusWidget() != nullptr; }, 500);
+    box.cancelFocused = active && p->focusWidget() == cancel;
+    box.cancelInside = p->rect().contains(QRect(cancel->mapTo(p, QPoint(0, 0)), cancel->size()));
+    return box;
+}
+
 // Watches for a job's progress box; the first one seen is noted (and pictured as `name`), then
 // `then` runs on it (stop it, or let held statements go).
 class BoxWatch {
@@ -88,25 +112,8 @@ private:
         }
     }
     void note(QProgressDialog* p) {
-        box.seen = true;
-        box.title = p->windowTitle();
-        for (QPushButton* b : p->findChildren<QPushButton*>()) box.cancel = b->text();
         pictureAsShown(p, QStringLiteral("progress_") + name_);
-        auto* label = p->findChild<QLabel*>();
-        auto* bar = p->findChild<QProgressBar*>();
-        if (!label || !bar) return;
-        box.label = label->text();
-        const QFontMetrics fm(label->font());
-        for (const QString& line : box.label.split(QLatin1Char('\n')))
-            box.labelNeeds = std::max(box.labelNeeds, fm.horizontalAdvance(line));
-        box.labelHas = label->contentsRect().width();
-        box.labelInside = p->rect().contains(QRect(label->mapTo(p, QPoint(0, 0)), label->size()));
-        box.barHasRoom = bar->width() >= box.labelNeeds;
-        auto* cancel = p->findChild<QPushButton*>();
-        // The box takes the focus as the desktop activates it.
-        const bool active = QTest::qWaitFor([p] { return p->focusWidget() != nullptr; }, 500);
-        box.cancelFocused = active && cancel && p->focusWidget() == cancel;
-        box.cancelInside = cancel && p->rect().contains(QRect(cancel->mapTo(p, QPoint(0, 0)), cancel->size()));
+        box = inspect(p);
     }
 
     QString name_;
@@ -120,6 +127,7 @@ void expectWellShown(const SeenBox& box, const QString& title) {
     EXPECT_EQ(box.title, title);
     EXPECT_EQ(box.cancel, QStringLiteral("取消"));
     EXPECT_FALSE(box.label.isEmpty());
+    EXPECT_FALSE(box.label.contains(QStringLiteral("..."))) << box.label.toStdString() << ": a Chinese ellipsis, ……";
     EXPECT_LE(box.labelNeeds, box.labelHas) << box.label.toStdString() << " is cut";
     EXPECT_TRUE(box.labelInside) << box.label.toStdString();
     EXPECT_TRUE(box.barHasRoom) << box.label.toStdString();
@@ -291,6 +299,35 @@ TEST_F(ProgressBoxes, APreviewsCountAndAPdfShowTheirBoxes) {
         EXPECT_TRUE(report::pagesToPdf(*pages, home() + QStringLiteral("/商品清单.pdf"), &error))
             << error.toStdString();
         expectWellShown(watch.box, QStringLiteral("打印"));
+    }
+}
+
+// A label that grows as the job goes on (the rows or pages counted up) stays whole: the box widens with it.
+TEST_F(ProgressBoxes, ALabelThatGrowsStaysWhole) {
+    struct Case {
+        const char* title;
+        QString first, last;
+    };
+    const Case cases[] = {
+        {"导出", QStringLiteral("正在导出：0 / 700003 行"), QStringLiteral("正在导出：700003 / 700003 行")},
+        {"打印", QStringLiteral("正在分页，已到第 1 页……"), QStringLiteral("正在分页，已到第 12000 页……")},
+        {"打印", QStringLiteral("正在打印第 1 页，共 12000 页……"),
+         QStringLiteral("正在打印第 12000 页，共 12000 页……")},
+    };
+    auto* w = openWindow<BackupWindow>(QStringLiteral("TF_Backup"));
+    for (const QString& skin : kSkins) {
+        ChangeSkin(skin);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(skin.toStdString() + " " + c.last.toStdString());
+            JobProgress job(w, 100, true, QString::fromUtf8(c.title));
+            job.step(0, c.first);
+            job.step(100, c.last);
+            auto* box = w->findChild<QProgressDialog*>();
+            ASSERT_NE(box, nullptr);
+            const SeenBox seen = inspect(box);
+            EXPECT_EQ(seen.label, c.last);
+            expectWellShown(seen, QString::fromUtf8(c.title));
+        }
     }
 }
 
