@@ -531,6 +531,10 @@ private:
     // lines were counted to fit, and none may move off it.
     void setUp(QTextDocument& doc, const QString& html, bool paged = false) {
         if (fitWide_) doc.setDefaultFont(font_);
+        // A row's cells share its middle: a cell of digits alone (a Latin font of shorter lines) sat
+        // above a cell of Chinese text (taller lines) of the same row. Not a line run over pages,
+        // whose cells start at its top on every page.
+        if (!paged) doc.setDefaultStyleSheet(QStringLiteral("td { vertical-align: middle; }"));
         doc.setHtml(html);
         layOutPages(doc, device_);
         if (!paged) doc.setPageSize(QSizeF(device_->width(), 1e9));
