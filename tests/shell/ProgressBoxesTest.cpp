@@ -149,6 +149,7 @@ protected:
     void TearDown() override {
         JobProgress::showAtOnceForTests(false);
         Db::holdStatementsAside(false);
+        ChangeSkin(kDefaultSkin);  // the tones the tests after this one expect
         ShellTest::TearDown();
     }
     // A window's bar part of the way, as a job leaves it halfway.
