@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
             "备份 (with its bar)",
             [] {
                 JobProgress job(nullptr, 0, largeDatabase(), QStringLiteral("备份"));
-                backupDatabase(gOut->path(), job.reporter(QStringLiteral("正在备份...")));
+                backupDatabase(gOut->path(), job.reporter(QStringLiteral("正在备份……")));
                 return 1;
             },
             "sqlite3_backup in one step (pages)", backupBare);
@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
         const auto exportYear = [] {
             JobProgress job(nullptr, 100, largeDatabase(), QStringLiteral("数据导出"));
             exportBranch(gOut->path(), kFirstDay, kToday,
-                         [&job](int percent) { return job.step(percent, QStringLiteral("正在导出...")); });
+                         [&job](int percent) { return job.step(percent, QStringLiteral("正在导出……")); });
             return 5;
         };
         // Its statements run on a connection of its own: the five, as it runs them.

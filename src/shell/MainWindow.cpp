@@ -529,7 +529,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         JobProgress progress(this, 0, false, QStringLiteral("备份"));
         attempt([&progress] {
             withRefusalContext(QStringLiteral("退出时备份失败："),
-                               [&progress] { runConfiguredBackup(progress.reporter(QStringLiteral("正在备份..."))); });
+                               [&progress] { runConfiguredBackup(progress.reporter(QStringLiteral("正在备份……"))); });
         });
     }
     event->accept();

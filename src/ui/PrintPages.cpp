@@ -531,6 +531,10 @@ private:
     // lines were counted to fit, and none may move off it.
     void setUp(QTextDocument& doc, const QString& html, bool paged = false) {
         if (fitWide_) doc.setDefaultFont(font_);
+        // A row's cells share its middle: a cell of digits alone (a Latin font of shorter lines) sat
+        // above a cell of Chinese text (taller lines) of the same row. Not a line run over pages,
+        // whose cells start at its top on every page.
+        if (!paged) doc.setDefaultStyleSheet(QStringLiteral("td { vertical-align: middle; }"));
         doc.setHtml(html);
         layOutPages(doc, device_);
         if (!paged) doc.setPageSize(QSizeF(device_->width(), 1e9));
@@ -934,7 +938,7 @@ bool countPages(Pages& pages, QWidget* parent, int page) {
     JobProgress progress(parent, pages.countSteps(), false);
     while (!known()) {
         pages.countFor(int(std::clamp<qint64>(JobProgress::kShowAfterMs + 1 - clock.elapsed(), 1, kTurnMs)));
-        if (!progress.step(pages.stepsCounted(), QStringLiteral("正在分页，已到第 %1 页…").arg(pages.pagesKnown())))
+        if (!progress.step(pages.stepsCounted(), QStringLiteral("正在分页，已到第 %1 页……").arg(pages.pagesKnown())))
             return false;
     }
     return true;
@@ -953,14 +957,14 @@ bool paintAllPages(Pages& pages, QWidget* parent) {
     QPainter painter(device);
     if (!painter.isActive()) return false;
     for (int i = 0; i < chosen.size(); ++i) {
-        if (!printing.step(i, QStringLiteral("正在打印第 %1 页，共 %2 页…").arg(i + 1).arg(chosen.size()))) {
+        if (!printing.step(i, QStringLiteral("正在打印第 %1 页，共 %2 页……").arg(i + 1).arg(chosen.size()))) {
             painter.end();
             return false;
         }
         if (i > 0) device->newPage();
         pages.paintPage(painter, chosen[i]);
     }
-    printing.step(int(chosen.size()), QStringLiteral("正在完成…"));
+    printing.step(int(chosen.size()), QStringLiteral("正在完成……"));
     return true;
 }
 

@@ -34,8 +34,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        // The desk around the page is the scroll area's, in the skin's colour.
         QPainter p(this);
-        p.fillRect(rect(), palette().color(QPalette::Dark));
         const QRect page(kDesk, kDesk, image_.width(), image_.height());
         p.fillRect(page.translated(3, 3), QColor(0, 0, 0, 60));
         p.drawImage(page.topLeft(), image_);
@@ -105,10 +105,12 @@ PrintPreview::PrintPreview(std::unique_ptr<report::Pages> pages, const QString& 
     connect(pageBox, &QSpinBox::valueChanged, this, [this](int shown) { showPage(shown - 1); });
 
     scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("previewDesk"));
     scroll_->setAlignment(Qt::AlignCenter);
     scroll_->setWidgetResizable(false);
     view_ = new PageView(this);
     scroll_->setWidget(view_);
+    view_->setAutoFillBackground(false);  // setWidget fills it in Qt's own grey, not the skin's
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -152,6 +154,8 @@ void PrintPreview::updateTools() {
         pageBox->setRange(1, counted ? known : std::max(known, page_ + 1));
         pageBox->setValue(page_ + 1);
     }
+    // The tool bar keeps the box's first width (one digit) unless told: room for the largest number.
+    pageBox->setMinimumWidth(pageBox->sizeHint().width());
     pageCount->setText(counted ? QStringLiteral(" / 共 %1 页 ").arg(known)
                                : QStringLiteral(" / 共 %1… 页 ").arg(known));
     actFirst->setEnabled(page_ > 0);

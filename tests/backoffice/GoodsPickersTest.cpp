@@ -157,3 +157,52 @@ TEST_F(GoodsPickers, EveryPickerOpensWithAnEmptySearchOnEveryPage) {
         w->close();
     }
 }
+
+// Pictures of every picker's windowed lists and of 库存商品期初建帐's, over a shop of a few dozen goods
+// with the names a shop gives them, in the default and the dark skin (JXC_SCREENSHOT_DIR); the codes
+// and the stock are never cut.
+TEST_F(GoodsPickers, EveryPickerAndTheOpeningStockInBothSkins) {
+    const QStringList names{"金士顿 DDR4 3200 16G 台式机内存条", "罗技 M330 静音无线鼠标 黑色",
+                            "三星 980 PRO 1TB NVMe 固态硬盘",    "华硕 TUF GAMING B550M-PLUS 主板",
+                            "航嘉 MVP K650 金牌全模组电源",      "爱国者 YOGO M2 中塔机箱"};
+    {
+        Transaction tx;
+        for (int i = 0; i < 36; ++i)
+            execSQL(
+                "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_sj,g_jj,g_cbj,g_pjjj,g_kc,"
+                "g_jy,gc_cid,gc_sn,g_sptm,ghs_sn,g_cgpl,g_xspl) values (?,?,'','台','标准','黑色',?,?,?,?,0,0,2,'1000',"
+                "'','100002',0,0)",
+                {QString::number(10002000 + i), names[i % names.size()], 199.0 + i * 10, 150.0 + i * 8, 150.0 + i * 8,
+                 150.0 + i * 8});
+        tx.commit();
+    }
+    for (int i = 0; i < 36; i += 2) test::putStock(QString::number(10002000 + i), shop.mainWarehouse, 12 + i, 150 + i);
+    const std::vector<std::pair<const char*, std::function<void(QWidget*)>>> cases{
+        {"TF_Cgjh", [](QWidget* w) { as<ReceiptWindow>(w)->btnAddOldClick(); }},
+        {"TF_Spxs", [](QWidget* w) { as<SaleWindow>(w)->btnAddOldClick(); }},
+        {"TF_Kcdb", [](QWidget* w) { as<StockDocumentWindow>(w)->btnAddOldClick(); }},
+    };
+    const char* pickers[] = {"TF_Cgjh_Add", "TF_Spxs_Add", "TF_Kcdb_Add"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(pickers[i]);
+        WindowRegistry::showModal(cases[i].first);
+        QWidget* w = WindowRegistry::windowAs<QWidget>(cases[i].first);
+        cases[i].second(w);
+        settle();
+        auto* picker = WindowRegistry::windowAs<GoodsPicker>(pickers[i]);
+        ASSERT_TRUE(picker && picker->isVisible());
+        for (int page = 0; page < picker->cxPage->count(); ++page) {
+            picker->cxPage->setCurrentIndex(page);
+            settle();
+            test::saveScreenshotsLightAndDark(picker, QString("picker_%1_%2").arg(pickers[i]).arg(page));
+            EXPECT_EQ(test::cutCells(*picker->currentList(), "g_sn"), QStringList()) << page;
+        }
+        picker->close();
+        w->close();
+    }
+    WindowRegistry::showModal("TF_Qcjz");
+    QWidget* opening = WindowRegistry::windowAs<QWidget>("TF_Qcjz");
+    ASSERT_TRUE(opening && opening->isVisible());
+    settle();
+    test::saveScreenshotsLightAndDark(opening, "opening_stock");
+}

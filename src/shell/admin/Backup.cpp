@@ -33,7 +33,7 @@ namespace jxc {
 
 QString backupFollowedBy(QWidget* window, QProgressBar* bar, const QString& folder) {
     JobProgress job(window, 0, largeDatabase(), QStringLiteral("备份"));
-    const StepReport follow = job.reporter(QStringLiteral("正在备份..."));
+    const StepReport follow = job.reporter(QStringLiteral("正在备份……"));
     const StepReport report = [&](qint64 done, qint64 total) {
         if (total > 0) bar->setValue(int(done * 100 / total));
         return follow(done, total);
@@ -211,7 +211,7 @@ QString BackupWindow::restore() {
     // The copies before the load go a step at a time: the bar follows them, and 取消 stops the
     // restore before anything is changed.
     JobProgress job(this, 0, false, QStringLiteral("恢复"));
-    const StepReport follow = job.reporter(QStringLiteral("正在恢复..."));
+    const StepReport follow = job.reporter(QStringLiteral("正在恢复……"));
     restoreDatabase(file, [&](qint64 done, qint64 total) {
         if (total > 0) progressBar1->setValue(int(done * 100 / total));
         return follow(done, total);

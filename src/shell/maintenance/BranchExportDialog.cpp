@@ -86,7 +86,7 @@ QString BranchExportDialog::save() {
     const QString file = exportBranch(QDir::fromNativeSeparators(tpath->text().trimmed()), tdate1->date(),
                                       tdate2->date(), [this, &job](int percent) {
                                           progressBar->setValue(percent);
-                                          return job.step(percent, QStringLiteral("正在导出..."));
+                                          return job.step(percent, QStringLiteral("正在导出……"));
                                       });
     lastFile_ = file;
     msg::info(QStringLiteral("备份完成！"));
