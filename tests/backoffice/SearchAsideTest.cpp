@@ -3,6 +3,7 @@
 // as with every statement on the main connection, and a reading stopped with 取消 (or Esc) on its
 // progress leaves the window showing what it showed before, the next one reading what is new.
 
+#include "accounts/AccountWindows.h"
 #include "backoffice/BackofficeWindows.h"
 #include "common/Drafts.h"
 #include "common/Kit.h"
@@ -17,9 +18,12 @@
 #include "engine/sales/SalePosting.h"
 #include "finance/FinancialReportWindow.h"
 #include "masterdata/AverageCostWindow.h"
+#include "masterdata/GoodsWindow.h"
 #include "masterdata/ReminderWindow.h"
+#include "masterdata/SalespersonWindow.h"
 #include "purchasing/PurchaseDocumentQuery.h"
 #include "shell/maintenance/DocumentQueryWindow.h"
+#include "statistics/GoodsSalesWindow.h"
 #include "statistics/SalesRankingWindow.h"
 #include "stock/OpeningStockWindow.h"
 #include "stock/StockQueryWindow.h"
@@ -153,6 +157,7 @@ QList<ReadCase> readCases() {
     auto purchases = [] { return shownWindow<PurchaseDocumentQuery>("TF_Cgth_Zdth"); };
     auto stock = [] { return shownWindow<StockQueryWindow>("TF_Kccx"); };
     auto finance = [] { return shownWindow<FinancialReportWindow>("TF_Cwbb"); };
+    auto goodsSales = [] { return shownWindow<GoodsSalesWindow>("TF_Spxstj"); };
     return {
         {"采购单据查询 单据表", "TF_Cgth_Zdth", [=] { purchases()->rDjb->click(); },
          [=] {
@@ -202,6 +207,37 @@ QList<ReadCase> readCases() {
          [=] { return chartPoints(finance()->DBChart_Tjh); }},
         {"商品销售排行 打开", "TF_Spxsph", [] { reopenWindow("TF_Spxsph"); },
          [] { return shownCells(shownWindow<SalesRankingWindow>("TF_Spxsph")->RzPanel_Goods->grid); }},
+        {"商品销售统计 按客户统计 汇总表", "TF_Spxstj",
+         [=] {
+             switchToTab(goodsSales()->cxPage, GoodsSalesWindow::ByCustomer);
+             goodsSales()->rHzb->click();
+         },
+         [=] { return shownCells(goodsSales()->cxGrid33); }},
+        {"商品销售统计 按客户统计 图表", "TF_Spxstj",
+         [=] {
+             switchToTab(goodsSales()->cxPage, GoodsSalesWindow::ByCustomer);
+             goodsSales()->rTjt->click();
+         },
+         [=] { return chartPoints(goodsSales()->customerChart->chart); }},
+        {"商品信息管理 打开", "TF_Spxxgl", [] { reopenWindow("TF_Spxxgl"); },
+         [] { return shownCells(shownWindow<GoodsWindow>("TF_Spxxgl")->grid); }},
+        {"业务员管理 选人", "TF_Ywygl",
+         [=] {
+             auto* w = shownWindow<SalespersonWindow>("TF_Ywygl");
+             w->userGrid->selectKey(QStringLiteral("u_sn"), QStringLiteral("100002"));
+             w->choosePerson();
+         },
+         [] {
+             auto* w = shownWindow<SalespersonWindow>("TF_Ywygl");
+             return shownCells(w->grid) << w->u_name->text() << w->xsje->text();
+         }},
+        {"往来账务(客户) 按类型排序", "TF_WlzwKh",
+         [] {
+             auto* w = shownWindow<AccountWindow>("TF_WlzwKh");
+             w->rSortRq->setChecked(true);
+             w->rSortLx->click();
+         },
+         [] { return shownCells(shownWindow<AccountWindow>("TF_WlzwKh")->grid); }},
     };
 }
 

@@ -47,8 +47,8 @@ inline ShownBothWays shownBothWays(const std::function<void()>& act, const std::
 enum class StopBy { Cancel, Esc };
 inline const char* stopName(StopBy by) { return by == StopBy::Cancel ? "取消" : "Esc"; }
 
-// Holds the statements aside, runs `act` and stops its search once the progress shows; true when
-// it showed and was stopped. The statements stay held until `releaseHeldStatements()`.
+// Holds the statements aside, runs `act` and stops its search once the progress shows (each search
+// of it, should it run more than one); true when a progress showed and was stopped.
 inline bool stopSearchOnItsProgress(const std::function<void()>& act, StopBy by) {
     bool stopped = false;
     Db::holdStatementsAside(true);
@@ -58,7 +58,6 @@ inline bool stopSearchOnItsProgress(const std::function<void()>& act, StopBy by)
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* p = qobject_cast<QProgressDialog*>(top);
             if (!p || !p->isVisible()) continue;
-            poll.stop();
             stopped = true;
             if (by == StopBy::Esc) {
                 QTest::keyClick(p, Qt::Key_Escape);
