@@ -26,6 +26,7 @@
 #include "statistics/GoodsSalesWindow.h"
 #include "statistics/SalesRankingWindow.h"
 #include "stock/OpeningStockWindow.h"
+#include "stock/ReferenceListWindow.h"
 #include "stock/StockQueryWindow.h"
 #include "stock/StocktakingWindow.h"
 #include "ui/Charts.h"
@@ -179,6 +180,8 @@ QList<ReadCase> readCases() {
          [=] { return shownCells(stock()->cxGrid2); }},
         {"当前库存查询 商品信息查询", "TF_Kccx", [=] { switchToTab(stock()->cxPage, 2); },
          [=] { return shownCells(stock()->cxGrid3); }},
+        {"添加参考进货商品 打开", "TF_Kccx_Add", [] { reopenWindow("TF_Kccx_Add"); },
+         [] { return shownCells(shownWindow<ReferenceGoodsDialog>("TF_Kccx_Add")->cxGrid1); }},
         {"录入盘点商品 打开", "TF_Kcpd_Add", [] { reopenWindow("TF_Kcpd_Add"); },
          [] {
              return shownCells(
