@@ -15,6 +15,7 @@
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
+#include "ui/SearchProgress.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -109,8 +110,7 @@ AccountWindow::AccountWindow(Side side, QWidget* parent)
     period->row->insertWidget(at + 2, rSortRq);
     // The list found is read again in the chosen order, under the same filter.
     connect(rSortLx, &QRadioButton::toggled, this, [this] {
-        readDocuments();
-        showDocuments();
+        if (searchWithProgress(this, [this] { readDocuments(); })) showDocuments();
     });
 
     cxGrid1 = grid;
@@ -252,8 +252,9 @@ void AccountWindow::buildSupplierTabs() {
     buildLedgerTabs();
 
     mainLayout->addWidget(cxPage, 1);
+    // A tab entered searches with a progress and 取消 should it take a while, as its own 查询 does.
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
-        if (!activating_) tabEntered(index);
+        if (!activating_) searchWithProgress(this, [this, index] { tabEntered(index); });
     });
 }
 
@@ -448,8 +449,12 @@ void AccountWindow::searchGoodsSales() {
     const QString key = filterText(cxTab3->partnerBox->text().trimmed());
     if (!attempt([&] { requirePartnerChosen(Side::Supplier, key); })) return;
     PeriodBar* p = cxTab3->period;
-    cxTab3->summary->setQuickFilter(QString());
-    cxTab3->summary->setRows(supplierGoodsSales(key, goodsKey3, p->fromText(), p->toEndText()));
+    // Also searched from its keyword dialog: a progress and 取消 should it take a while.
+    searchWithProgress(this, [&] {
+        const Rows sales = supplierGoodsSales(key, goodsKey3, p->fromText(), p->toEndText());
+        cxTab3->summary->setQuickFilter(QString());
+        cxTab3->summary->setRows(sales);
+    });
 }
 
 void AccountWindow::printSupplies() {

@@ -6,6 +6,7 @@
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/QueryWindow.h"
+#include "ui/SearchProgress.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -268,12 +269,17 @@ void FinancialReportWindow::pageChanged(int page) {
     }
 }
 
+// Each search of the window reads with a progress and 取消 should it take a while; a stopped
+// search leaves its list as it was.
 void FinancialReportWindow::partnerSearch() {
-    const bool was = initialising_;
-    initialising_ = true;
-    cxGrid11View->setRows(finance::partnerBalances(tkey->text()));
-    initialising_ = was;
-    documentSearch();
+    searchWithProgress(this, [this] {
+        const Rows balances = finance::partnerBalances(tkey->text());
+        const bool was = initialising_;
+        initialising_ = true;
+        cxGrid11View->setRows(balances);
+        initialising_ = was;
+        documentSearch();
+    });
 }
 
 void FinancialReportWindow::documentSearch() {
@@ -286,14 +292,18 @@ void FinancialReportWindow::documentSearch() {
     const auto side = cxGrid11View->text(row, QStringLiteral("dwlx")) == QStringLiteral("客户")
                           ? finance::PartnerSide::Customer
                           : finance::PartnerSide::Supplier;
-    cxGrid12View->setRows(finance::partnerDocuments(side, cxGrid11View->text(row, QStringLiteral("dwsn")),
-                                                    period1->from(), period1->to(),
-                                                    finance::DocumentFilter(comGl->currentIndex())));
+    searchWithProgress(this, [&] {
+        cxGrid12View->setRows(finance::partnerDocuments(side, cxGrid11View->text(row, QStringLiteral("dwsn")),
+                                                        period1->from(), period1->to(),
+                                                        finance::DocumentFilter(comGl->currentIndex())));
+    });
 }
 
 void FinancialReportWindow::incomeStatementSearch() {
-    income_ = finance::incomeStatement(period2->from(), period2->to());
-    cxGrid21View->setRows(finance::statementRows(income_));
+    searchWithProgress(this, [this] {
+        income_ = finance::incomeStatement(period2->from(), period2->to());
+        cxGrid21View->setRows(finance::statementRows(income_));
+    });
 }
 
 void FinancialReportWindow::showDetail(int row) {
@@ -301,15 +311,19 @@ void FinancialReportWindow::showDetail(int row) {
     const QString code = cxGrid21View->text(row, QStringLiteral("g_sn"));
     for (const finance::StatementRow& r : income_) {
         if (r.code != code) continue;
-        if (const auto rows = finance::incomeStatementDetail(r, period2->from(), period2->to()))
-            cxGrid22View->setRows(*rows);
+        searchWithProgress(this, [&] {
+            if (const auto rows = finance::incomeStatementDetail(r, period2->from(), period2->to()))
+                cxGrid22View->setRows(*rows);
+        });
         return;
     }
 }
 
 void FinancialReportWindow::balanceSheetSearch() {
-    zcfzr->setText(tdate31->date().toString(QStringLiteral("yyyy-MM-dd")));
-    cxGrid2View->setRows(finance::statementRows(finance::balanceSheet(tdate31->date())));
+    searchWithProgress(this, [this] {
+        cxGrid2View->setRows(finance::statementRows(finance::balanceSheet(tdate31->date())));
+        zcfzr->setText(tdate31->date().toString(QStringLiteral("yyyy-MM-dd")));
+    });
 }
 
 void FinancialReportWindow::chooseChart(int node) {
@@ -317,14 +331,16 @@ void FinancialReportWindow::chooseChart(int node) {
     chartNode_ = node;
     xmTreeView->setCurrentItem(xmTreeView->topLevelItem(node));
     if (node < 2) {
+        finance::Statement pie;
+        if (!searchWithProgress(this, [&] { pie = node == 0 ? finance::incomePie() : finance::expenditurePie(); }))
+            return;
         DBChart_Tjh->show();
         RzPanel_Tjt->hide();
         DBChart_Tjh->clearSeries();
         DBChart_Tjh->setLegendVisible(true);
         DBChart_Tjh->setTitle(kChartNodes.at(node));
-        DBChart_Tjh->addSeries(Chart::Pie,
-                               finance::statementRows(node == 0 ? finance::incomePie() : finance::expenditurePie()),
-                               QStringLiteral("ts_note"), QStringLiteral("ts_zje"));
+        DBChart_Tjh->addSeries(Chart::Pie, finance::statementRows(pie), QStringLiteral("ts_note"),
+                               QStringLiteral("ts_zje"));
         return;
     }
     const int year = Clock::today().year();
@@ -338,7 +354,10 @@ void FinancialReportWindow::chooseChart(int node) {
 
 void FinancialReportWindow::monthlySearch() {
     const QDate from(nian1->value(), yue1->value(), 1), to(nian2->value(), yue2->value(), 1);
-    monthly_ = chartNode_ == 3 ? finance::monthlyExpenses(from, to) : finance::monthlyProfit(from, to);
+    if (!searchWithProgress(this, [&] {
+            monthly_ = chartNode_ == 3 ? finance::monthlyExpenses(from, to) : finance::monthlyProfit(from, to);
+        }))
+        return;
     drawMonthly();
 }
 

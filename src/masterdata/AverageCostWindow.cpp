@@ -9,6 +9,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MoneyBox.h"
+#include "ui/SearchProgress.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -69,7 +70,8 @@ void AverageCostWindow::search() {
     f.text = tName->text();
     f.ckSn = getCxComboSn(comCk, comCk->currentIndex());
     f.zeroOnly = chkZero->isChecked();
-    grid->setRows(averageCostList(f));
+    // Every stock row of every warehouse: a progress and 取消 should they take a while.
+    searchWithProgress(this, [&] { grid->setRows(averageCostList(f)); });
 }
 
 void AverageCostWindow::modifyRecord() {

@@ -10,6 +10,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
+#include "ui/SearchProgress.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
@@ -199,8 +200,11 @@ void GoodsWindow::FormActivate() {
 
 void GoodsWindow::loadList() { reloadGoods(); }
 
-// Paged: a large shop's goods would take hundreds of megabytes read whole.
-void GoodsWindow::reloadGoods() { grid->setPaged(goodsListPaged(chkDisp->isChecked())); }
+// Paged: a large shop's goods would take hundreds of megabytes read whole. Their index is read
+// with a progress and 取消 should it take a while.
+void GoodsWindow::reloadGoods() {
+    searchWithProgress(this, [this] { grid->setPaged(goodsListPaged(chkDisp->isChecked())); });
+}
 
 void GoodsWindow::applyClassFilter(const QString& code) {
     classFilter_ = code;

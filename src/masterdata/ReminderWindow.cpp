@@ -4,12 +4,13 @@
 #include "engine/masterdata/GoodsService.h"
 #include "engine/masterdata/Lists.h"
 #include "engine/masterdata/PartnerService.h"
-#include "ui/Buttons.h"
 #include "ui/Attempt.h"
+#include "ui/Buttons.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
+#include "ui/SearchProgress.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -522,7 +523,8 @@ void ReminderEditor::FormActivate() {
     tdate->setDate(Clock::today());
     RzPanel_Goods->hide();
     goodsGrid->setQuickFilter(QString());
-    goodsGrid->setRows(activeGoodsBrief());
+    // Every goods for the goods panel: a progress and 取消 should they take a while.
+    searchWithProgress(this, [this] { goodsGrid->setRows(activeGoodsBrief()); });
     if (!modify_) {
         comTxfs->setCurrentIndex(0);
         comAdmin->setCurrentIndex(0);

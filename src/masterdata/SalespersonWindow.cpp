@@ -3,12 +3,13 @@
 #include "datalayer/Clock.h"
 #include "engine/masterdata/DeskService.h"
 #include "engine/masterdata/ShopService.h"
-#include "ui/Buttons.h"
 #include "ui/Attempt.h"
+#include "ui/Buttons.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
+#include "ui/SearchProgress.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDateEdit>
@@ -210,24 +211,35 @@ void SalespersonWindow::choosePerson() {
     const int row = userGrid->currentRow();
     if (row < 0) return;
     cxPage->setCurrentIndex(0);
-    staffSn_ = userGrid->text(row, QStringLiteral("u_sn"));
+    hideChooser();
+    // The person's documents, read with a progress and 取消 should they take a while; stopped, the
+    // window stays on the person it showed.
+    const QString shown = std::exchange(staffSn_, userGrid->text(row, QStringLiteral("u_sn")));
+    if (!searchWithProgress(this, [this] { runQuery(); })) {
+        staffSn_ = shown;
+        return;
+    }
     u_name->setText(userGrid->text(row, QStringLiteral("u_name")));
     u_duty->setText(userGrid->text(row, QStringLiteral("u_duty")));
     u_tele->setText(userGrid->text(row, QStringLiteral("u_tele")));
     u_address->setText(userGrid->text(row, QStringLiteral("u_address")));
-    for (QLabel* l : {cgje, wfyf, xsje, khyf}) l->setText(QStringLiteral("0"));
-    hideChooser();
-    runQuery();
 }
 
 void SalespersonWindow::runQuery() {
+    if (staffSn_.isEmpty()) {
+        lineGrid->clear();
+        return;
+    }
+    const Rows documents = deskDocuments(staffSn_);
+    const DeskTotals t = documents.isEmpty() ? DeskTotals{} : deskTotals(staffSn_);
     lineGrid->clear();
-    if (staffSn_.isEmpty()) return;
-    grid->setRows(deskDocuments(staffSn_));
-    if (grid->rowCount() == 0) return;
+    grid->setRows(documents);
+    if (grid->rowCount() == 0) {
+        for (QLabel* l : {cgje, wfyf, xsje, khyf}) l->setText(QStringLiteral("0"));
+        return;
+    }
     grid->setCurrentRow(0);
     loadLines();
-    const DeskTotals t = deskTotals(staffSn_);
     cgje->setText(totalText(t.purchaseDue));
     wfyf->setText(totalText(t.purchasePaid));
     xsje->setText(totalText(t.salesDue));

@@ -141,8 +141,9 @@ PurchaseDocumentQuery::PurchaseDocumentQuery(QWidget* parent)
     });
     btn_Export->setMenu(exportMenu);
 
-    connect(tchkKey, &QLineEdit::returnPressed, this, &PurchaseDocumentQuery::btnSearch2Click);
-    connect(group, &QButtonGroup::buttonClicked, this, [this] { btnSearch2Click(); });
+    // Every search goes through the base's search, with a progress and 取消 should it take a while.
+    connect(tchkKey, &QLineEdit::returnPressed, this, [this] { search(); });
+    connect(group, &QButtonGroup::buttonClicked, this, [this] { search(); });
     connect(cxGrid2, &Grid::currentRowChanged, this, [this](int) { loadLines(); });
     connect(cxGrid2, &Grid::rowDoubleClicked, this, [this](int) { showReceipt(false); });
     connect(cxGrid5, &Grid::rowDoubleClicked, this, [this](int) { showReceipt(false); });
@@ -176,7 +177,7 @@ void PurchaseDocumentQuery::FormActivate() {
     operatorFilter.clear();
     activating_ = false;
     if (const std::optional<QString> key = std::exchange(presetKey_, std::nullopt)) tchkKey->setText(*key);
-    btnSearch2Click();
+    search();
 }
 
 bool PurchaseDocumentQuery::openFromReturn(const std::optional<QString>& partner, ReceiptTaker take) {
@@ -244,7 +245,7 @@ void PurchaseDocumentQuery::loadGoodsRows() {
 }
 
 void PurchaseDocumentQuery::btnChaZhaoClick() {
-    if (PurchaseDocumentFilterDialog::run(period, tchkKey, warehouseFilter, operatorFilter)) btnSearch2Click();
+    if (PurchaseDocumentFilterDialog::run(period, tchkKey, warehouseFilter, operatorFilter)) search();
 }
 
 QString PurchaseDocumentQuery::currentReceipt() const {
@@ -287,7 +288,7 @@ void PurchaseDocumentQuery::handOver(const QString& receipt, qint64 lineId) {
         return;
     }
     if (!PurchaseReturnWindow::openForReceipt(receipt, lineId)) return;
-    btnSearch2Click();
+    search();
 }
 
 void PurchaseDocumentQuery::btnZdthClick() {

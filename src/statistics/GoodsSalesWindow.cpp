@@ -11,6 +11,7 @@
 #include "ui/Openers.h"
 #include "ui/PickPanel.h"
 #include "ui/Report.h"
+#include "ui/SearchProgress.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -328,8 +329,12 @@ void GoodsSalesWindow::showSupplierLines() {
         return;
     }
     ghsname->setText(cxGrid21->text(row, QStringLiteral("ghs_name")));
-    cxGrid22->setPaged(stats::supplierGoodsSalesPaged(cxGrid21->text(row, QStringLiteral("ghs_sn")), periodValue(),
-                                                       tsplb2->classSn()));
+    // A partner's lines of the period, read with a progress and 取消 should they take a while (a row
+    // chosen, a view of the tab); a stopped reading leaves the list as it was.
+    searchWithProgress(this, [&] {
+        cxGrid22->setPaged(stats::supplierGoodsSalesPaged(cxGrid21->text(row, QStringLiteral("ghs_sn")), periodValue(),
+                                                          tsplb2->classSn()));
+    });
 }
 
 void GoodsSalesWindow::showCustomerGoods() {
@@ -345,16 +350,18 @@ void GoodsSalesWindow::showCustomerGoods() {
     }
     const QString customer = cxGrid31->text(row, QStringLiteral("ghs_sn"));
     khxssp->setText(cxGrid31->text(row, QStringLiteral("khname")));
-    if (view == 0) {
-        cxGrid32->setPaged(stats::customerSalesLinesPaged(customer, periodValue(), tsplb3->classSn()));
-        return;
-    }
-    const Rows goods = stats::customerGoodsSummary(customer, periodValue(), tsplb3->classSn());
-    if (view == 1)
-        cxGrid33->setRows(goods);
-    else
-        customerChart->show(goods, QStringLiteral("gname"), customerChart->contentField(), khxssp->text(),
-                            customerChart->comNr->currentText());
+    searchWithProgress(this, [&] {
+        if (view == 0) {
+            cxGrid32->setPaged(stats::customerSalesLinesPaged(customer, periodValue(), tsplb3->classSn()));
+            return;
+        }
+        const Rows goods = stats::customerGoodsSummary(customer, periodValue(), tsplb3->classSn());
+        if (view == 1)
+            cxGrid33->setRows(goods);
+        else
+            customerChart->show(goods, QStringLiteral("gname"), customerChart->contentField(), khxssp->text(),
+                                customerChart->comNr->currentText());
+    });
 }
 
 void GoodsSalesWindow::analyseGoods() {

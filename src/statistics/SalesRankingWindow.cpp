@@ -9,6 +9,7 @@
 #include "ui/Openers.h"
 #include "ui/PickPanel.h"
 #include "ui/Report.h"
+#include "ui/SearchProgress.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -187,7 +188,8 @@ void SalesRankingWindow::showPicked() {
 
 void SalesRankingWindow::resetFilters() {
     RzPanel_Goods->hide();
-    RzPanel_Goods->setRows(goodsList(false));
+    // Every goods for the goods panel: a progress and 取消 should they take a while.
+    searchWithProgress(this, [this] { RzPanel_Goods->setRows(goodsList(false)); });
     // Each showing resets the list's boxes; the other tabs reset theirs as they are shown.
     tName->clear();
     fillAllWarehouses(comCk);

@@ -9,6 +9,7 @@
 #include "ui/JxcDialog.h"
 #include "ui/Look.h"
 #include "ui/Report.h"
+#include "ui/SearchProgress.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -230,12 +232,17 @@ stats::Period StatisticsWindow::periodValue() const {
 Grid* StatisticsWindow::shownGrid() const { return printed_.value(cxPage->currentIndex()); }
 
 void StatisticsWindow::FormActivate() {
-    activating_ = true;
-    resetFilters();
-    cxPage->setCurrentIndex(0);
-    showPeriodOf(0);
-    activating_ = false;
-    QueryWindow::FormActivate();
+    // The window's own lists and its first search under one progress: 取消 stops the opening whole.
+    searchWithProgress(this, [this] {
+        {
+            activating_ = true;
+            const auto activated = qScopeGuard([this] { activating_ = false; });
+            resetFilters();
+            cxPage->setCurrentIndex(0);
+            showPeriodOf(0);
+        }
+        QueryWindow::FormActivate();
+    });
 }
 
 void StatisticsWindow::runQuery() { runPage(cxPage->currentIndex()); }

@@ -18,6 +18,7 @@
 #include "ui/MessageService.h"
 #include "ui/MoneyBox.h"
 #include "ui/Openers.h"
+#include "ui/SearchProgress.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDoubleSpinBox>
@@ -143,10 +144,7 @@ OpeningStockWindow::OpeningStockWindow(QWidget* parent) : JxcDialog(parent) {
         classSn_ = item->data(Qt::UserRole).toString();
         loadGoods();
     });
-    connect(comCkxx, &QComboBox::currentIndexChanged, this, [this] {
-        loadGoods();
-        loadStock();
-    });
+    connect(comCkxx, &QComboBox::currentIndexChanged, this, [this] { showAgain(); });
     connect(cxGridStock, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu menu;
         menu.addAction(QStringLiteral("修改数量或成本价(&X)"), this, &OpeningStockWindow::btnModiClick);
@@ -212,14 +210,17 @@ void OpeningStockWindow::FormActivate() {
         classTree->blockSignals(false);
     }
     initialising_ = false;
-    loadGoods();
-    loadStock();
+    showAgain();
 }
 
+// Each list is counted with a progress and 取消 should it take a while; a stopped count leaves the
+// list as it was.
 void OpeningStockWindow::loadGoods() {
     if (initialising_) return;
-    goodsList()->setWindowed(openingstock::goodsWithoutStock(warehouseSn(), cxPage->currentIndex() == 1, classSn_),
-                             tKey->text().trimmed());
+    searchWithProgress(this, [this] {
+        goodsList()->setWindowed(openingstock::goodsWithoutStock(warehouseSn(), cxPage->currentIndex() == 1, classSn_),
+                                 tKey->text().trimmed());
+    });
 }
 
 void OpeningStockWindow::loadStock() {
@@ -228,7 +229,8 @@ void OpeningStockWindow::loadStock() {
 }
 
 void OpeningStockWindow::showStock(const QString& classPrefix, const QString& search) {
-    cxGridStock->setWindowed(openingstock::stockRows(warehouseSn(), classPrefix), search);
+    searchWithProgress(this,
+                       [&] { cxGridStock->setWindowed(openingstock::stockRows(warehouseSn(), classPrefix), search); });
 }
 
 // A search replaces the class shown by the menu, as every search of the whole list does.
@@ -249,8 +251,11 @@ void OpeningStockWindow::btnAddClick() {
 }
 
 void OpeningStockWindow::showAgain() {
-    loadGoods();
-    loadStock();
+    // Both lists under one progress: 取消 stops the two.
+    searchWithProgress(this, [this] {
+        loadGoods();
+        loadStock();
+    });
 }
 
 void OpeningStockWindow::btnModiClick() {

@@ -13,6 +13,7 @@
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/SearchProgress.h"
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
@@ -385,17 +386,18 @@ void ReferenceGoodsDialog::chooseClass() {
 void ReferenceGoodsDialog::searchByCondition() {
     const stockquery::Query q = reference::candidatesByCondition(period->fromText(), period->toText(), classSn_,
                                                                  tXssl->text().toDouble(), tKcsl->text().toDouble());
-    cxGrid1->setRows(q.rows());
+    // Also the opening's search: a progress and 取消 should it take a while.
+    searchWithProgress(this, [&] { cxGrid1->setRows(q.rows()); });
 }
 
 void ReferenceGoodsDialog::searchByGoods() {
     const stockquery::Query q = reference::candidatesByGoods(tsp->text(), chkBj->isChecked());
-    cxGrid1->setRows(q.rows());
+    searchWithProgress(this, [&] { cxGrid1->setRows(q.rows()); });
 }
 
 void ReferenceGoodsDialog::searchBySupplier() {
     const stockquery::Query q = reference::candidatesBySupplier(tghs->text());
-    cxGrid1->setRows(q.rows());
+    searchWithProgress(this, [&] { cxGrid1->setRows(q.rows()); });
 }
 
 void ReferenceGoodsDialog::addCurrent() {

@@ -20,6 +20,7 @@
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
 #include "ui/Report.h"
+#include "ui/SearchProgress.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -371,19 +372,23 @@ void StockQueryWindow::btnCx1Click() {
     f.keyword = tkey->text();
     f.hideZero = chk0->isChecked();
     f.showDisabled = chkJy->isChecked();
-    current_ = stockquery::stockList(f);
-    paged_ = stockquery::stockListPaged(f);
-    rerun();
+    showStock(stockquery::stockList(f), stockquery::stockListPaged(f));
 }
 
 // The list opens paged: the goods codes, search fields and footer figures of every row at once,
-// the other columns a page at a time as rows are shown.
-void StockQueryWindow::rerun() { grid->setPaged(paged_); }
+// the other columns a page at a time as rows are shown. The index is read with a progress and 取消
+// should it take a while; a stopped search leaves the list and its search as they were.
+void StockQueryWindow::showStock(const stockquery::Query& query, const PagedRows& paged) {
+    if (searchWithProgress(this, [&] { grid->setPaged(paged); })) {
+        current_ = query;
+        paged_ = paged;
+    }
+}
+
+void StockQueryWindow::rerun() { showStock(current_, paged_); }
 
 void StockQueryWindow::showFindResult(const stockquery::FindFilter& filter) {
-    current_ = stockquery::findStock(filter);
-    paged_ = stockquery::findStockPaged(filter);
-    rerun();
+    showStock(stockquery::findStock(filter), stockquery::findStockPaged(filter));
 }
 
 void StockQueryWindow::chooseClass(int cid) {
@@ -513,10 +518,13 @@ bool StockQueryWindow::prepareListReport(Report& r) const {
 void StockQueryWindow::btnSearch1Click() {
     const stockquery::Query q =
         stockquery::movementSummary(tName->text(), summaryPeriod->fromText(), summaryPeriod->toText());
-    cxGrid2->setRows(q.rows());
+    // The period's movements of every goods: a progress and 取消 should they take a while.
+    searchWithProgress(this, [&] { cxGrid2->setRows(q.rows()); });
 }
 
-void StockQueryWindow::loadGoodsBrowser() { cxGrid3->setRows(stockquery::goodsBrowser(chkDisp->isChecked())); }
+void StockQueryWindow::loadGoodsBrowser() {
+    searchWithProgress(this, [this] { cxGrid3->setRows(stockquery::goodsBrowser(chkDisp->isChecked())); });
+}
 
 void StockQueryWindow::filterByClass(const QString& classSn) {
     // The class filter replaces the quick filter; the root (no code) shows every goods.

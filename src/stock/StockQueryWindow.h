@@ -81,6 +81,7 @@ public:
 private:
     void openLedger(const QString& goodsSn, const QString& goodsName);
     void rerun();
+    void showStock(const stockquery::Query& query, const PagedRows& paged);
     bool resetting_ = false;
     QString classSn_;
     // The list shown: its statement (printing) and its paged source.

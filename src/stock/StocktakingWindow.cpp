@@ -19,6 +19,7 @@
 #include "ui/MessageService.h"
 #include "ui/QueryWindow.h"
 #include "ui/Report.h"
+#include "ui/SearchProgress.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDateEdit>
@@ -852,9 +853,12 @@ void CountSheetDialog::FormActivate() {
 void CountSheetDialog::refreshGoods() {
     Grid* g = shownGoods();
     const bool byClass = g == classGoodsGrid;
-    g->setRows(
-        stocktake::countableGoods(gldjh->text(), comCk->currentCode(), byClass, byClass ? classSn() : QString()));
-    g->setQuickFilter(tkey->text().trimmed());
+    // The warehouse's goods, read with a progress and 取消 should they take a while.
+    searchWithProgress(this, [&] {
+        g->setRows(
+            stocktake::countableGoods(gldjh->text(), comCk->currentCode(), byClass, byClass ? classSn() : QString()));
+        g->setQuickFilter(tkey->text().trimmed());
+    });
 }
 
 void CountSheetDialog::openLines() {

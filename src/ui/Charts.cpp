@@ -55,8 +55,11 @@ void Chart::setLeftAxisTitle(const QString& title) {
 void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, const QString& valueField,
                       const QString& name) {
     QList<QPair<QString, double>> pts;
-    for (int r = 0; r < rows.count(); ++r) pts.append({rows.text(r, labelField), rows.number(r, valueField)});
-    if (kind != Line && options_.topCategories > 0 && pts.size() > options_.topCategories) pts = topWithOthers(pts);
+    if (kind != Line && options_.topCategories > 0 && rows.count() > options_.topCategories) {
+        pts = topWithOthers(rows, labelField, valueField);
+    } else {
+        for (int r = 0; r < rows.count(); ++r) pts.append({rows.text(r, labelField), rows.number(r, valueField)});
+    }
     QStringList labels;
     for (const auto& p : pts) labels << p.first;
 
@@ -155,19 +158,28 @@ void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, co
     points_ << pts;
 }
 
-QList<QPair<QString, double>> Chart::topWithOthers(const QList<QPair<QString, double>>& pts) const {
-    QList<int> order(pts.size());
+// The largest categories in their order and one "其他" with the rest, summed in order. A year's
+// ranking has hundreds of thousands of rows: only the values are sorted, and only as far as the
+// categories kept (the largest first, an earlier row first among equals), whose labels alone are read.
+QList<QPair<QString, double>> Chart::topWithOthers(const Rows& rows, const QString& labelField,
+                                                   const QString& valueField) const {
+    const int n = rows.count();
+    QVector<double> values(n);
+    for (int r = 0; r < n; ++r) values[r] = rows.number(r, valueField);
+    QVector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return pts[a].second > pts[b].second; });
-    QList<bool> kept(pts.size(), false);
-    for (int i = 0; i < options_.topCategories; ++i) kept[order[i]] = true;
+    const int keep = std::min(options_.topCategories, n);
+    std::partial_sort(order.begin(), order.begin() + keep, order.end(),
+                      [&](int a, int b) { return values[a] != values[b] ? values[a] > values[b] : a < b; });
+    QVector<bool> kept(n, false);
+    for (int i = 0; i < keep; ++i) kept[order[i]] = true;
     QList<QPair<QString, double>> top;
     double rest = 0;
-    for (int i = 0; i < pts.size(); ++i) {
-        if (kept[i])
-            top.append(pts[i]);
+    for (int r = 0; r < n; ++r) {
+        if (kept[r])
+            top.append({rows.text(r, labelField), values[r]});
         else
-            rest += pts[i].second;
+            rest += values[r];
     }
     top.append({QStringLiteral("其他"), rest});
     return top;

@@ -45,7 +45,8 @@ public:
 
 private:
     void attachCategoryAxes(const QStringList& labels);
-    QList<QPair<QString, double>> topWithOthers(const QList<QPair<QString, double>>& pts) const;
+    QList<QPair<QString, double>> topWithOthers(const Rows& rows, const QString& labelField,
+                                                const QString& valueField) const;
     Options options_;
     QString leftTitle_;
     QList<Kind> kinds_;

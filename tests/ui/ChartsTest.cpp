@@ -129,6 +129,12 @@ TEST_F(ChartsTest, ManyCategoriesShowTheLargestAndOneOther) {
         EXPECT_EQ(c.points(0),
                   (QList<QPair<QString, double>>{{"张三", 1200.5}, {"李四", 300}, {"赵六", 500}, {"其他", 20}}));
     }
+    // Equal values at the edge: the earlier row is kept.
+    c.clearSeries();
+    c.addSeries(Chart::Pie,
+                openSelect("select column1 as n, column2 as v from (values ('a',5),('b',7),('c',5),('d',5))", {}), "n",
+                "v");
+    EXPECT_EQ(c.points(0), (QList<QPair<QString, double>>{{"a", 5}, {"b", 7}, {"c", 5}, {"其他", 5}}));
     // A line follows the dates: it keeps every point.
     c.clearSeries();
     c.addSeries(Chart::Line, openSelect("select u_name, yfje from t_sales order by rowid", {}), "u_name", "yfje");

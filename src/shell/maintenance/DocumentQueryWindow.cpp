@@ -8,6 +8,7 @@
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
+#include "ui/SearchProgress.h"
 
 #include <QColor>
 #include <QHBoxLayout>
@@ -144,13 +145,15 @@ void DocumentQueryWindow::FormActivate() {
     txlh->clear();
     tname->clear();
     cxPage->setCurrentWidget(cxTab1);
-    setInitValue();
+    // Every document of the file: read with a progress and 取消 should it take a while.
+    searchWithProgress(this, [this] { setInitValue(); });
     tname->setFocus();
 }
 
 void DocumentQueryWindow::setInitValue() {
+    const Rows documents = docquery::documents();
     cxGrid1->setQuickFilter(QString());
-    cxGrid1->setRows(docquery::documents());
+    cxGrid1->setRows(documents);
     if (cxGrid1->rowCount() > 0) cxGrid1->setCurrentRow(0);
     setDjDetail();
 }
@@ -180,7 +183,8 @@ void DocumentQueryWindow::btnSearch3Click() {
 void DocumentQueryWindow::btnSearch2Click() {
     const QString text = txlh->text().trimmed();
     if (text.isEmpty()) return;
-    cxGrid22->setRows(docquery::serialSearch(filterText(text)));
+    // The serial numbers are searched through the whole goods ledger.
+    searchWithProgress(this, [&] { cxGrid22->setRows(docquery::serialSearch(filterText(text))); });
 }
 
 bool DocumentQueryWindow::btnChakan2Click() {
