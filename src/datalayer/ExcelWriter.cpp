@@ -125,7 +125,8 @@ bool ExcelWriter::close(const StepReport& report) {
             rc = workbook_close(d->book);
             done = true;
         });
-        bool stopped = false;
+        // Asked at least once, so that a stop already asked for holds however quick the book is.
+        bool stopped = !report(0, 0);
         while (!done) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             stopped = !report(0, 0) || stopped;
