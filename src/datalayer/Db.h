@@ -193,8 +193,9 @@ struct FileCheck {
     QString problem;          // the refusal, naming the file
     QString detail;
 };
-// `needWrite`: a file or folder that cannot be written is refused too.
-FileCheck checkDatabaseFile(const QString& path, bool needWrite = true);
+// `needWrite`: a file or folder that cannot be written is refused too. `readWhole` false reads its
+// header and tables only, for a caller that checks every page itself.
+FileCheck checkDatabaseFile(const QString& path, bool needWrite = true, bool readWhole = true);
 
 // Test aid: how long connections opened from now on wait for another program's lock before
 // they report the database busy (10 s); 0 restores that.
