@@ -781,8 +781,8 @@ void stopAsideWorker() { asideWorker().stop(); }
 
 // Whether the statement this thread is about to run goes aside.
 bool goesAside() {
-    return t_asideDepth > 0 && !t_own && !t_asideWaiting && t_asideWaitingFn && g_txDepth == 0 && g_asideAllowed.load() &&
-           !g_currentFile.isEmpty() && QSqlDatabase::contains(kMainConn) && mainDb().isOpen();
+    return t_asideDepth > 0 && !t_own && !t_asideWaiting && t_asideWaitingFn && g_txDepth == 0 &&
+           g_asideAllowed.load() && !g_currentFile.isEmpty() && QSqlDatabase::contains(kMainConn) && mainDb().isOpen();
 }
 
 // Runs `job` aside for this thread, which waits through its scope's `waiting`.
@@ -1410,9 +1410,10 @@ int tickFromSqlite(void* run) {
 void execOrThrow(sqlite3* h, const char* sql) {
     const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return;
-    throw DbError::fromDriver(QSqlError(QStringLiteral("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(h)),
-                                        QSqlError::StatementError, QString::number(rc)),
-                              QString::fromUtf8(sql));
+    throw DbError::fromDriver(
+        QSqlError(QStringLiteral("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(h)),
+                  QSqlError::StatementError, QString::number(rc)),
+        QString::fromUtf8(sql));
 }
 
 // The thread's work: the upgrade in one transaction of its own connection.
@@ -1445,7 +1446,8 @@ void upgradeOnOwnConnection(UpgradeRun& r, const QString& path, bool mark, int l
             execOrThrow(h, "BEGIN IMMEDIATE");
             own.inTransaction = true;
             sqlite3_progress_handler(h, kOpcodesPerCall, &tickFromSqlite, &r);
-            if (mark) execOrThrow(h, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId).toUtf8().constData());
+            if (mark)
+                execOrThrow(h, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId).toUtf8().constData());
             if (g_schemaUpgrader) g_schemaUpgrader();
             sqlite3_progress_handler(h, 0, nullptr, nullptr);
             {

@@ -24,10 +24,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstring>
-#include <exception>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -439,8 +439,7 @@ void loadIntoCurrentDatabase(const QString& source, const StepReport& report) {
             QString why = openForCopy(target, SQLITE_OPEN_READWRITE, dest);
             if (!why.isEmpty()) throw DbError(DbFault::CannotOpen, why, QDir::toNativeSeparators(target));
             why = openForCopy(source, SQLITE_OPEN_READONLY, src);
-            if (!why.isEmpty())
-                throw DbError(DbFault::CannotOpen, QStringLiteral("无法打开恢复文件"), why);
+            if (!why.isEmpty()) throw DbError(DbFault::CannotOpen, QStringLiteral("无法打开恢复文件"), why);
             sqlite3_busy_timeout(src.db, kLoadLockWaitMs);
             // The other program's write is waited for here, a stop heard meanwhile.
             sqlite3_busy_timeout(dest.db, 50);
@@ -469,9 +468,10 @@ void loadIntoCurrentDatabase(const QString& source, const StepReport& report) {
             if (rc != SQLITE_DONE && !go) throw JobCancelled();
             if (rc == SQLITE_DONE) rc = finish;
             if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                throw DbError(DbFault::Busy,
-                              QStringLiteral("另一个程序正在写入数据库，恢复没有进行。请等它写完（或关闭它）后再恢复一次。"),
-                              QString::fromUtf8(sqlite3_errstr(rc)));
+                throw DbError(
+                    DbFault::Busy,
+                    QStringLiteral("另一个程序正在写入数据库，恢复没有进行。请等它写完（或关闭它）后再恢复一次。"),
+                    QString::fromUtf8(sqlite3_errstr(rc)));
             if (rc != SQLITE_OK && rc != SQLITE_DONE) throw sqliteError(dest.db, rc, QStringLiteral("恢复未完成"));
         },
         report);

@@ -11,10 +11,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QSqlError>
-#include <QThread>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <functional>
 
 using namespace jxc;
@@ -156,9 +156,9 @@ TEST_F(Upgrade, RunsBesideTheProgramsConnectionWhichReadsTheFileAsItWas) {
         // Two of the index and column statements made by now, not yet committed.
         if (done == 2)
             versionsSeen << getFieldValue("pragma user_version") +
-                                QStringLiteral("/%1").arg(rowCount("sqlite_master", "name in (?,'ix_jxc_thd_th_jhdh')",
-                                                                   {kLaterIndex}) +
-                                                          rowCount("pragma_table_info('jxc_thd')", "name='th_jhdh'"));
+                                QStringLiteral("/%1").arg(
+                                    rowCount("sqlite_master", "name in (?,'ix_jxc_thd_th_jhdh')", {kLaterIndex}) +
+                                    rowCount("pragma_table_info('jxc_thd')", "name='th_jhdh'"));
         return true;
     });
     Db::connectDatabase();
@@ -182,8 +182,9 @@ TEST(UpgradeBesideAWriter, DISABLED_Writes) {
     QSqlQuery q(db);
     int written = 0;
     for (; written < 100000 && !QFile::exists(home + "/stop"); ++written) {
-        ASSERT_TRUE(q.exec(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01','writer','%1')")
-                               .arg(written)))
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01','writer','%1')")
+                       .arg(written)))
             << q.lastError().text().toStdString();
         if (written == 0) {
             QFile started(home + "/writing");

@@ -505,8 +505,9 @@ TEST_F(RestoreTest, TheLoadWaitsForAnotherProgramsWriteAndTheProgramReadsAsBefor
     std::thread other([path = QFile::encodeName(Db::databasePath()), &writing, &wrote] {
         sqlite3* h = nullptr;
         if (sqlite3_open(path.constData(), &h) == SQLITE_OK && sqlite3_busy_timeout(h, 10000) == SQLITE_OK &&
-            sqlite3_exec(h, "begin immediate; insert into jxc_log (log_time,a_name,log_note) values ('2012-09-22','desk','w')",
-                         nullptr, nullptr, nullptr) == SQLITE_OK) {
+            sqlite3_exec(
+                h, "begin immediate; insert into jxc_log (log_time,a_name,log_note) values ('2012-09-22','desk','w')",
+                nullptr, nullptr, nullptr) == SQLITE_OK) {
             writing = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             wrote = sqlite3_exec(h, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
