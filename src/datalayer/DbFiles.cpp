@@ -473,6 +473,9 @@ void loadIntoCurrentDatabase(const QString& source, const StepReport& report) {
                     QStringLiteral("另一个程序正在写入数据库，恢复没有进行。请等它写完（或关闭它）后再恢复一次。"),
                     QString::fromUtf8(sqlite3_errstr(rc)));
             if (rc != SQLITE_OK && rc != SQLITE_DONE) throw sqliteError(dest.db, rc, QStringLiteral("恢复未完成"));
+            // The load's commit leaves every page in the log (the online backup's commit starts no
+            // checkpoint): copied back here, else the main connection's next commit would copy it.
+            sqlite3_wal_checkpoint_v2(dest.db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         },
         report);
     // A copy made before a table gained a column gets it now.

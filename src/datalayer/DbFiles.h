@@ -97,7 +97,8 @@ namespace Db {
 void dropPreparedStatements();
 // Hook that brings an existing database up to the current table definitions (set by the schema
 // code); connectDatabase runs it for a file that is ours, upgradeSchema() after content was
-// loaded into the main connection.
+// loaded into the open database. It runs on a thread with a connection of its own (see
+// setUpgradeProgress), or on the main connection inside a Transaction of it.
 using SchemaUpgrader = void (*)();
 void setSchemaUpgrader(SchemaUpgrader upgrader);
 void upgradeSchema();

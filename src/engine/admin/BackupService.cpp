@@ -16,9 +16,12 @@
 #include <QThread>
 #include <QUuid>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace jxc {
 
@@ -199,6 +202,26 @@ void removeCopy(const QString& path) {
     removeDatabaseSideFiles(path);
 }
 
+// Removing a copy of a large database takes a moment: done on a thread while `report` is told where
+// the job stands (`at` of `steps`). It cannot be stopped.
+void removeCopyFollowed(const QString& path, const StepReport& report, qint64 at, qint64 steps) {
+    if (path.isEmpty()) return;
+    if (!report) {
+        removeCopy(path);
+        return;
+    }
+    std::atomic<bool> removed{false};
+    std::thread remover([&path, &removed] {
+        removeCopy(path);
+        removed = true;
+    });
+    while (!removed) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        report(at, steps);
+    }
+    remover.join();
+}
+
 // A restore's parts, a thousand steps each on one bar: the copy of the chosen file, its check, the
 // safety copy of the database in use, the load and the check of the loaded database.
 constexpr qint64 kPartSteps = 1000;
@@ -248,7 +271,7 @@ QString stageCheckedCopy(const QString& file, QString* staged, const StepReport&
 QString restoreRefusal(const QString& file, const StepReport& report) {
     QString staged;
     const QString refusal = stageCheckedCopy(file, &staged, report);
-    removeCopy(staged);
+    removeCopyFollowed(staged, report, 2 * kPartSteps, 2 * kPartSteps);
     return refusal;
 }
 
@@ -295,12 +318,12 @@ void restoreDatabase(const QString& file, const StepReport& report) {
         removeCopy(safety);
         throw Refusal(QStringLiteral("恢复失败：") + userMessage(e) + QStringLiteral("\n原数据库未改变。"));
     }
-    removeCopy(staged);
+    removeCopyFollowed(staged, unstoppable, 4 * kPartSteps, kRestoreSteps);
     try {
         if (takeFault(BackupFault::RestoreAfterReplace)) throw DbError(QStringLiteral("恢复被中断"));
         if (checkDatabaseAside(live, false, standingAt(unstoppable, 4, kRestoreSteps)) != QLatin1String("ok"))
             throw DbError(QStringLiteral("恢复后的数据库检查失败"));
-        removeCopy(safety);
+        removeCopyFollowed(safety, unstoppable, 5 * kPartSteps, kRestoreSteps);
         if (report) report(kRestoreSteps, kRestoreSteps);
         return;
     } catch (const DbError& e) {
