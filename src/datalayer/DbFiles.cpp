@@ -430,6 +430,12 @@ void loadIntoCurrentDatabase(const QString& source, const StepReport& report) {
     if (!Db::isConnected()) throw DbError(QStringLiteral("数据库未连接"));
     const QString target = Db::databasePath();
     ThreadJob a;
+    qint64 lastDone = 0, lastTotal = 0;
+    const StepReport followed = [&report, &lastDone, &lastTotal](qint64 done, qint64 total) {
+        lastDone = done;
+        lastTotal = total;
+        return !report || report(done, total);
+    };
     runFollowed(
         a,
         [&] {
@@ -477,8 +483,20 @@ void loadIntoCurrentDatabase(const QString& source, const StepReport& report) {
             // checkpoint): copied back here, else the main connection's next commit would copy it.
             sqlite3_wal_checkpoint_v2(dest.db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         },
-        report);
-    // A copy made before a table gained a column gets it now.
+        followed);
+    // A copy made before a table gained a column gets it now, the bar standing at the load's end
+    // meanwhile. The content is in: the upgrade is not stopped.
+    if (!report) {
+        Db::upgradeSchema();
+        return;
+    }
+    Db::setUpgradeProgress([&report, &lastDone, &lastTotal](int, int) {
+        report(lastDone, lastTotal);
+        return true;
+    });
+    struct Unset {
+        ~Unset() { Db::setUpgradeProgress({}); }
+    } unset;
     Db::upgradeSchema();
 }
 
