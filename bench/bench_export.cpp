@@ -1,10 +1,12 @@
 // The long file jobs on the large shop (bench/LargeShop.h), as a user starts them: a year's sale lines
 // (业务员销售统计 销售商品明细) and the stock list (当前库存查询) exported to a workbook, a backup
-// with its window's progress, the automatic backup on its own thread, and 本店数据导出 over a year.
+// with its window's progress, the automatic backup on its own thread, a restore of a backup with its
+// check, and 本店数据导出 over a year.
 // Each prints its whole time and the longest the event loop went without turning (the freeze), beside
 // its floor and the ratio: for an export, the same statements run bare on SQLite's interface with every
 // row written by libxlsxwriter alone in its constant-memory mode; for a backup, SQLite's online backup
-// in one step. `--shop small` runs on the shop a hundredth of the size (not kept).
+// in one step; for a restore, its copies, checks and load each in one step. `--shop small` runs on the
+// shop a hundredth of the size (not kept); JXC_BENCH_ONLY=text runs only the figures whose name holds it.
 #include "BenchKit.h"
 #include "LargeShop.h"
 #include "engine/admin/BackupService.h"
@@ -21,7 +23,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <xlsxwriter.h>
@@ -93,6 +97,12 @@ int writtenBare(const std::vector<Ran>& statements) {
     return rows;
 }
 
+// Whether JXC_BENCH_ONLY (a text) leaves the figure `what` (all of them when unset).
+bool wanted(const char* what) {
+    const QString only = qEnvironmentVariable("JXC_BENCH_ONLY");
+    return only.isEmpty() || QString::fromUtf8(what).contains(only);
+}
+
 // SQLite's online backup of the database in one step into a file of its own.
 int backupBare() {
     const QByteArray target = QFile::encodeName(outPath(QStringLiteral("floor.DAT")));
@@ -105,6 +115,31 @@ int backupBare() {
     sqlite3_backup_finish(b);
     sqlite3_close(dest);
     sqlite3_close(src);
+    return pages;
+}
+
+// A restore's work done bare: the chosen file copied, its integrity check, the safety copy, the
+// load into the database in one backup step and the quick check of the loaded database.
+int restoreBare(const QString& file) {
+    const QString staged = outPath(QStringLiteral("staged.DAT"));
+    QFile::remove(staged);
+    QFile::copy(file, staged);
+    sqlite3* check = nullptr;
+    sqlite3_open_v2(QFile::encodeName(staged).constData(), &check, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(check, "PRAGMA integrity_check(1)", nullptr, nullptr, nullptr);
+    sqlite3_close(check);
+    backupBare();
+    sqlite3 *src = nullptr, *dest = nullptr;
+    sqlite3_open_v2(QFile::encodeName(staged).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(Db::databasePath()).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_backup* b = sqlite3_backup_init(dest, "main", src, "main");
+    sqlite3_backup_step(b, -1);
+    const int pages = sqlite3_backup_pagecount(b);
+    sqlite3_backup_finish(b);
+    sqlite3_exec(dest, "PRAGMA quick_check(1)", nullptr, nullptr, nullptr);
+    sqlite3_close(dest);
+    sqlite3_close(src);
+    QFile::remove(staged);
     return pages;
 }
 
@@ -154,7 +189,7 @@ int main(int argc, char** argv) {
     std::printf("%s shop\n", large ? "large" : "small");
 
     // 业务员销售统计 销售商品明细 over the year, every staff member.
-    {
+    if (wanted("导出 销售商品明细")) {
         Grid lines;
         lines.setColumns({cols::text("gl_djh", "单据号", 0, true), cols::text("gl_kdrq", "销售日期"),
                           cols::text("g_sn", "商品编号"), cols::text("g_name", "商品名称"),
@@ -173,7 +208,7 @@ int main(int argc, char** argv) {
             "its statements + libxlsxwriter alone", [&] { return writtenBare(ran); });
     }
     // 当前库存查询, every warehouse.
-    {
+    if (wanted("导出 当前库存查询")) {
         registerStockWindows();
         WindowRegistry::showModal(QStringLiteral("TF_Kccx"));
         settle();
@@ -191,7 +226,7 @@ int main(int argc, char** argv) {
         w->close();
     }
     // 备份 as the backup windows run it, and the automatic backup.
-    {
+    if (wanted("备份")) {
         figure(
             "备份 (with its bar)",
             [] {
@@ -219,8 +254,27 @@ int main(int argc, char** argv) {
             },
             "sqlite3_backup in one step (pages)", backupBare);
     }
+    // 恢复 of a backup of the shop into it, as the backup window runs it (its check first, then the
+    // restore), with its bar. The backup is kept outside the folder each run empties.
+    if (wanted("恢复")) {
+        QTemporaryDir kept;
+        const QString backup = backupDatabase(kept.path());
+        figure(
+            "恢复 (the check, then the restore, with its bar)",
+            [&backup] {
+                {
+                    JobProgress job(nullptr, 0, false, QStringLiteral("恢复"));
+                    if (!restoreRefusal(backup, job.reporter(QStringLiteral("正在检查恢复文件..."))).isEmpty())
+                        std::fprintf(stderr, "refused\n");
+                }
+                JobProgress job(nullptr, 0, false, QStringLiteral("恢复"));
+                restoreDatabase(backup, job.reporter(QStringLiteral("正在恢复...")));
+                return 1;
+            },
+            "copy, checks, safety copy and load bare (pages)", [&backup] { return restoreBare(backup); }, 1);
+    }
     // 本店数据导出 over the year.
-    {
+    if (wanted("本店数据导出")) {
         saveBranch(QStringLiteral("100001"), QStringLiteral("本店"));
         const auto exportYear = [] {
             JobProgress job(nullptr, 100, largeDatabase(), QStringLiteral("数据导出"));

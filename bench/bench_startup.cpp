@@ -99,9 +99,14 @@ QStringList makeEarlierVersion() {
     return made;
 }
 
+// The copy keeps the time of its last change, so that the mark of a clean close copied beside it
+// still matches it: the start does not read the whole file, as after an end without closing.
 bool copyFile(const QString& from, const QString& to) {
     QFile::remove(to);
-    return QFile::copy(from, to);
+    if (!QFile::copy(from, to)) return false;
+    QFile copy(to);
+    return copy.open(QIODevice::ReadWrite) &&
+           copy.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
 }
 
 }  // namespace

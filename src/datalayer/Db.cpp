@@ -586,8 +586,6 @@ CachedStatement& runCached(const QString& sql, const SqlParams& params) {
     return it->second;
 }
 
-QSqlQuery& cachedStatement(const QString& sql, const SqlParams& params) { return runCached(sql, params).query; }
-
 QString firstField(QSqlQuery& q) {
     if (!q.next()) return QString();
     const bool bit = q.record().field(0).metaType().id() == QMetaType::Bool;
@@ -599,6 +597,8 @@ QSqlDatabase ztDb() { return QSqlDatabase::database(kZtConn, false); }
 
 // ---- statements run aside (StatementsAside)
 
+class OwnConnection;
+thread_local OwnConnection* t_own = nullptr;  // see OwnConnection
 thread_local int t_asideDepth = 0;
 thread_local bool t_asideWaiting = false;
 thread_local const std::function<bool()>* t_asideWaitingFn = nullptr;
@@ -787,8 +787,8 @@ void stopAsideWorker() {
 
 // Whether the statement this thread is about to run goes aside.
 bool goesAside() {
-    return t_asideDepth > 0 && !t_asideWaiting && t_asideWaitingFn && g_txDepth == 0 && g_asideAllowed.load() &&
-           !g_currentFile.isEmpty() && QSqlDatabase::contains(kMainConn) && mainDb().isOpen();
+    return t_asideDepth > 0 && !t_own && !t_asideWaiting && t_asideWaitingFn && g_txDepth == 0 &&
+           g_asideAllowed.load() && !g_currentFile.isEmpty() && QSqlDatabase::contains(kMainConn) && mainDb().isOpen();
 }
 
 // Runs `job` aside for this thread, which waits through its scope's `waiting`.
@@ -1013,16 +1013,57 @@ ReadingThread& readingThread() {
 }
 
 void stopReadingThread() { readingThread().stop(); }
+
+// ---- a thread's own connection (the upgrade run off the painting thread)
+
+// While one is set on a thread, the helpers that thread calls (getFieldValue, execSQL,
+// openSelect) run their statements on it, so that code written for the main connection (the
+// schema upgrader) runs unchanged on another thread.
+class OwnConnection {
+public:
+    explicit OwnConnection(sqlite3* h) : h_(h) {}
+    ~OwnConnection() { cache_.clear(); }  // finalises the statements
+    OwnConnection(const OwnConnection&) = delete;
+    OwnConnection& operator=(const OwnConnection&) = delete;
+    sqlite3* handle() const { return h_; }
+    bool inTransaction = false;
+
+    CachedStatement& runCached(const QString& sql, const SqlParams& params) {
+        auto it = cache_.find(sql);
+        if (it == cache_.end()) {
+            if (cache_.size() >= kStatementCacheSize) cache_.clear();
+            auto* result = new NativeResult(nullptr, prepareOn(h_, sql), sql);
+            it = cache_.emplace(sql, CachedStatement{QSqlQuery(result), result}).first;
+        }
+        if (it->second.result->values() != params.size())
+            throw DbError(QStringLiteral("Parameter count mismatch\n") + sql);
+        params.bindTo(it->second.query);
+        it->second.result->run(sql);
+        return it->second;
+    }
+
+private:
+    sqlite3* h_;
+    std::unordered_map<QString, CachedStatement> cache_;
+};
+
+// A statement of this thread's connection: its own one when set, else the main one.
+CachedStatement& runHere(const QString& sql, const SqlParams& params) {
+    return t_own ? t_own->runCached(sql, params) : runCached(sql, params);
+}
+
+bool ownTransactionOpen() { return t_own && t_own->inTransaction; }
 }  // namespace
 
-DbError::DbError(const QString& text) : std::runtime_error(text.toStdString()), inTransaction_(g_txDepth > 0) {}
+DbError::DbError(const QString& text)
+    : std::runtime_error(text.toStdString()), inTransaction_(g_txDepth > 0 || ownTransactionOpen()) {}
 
 DbError::DbError(DbFault fault, const QString& userText, const QString& detail)
     : std::runtime_error((detail.isEmpty() ? userText : userText + QStringLiteral("\n") + detail).toStdString()),
       fault_(fault),
       userText_(userText),
       detail_(detail),
-      inTransaction_(g_txDepth > 0) {}
+      inTransaction_(g_txDepth > 0 || ownTransactionOpen()) {}
 
 namespace {
 // SQLite's primary result codes a user can meet.
@@ -1309,7 +1350,9 @@ namespace Db {
 
 static FileCheck examineFile(const QString& path, bool needWrite, bool full);
 
-FileCheck checkDatabaseFile(const QString& path, bool needWrite) { return examineFile(path, needWrite, true); }
+FileCheck checkDatabaseFile(const QString& path, bool needWrite, bool readWhole) {
+    return examineFile(path, needWrite, readWhole);
+}
 
 int fullFileChecks() { return g_fullChecks; }
 
@@ -1539,17 +1582,171 @@ DbError upgradeStopped() {
         QString());
 }
 
+// The upgrade run on a thread of its own with a connection of its own, while the calling thread
+// follows it: the thread's index sorts and its commit (which writes every new index and
+// reports nothing) never hold the painting thread. Its steps wait for the calling thread's
+// answer, so that a stop at a step stops there; inside a statement the thread goes on while the
+// calling thread is told, and a stop interrupts the statement.
+struct UpgradeRun {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int done = 0;
+    int total = 0;
+    bool asked = false;       // a step waits for the calling thread's answer
+    bool ticked = false;      // a statement went on since the calling thread last looked
+    bool committing = false;  // past the last stop: the commit is under way
+    bool finished = false;
+    std::atomic<bool> stop{false};
+    sqlite3* h = nullptr;  // the thread's connection while it is open
+    std::exception_ptr error;
+};
+
+thread_local UpgradeRun* t_upgradeRun = nullptr;
+
+// On the upgrade's thread: tells the calling thread where the upgrade is and waits for its answer.
+bool askCallingThread(int done, int total) {
+    UpgradeRun& r = *t_upgradeRun;
+    std::unique_lock<std::mutex> lock(r.mutex);
+    r.done = done;
+    r.total = total;
+    r.asked = true;
+    r.changed.notify_all();
+    r.changed.wait(lock, [&r] { return !r.asked; });
+    return !r.stop.load();
+}
+
+int tickFromSqlite(void* run) {
+    auto* r = static_cast<UpgradeRun*>(run);
+    if (r->stop.load()) return 1;
+    {
+        std::lock_guard<std::mutex> lock(r->mutex);
+        r->ticked = true;
+    }
+    r->changed.notify_all();
+    return 0;
+}
+
+void execOrThrow(sqlite3* h, const char* sql) {
+    const int rc = sqlite3_exec(h, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
+    throw DbError::fromDriver(
+        QSqlError(QStringLiteral("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(h)),
+                  QSqlError::StatementError, QString::number(rc)),
+        QString::fromUtf8(sql));
+}
+
+// The thread's work: the upgrade in one transaction of its own connection.
+void upgradeOnOwnConnection(UpgradeRun& r, const QString& path, bool mark, int lockWaitMs) {
+    sqlite3* h = nullptr;
+    try {
+        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK)
+            throw DbError::fromDriver(QSqlError(QStringLiteral("Error opening database"),
+                                                QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc)),
+                                                QSqlError::ConnectionError, QString::number(rc)),
+                                      QDir::toNativeSeparators(path));
+        sqlite3_busy_timeout(h, lockWaitMs);
+        sqlite3_exec(h, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+        goodssearch::installFold(h);
+        {
+            std::lock_guard<std::mutex> lock(r.mutex);
+            r.h = h;
+        }
+        OwnConnection own(h);
+        t_own = &own;
+        t_upgradeRun = &r;
+        struct Back {
+            ~Back() {
+                t_own = nullptr;
+                t_upgradeRun = nullptr;
+            }
+        } back;
+        try {
+            execOrThrow(h, "BEGIN IMMEDIATE");
+            own.inTransaction = true;
+            sqlite3_progress_handler(h, kOpcodesPerCall, &tickFromSqlite, &r);
+            if (mark)
+                execOrThrow(h, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId).toUtf8().constData());
+            if (g_schemaUpgrader) g_schemaUpgrader();
+            sqlite3_progress_handler(h, 0, nullptr, nullptr);
+            {
+                std::lock_guard<std::mutex> lock(r.mutex);
+                if (r.stop.load()) throw JobCancelled();
+                r.committing = true;
+            }
+            execOrThrow(h, "COMMIT");
+            own.inTransaction = false;
+        } catch (...) {
+            sqlite3_progress_handler(h, 0, nullptr, nullptr);
+            if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            own.inTransaction = false;
+            throw;
+        }
+    } catch (...) {
+        r.error = std::current_exception();
+    }
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.h = nullptr;
+    }
+    sqlite3_close(h);
+}
+
+// On the calling thread: follows the upgrade's thread until it ends, telling the progress where it
+// is at each step, while a statement goes on, and every few milliseconds meanwhile (the commit).
+void followUpgradeRun(UpgradeRun& r) {
+    std::unique_lock<std::mutex> lock(r.mutex);
+    while (!r.finished) {
+        r.changed.wait_for(lock, std::chrono::milliseconds(10), [&r] { return r.finished || r.asked || r.ticked; });
+        if (r.finished) break;
+        const bool asked = r.asked;
+        const int done = r.done;
+        const int total = r.total;
+        r.ticked = false;
+        if (total > 0 && !r.stop.load() && g_upgradeProgress) {
+            lock.unlock();
+            const bool go = g_upgradeProgress(done, total);
+            lock.lock();
+            // A stop during the commit comes too late: the upgrade is done.
+            if (!go && !r.committing) {
+                r.stop = true;
+                if (r.h) sqlite3_interrupt(r.h);
+            }
+        }
+        if (asked) {
+            r.asked = false;
+            r.changed.notify_all();
+        }
+    }
+}
+
 }  // namespace
 
 void setUpgradeProgress(UpgradeProgress progress) { g_upgradeProgress = std::move(progress); }
 
 void upgradeStepsAhead(int total) {
+    if (t_upgradeRun) {
+        if (!askCallingThread(0, total)) throw JobCancelled();
+        return;
+    }
     g_upgradeTotal = total;
     g_upgradeDone = 0;
     if (!followUpgrade()) throw upgradeStopped();
 }
 
 void upgradeStepDone() {
+    if (t_upgradeRun) {
+        UpgradeRun& r = *t_upgradeRun;
+        int done = 0, total = 0;
+        {
+            std::lock_guard<std::mutex> lock(r.mutex);
+            done = r.done;
+            total = r.total;
+        }
+        if (total <= 0) return;
+        if (!askCallingThread(done + 1, total)) throw JobCancelled();
+        return;
+    }
     if (g_upgradeTotal <= 0) return;
     ++g_upgradeDone;
     if (!followUpgrade()) throw upgradeStopped();
@@ -1558,6 +1755,50 @@ void upgradeStepDone() {
 void upgradeSchema() {
     const bool mark = std::exchange(g_markOnUpgrade, false);
     if (!g_schemaUpgrader && !mark) return;
+    if (g_txDepth == 0 && isConnected() && !g_currentFile.isEmpty()) {
+        // The main connection runs nothing meanwhile; its prepared statements are read again
+        // after the thread's changes to the tables.
+        clearStatementCache();
+        UpgradeRun r;
+        std::thread worker([&r, path = databasePath(), mark, wait = g_lockWaitMs] {
+            upgradeOnOwnConnection(r, path, mark, wait);
+            std::lock_guard<std::mutex> lock(r.mutex);
+            r.finished = true;
+            r.changed.notify_all();
+        });
+        try {
+            followUpgradeRun(r);
+        } catch (...) {
+            // The progress itself failed: the upgrade is stopped and its end waited for.
+            r.stop = true;
+            {
+                std::lock_guard<std::mutex> lock(r.mutex);
+                if (r.h && !r.committing) sqlite3_interrupt(r.h);
+            }
+            std::unique_lock<std::mutex> lock(r.mutex);
+            while (!r.finished) {
+                r.asked = false;
+                r.changed.notify_all();
+                r.changed.wait_for(lock, std::chrono::milliseconds(10));
+            }
+            lock.unlock();
+            worker.join();
+            throw;
+        }
+        worker.join();
+        if (r.error) {
+            const bool stopped = r.stop.load();
+            try {
+                std::rethrow_exception(r.error);
+            } catch (const JobCancelled&) {
+                throw upgradeStopped();
+            } catch (const DbError&) {
+                if (stopped) throw upgradeStopped();
+                throw;
+            }
+        }
+        return;
+    }
     g_upgradeDone = g_upgradeTotal = 0;
     g_upgradeStopped = false;
     try {
@@ -1617,7 +1858,7 @@ QString getFieldValue(const QString& sql, const SqlParams& params) {
         });
         return v;
     }
-    QSqlQuery& q = cachedStatement(sql, params);
+    QSqlQuery& q = runHere(sql, params).query;
     const QString v = firstField(q);
     q.finish();
     return v;
@@ -1641,7 +1882,7 @@ int execSQL(const QString& sql, const SqlParams& params) {
         });
         return n;
     }
-    QSqlQuery& q = cachedStatement(sql, params);
+    QSqlQuery& q = runHere(sql, params).query;
     const int n = q.numRowsAffected();
     q.finish();
     return n;
@@ -1704,7 +1945,7 @@ Rows openSelect(const QString& sql, const SqlParams& params) {
         });
         return rows;
     }
-    CachedStatement& c = runCached(sql, params);
+    CachedStatement& c = runHere(sql, params);
     // The statement is reset whatever happens, so none stays open between calls.
     struct Finish {
         QSqlQuery& q;

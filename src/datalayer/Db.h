@@ -173,9 +173,10 @@ using SchemaCreator = void (*)();
 void setSchemaCreator(SchemaCreator creator);
 
 // Follows the upgrade of an older file as it runs (steps done of the upgrade's total, also from inside
-// a long statement); only a file that needs an upgrade calls it. Returning false stops the upgrade:
-// it rolls back, leaving the file as it was, and connectDatabase throws a DbError that says so.
-// Empty (the default): nothing follows it.
+// a long statement and every few milliseconds of its commit); only a file that needs an upgrade calls
+// it. The upgrade runs on a thread with a connection of its own, and this is called on the thread that
+// connects. Returning false stops the upgrade: it rolls back, leaving the file as it was, and
+// connectDatabase throws a DbError that says so. Empty (the default): nothing follows it.
 using UpgradeProgress = std::function<bool(int done, int total)>;
 void setUpgradeProgress(UpgradeProgress progress);
 // Said by the upgrade: the steps it is about to run, then each one done.
@@ -195,8 +196,9 @@ struct FileCheck {
     QString problem;          // the refusal, naming the file
     QString detail;
 };
-// `needWrite`: a file or folder that cannot be written is refused too.
-FileCheck checkDatabaseFile(const QString& path, bool needWrite = true);
+// `needWrite`: a file or folder that cannot be written is refused too. `readWhole` false reads its
+// header and tables only, for a caller that checks every page itself.
+FileCheck checkDatabaseFile(const QString& path, bool needWrite = true, bool readWhole = true);
 
 // Test aid: how long connections opened from now on wait for another program's lock before
 // they report the database busy (10 s); 0 restores that.

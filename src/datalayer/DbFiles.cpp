@@ -24,9 +24,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 namespace jxc {
@@ -309,10 +312,191 @@ void loadDatabaseContent(const QSqlDatabase& target, const QString& source) {
     sqlite3_close(src);
 }
 
-void loadIntoCurrentDatabase(const QString& source) {
+namespace {
+// Work on a thread of its own with a connection of its own, followed from the calling thread.
+struct ThreadJob {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool finished = false;
+    bool asked = false;  // a step waits for the calling thread's answer
+    qint64 done = 0;
+    qint64 total = 0;
+    std::atomic<bool> stop{false};
+    sqlite3* h = nullptr;  // interrupted on a stop while set
+    std::exception_ptr error;
+
+    void setHandle(sqlite3* handle) {
+        std::lock_guard<std::mutex> lock(mutex);
+        h = handle;
+    }
+    // On the thread: where the work is, answered by the calling thread; false once stopped.
+    bool step(qint64 stepDone, qint64 stepTotal) {
+        std::unique_lock<std::mutex> lock(mutex);
+        done = stepDone;
+        total = stepTotal;
+        asked = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return !asked; });
+        return !stop.load();
+    }
+};
+
+// Runs `work` on a thread while this thread calls `report` at each of its steps and every 20 ms
+// meanwhile (a long statement); `report` false asks the work to stop (`stop`, its statement
+// interrupted). What the work threw is thrown here, once the thread has ended.
+void runFollowed(ThreadJob& a, const std::function<void()>& work, const StepReport& report) {
+    std::thread thread([&a, &work] {
+        try {
+            work();
+        } catch (...) {
+            a.error = std::current_exception();
+        }
+        std::lock_guard<std::mutex> lock(a.mutex);
+        a.finished = true;
+        a.changed.notify_all();
+    });
+    std::exception_ptr reportFailed;
+    {
+        std::unique_lock<std::mutex> lock(a.mutex);
+        for (;;) {
+            a.changed.wait_for(lock, std::chrono::milliseconds(20), [&a] { return a.finished || a.asked; });
+            if (a.finished) break;
+            if (report && !a.stop.load()) {
+                const qint64 done = a.done, total = a.total;
+                lock.unlock();
+                bool go = true;
+                try {
+                    go = report(done, total);
+                } catch (...) {
+                    reportFailed = std::current_exception();
+                    go = false;
+                }
+                lock.lock();
+                if (!go) {
+                    a.stop = true;
+                    if (a.h) sqlite3_interrupt(a.h);
+                }
+            }
+            if (a.asked) {
+                a.asked = false;
+                a.changed.notify_all();
+            }
+        }
+    }
+    thread.join();
+    if (reportFailed) std::rethrow_exception(reportFailed);
+    if (a.error) std::rethrow_exception(a.error);
+}
+
+// How long a load waits for another program's write to end before it refuses.
+constexpr int kLoadLockWaitMs = 10000;
+}  // namespace
+
+QString checkDatabaseAside(const QString& path, bool integrity, const std::function<bool()>& follow) {
+    const StepReport report = follow ? StepReport([&follow](qint64, qint64) { return follow(); }) : StepReport();
+    ThreadJob a;
+    QString result;
+    runFollowed(
+        a,
+        [&] {
+            Handle c;
+            const QString why = openForCopy(path, SQLITE_OPEN_READWRITE, c);
+            if (!why.isEmpty()) throw DbError(DbFault::CannotOpen, why, QDir::toNativeSeparators(path));
+            sqlite3_busy_timeout(c.db, kLoadLockWaitMs);
+            a.setHandle(c.db);
+            struct Unset {
+                ThreadJob& a;
+                ~Unset() { a.setHandle(nullptr); }
+            } unset{a};
+            sqlite3_stmt* stmt = nullptr;
+            const char* sql = integrity ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)";
+            int rc = sqlite3_prepare_v2(c.db, sql, -1, &stmt, nullptr);
+            if (rc == SQLITE_OK) {
+                rc = sqlite3_step(stmt);
+                if (rc == SQLITE_ROW)
+                    result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            }
+            sqlite3_finalize(stmt);
+            if (a.stop.load()) throw JobCancelled();
+            if (rc != SQLITE_ROW) throw sqliteError(c.db, rc, QStringLiteral("无法检查数据库"));
+        },
+        report);
+    if (a.stop.load()) throw JobCancelled();
+    return result;
+}
+
+void loadIntoCurrentDatabase(const QString& source, const StepReport& report) {
     Db::dropPreparedStatements();
-    loadDatabaseContent(Db::database(), source);
-    // A copy made before a table gained a column gets it now.
+    if (!Db::isConnected()) throw DbError(QStringLiteral("数据库未连接"));
+    const QString target = Db::databasePath();
+    ThreadJob a;
+    qint64 lastDone = 0, lastTotal = 0;
+    const StepReport followed = [&report, &lastDone, &lastTotal](qint64 done, qint64 total) {
+        lastDone = done;
+        lastTotal = total;
+        return !report || report(done, total);
+    };
+    runFollowed(
+        a,
+        [&] {
+            // A connection of its own: the main one goes on reading the content as it was until the
+            // load commits, and nothing this program runs meanwhile writes into the load.
+            Handle dest, src;
+            QString why = openForCopy(target, SQLITE_OPEN_READWRITE, dest);
+            if (!why.isEmpty()) throw DbError(DbFault::CannotOpen, why, QDir::toNativeSeparators(target));
+            why = openForCopy(source, SQLITE_OPEN_READONLY, src);
+            if (!why.isEmpty()) throw DbError(DbFault::CannotOpen, QStringLiteral("无法打开恢复文件"), why);
+            sqlite3_busy_timeout(src.db, kLoadLockWaitMs);
+            // The other program's write is waited for here, a stop heard meanwhile.
+            sqlite3_busy_timeout(dest.db, 50);
+            sqlite3_backup* backup = sqlite3_backup_init(dest.db, "main", src.db, "main");
+            if (!backup) throw sqliteError(dest.db, sqlite3_errcode(dest.db), QStringLiteral("无法开始恢复"));
+            // One write transaction on the database from the first step to the last: whole or
+            // nothing, a stop before the last step rolls it back.
+            QElapsedTimer waited;
+            int rc = SQLITE_OK;
+            bool go = true;
+            for (;;) {
+                rc = sqlite3_backup_step(backup, kPagesPerStep);
+                const qint64 total = sqlite3_backup_pagecount(backup);
+                if (rc == SQLITE_DONE) break;
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                    if (!waited.isValid()) waited.start();
+                    if (waited.elapsed() >= kLoadLockWaitMs) break;
+                    QThread::msleep(20);
+                } else if (rc != SQLITE_OK) {
+                    break;
+                }
+                go = a.step(total - sqlite3_backup_remaining(backup), total);
+                if (!go) break;
+            }
+            const int finish = sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE && !go) throw JobCancelled();
+            if (rc == SQLITE_DONE) rc = finish;
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                throw DbError(
+                    DbFault::Busy,
+                    QStringLiteral("另一个程序正在写入数据库，恢复没有进行。请等它写完（或关闭它）后再恢复一次。"),
+                    QString::fromUtf8(sqlite3_errstr(rc)));
+            if (rc != SQLITE_OK && rc != SQLITE_DONE) throw sqliteError(dest.db, rc, QStringLiteral("恢复未完成"));
+            // The load's commit leaves every page in the log (the online backup's commit starts no
+            // checkpoint): copied back here, else the main connection's next commit would copy it.
+            sqlite3_wal_checkpoint_v2(dest.db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        },
+        followed);
+    // A copy made before a table gained a column gets it now, the bar standing at the load's end
+    // meanwhile. The content is in: the upgrade is not stopped.
+    if (!report) {
+        Db::upgradeSchema();
+        return;
+    }
+    Db::setUpgradeProgress([&report, &lastDone, &lastTotal](int, int) {
+        report(lastDone, lastTotal);
+        return true;
+    });
+    struct Unset {
+        ~Unset() { Db::setUpgradeProgress({}); }
+    } unset;
     Db::upgradeSchema();
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QSqlDatabase;
 
 namespace jxc {
@@ -26,8 +28,17 @@ bool copyDatabaseSnapshot(const QString& source, const QString& target, QString*
 // A failure leaves `target` as it was. Throws DbError.
 void loadDatabaseContent(const QSqlDatabase& target, const QString& source);
 
-// The database in use gets the content of `source` (loadDatabaseContent on the main connection).
-void loadIntoCurrentDatabase(const QString& source);
+// The database in use gets the content of `source` as loadDatabaseContent gives it, on a
+// thread with a connection of its own, a few pages a step: this thread calls `report` every
+// few milliseconds meanwhile, and a stop before the last step leaves the database as it was
+// (JobCancelled). Another program's write is waited for up to 10 s, then refused (DbFault::Busy).
+// Then the content is upgraded (Db::upgradeSchema). Throws DbError.
+void loadIntoCurrentDatabase(const QString& source, const StepReport& report = {});
+
+// PRAGMA integrity_check (`integrity`) or quick_check of the database file `path`, read on a
+// thread with a connection of its own while this thread calls `follow` every few milliseconds:
+// its first line, "ok" for a sound file. `follow` false interrupts it (JobCancelled).
+QString checkDatabaseAside(const QString& path, bool integrity, const std::function<bool()>& follow);
 // The same for a database file that this program does not have open (another account set).
 void loadIntoDatabaseFile(const QString& target, const QString& source);
 
@@ -86,7 +97,8 @@ namespace Db {
 void dropPreparedStatements();
 // Hook that brings an existing database up to the current table definitions (set by the schema
 // code); connectDatabase runs it for a file that is ours, upgradeSchema() after content was
-// loaded into the main connection.
+// loaded into the open database. It runs on a thread with a connection of its own (see
+// setUpgradeProgress), or on the main connection inside a Transaction of it.
 using SchemaUpgrader = void (*)();
 void setSchemaUpgrader(SchemaUpgrader upgrader);
 void upgradeSchema();

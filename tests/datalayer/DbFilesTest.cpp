@@ -319,10 +319,17 @@ TEST_F(DbFiles, AnOlderVersionIsRaisedAndItsMarksClearedWhetherOpenedOrRestored)
     Db::connectDatabase("v1.db");
     EXPECT_EQ(getFieldValue(marks), "9/1/null/6/32");
 
-    // A backup of version 1 restored into the database in use.
+    // A backup of version 1 restored into the database in use: the upgrade after the load is followed
+    // too, the bar standing where the load left it.
     const QString backup = makeVersion1("v1backup.db");
     Db::connectDatabase();
-    loadIntoCurrentDatabase(backup);
+    QList<QPair<qint64, qint64>> steps;
+    loadIntoCurrentDatabase(backup, [&steps](qint64 done, qint64 total) {
+        steps << qMakePair(done, total);
+        return true;
+    });
+    ASSERT_GE(steps.size(), 4) << "the upgrade's steps";
+    EXPECT_EQ(steps.last(), steps.at(steps.size() - 2));
     EXPECT_EQ(getFieldValue("PRAGMA user_version").toInt(), kSchemaVersion);
     EXPECT_EQ(getFieldValue(marks), "null/null/null/6/32");
 }

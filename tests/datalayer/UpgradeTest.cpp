@@ -7,9 +7,14 @@
 #include "datalayer/Db.h"
 #include "datalayer/Schema.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <functional>
 
 using namespace jxc;
@@ -135,6 +140,96 @@ TEST_F(Upgrade, StoppedAnywhereLeavesTheFileAsItWasAndSaysSo) {
         Db::closeDatabase();
     }
     Db::connectDatabase();
+}
+
+// The upgrade runs on a connection of its own on another thread: the progress is told on the
+// calling thread, which meanwhile reads the file as it was on the program's own connection, and
+// is told again while the upgrade goes on without a step (its commit).
+TEST_F(Upgrade, RunsBesideTheProgramsConnectionWhichReadsTheFileAsItWas) {
+    makeEarlierFile();
+    std::vector<Call> calls;
+    QStringList versionsSeen;
+    bool otherThread = false;
+    Db::setUpgradeProgress([&](int done, int total) {
+        calls.push_back({done, total});
+        if (QThread::currentThread() != QCoreApplication::instance()->thread()) otherThread = true;
+        // Two of the index and column statements made by now, not yet committed.
+        if (done == 2)
+            versionsSeen << getFieldValue("pragma user_version") +
+                                QStringLiteral("/%1").arg(
+                                    rowCount("sqlite_master", "name in (?,'ix_jxc_thd_th_jhdh')", {kLaterIndex}) +
+                                    rowCount("pragma_table_info('jxc_thd')", "name='th_jhdh'"));
+        return true;
+    });
+    Db::connectDatabase();
+    expectUpgraded();
+    EXPECT_FALSE(otherThread);
+    ASSERT_FALSE(versionsSeen.isEmpty());
+    EXPECT_EQ(versionsSeen.first(), "1/0") << "the file as it was, on the program's own connection";
+    EXPECT_EQ(calls.back().done, calls.back().total);
+    EXPECT_EQ(getFieldValue("pragma integrity_check"), "ok");
+}
+
+// Run only as a child of the test below: another program writing a row at a time, each its own
+// transaction, until the parent's upgrade has ended.
+TEST(UpgradeBesideAWriter, DISABLED_Writes) {
+    const QString home = qEnvironmentVariable("JXC_CHILD_HOME");
+    if (home.isEmpty()) GTEST_SKIP();
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "writer");
+    db.setDatabaseName(home + "/data/jxc.db");
+    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=30000");
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    int written = 0;
+    for (; written < 100000 && !QFile::exists(home + "/stop"); ++written) {
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01','writer','%1')")
+                       .arg(written)))
+            << q.lastError().text().toStdString();
+        if (written == 0) {
+            QFile started(home + "/writing");
+            ASSERT_TRUE(started.open(QIODevice::WriteOnly));
+        }
+        QThread::msleep(2);
+    }
+    QFile said(home + "/written");
+    ASSERT_TRUE(said.open(QIODevice::WriteOnly));
+    said.write(QByteArray::number(written));
+}
+
+// Another program writes all through the upgrade: its writes wait for the upgrade's transaction
+// and none is lost.
+TEST_F(Upgrade, AnotherProgramWritingMeanwhileLosesNothing) {
+    makeEarlierFile();
+    QProcess writer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("JXC_CHILD_HOME", home());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    writer.setProcessEnvironment(env);
+    writer.setProcessChannelMode(QProcess::MergedChannels);
+    writer.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=UpgradeBesideAWriter.DISABLED_Writes", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(writer.waitForStarted());
+    for (int i = 0; i < 3000 && !QFile::exists(home() + "/writing"); ++i) QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(home() + "/writing")) << writer.readAll().toStdString();
+    int steps = 0;
+    Db::setUpgradeProgress([&steps](int, int) {
+        ++steps;
+        return true;
+    });
+    Db::connectDatabase();
+    QFile stop(home() + "/stop");
+    ASSERT_TRUE(stop.open(QIODevice::WriteOnly));
+    stop.close();
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAll().toStdString();
+    QFile said(home() + "/written");
+    ASSERT_TRUE(said.open(QIODevice::ReadOnly));
+    const int written = said.readAll().toInt();
+    EXPECT_GT(steps, 0);
+    expectUpgraded();
+    EXPECT_EQ(rowCount("jxc_log", "a_name='writer'"), written);
+    EXPECT_EQ(getFieldValue("pragma integrity_check"), "ok");
 }
 
 // Run only as a child of the test below: it upgrades the file and is killed inside the upgrade.

@@ -16,9 +16,12 @@
 #include <QThread>
 #include <QUuid>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace jxc {
 
@@ -152,10 +155,12 @@ void saveBackupSettings(const BackupSettings& s) {
 
 namespace {
 // Checks a copy that belongs to us: opening a file with SQLite may change it (a hot journal is
-// rolled back), and the user's file is never touched.
-QString checkDatabaseCopy(const QString& file) {
+// rolled back), and the user's file is never touched. The integrity check reads the whole file
+// on a thread of its own, `follow` told meanwhile (false stops it: JobCancelled).
+QString checkDatabaseCopy(const QString& file, const std::function<bool()>& follow) {
     const QString notOurs = QStringLiteral("所选文件不是本系统的数据库，不能恢复！");
-    const Db::FileCheck check = Db::checkDatabaseFile(file, false);
+    // Its header and tables only: the integrity check below reads every page.
+    const Db::FileCheck check = Db::checkDatabaseFile(file, false, false);
     if (check.status == Db::FileCheck::Refused) {
         if (check.fault == DbFault::Damaged) return QStringLiteral("所选文件已损坏，不能恢复！");
         if (check.fault == DbFault::UnknownVersion) return QStringLiteral("所选文件由更新版本的程序建立，不能恢复！");
@@ -165,16 +170,6 @@ QString checkDatabaseCopy(const QString& file) {
     QString refusal;
     try {
         withConnection(file, [&](QSqlDatabase& db) {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA integrity_check")) || !q.next()) {
-                refusal = notOurs;
-                return;
-            }
-            if (q.value(0).toString() != QLatin1String("ok")) {
-                refusal = QStringLiteral("所选文件已损坏，不能恢复！");
-                return;
-            }
-            q.finish();
             // Every table of the shop database must be there; one a later version added comes with
             // the restore.
             QSqlQuery t(db);
@@ -189,6 +184,11 @@ QString checkDatabaseCopy(const QString& file) {
                 }
             }
         });
+        if (!refusal.isEmpty()) return refusal;
+        if (checkDatabaseAside(file, true, follow) != QLatin1String("ok"))
+            return QStringLiteral("所选文件已损坏，不能恢复！");
+    } catch (const JobCancelled&) {
+        throw;
     } catch (...) {
         return notOurs;
     }
@@ -202,15 +202,58 @@ void removeCopy(const QString& path) {
     removeDatabaseSideFiles(path);
 }
 
-}  // namespace
+// Removing a copy of a large database takes a moment: done on a thread while `report` is told where
+// the job stands (`at` of `steps`). It cannot be stopped.
+void removeCopyFollowed(const QString& path, const StepReport& report, qint64 at, qint64 steps) {
+    if (path.isEmpty()) return;
+    if (!report) {
+        removeCopy(path);
+        return;
+    }
+    std::atomic<bool> removed{false};
+    std::thread remover([&path, &removed] {
+        removeCopy(path);
+        removed = true;
+    });
+    while (!removed) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        report(at, steps);
+    }
+    remover.join();
+}
 
-QString stageCheckedCopy(const QString& file, QString* staged, const StepReport& report) {
+// A restore's parts, a thousand steps each on one bar: the copy of the chosen file, its check, the
+// safety copy of the database in use, the load and the check of the loaded database.
+constexpr qint64 kPartSteps = 1000;
+constexpr qint64 kRestoreSteps = 5 * kPartSteps + 1;
+
+StepReport partOf(const StepReport& report, int index, qint64 steps) {
+    if (!report) return {};
+    return [report, index, steps](qint64 done, qint64 total) {
+        return report(index * kPartSteps + (total > 0 ? done * kPartSteps / total : 0), steps);
+    };
+}
+
+// A check has no count of its own: the bar stands at its part's start while the program answers.
+std::function<bool()> standingAt(const StepReport& report, int index, qint64 steps) {
+    if (!report) return {};
+    return [report, index, steps] { return report(index * kPartSteps, steps); };
+}
+
+// Stage and check as one job of two parts (the restore's first two).
+QString stageChecked(const QString& file, QString* staged, const StepReport& report, qint64 steps) {
     staged->clear();
     if (!QFileInfo(file).isFile()) return QStringLiteral("恢复文件不存在！");
     // The copy is named as a temporary: a restore killed halfway leaves nothing a start keeps.
     const QString copy = temporaryPathFor(dataDir() + QStringLiteral("/restore-check"));
-    if (!copyPlainFile(file, copy, report)) return QStringLiteral("恢复文件无法读取！");
-    const QString refusal = checkDatabaseCopy(copy);
+    if (!copyPlainFile(file, copy, partOf(report, 0, steps))) return QStringLiteral("恢复文件无法读取！");
+    QString refusal;
+    try {
+        refusal = checkDatabaseCopy(copy, standingAt(report, 1, steps));
+    } catch (const JobCancelled&) {
+        removeCopy(copy);
+        throw;
+    }
     if (!refusal.isEmpty()) {
         removeCopy(copy);
         return refusal;
@@ -219,10 +262,16 @@ QString stageCheckedCopy(const QString& file, QString* staged, const StepReport&
     return QString();
 }
 
-QString restoreRefusal(const QString& file) {
+}  // namespace
+
+QString stageCheckedCopy(const QString& file, QString* staged, const StepReport& report) {
+    return stageChecked(file, staged, report, 2 * kPartSteps);
+}
+
+QString restoreRefusal(const QString& file, const StepReport& report) {
     QString staged;
-    const QString refusal = stageCheckedCopy(file, &staged);
-    removeCopy(staged);
+    const QString refusal = stageCheckedCopy(file, &staged, report);
+    removeCopyFollowed(staged, report, 2 * kPartSteps, 2 * kPartSteps);
     return refusal;
 }
 
@@ -230,24 +279,22 @@ void restoreDatabase(const QString& file, const StepReport& report) {
     if (Transaction::active()) throw Refusal(QStringLiteral("有未完成的操作，不能恢复！"));
     if (!Db::isConnected()) throw Refusal(QStringLiteral("数据库未连接"));
     const QString live = Db::databasePath();
-    // One bar over the two copies (a thousand steps each), then the load's step.
-    const auto part = [&report](int index) -> StepReport {
-        if (!report) return {};
-        return [&report, index](qint64 done, qint64 total) {
-            return report(index * 1000 + (total > 0 ? done * 1000 / total : 0), 2001);
-        };
+    // Once the load has committed nothing stops: the bar goes on to its end.
+    const StepReport unstoppable = [report](qint64 done, qint64 total) {
+        if (report) report(done, total);
+        return true;
     };
 
     // The chosen file is copied beside the database first and that copy is checked: it is the
     // one whose content goes into the database.
     QString staged;
-    const QString refusal = stageCheckedCopy(file, &staged, part(0));
+    const QString refusal = stageChecked(file, &staged, report, kRestoreSteps);
     if (!refusal.isEmpty()) throw Refusal(refusal);
     const QString safety = temporaryPathFor(live + QStringLiteral(".before-restore"));
     QString why;
     bool copied = false;
     try {
-        copied = copyDatabaseSnapshot(live, safety, &why, part(1));
+        copied = copyDatabaseSnapshot(live, safety, &why, partOf(report, 2, kRestoreSteps));
     } catch (const JobCancelled&) {
         removeCopy(staged);
         throw;
@@ -261,26 +308,30 @@ void restoreDatabase(const QString& file, const StepReport& report) {
     // database open (this one's other connections, the counter program) goes on with the
     // restored data and nothing it writes afterwards is lost.
     try {
-        loadIntoCurrentDatabase(staged);
+        loadIntoCurrentDatabase(staged, partOf(report, 3, kRestoreSteps));
+    } catch (const JobCancelled&) {
+        removeCopy(staged);
+        removeCopy(safety);
+        throw;
     } catch (const DbError& e) {
         removeCopy(staged);
         removeCopy(safety);
         throw Refusal(QStringLiteral("恢复失败：") + userMessage(e) + QStringLiteral("\n原数据库未改变。"));
     }
-    removeCopy(staged);
+    removeCopyFollowed(staged, unstoppable, 4 * kPartSteps, kRestoreSteps);
     try {
         if (takeFault(BackupFault::RestoreAfterReplace)) throw DbError(QStringLiteral("恢复被中断"));
-        if (getFieldValue(QStringLiteral("PRAGMA quick_check")) != QLatin1String("ok"))
+        if (checkDatabaseAside(live, false, standingAt(unstoppable, 4, kRestoreSteps)) != QLatin1String("ok"))
             throw DbError(QStringLiteral("恢复后的数据库检查失败"));
-        removeCopy(safety);
-        if (report) report(2001, 2001);
+        removeCopyFollowed(safety, unstoppable, 5 * kPartSteps, kRestoreSteps);
+        if (report) report(kRestoreSteps, kRestoreSteps);
         return;
     } catch (const DbError& e) {
         why = userMessage(e);
     }
     // Put the safety copy back the same way.
     try {
-        loadIntoCurrentDatabase(safety);
+        loadIntoCurrentDatabase(safety, partOf(unstoppable, 4, kRestoreSteps));
         removeCopy(safety);
     } catch (const DbError&) {
         // Kept under a name no start removes, and named to the user.

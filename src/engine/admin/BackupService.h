@@ -63,7 +63,9 @@ BackupSettings loadBackupSettings();
 void saveBackupSettings(const BackupSettings& s);
 
 // Why `file` cannot be restored, or an empty text when it is a sound database of this system.
-QString restoreRefusal(const QString& file);
+// Its copy goes a step at a time with `report` between them, and its check (which reads the whole
+// copy) runs on a thread with `report` called meanwhile; stopped, nothing is left (JobCancelled).
+QString restoreRefusal(const QString& file, const StepReport& report = {});
 // Copies `file` into data/ under a temporary name and checks the copy. Returns the refusal, or
 // "" with `staged` set to the checked copy, which the caller removes.
 QString stageCheckedCopy(const QString& file, QString* staged, const StepReport& report = {});
@@ -72,9 +74,11 @@ QString stageCheckedCopy(const QString& file, QString* staged, const StepReport&
 // database through SQLite's online backup, so every connection to it, in this program or
 // another, goes on with the restored data. Keeps a safety copy of the current content and puts
 // it back when the check afterwards fails; the safety copy is removed once all is well.
-// Refuses (Refusal with the reason) when nothing was changed. The two copies before the load go a
-// step at a time with `report` between them; stopped then, nothing is changed (JobCancelled). The
-// load itself is one step: one write transaction on the open database.
+// Refuses (Refusal with the reason) when nothing was changed. Every part goes with `report`
+// called every few milliseconds: the copies a step at a time, the checks and the load (one
+// write transaction on a connection of its own) on a thread. Stopped before the load's last
+// step, nothing is changed (JobCancelled); after it, the restore goes on to its end. Another
+// program writing meanwhile is waited for up to 10 s, then the restore is refused.
 void restoreDatabase(const QString& file, const StepReport& report = {});
 
 // Test aid: makes the next backup or restore fail at the given point.

@@ -7,6 +7,7 @@
 #include "datalayer/Refusal.h"
 #include "engine/admin/BackupService.h"
 #include "shell/ShellArt.h"
+#include "ui/Attempt.h"
 #include "ui/FileDialogs.h"
 #include "ui/JobProgress.h"
 #include "ui/Look.h"
@@ -173,7 +174,13 @@ QString BackupWindow::save() { return cxPage->currentWidget() == cxTab2 ? restor
 
 bool BackupWindow::confirmSave() {
     if (cxPage->currentWidget() != cxTab2) return true;
-    const QString refusal = restoreRefusal(tPath1->text());
+    QString refusal;
+    {
+        // The chosen file is copied and read whole to be checked: a large one takes seconds.
+        JobProgress job(this, 0, false, QStringLiteral("恢复"));
+        const StepReport follow = job.reporter(QStringLiteral("正在检查恢复文件..."));
+        if (!attempt([&] { refusal = restoreRefusal(tPath1->text(), follow); })) return false;
+    }
     if (!refusal.isEmpty()) {
         msg::info(refusal);
         return false;
@@ -208,8 +215,8 @@ QString BackupWindow::backup() {
 QString BackupWindow::restore() {
     const QString file = tPath1->text();
     progressBar1->setValue(0);
-    // The copies before the load go a step at a time: the bar follows them, and 取消 stops the
-    // restore before anything is changed.
+    // Every part goes a step at a time or on a thread: the bar follows them, and 取消 stops the
+    // restore before anything is changed (until the load has committed).
     JobProgress job(this, 0, false, QStringLiteral("恢复"));
     const StepReport follow = job.reporter(QStringLiteral("正在恢复……"));
     restoreDatabase(file, [&](qint64 done, qint64 total) {

@@ -1,6 +1,8 @@
 // Backups, the automatic timer, the backup windows and restore.
 #include "shell/admin/AdminTestSupport.h"
 
+#include "common/ChildPrograms.h"
+
 #include "datalayer/Clock.h"
 #include "engine/admin/BackupService.h"
 #include "shell/Login.h"
@@ -26,6 +28,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace jxc::test {
 namespace {
@@ -446,8 +454,8 @@ TEST_F(RestoreTest, NoCopyOfTheDatabaseIsLeftBehind) {
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
 }
 
-// The copies before the load follow a bar to its end; stopped in either, the restore changes
-// nothing and leaves no copy.
+// Every part before the load's commit follows the bar to its end; stopped in any (the chosen file's
+// copy, its check, the safety copy, the load), the restore changes nothing and leaves no copy.
 TEST_F(RestoreTest, AStoppedRestoreChangesNothingAndAFollowedOneReachesItsEnd) {
     {
         Transaction tx;
@@ -460,7 +468,7 @@ TEST_F(RestoreTest, AStoppedRestoreChangesNothingAndAFollowedOneReachesItsEnd) {
     const QString file = backupDatabase(bak);
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
     const QStringList before = QDir(dataDir()).entryList(QDir::Files);
-    for (qint64 stopPast : {qint64(0), qint64(1000)}) {  // in the staging copy, in the safety copy
+    for (qint64 stopPast : {qint64(0), qint64(1000), qint64(2000), qint64(3000)}) {
         SCOPED_TRACE(stopPast);
         EXPECT_THROW(restoreDatabase(file, [stopPast](qint64 done, qint64) { return done <= stopPast; }), JobCancelled);
         EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 2);
@@ -476,6 +484,92 @@ TEST_F(RestoreTest, AStoppedRestoreChangesNothingAndAFollowedOneReachesItsEnd) {
     EXPECT_EQ(steps.last().first, steps.last().second);
     for (int i = 1; i < steps.size(); ++i) EXPECT_GE(steps[i].first, steps[i - 1].first);
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
+}
+
+// The load runs on a connection of its own: the program's own connection reads the database as it
+// was until the load commits, and another program's write under way is waited for.
+TEST_F(RestoreTest, TheLoadWaitsForAnotherProgramsWriteAndTheProgramReadsAsBeforeMeanwhile) {
+    {
+        Transaction tx;
+        const QString note(400, QLatin1Char('n'));
+        for (int i = 0; i < 6000; ++i)
+            execSQL(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2012-01-01','filler',?)"),
+                    {note + QString::number(i)});
+        tx.commit();
+    }
+    const QString file = backupDatabase(bak);
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
+    // The other program holds its write a moment after the restore has begun.
+    std::atomic<bool> writing{false};
+    std::atomic<bool> wrote{false};
+    std::thread other([path = QFile::encodeName(Db::databasePath()), &writing, &wrote] {
+        sqlite3* h = nullptr;
+        if (sqlite3_open(path.constData(), &h) == SQLITE_OK && sqlite3_busy_timeout(h, 10000) == SQLITE_OK &&
+            sqlite3_exec(
+                h, "begin immediate; insert into jxc_log (log_time,a_name,log_note) values ('2012-09-22','desk','w')",
+                nullptr, nullptr, nullptr) == SQLITE_OK) {
+            writing = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            wrote = sqlite3_exec(h, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+        writing = true;
+        sqlite3_close(h);
+    });
+    while (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    QList<int> operatorsSeen;
+    EXPECT_EQ(test::refusalText([&] {
+                  restoreDatabase(file, [&](qint64 done, qint64) {
+                      // In the load: this program's connection reads the database as it was.
+                      if (done > 3000 && done < 4000) operatorsSeen << rowCount(QStringLiteral("jxc_admin"));
+                      return true;
+                  });
+              }),
+              "");
+    other.join();
+    EXPECT_TRUE(wrote);
+    ASSERT_FALSE(operatorsSeen.isEmpty());
+    EXPECT_EQ(operatorsSeen.first(), 2);
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_log"), QStringLiteral("a_name='desk'")), 0);
+    EXPECT_EQ(getFieldValue(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+// Run only as a child of the test below: restores the backup the parent made and is killed inside
+// the load.
+TEST(RestoreKilled, DISABLED_RestoresUntilKilled) {
+    const QString home = test::enterShopAsChild(QDateTime(QDate(2012, 9, 22), QTime(14, 5, 9)));
+    if (home.isEmpty()) GTEST_SKIP();
+    const QString file = QDir(home + QStringLiteral("/bak")).entryInfoList(QDir::Files).value(0).filePath();
+    restoreDatabase(file, [home](qint64 done, qint64) {
+        if (done > 3000) test::tellReadyAndWaitToBeKilled(home, "loading");
+        return true;
+    });
+    FAIL() << "not killed";
+}
+
+// A program killed in the middle of the load leaves the database as it was and no copy after the
+// next start.
+TEST_F(RestoreTest, AProgramKilledInTheLoadLeavesTheDatabaseAsItWas) {
+    {
+        Transaction tx;
+        const QString note(400, QLatin1Char('n'));
+        for (int i = 0; i < 6000; ++i)
+            execSQL(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2012-01-01','filler',?)"),
+                    {note + QString::number(i)});
+        tx.commit();
+    }
+    backupDatabase(bak);
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
+    Db::closeDatabase();
+    EXPECT_EQ(test::killChildWhenReady(home(), "RestoreKilled.DISABLED_RestoresUntilKilled", {}), "loading");
+    const QStringList left = QDir(dataDir()).entryList({QStringLiteral("*.jxctmp")}, QDir::Files);
+    EXPECT_EQ(left.size(), 2) << "the checked copy and the safety copy the killed program began";
+    Db::connectDatabase();
+    removeLeftoverFiles();
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 2);
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_log"), QStringLiteral("a_name='filler'")), 6000);
+    EXPECT_EQ(getFieldValue(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(QDir(dataDir()).entryList({QStringLiteral("*.jxctmp*")}, QDir::Files), QStringList());
 }
 
 TEST_F(RestoreTest, AnOperatorMissingFromTheRestoredDatabaseMustLogInAgain) {
