@@ -177,8 +177,8 @@ struct FloorHeader {
 // checks, the day and month rows, the journal and the log. `kind` chooses the tables.
 struct FloorCommon {
     sqlite3* db;
-    Stmt reservation, release, partnerName, warehouseName, staffName, account, day, dayExists, monthExists, month,
-        cash, bank, ledger, movement, log;
+    Stmt reservation, release, partnerName, warehouseName, staffName, account, day, dayExists, monthExists, month, cash,
+        bank, ledger, keptLedger, movement, log;
     std::vector<std::unique_ptr<Stmt>> numberUsed, highest;
     Stmt lines, moveOthers;
     FloorCommon(sqlite3* d, bool sale, const std::vector<const char*>& used, const std::vector<const char*>& series)
@@ -212,6 +212,15 @@ struct FloorCommon {
                  "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,"
                  "gl_lr,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,g_xlh) "
                  "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'',0,?)"),
+          // A receipt's first row of each goods, with the costs and the last purchase before it.
+          keptLedger(d,
+                     "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,"
+                     "gl_lr,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,"
+                     "g_xlh,gl_kccb,gl_kcly,gl_pjjj,gl_pjly,gl_scjj,gl_scghs) select ?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,"
+                     "?,?,?,'',0,?,k.cb,k.ly,g.pj,g.ly,g.sc,g.ghs from (select case when count(*)>0 then "
+                     "coalesce(max(kc_cbj),0) end as cb,case when count(*)=0 then 0 else max(kc_cbly) end as ly from "
+                     "jxc_kcsp where g_sn=? and ck_sn=?) k left join (select coalesce(g_pjjj,0) as pj,g_pjly as ly,"
+                     "coalesce(g_scjj,0) as sc,ghs_sn as ghs from jxc_goods where g_sn=? order by id limit 1) g on 1"),
           movement(d, sale ? "insert into jxc_tempspbd (t_rq,g_sn,g_name,t_cg,t_ct,t_cj,t_xs,t_xt,t_xj,a_name) "
                              "values (?,?,?,0,0,0,?,0,0,?)"
                            : "insert into jxc_tempspbd (t_rq,g_sn,g_name,t_cg,t_ct,t_cj,t_xs,t_xt,t_xj,a_name) "
@@ -276,17 +285,24 @@ struct FloorCommon {
             .run();
         bank(amount)(h.account).run();
     }
-    void addRows(const FloorHeader& h, const char* flag, const std::vector<FloorLine>& ls, const std::string names[3],
-                 bool sale) {
-        for (const FloorLine& l : ls)
-            ledger(std::string(flag))(h.number)(h.date)(l.goodsSn)(l.name)(l.shortCode)(l.unit)(round4(l.price))(
-                round4(l.quantity))(round4(l.amount))(round4(l.amount - l.quantity * l.presetPrice))(names[2])(
-                l.operatorName)(h.warehouseSn)(names[1])(h.partnerSn)(names[0])(l.model)(l.colour)(round4(l.quantity))(
-                l.serials)
-                .run();
+    // The document's ledger and movement rows; a receipt's first row of each goods keeps the costs
+    // before it. Returns the id of each goods' first row where they are kept.
+    std::map<std::string, long long> addRows(const FloorHeader& h, const char* flag, const std::vector<FloorLine>& ls,
+                                             const std::string names[3], bool keepCosts) {
+        std::map<std::string, long long> first;
+        for (const FloorLine& l : ls) {
+            const bool kept = keepCosts && l.goodsSn != "00000000" && !first.count(l.goodsSn);
+            Stmt& s = kept ? keptLedger : ledger;
+            s(std::string(flag))(h.number)(h.date)(l.goodsSn)(l.name)(l.shortCode)(l.unit)(round4(l.price))(round4(
+                l.quantity))(round4(l.amount))(round4(l.amount - l.quantity * l.presetPrice))(names[2])(l.operatorName)(
+                h.warehouseSn)(names[1])(h.partnerSn)(names[0])(l.model)(l.colour)(round4(l.quantity))(l.serials);
+            if (kept) s(l.goodsSn)(h.warehouseSn)(l.goodsSn);
+            s.run();
+            if (kept) first[l.goodsSn] = sqlite3_last_insert_rowid(db);
+        }
         for (const FloorLine& l : ls)
             if (l.quantity > 0) movement(h.date)(l.goodsSn)(l.name)(round4(l.quantity))(h.operatorName).run();
-        (void)sale;
+        return first;
     }
     void close(const FloorHeader& h, long long id, const std::string& note) {
         log(utf8(Clock::nowText()))(h.operatorName)(note).run();
@@ -314,7 +330,7 @@ std::vector<const char*> seriesOf(std::initializer_list<std::pair<const char*, c
 // receipt without discount or advance, each statement prepared once.
 struct FloorReceipt {
     FloorCommon c;
-    Stmt header, supplier, costs, lastPurchase, firstRows, stock, newStock, goods, goodsOfNewSupplier, staff;
+    Stmt header, supplier, stock, newStock, goods, goodsOfNewSupplier, staff;
     explicit FloorReceipt(sqlite3* d)
         : c(d, false, kReceiptUsed, seriesOf({{"jxc_jhd", "j_sn"}, {"jxc_shdj", "gl_djh"}, {"jxc_draft", "dr_djh"}})),
           header(d,
@@ -323,18 +339,6 @@ struct FloorReceipt {
           supplier(d,
                    "update jxc_ghsxx set ghs_lwje=round(coalesce(ghs_lwje,0)+?,4),ghs_pl=coalesce(ghs_pl,0)+1 "
                    "where ghs_sn=?"),
-          // The costs before the lines, with what set them, into the first ledger row of each goods.
-          costs(d,
-                "update jxc_goodslist set (gl_kccb,gl_kcly)=(select case when count(*)>0 then "
-                "coalesce(max(k.kc_cbj),0) end,case when count(*)=0 then 0 else max(k.kc_cbly) end from jxc_kcsp k "
-                "where k.g_sn=jxc_goodslist.g_sn and k.ck_sn=?),(gl_pjjj,gl_pjly)=(select coalesce(g.g_pjjj,0),"
-                "g.g_pjly from jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) where id in "
-                "(select min(id) from jxc_goodslist where gl_djh=? and g_sn<>'00000000' group by g_sn)"),
-          lastPurchase(d,
-                       "update jxc_goodslist set (gl_scjj,gl_scghs)=(select coalesce(g.g_scjj,0),g.ghs_sn from "
-                       "jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) where id in (select "
-                       "min(id) from jxc_goodslist where gl_djh=? and g_sn<>'00000000' group by g_sn)"),
-          firstRows(d, "select g_sn,min(id) from jxc_goodslist where gl_djh=? group by g_sn"),
           // The cost rule is the posting kit's one expression, run here on SQLite's interface.
           stock(d, "update jxc_kcsp set kc_cbj=" +
                        utf8(posting::movingAverageSql(QStringLiteral("kc_sl"), QStringLiteral("kc_cbj"))) +
@@ -368,12 +372,7 @@ struct FloorReceipt {
         c.openDayAndMonth(h);
         c.day(quantity)(due)(h.date).run();
         c.month(quantity)(due)(quantity)(due)(h.date.substr(0, 7))(h.warehouseSn).run();
-        c.addRows(h, "cj", ls, names, false);
-        costs(h.warehouseSn)(h.number).run();
-        lastPurchase(h.number).run();
-        std::map<std::string, long long> setBy;
-        for (firstRows(h.number); firstRows.step();) setBy[firstRows.text(0)] = sqlite3_column_int64(firstRows.s, 1);
-        firstRows.reset();
+        std::map<std::string, long long> setBy = c.addRows(h, "cj", ls, names, true);
         for (const FloorLine& l : ls) {
             const double price = round4(l.price);
             const long long source = setBy[l.goodsSn];
@@ -433,7 +432,7 @@ struct FloorSale {
         c.openDayAndMonth(h);
         c.day(quantity)(due)(cost)(due - cost)(h.date).run();
         c.month(quantity)(cost)(quantity)(due)(due - cost)(cost)(h.date.substr(0, 7))(h.warehouseSn).run();
-        c.addRows(h, "xs", ls, names, true);
+        c.addRows(h, "xs", ls, names, false);
         for (const FloorLine& l : ls) {
             if (stock(l.quantity)(l.quantity)(l.goodsSn)(h.warehouseSn).run() == 0)
                 newStock(round4(-l.quantity))(round4(l.presetPrice))(round4(l.quantity))(l.goodsSn)(h.warehouseSn).run();
@@ -568,7 +567,7 @@ int main(int argc, char** argv) {
             [&](const FloorHeader& h) { floorSale.post(h); });
     };
     auto show = [](const char* what, std::pair<double, double> t) {
-        std::printf("  %-44s service %8.2f ms   floor %8.2f ms   service / floor = %.2f  (goal <= 1.5)\n", what,
+        std::printf("  %-44s service %8.2f ms   floor %8.2f ms   service / floor = %.2f  (goal <= 1.4)\n", what,
                     t.first, t.second, t.first / t.second);
     };
     std::printf("100-line documents, median of %d runs (floor: the same reads and writes by hand on SQLite's "

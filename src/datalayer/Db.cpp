@@ -1888,6 +1888,13 @@ int execSQL(const QString& sql, const SqlParams& params) {
     return n;
 }
 
+// Always on the main connection, whose last row id it reads.
+qint64 insertSQL(const QString& sql, const SqlParams& params) {
+    if (g_failCountdown > 0 && --g_failCountdown == 0) throw DbError(QStringLiteral("injected failure before: ") + sql);
+    cachedStatement(sql, params).finish();
+    return sqlite3_last_insert_rowid(handleOf(mainDb()));
+}
+
 // Reads a statement of the cache straight from SQLite into compact cells: the same values the
 // driver's rows give (qlonglong, double, text, null text, bytes), without a QVariant per cell.
 class RowsReader {

@@ -267,6 +267,8 @@ private:
 // Query helpers with the system's own names.
 QString getFieldValue(const QString& sql, const SqlParams& params = {});
 int execSQL(const QString& sql, const SqlParams& params = {});   // returns rows affected
+// An insert of one row (on the main connection, never aside); returns the row's id.
+qint64 insertSQL(const QString& sql, const SqlParams& params = {});
 Rows openSelect(const QString& sql, const SqlParams& params = {});
 // An executed query for callers that need a live QSqlQuery (grids, models).
 QSqlQuery openQuery(const QString& sql, const SqlParams& params = {});

@@ -226,20 +226,38 @@ void moveGoodsTotal(const QString& goodsSn, double quantity) {
     moveGoods(m);
 }
 
-void addLedgerRow(const LedgerRow& r) {
-    static const QString columns = QStringLiteral(
-        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,u_name,"
-        "a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,g_xlh");
-    static const QString marks = QStringLiteral(") values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?");
-    static const QString withoutRate = columns + marks + QLatin1Char(')');
-    static const QString withRate = columns + QStringLiteral(",gl_dzl") + marks + QStringLiteral(",?)");
+qint64 addLedgerRow(const LedgerRow& r) {
+    // The statement of each shape is made once; the kept costs are read by the insert itself, so
+    // that no pass over the document's rows writes them afterwards.
+    enum : int { Rate = 1, Kept = 2 };
+    const int shape = (r.rate ? Rate : 0) | (r.keepsCostsBefore ? Kept : 0);
+    static QString statements[4];
+    QString& sql = statements[shape];
+    if (sql.isEmpty()) {
+        QString columns = QStringLiteral(
+            "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,"
+            "u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,g_xlh");
+        QString values = QStringLiteral("?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?");
+        if (shape & Rate) columns += QStringLiteral(",gl_dzl"), values += QStringLiteral(",?");
+        if (shape & Kept)
+            sql = columns + QStringLiteral(",gl_kccb,gl_kcly,gl_pjjj,gl_pjly,gl_scjj,gl_scghs) select ") + values +
+                  QStringLiteral(
+                      ",k.cb,k.ly,g.pj,g.ly,g.sc,g.ghs from (select case when count(*)>0 then "
+                      "coalesce(max(kc_cbj),0) end as cb,case when count(*)=0 then 0 else max(kc_cbly) end as ly "
+                      "from jxc_kcsp where g_sn=? and ck_sn=?) k left join (select coalesce(g_pjjj,0) as pj,g_pjly "
+                      "as ly,coalesce(g_scjj,0) as sc,ghs_sn as ghs from jxc_goods where g_sn=? order by id limit 1) "
+                      "g on 1");
+        else
+            sql = columns + QStringLiteral(") values (") + values + QLatin1Char(')');
+    }
     QVariantList params{r.flag,          r.number,        r.date,        r.goodsSn,         r.goodsName,
              r.goodsShortCode, r.unit,         round4(r.price), round4(r.quantity), round4(r.amount),
              round4(r.profit), r.staffName,    r.operatorName, r.warehouseSn,    r.warehouseName,
              r.partnerSn,      r.partnerName,  r.model,         r.colour,          round4(r.remaining),
              r.branch,         round4(r.stockAfter), r.serials};
     if (r.rate) params << round4(*r.rate);
-    execSQL(r.rate ? withRate : withoutRate, params);
+    if (r.keepsCostsBefore) params << r.goodsSn << r.warehouseSn << r.goodsSn;
+    return insertSQL(sql, params);
 }
 
 QString partyName(Party party, const QString& code) {

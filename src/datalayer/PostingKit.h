@@ -196,8 +196,14 @@ struct LedgerRow {
     double stockAfter = 0;           // gl_dqkc
     QString serials;                 // g_xlh
     std::optional<double> rate;      // gl_dzl, written only when set (opening stock: 1)
+    // A receipt's first row of a goods: keeps, for the receipt's deletion, the warehouse's stock cost
+    // (null where the warehouse has no row) and the goods' average price with what set each, and the
+    // goods' last purchase price and supplier, as they stand when the row is written (before the
+    // receipt moves them).
+    bool keepsCostsBefore = false;
 };
-void addLedgerRow(const LedgerRow& row);
+// Returns the row's id.
+qint64 addLedgerRow(const LedgerRow& row);
 
 // The discount goods: the line that balances a document's total; it has no stock.
 inline const QString kDiscountGoodsSn = QStringLiteral("00000000");

@@ -26,25 +26,18 @@ void settle(Booking& b) {
     b.mode = s.mode;
 }
 
-// The stock row's cost and the goods' average price as they stand before the lines, with what set
-// each (0 for the cost of a row the warehouse does not have: nothing the receipt's deletion could give
-// back), into the receipt's first ledger row of each goods.
-void keepCostsBefore(const Booking& b) {
-    execSQL(QStringLiteral(
-                "update jxc_goodslist set (gl_kccb,gl_kcly)=(select case when count(*)>0 then "
-                "coalesce(max(k.kc_cbj),0) end,case when count(*)=0 then 0 else max(k.kc_cbly) end from jxc_kcsp k "
-                "where k.g_sn=jxc_goodslist.g_sn and k.ck_sn=?),(gl_pjjj,gl_pjly)=(select coalesce(g.g_pjjj,0),"
-                "g.g_pjly from jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) where id in "
-                "(select min(id) from jxc_goodslist where gl_djh=? and g_sn<>? group by g_sn)"),
-            {b.warehouseSn, b.number, posting::kDiscountGoodsSn});
-}
-
-// The receipt's first ledger row of each goods: what its lines set the costs by.
-QHash<QString, qint64> firstRows(const QString& number) {
-    const Rows r =
-        openSelect(QStringLiteral("select g_sn,min(id) from jxc_goodslist where gl_djh=? group by g_sn"), {number});
+// The receipt's ledger rows. The first row of each goods keeps, for the receipt's deletion, the
+// costs before the document with what set them and the last purchase before it, read by its insert
+// before any line moves them (a warehouse without a row for the goods keeps a null cost before).
+// Returns the id of each goods' first row: what its lines set the costs by.
+QHash<QString, qint64> addReceiptLedgerRows(const Booking& b) {
     QHash<QString, qint64> first;
-    for (int i = 0; i < r.count(); ++i) first.insert(r.text(i, 0), r.value(i, 1).toLongLong());
+    for (const PostedLine& l : b.lines) {
+        posting::LedgerRow row = documentLedgerRow(b, l, postingKind(kReceipt));
+        row.keepsCostsBefore = l.goodsSn != posting::kDiscountGoodsSn && !first.contains(l.goodsSn);
+        const qint64 id = posting::addLedgerRow(row);
+        if (row.keepsCostsBefore) first.insert(l.goodsSn, id);
+    }
     return first;
 }
 
@@ -70,14 +63,8 @@ void book(Booking& b) {
     for (const PostedLine& l : b.lines) quantity += l.quantity;
     posting::addPurchases(b.date, b.warehouseSn, quantity, headerPayable, b.due);
 
-    addLedgerRows(b, postingKind(kReceipt));
+    const QHash<QString, qint64> setBy = addReceiptLedgerRows(b);
     addMovementRows(b, posting::Movement::Purchase);
-    // The costs before the document with what set them, and the last purchase before it, kept for its
-    // deletion: one pass over the document's rows each (a statement per goods would read all of them
-    // again for each). A warehouse without a row for the goods keeps a null cost before.
-    keepCostsBefore(b);
-    keepLastPurchase(b.number);
-    const QHash<QString, qint64> setBy = firstRows(b.number);
     for (const PostedLine& l : b.lines) {
         if (l.goodsSn == posting::kDiscountGoodsSn) continue;
         posting::StockMove s;
