@@ -6,6 +6,8 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -99,13 +101,33 @@ void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, co
             for (const auto& p : pts) *set << p.second;
             s->append(set);
         }
+        // A series labels every bar of every set, a coloured bar's nine zeros too: ten labels a bar
+        // took most of a second for a year of days. The values are labelled by one clear set drawn
+        // over the coloured ones instead, a label a bar.
+        QBarSeries* marks = nullptr;
+        if (options_.valueMarks && options_.colourEach) {
+            marks = new QBarSeries;
+            auto* set = new QBarSet(name);
+            for (const auto& p : pts) *set << p.second;
+            set->setColor(Qt::transparent);
+            set->setBorderColor(Qt::transparent);
+            marks->append(set);
+        }
         if (options_.valueMarks) {
-            s->setLabelsVisible(true);
-            s->setLabelsFormat(QStringLiteral("@value"));
+            QAbstractBarSeries* labelled = marks ? static_cast<QAbstractBarSeries*>(marks) : s;
+            labelled->setLabelsVisible(true);
+            labelled->setLabelsFormat(QStringLiteral("@value"));
         }
         chart()->addSeries(s);
+        if (marks) {
+            chart()->addSeries(marks);
+            for (QLegendMarker* m : chart()->legend()->markers(marks)) m->setVisible(false);
+        }
         attachCategoryAxes(labels);
-        for (QAbstractAxis* a : chart()->axes()) s->attachAxis(a);
+        for (QAbstractAxis* a : chart()->axes()) {
+            s->attachAxis(a);
+            if (marks) marks->attachAxis(a);
+        }
         for (QAbstractAxis* a : chart()->axes(Qt::Vertical))
             if (auto* y = qobject_cast<QValueAxis*>(a)) y->applyNiceNumbers();
     } else {
@@ -186,7 +208,7 @@ void Chart::attachCategoryAxes(const QStringList& labels) {
     chart()->addAxis(y, Qt::AlignLeft);
 }
 
-int Chart::seriesCount() const { return int(chart()->series().size()); }
+int Chart::seriesCount() const { return int(kinds_.size()); }
 
 QList<QPair<QString, double>> Chart::points(int series) const {
     return series >= 0 && series < points_.size() ? points_[series] : QList<QPair<QString, double>>();

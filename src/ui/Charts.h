@@ -38,6 +38,7 @@ public:
                    const QString& name = QString());
     void setOptions(const Options& o) { options_ = o; }
 
+    // The series added (a bar series with its value marks counts once).
     int seriesCount() const;
     // The points of a series as (label, value), in order.
     QList<QPair<QString, double>> points(int series) const;
