@@ -10,12 +10,15 @@
 
 namespace jxc {
 
+class BarMarks;
+
 class Chart : public QChartView {
     Q_OBJECT
 public:
     enum Kind { Bar, Pie, Line };
 
     explicit Chart(QWidget* parent = nullptr);
+    ~Chart() override;
 
     // Removes every series and axis.
     void clearSeries();
@@ -38,7 +41,6 @@ public:
                    const QString& name = QString());
     void setOptions(const Options& o) { options_ = o; }
 
-    // The series added (a bar series with its value marks counts once).
     int seriesCount() const;
     // The points of a series as (label, value), in order.
     QList<QPair<QString, double>> points(int series) const;
@@ -48,6 +50,8 @@ private:
     void attachCategoryAxes(const QStringList& labels);
     QList<QPair<QString, double>> topWithOthers(const QList<QPair<QString, double>>& pts) const;
     Options options_;
+    BarMarks* marks_ = nullptr;  // the values of a coloured bar series
+    QMetaObject::Connection marksFollow_;
     QString leftTitle_;
     QList<Kind> kinds_;
     QList<QList<QPair<QString, double>>> points_;

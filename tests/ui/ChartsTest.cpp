@@ -6,8 +6,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
-#include <QLegend>
-#include <QLegendMarker>
+#include <QImage>
 #include <QLineSeries>
 #include <QPieSeries>
 
@@ -102,31 +101,33 @@ TEST_F(ChartsTest, ManyColouredBarsTakeOneStackedSetPerColourWithEachValueOnce) 
     }
     EXPECT_NE(bars->barSets().at(0)->color(), bars->barSets().at(1)->color());
     EXPECT_DOUBLE_EQ(bars->barSets().at(1)->at(11), 9);  // the second colour again on the twelfth bar
-    // Each bar's value is marked once, by a clear set over the coloured ones (not once per colour,
-    // its zeros too), and that set has no entry in a legend.
+    // Each bar's value is drawn once, not by Qt's labels on every set (their zeros too).
     EXPECT_EQ(c.seriesCount(), 1);
     EXPECT_FALSE(bars->isLabelsVisible());
-    ASSERT_EQ(c.chart()->series().size(), 2);
-    auto* marks = qobject_cast<QBarSeries*>(c.chart()->series().at(1));
-    ASSERT_TRUE(marks);
-    ASSERT_EQ(marks->count(), 1);
-    EXPECT_TRUE(marks->isLabelsVisible());
-    EXPECT_EQ(marks->barSets().at(0)->color().alpha(), 0);
-    ASSERT_EQ(marks->barSets().at(0)->count(), int(c.points(0).size()));
-    for (int j = 0; j < c.points(0).size(); ++j) EXPECT_DOUBLE_EQ(marks->barSets().at(0)->at(j), c.points(0)[j].second);
-    for (QLegendMarker* m : c.chart()->legend()->markers(marks)) EXPECT_FALSE(m->isVisible());
-    EXPECT_EQ(marks->attachedAxes(), bars->attachedAxes());
+    c.resize(600, 300);
+    const QImage marked = c.grab().toImage();
+    Chart plain;
+    plain.setOptions({false, true});
+    plain.addSeries(Chart::Bar, openSelect("select u_name, yfje from t_sales order by rowid", {}), "u_name", "yfje");
+    plain.resize(600, 300);
+    EXPECT_NE(plain.grab().toImage(), marked);
+    // Drawn again after a clearing, the chart shows the same: the marks went with the series.
+    c.clearSeries();
+    c.addSeries(Chart::Bar, openSelect("select u_name, yfje from t_sales order by rowid", {}), "u_name", "yfje");
+    EXPECT_EQ(c.grab().toImage(), marked);
     c.resize(600, 300);
     EXPECT_FALSE(c.grab().isNull());
 }
 
 TEST_F(ChartsTest, EmptyQueryGivesAnEmptySeries) {
-    Chart c;
-    c.addSeries(Chart::Line, openSelect("select u_name, yfje from t_sales where 0", {}), "u_name", "yfje");
-    EXPECT_EQ(c.seriesCount(), 1);
-    EXPECT_TRUE(c.points(0).isEmpty());
-    c.resize(300, 200);
-    EXPECT_FALSE(c.grab().isNull());
+    for (Chart::Kind kind : {Chart::Line, Chart::Bar}) {
+        Chart c;
+        c.addSeries(kind, openSelect("select u_name, yfje from t_sales where 0", {}), "u_name", "yfje");
+        EXPECT_EQ(c.seriesCount(), 1);
+        EXPECT_TRUE(c.points(0).isEmpty());
+        c.resize(300, 200);
+        EXPECT_FALSE(c.grab().isNull());
+    }
 }
 
 }  // namespace
