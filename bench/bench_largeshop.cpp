@@ -293,6 +293,15 @@ void measureWholePeriod(const QString& caption, const char* name, const QString&
 }
 
 void wholePeriodFigures() {
+    // 销售单据查询's own opening: last month's documents.
+    measureStalled(
+        QStringLiteral("销售单据查询 窗口打开"),
+        [] {
+            WindowRegistry::showModal(QStringLiteral("TF_Xsdjcx"));
+            settle();
+        },
+        [] { closeWindow("TF_Xsdjcx"); });
+    closeWindow("TF_Xsdjcx");
     measureWholePeriod(QStringLiteral("销售单据查询 单据表 所有时间"), "TF_Xsdjcx");
     measureWholePeriod(QStringLiteral("销售单据查询 汇总表 所有时间"), "TF_Xsdjcx", QStringLiteral("汇总表"));
     measureWholePeriod(QStringLiteral("销售单据查询 明细表 所有时间"), "TF_Xsdjcx", QStringLiteral("明细表"));

@@ -1182,6 +1182,12 @@ QString Rows::text(int row, const QString& col) const {
 
 double Rows::number(int row, const QString& col) const { return value(row, col).toDouble(); }
 
+bool Rows::sumAsRead(int col, double* sum) const {
+    if (col < 0 || col >= summed_.size() || !summed_.at(col)) return false;
+    *sum = sums_.at(col);
+    return true;
+}
+
 void Rows::addColumn(const QString& name, bool bit) {
     if (!index_.contains(name.toLower())) index_.insert(name.toLower(), int(columns_.size()));
     columns_ << name;
@@ -1905,20 +1911,40 @@ public:
             r.addColumn(record.fieldName(i), record.field(i).metaType().id() == QMetaType::Bool);
         sqlite3_stmt* stmt = result.statement();
         const int n = int(record.count());
+        // Each column summed as it is read, while its cells are at hand (see Rows::sumAsRead).
+        r.sums_.fill(0.0, n);
+        r.summed_.fill(true, n);
+        double* sums = r.sums_.data();
+        bool* summed = r.summed_.data();
         bool row = result.firstRowWaiting();
         while (row) {
             for (int i = 0; i < n; ++i) {
                 switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_INTEGER: r.cells_.appendInt(sqlite3_column_int64(stmt, i)); break;
-                case SQLITE_FLOAT: r.cells_.appendReal(sqlite3_column_double(stmt, i)); break;
-                case SQLITE_NULL: r.cells_.appendNull(); break;
-                case SQLITE_BLOB:
-                    r.cells_.appendExact(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
-                                                    sqlite3_column_bytes(stmt, i)));
-                    break;
-                default: {
-                    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                    r.cells_.appendUtf8(text, sqlite3_column_bytes(stmt, i));
+                    case SQLITE_INTEGER: {
+                        const qint64 v = sqlite3_column_int64(stmt, i);
+                        r.cells_.appendInt(v);
+                        sums[i] += double(v);
+                        break;
+                    }
+                    case SQLITE_FLOAT: {
+                        const double v = sqlite3_column_double(stmt, i);
+                        r.cells_.appendReal(v);
+                        sums[i] += v;
+                        break;
+                    }
+                    case SQLITE_NULL:
+                        r.cells_.appendNull();
+                        sums[i] += 0.0;
+                        break;
+                    case SQLITE_BLOB:
+                        r.cells_.appendExact(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                                        sqlite3_column_bytes(stmt, i)));
+                        summed[i] = false;
+                        break;
+                    default: {
+                        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                        r.cells_.appendUtf8(text, sqlite3_column_bytes(stmt, i));
+                        summed[i] = false;
                 }
                 }
             }

@@ -99,6 +99,11 @@ public:
     double number(int row, const QString& col) const;
     // Every cell, row by row (columns().size() a row): a grid shares them without a copy.
     const CellStore& cells() const { return cells_; }
+    // The sum of column `col` over every row, each cell as CellStore::number reads it, added in row
+    // order from 0, kept as the rows were read from the database: false when it was not kept (a
+    // column holding text or bytes, rows made in memory). A list's footer then needs not go through
+    // the cells again on the thread that shows them.
+    bool sumAsRead(int col, double* sum) const;
 
     // Cursor style for code that walks the rows.
     bool eof() const { return cursor_ >= count(); }
@@ -117,6 +122,8 @@ private:
     QVector<bool> bitColumn_;
     QHash<QString, int> index_;
     CellStore cells_;
+    QVector<double> sums_;  // per column, while summed_ holds: numbers and nulls only
+    QVector<bool> summed_;
     int rowCount_ = 0;
     int cursor_ = 0;
 };

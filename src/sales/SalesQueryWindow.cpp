@@ -16,6 +16,7 @@
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
+#include "ui/SearchProgress.h"
 #include "ui/Toast.h"
 #include "ui/WindowRegistry.h"
 
@@ -199,7 +200,6 @@ SalesQueryWindow::SalesQueryWindow(QWidget* parent)
     cxGrid6->setColumns({counted("g_sn", "商品编号", 90), text("g_name", "商品名称", 180),
                          text("gc_name", "商品类别", 90), text("dw_name", "单位", 50), text("gg_name", "规格型号", 100),
                          text("color_name", "颜色", 60), text("g_sccs", "生产厂商", 100), text("g_bz", "备注", 100)});
-    cxGrid6->setFilterFields({QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm")});
     gp->addWidget(cxGrid6);
     auto* gpButtons = new QHBoxLayout;
     gpButtons->addStretch();
@@ -248,10 +248,7 @@ SalesQueryWindow::SalesQueryWindow(QWidget* parent)
     connect(comNr, &QComboBox::currentIndexChanged, this, [this] { setChartValue(); });
     connect(rZxt, &QRadioButton::toggled, this, [this] { setChartValue(); });
     connect(btnGoods, &QPushButton::clicked, this, &SalesQueryWindow::showGoodsPicker);
-    connect(tTjtKey, &QLineEdit::textEdited, this, [this](const QString& t) {
-        showGoodsPicker();
-        cxGrid6->setQuickFilter(t.trimmed());
-    });
+    connect(tTjtKey, &QLineEdit::textEdited, this, [this] { showGoodsPicker(); });
     connect(btnKhOK, &QPushButton::clicked, this, &SalesQueryWindow::chartGoods);
     connect(cxGrid6, &Grid::rowDoubleClicked, this, [this](int) { chartGoods(); });
     connect(btnKhExit, &QPushButton::clicked, RzPanel_Goods, &QWidget::hide);
@@ -282,17 +279,23 @@ void SalesQueryWindow::FormActivate() {
     comNr->setCurrentIndex(1);
     comNr->blockSignals(false);
     rZxt->setChecked(true);
-    cxGrid6->setRows(salesquery::activeGoodsWithClass());
+    goodsListed_ = false;  // the chart's goods are listed anew when its picker next shows
     activating_ = false;
-    // The opening list ignores the text of the last showing; the next search uses it.
+    // The opening list ignores the text of the last showing; the next search uses it. It is read as
+    // a search is, with a progress and 取消: stopped, the window shows no documents until a search.
     DocFilter f = plainFilter();
     f.key.clear();
-    runSearch(f);
-    // A document window's customer: its documents are looked for at once.
+    const bool listed = searchWithProgress(this, [&] { runSearch(f); });
+    if (!listed) {
+        cxGrid2->clear();
+        setLsxsspList();
+    }
+    // A document window's customer: its documents are looked for at once, unless the opening was
+    // stopped (the text stays in the box for the next search).
     const QString preset = std::exchange(presetKey_, QString());
     if (!preset.isEmpty()) {
         tchkKey->setText(preset);
-        search();
+        if (listed) search();
     }
     cxGrid2->view()->setFocus();
 }
@@ -375,7 +378,13 @@ void SalesQueryWindow::setChartValue() {
 
 void SalesQueryWindow::showGoodsPicker() {
     RzPanel_Goods->show();
-    cxGrid6->setQuickFilter(tTjtKey->text().trimmed());
+    const QString typed = tTjtKey->text().trimmed();
+    if (goodsListed_) {
+        cxGrid6->setQuickFilter(typed);
+        return;
+    }
+    cxGrid6->setWindowed(salesquery::activeGoodsWithClass(), typed);
+    goodsListed_ = true;
 }
 
 void SalesQueryWindow::chartGoods() {

@@ -74,6 +74,7 @@ public:
     void setLsxsspList();
     void setGoodsList();
     void setChartValue();
+    // Shows the chart's goods picker searched for 统计商品's text (code, name or short code).
     void showGoodsPicker();
     void chartGoods();  // 确定 of the goods picker: the chart of one goods
     int chartRowCount() const { return chartRows_.count(); }
@@ -102,6 +103,7 @@ private:
     Rows chartRows_;
     bool printDirect_ = false;
     bool activating_ = false;
+    bool goodsListed_ = false;  // cxGrid6 lists the goods of this showing
     QString presetKey_;
     ReturnTaker forReturn_;
 };

@@ -6,13 +6,16 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QGraphicsItem>
 #include <QLineSeries>
+#include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 
 #include <numeric>
+#include <utility>
 
 namespace jxc {
 
@@ -28,12 +31,55 @@ int paletteSize() { return int(palette().size()); }
 QColor paletteColour(int i) { return palette()[i % paletteSize()]; }
 }  // namespace
 
+// The value of each bar of a coloured bar series, at the middle of its bar as Qt puts a bar's label.
+class BarMarks : public QGraphicsItem {
+public:
+    BarMarks(QChart* chart, QAbstractSeries* series, QList<double> values, QList<QColor> colours, const QFont& font)
+        : QGraphicsItem(chart),
+          chart_(chart),
+          series_(series),
+          values_(std::move(values)),
+          colours_(std::move(colours)),
+          font_(font) {
+        setZValue(1000);  // over the bars
+    }
+    QRectF boundingRect() const override { return chart_->plotArea().adjusted(-100, -30, 100, 30); }
+    void follow() {
+        prepareGeometryChange();
+        update();
+    }
+    void paint(QPainter* p, const QStyleOptionGraphicsItem*, QWidget*) override {
+        p->setFont(font_);
+        const QFontMetricsF metrics(font_);
+        for (int i = 0; i < values_.size(); ++i) {
+            const QString text = QString::number(values_[i], 'g', 6);
+            const QPointF at = chart_->mapToPosition(QPointF(i, values_[i] / 2), series_);
+            const qreal w = metrics.horizontalAdvance(text) + 2;
+            p->setPen(colours_.value(i));
+            p->drawText(QRectF(at.x() - w / 2, at.y() - metrics.height() / 2, w, metrics.height()), Qt::AlignCenter,
+                        text);
+        }
+    }
+
+private:
+    QChart* chart_;
+    QAbstractSeries* series_;
+    QList<double> values_;
+    QList<QColor> colours_;
+    QFont font_;
+};
+
 Chart::Chart(QWidget* parent) : QChartView(parent) {
     setRenderHint(QPainter::Antialiasing);
     chart()->legend()->hide();
 }
 
+// The chart deletes the marks with its items, and moves its plot area while it goes.
+Chart::~Chart() { disconnect(marksFollow_); }
+
 void Chart::clearSeries() {
+    disconnect(marksFollow_);
+    delete std::exchange(marks_, nullptr);
     chart()->removeAllSeries();
     for (QAbstractAxis* a : chart()->axes()) {
         chart()->removeAxis(a);
@@ -102,13 +148,27 @@ void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, co
             for (const auto& p : pts) *set << p.second;
             s->append(set);
         }
-        if (options_.valueMarks) {
+        // Qt labels every bar of every set, a coloured bar's nine zeros too: ten labels a bar took most
+        // of a second for a year of days. A coloured series' values are drawn by one item instead.
+        if (options_.valueMarks && !options_.colourEach) {
             s->setLabelsVisible(true);
             s->setLabelsFormat(QStringLiteral("@value"));
         }
         chart()->addSeries(s);
         attachCategoryAxes(labels);
         for (QAbstractAxis* a : chart()->axes()) s->attachAxis(a);
+        if (options_.valueMarks && options_.colourEach && !pts.isEmpty()) {
+            QList<double> values;
+            QList<QColor> colours;
+            for (int j = 0; j < pts.size(); ++j) {
+                values << pts[j].second;
+                colours << s->barSets().at(j % s->count())->labelColor();
+            }
+            marks_ = new BarMarks(chart(), s, values, colours, s->barSets().value(0)->labelFont());
+            marksFollow_ = connect(chart(), &QChart::plotAreaChanged, this, [this] {
+                if (marks_) marks_->follow();
+            });
+        }
         for (QAbstractAxis* a : chart()->axes(Qt::Vertical))
             if (auto* y = qobject_cast<QValueAxis*>(a)) y->applyNiceNumbers();
     } else {

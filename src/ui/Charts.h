@@ -10,12 +10,15 @@
 
 namespace jxc {
 
+class BarMarks;
+
 class Chart : public QChartView {
     Q_OBJECT
 public:
     enum Kind { Bar, Pie, Line };
 
     explicit Chart(QWidget* parent = nullptr);
+    ~Chart() override;
 
     // Removes every series and axis.
     void clearSeries();
@@ -48,6 +51,8 @@ private:
     QList<QPair<QString, double>> topWithOthers(const Rows& rows, const QString& labelField,
                                                 const QString& valueField) const;
     Options options_;
+    BarMarks* marks_ = nullptr;  // the values of a coloured bar series
+    QMetaObject::Connection marksFollow_;
     QString leftTitle_;
     QList<Kind> kinds_;
     QList<QList<QPair<QString, double>>> points_;

@@ -125,6 +125,7 @@ void GridModel::clear() {
     fieldIndex_.clear();
     bitField_.clear();
     cells_.clear();
+    sumsAsRead_.clear();
     rowsRead_ = 0;
     keys_.clear();
     keysBuilt_ = false;
@@ -163,6 +164,11 @@ void GridModel::load(const Rows& rows) {
     }
     rowsRead_ = rows.count();
     cells_ = rows.cells();  // shared, not copied
+    sumsAsRead_.clear();
+    for (int i = 0; i < fields_.size(); ++i) {
+        double sum = 0;
+        sumsAsRead_ << (rows.sumAsRead(i, &sum) ? sum : qQNaN());
+    }
 }
 
 void GridModel::setWindowed(const WindowedRows& given, const QString& search) {
@@ -578,19 +584,37 @@ void GridModel::setPrefixFilter(const QString& field, const QString& prefix) {
 void GridModel::recomputeFooter() {
     sums_.clear();
     const qsizetype n = fields_.size();
+    QVector<int> summed, slot;
+    QVector<double> sum;
     for (int c = 0; c < columns_.size(); ++c) {
         if (!columns_[c].footerSum) continue;
         const int f = columnField_.value(c, -1);
-        double s = 0;
-        if (f >= 0) {
-            if (filtered_) {
-                for (int r : std::as_const(visible_)) s += cells_.number(r * n + f);
-            } else {
-                for (int r = 0; r < rowsRead_; ++r) s += cells_.number(r * n + f);
-            }
+        // Every row shown as read: the sum the reader kept, the same figure. Going through the cells
+        // of a long list on this thread, the first time after they were read aside, took a tenth of
+        // a second and more (120,000 documents).
+        const double asRead = !filtered_ && f >= 0 ? sumsAsRead_.value(f, qQNaN()) : qQNaN();
+        if (!qIsNaN(asRead)) {
+            sums_.insert(c, round4(asRead));
+            continue;
         }
-        sums_.insert(c, round4(s));
+        summed << c;
+        slot << f;
+        sum << 0.0;
     }
+    // One pass over the rows, a row's summed cells together.
+    const auto add = [&](qsizetype row) {
+        const qsizetype first = row * n;
+        for (int i = 0; i < slot.size(); ++i)
+            if (slot[i] >= 0) sum[i] += cells_.number(first + slot[i]);
+    };
+    if (!slot.isEmpty()) {
+        if (filtered_) {
+            for (int r : std::as_const(visible_)) add(r);
+        } else {
+            for (int r = 0; r < rowsRead_; ++r) add(r);
+        }
+    }
+    for (int i = 0; i < summed.size(); ++i) sums_.insert(summed[i], round4(sum[i]));
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const {
@@ -679,6 +703,7 @@ void GridModel::updateRow(int row, const Rows& values) {
         keys_.clear();
         keysBuilt_ = false;
     }
+    sumsAsRead_.clear();  // the cells differ from what was read
     recomputeFooter();
     emit dataChanged(index(row, 0), index(row, std::max(0, int(columns_.size()) - 1)));
 }

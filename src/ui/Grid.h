@@ -243,6 +243,9 @@ private:
     QVector<int> columnField_;         // grid column -> field index (-1 when the query lacks it)
     QVector<bool> bitField_;
     CellStore cells_;                  // rowsRead_ x fields_.size()
+    // Per field, its sum over every row as the rows were read (NaN: not kept); emptied once a row
+    // is changed, so that the footer sums the cells again.
+    QVector<double> sumsAsRead_;
     int rowsRead_ = 0;
 
     QStringList filterFields_;

@@ -144,6 +144,30 @@ TEST_F(DbAccess, RowsGiveBackExactlyWhatTheyHold) {
     EXPECT_EQ(copy.text(2500, "name"), read.text(2500, "name"));
 }
 
+TEST_F(DbAccess, RowsKeepTheSumOfEachColumnOfNumbersAsRead) {
+    execSQL("create table t_sum (n integer, r real, mixed, word text)");
+    // Reals whose sum depends on the order they are added in, nulls, and a column that holds text.
+    for (int i = 0; i < 1000; ++i)
+        execSQL("insert into t_sum values (?,?,?,?)",
+                {i % 7 == 0 ? QVariant() : QVariant(i - 300), 0.1 * (i % 13) + 1e10 * (i % 2 ? 1 : -1),
+                 i == 500 ? QVariant("12.5") : QVariant(i), "a"});
+    const Rows rows = openSelect("select n, r, mixed, word, null as empty from t_sum order by rowid");
+    const qsizetype n = rows.columns().size();
+    for (int c : {0, 1, 4}) {
+        SCOPED_TRACE(c);
+        double inOrder = 0;
+        for (int r = 0; r < rows.count(); ++r) inOrder += rows.cells().number(r * n + c);
+        double kept = -1;
+        ASSERT_TRUE(rows.sumAsRead(c, &kept));
+        EXPECT_EQ(kept, inOrder);  // the same figure to the last bit
+    }
+    double kept = 0;
+    EXPECT_FALSE(rows.sumAsRead(2, &kept));  // a text among the numbers: not kept
+    EXPECT_FALSE(rows.sumAsRead(3, &kept));
+    EXPECT_FALSE(rows.sumAsRead(5, &kept));
+    EXPECT_FALSE(Rows::fromValues({"x"}, {{1}, {2}}).sumAsRead(0, &kept));  // made in memory
+}
+
 TEST_F(DbAccess, UserTextNeverChangesTheStatement) {
     const QString hostile = "x'; drop table t_probe; --";
     execSQL("insert into t_probe(name) values(?)", {hostile});

@@ -1,7 +1,8 @@
 // 销售单据查询 searching with its statements aside (ui/SearchProgress.h), as every query window
 // does: each view shows the same figures as when every statement runs on the main connection; a
 // search stopped with 取消 on its progress (or Esc) leaves the view as it was; a search the user
-// waits for shows its progress to the end.
+// waits for shows its progress to the end; an opening stopped there leaves an empty window that
+// searches; the chart's goods picker, read a page at a time, finds what the whole list would.
 
 #include "common/Drafts.h"
 #include "common/Kit.h"
@@ -10,6 +11,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/sales/SalePosting.h"
 #include "masterdata/MasterDataWindows.h"
@@ -201,4 +203,85 @@ TEST_F(SalesQueryAside, TheProgressOfASearchReachesItsEnd) {
             EXPECT_FALSE(p->isVisible());
         }
     }
+}
+
+TEST_F(SalesQueryAside, AnOpeningStoppedOnItsProgressLeavesAnEmptyWindowThatSearches) {
+    w->close();
+    bool stopped = false;
+    whenProgressShows([&](QProgressDialog* p) {
+        stopped = true;
+        for (QPushButton* b : p->findChildren<QPushButton*>())
+            if (b->text() == "取消") b->click();
+    });
+    ASSERT_EQ(test::openWindow<SalesQueryWindow>("TF_Xsdjcx"), w);
+    test::settle();
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->period->tdate1->date(), QDate(2026, 4, 1));
+    EXPECT_EQ(w->cxGrid2->rowCount(), 0);
+    EXPECT_EQ(w->cxGrid3->rowCount(), 0);
+    EXPECT_EQ(w->ghsname->text(), "");
+    EXPECT_EQ(messages->texts(), QStringList{});
+    Db::holdStatementsAside(false);
+    // The window answers: 所有时间 lists the year's three sales, the newest first with its lines.
+    allTime();
+    ASSERT_EQ(w->cxGrid2->rowCount(), 3);
+    EXPECT_EQ(w->cxGrid2->text(0, "ls_xsrq"), "2026-05-20");
+    EXPECT_EQ(w->cxGrid3->rowCount(), 2);
+    // Opened again, it lists the period's documents at once.
+    w->close();
+    test::openWindow<SalesQueryWindow>("TF_Xsdjcx");
+    EXPECT_EQ(w->cxGrid2->rowCount(), 1);
+}
+
+TEST_F(SalesQueryAside, TheChartsGoodsPickerListsAndFindsWhatTheWholeListFilteredInMemoryDoes) {
+    const auto addGoods = [](const QString& sn, const QString& name, const QString& shortCode, int inactive,
+                             const QString& classSn) {
+        execSQL("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jy,gc_sn) values (?,?,?,'个',?,?)",
+                {sn, name, shortCode, inactive, classSn});
+    };
+    addGoods("20000001", "ＡＢＣ键盘", "ABCJP", 0, shop.classSn);  // full-width letters
+    addGoods("20000002", "停售鼠标", "TSSB", 1, shop.classSn);     // no longer on sale
+    addGoods("20000003", "无类鼠标", "WLSB", 0, "9999");           // in no class
+    addGoods("1000000", "Écran", "EC", 0, "1001");                 // an accented letter; a code before the others
+    const Rows every = openSelect(
+        "select a.g_sn,a.g_name,a.g_jm,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and "
+        "a.g_jy=0 order by a.id");
+    const auto inMemory = [&](const QString& typed) {
+        QStringList found;
+        const QString needle = foldForSearch(typed);
+        for (int r = 0; r < every.count(); ++r) {
+            const QString key =
+                foldForSearch(every.text(r, "g_sn") + "\n" + every.text(r, "g_name") + "\n" + every.text(r, "g_jm"));
+            if (key.contains(needle)) found << every.text(r, "g_sn") + " " + every.text(r, "gc_name");
+        }
+        return found;
+    };
+    w->rTjt->click();
+    w->btnGoods->click();
+    ASSERT_TRUE(w->RzPanel_Goods->isVisible());
+    EXPECT_TRUE(w->cxGrid6->model()->isWindowed());  // never every goods of a large shop at once
+    for (const char* typed : {"", "鼠标", "lj", "LJSB", "abc", "ａｂｃ", "ecran", "1000000", "内存", "zz", "1"}) {
+        SCOPED_TRACE(typed);
+        w->tTjtKey->clear();
+        test::typeText(w->tTjtKey, QString::fromUtf8(typed));
+        QStringList shown;
+        for (int r = 0; r < w->cxGrid6->rowCount(); ++r)
+            shown << w->cxGrid6->text(r, "g_sn") + " " + w->cxGrid6->text(r, "gc_name");
+        EXPECT_EQ(shown, inMemory(QString::fromUtf8(typed)));
+    }
+    // A goods added while the window is closed is listed at its next showing.
+    w->close();
+    addGoods("20000004", "新键盘", "XJP", 0, shop.classSn);
+    test::openWindow<SalesQueryWindow>("TF_Xsdjcx");
+    w->rTjt->click();
+    w->tTjtKey->clear();
+    test::typeText(w->tTjtKey, "新键盘");
+    ASSERT_EQ(w->cxGrid6->rowCount(), 1);
+    EXPECT_EQ(w->cxGrid6->text(0, "g_sn"), "20000004");
+    // 确定 charts the goods picked.
+    w->cxGrid6->setCurrentRow(0);
+    w->btnKhOK->click();
+    EXPECT_EQ(w->tTjtKey->text(), "新键盘");
+    EXPECT_FALSE(w->RzPanel_Goods->isVisible());
 }

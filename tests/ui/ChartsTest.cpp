@@ -5,6 +5,8 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QChart>
+#include <QImage>
 #include <QLineSeries>
 #include <QPieSeries>
 
@@ -99,17 +101,33 @@ TEST_F(ChartsTest, ManyColouredBarsTakeOneStackedSetPerColourWithEachValueOnce) 
     }
     EXPECT_NE(bars->barSets().at(0)->color(), bars->barSets().at(1)->color());
     EXPECT_DOUBLE_EQ(bars->barSets().at(1)->at(11), 9);  // the second colour again on the twelfth bar
+    // Each bar's value is drawn once, not by Qt's labels on every set (their zeros too).
+    EXPECT_EQ(c.seriesCount(), 1);
+    EXPECT_FALSE(bars->isLabelsVisible());
+    c.resize(600, 300);
+    const QImage marked = c.grab().toImage();
+    Chart plain;
+    plain.setOptions({false, true});
+    plain.addSeries(Chart::Bar, openSelect("select u_name, yfje from t_sales order by rowid", {}), "u_name", "yfje");
+    plain.resize(600, 300);
+    EXPECT_NE(plain.grab().toImage(), marked);
+    // Drawn again after a clearing, the chart shows the same: the marks went with the series.
+    c.clearSeries();
+    c.addSeries(Chart::Bar, openSelect("select u_name, yfje from t_sales order by rowid", {}), "u_name", "yfje");
+    EXPECT_EQ(c.grab().toImage(), marked);
     c.resize(600, 300);
     EXPECT_FALSE(c.grab().isNull());
 }
 
 TEST_F(ChartsTest, EmptyQueryGivesAnEmptySeries) {
-    Chart c;
-    c.addSeries(Chart::Line, openSelect("select u_name, yfje from t_sales where 0", {}), "u_name", "yfje");
-    EXPECT_EQ(c.seriesCount(), 1);
-    EXPECT_TRUE(c.points(0).isEmpty());
-    c.resize(300, 200);
-    EXPECT_FALSE(c.grab().isNull());
+    for (Chart::Kind kind : {Chart::Line, Chart::Bar}) {
+        Chart c;
+        c.addSeries(kind, openSelect("select u_name, yfje from t_sales where 0", {}), "u_name", "yfje");
+        EXPECT_EQ(c.seriesCount(), 1);
+        EXPECT_TRUE(c.points(0).isEmpty());
+        c.resize(300, 200);
+        EXPECT_FALSE(c.grab().isNull());
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/ExcelReader.h"
+#include "datalayer/Money.h"
 #include "engine/documents/PickerGoods.h"
 #include "ui/DisplayFormat.h"
 #include "ui/Grid.h"
@@ -73,6 +74,42 @@ TEST_F(GridTest, FooterCountsAndSumsTheShownRows) {
     EXPECT_EQ(grid.footerText("g_sn"), "记录数：0");
     EXPECT_EQ(grid.footerText("g_je"), "￥0.00");
     EXPECT_EQ(grid.currentRow(), -1);
+}
+
+TEST_F(GridTest, AFooterTakenFromTheSumsKeptAsReadShowsWhatTheRowsAddUpTo) {
+    // Amounts whose sum depends on the order they are added in, nulls among them, and a quantity
+    // column holding text (summed from the cells).
+    execSQL("delete from t_goods");
+    for (int i = 0; i < 3000; ++i)
+        execSQL("insert into t_goods (g_sn,g_name,g_sl,g_je) values (?,?,?,?)",
+                {QString::number(10000000 + i), i % 2 ? "甲" : "乙", i == 7 ? QVariant("约2") : QVariant(i % 5),
+                 i % 11 == 0 ? QVariant() : QVariant(0.01 * (i % 97) + 1e9 * (i % 2 ? 1 : -1) + 0.003)});
+    const Rows rows = openSelect("select * from t_goods order by id");
+    double kept = 0;
+    ASSERT_TRUE(rows.sumAsRead(rows.columnIndex("g_je"), &kept));
+    ASSERT_FALSE(rows.sumAsRead(rows.columnIndex("g_sl"), &kept));
+    grid.setRows(rows);
+    const QString amount = grid.footerText("g_je"), quantity = grid.footerText("g_sl");
+    const double sum = grid.sum("g_je");
+    // The same rows summed cell by cell: every row left by a filter, and a row shown again unchanged.
+    grid.setQuickFilter("1");
+    ASSERT_EQ(grid.rowCount(), 3000);
+    EXPECT_EQ(grid.footerText("g_je"), amount);
+    EXPECT_EQ(grid.sum("g_je"), sum);
+    EXPECT_EQ(grid.footerText("g_sl"), quantity);
+    grid.setQuickFilter("");
+    EXPECT_EQ(grid.sum("g_je"), sum);
+    grid.updateRow(0, openSelect("select g_je from t_goods order by id limit 1"));
+    EXPECT_EQ(grid.sum("g_je"), sum);
+    // A changed row is summed again, not taken from the sum as read.
+    grid.updateRow(1, Rows::fromValues({"g_je"}, {{1e9 + 1}}));
+    EXPECT_NEAR(grid.sum("g_je"), sum - toNumber(rows.text(1, "g_je")) + 1e9 + 1, 1e-3);
+    EXPECT_NE(grid.sum("g_je"), sum);
+    // Paged, the index's sums are the footer's too.
+    grid.setPaged({"g_sn", [] { return openSelect("select g_sn,g_je,g_sl from t_goods order by id"); },
+                   [](const QStringList&) { return Rows(); }});
+    EXPECT_EQ(grid.footerText("g_je"), amount);
+    EXPECT_EQ(grid.footerText("g_sl"), quantity);
 }
 
 TEST_F(GridTest, TheFooterBarShowsOnlyWhenAColumnCountsOrSums) {

@@ -2,6 +2,7 @@
 
 #include "datalayer/Money.h"
 #include "engine/documents/DocumentQuery.h"
+#include "engine/documents/WindowedList.h"
 
 namespace jxc::salesquery {
 
@@ -86,10 +87,22 @@ double purchasePrice(const QString& goodsSn) {
         getFieldValue(QStringLiteral("select g_jj from jxc_goods where g_sn=? order by id limit 1"), {goodsSn}));
 }
 
-Rows activeGoodsWithClass() {
-    return openSelect(
-        QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.g_sccs,a.g_bz,a.dw_name,a.color_name,a.gg_name,b.gc_name "
-                       "from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and a.g_jy=0 order by a.id"));
+WindowedRows activeGoodsWithClass() {
+    WindowStatement s;
+    // A page's keys come from the goods in their id's order, each class code tested against the
+    // classes read once; the class name is sought for the page's rows alone.
+    s.columns = QStringLiteral(
+        "a.g_sn,a.g_name,a.g_jm,a.g_sccs,a.g_bz,a.dw_name,a.color_name,a.gg_name,(select b.gc_name from "
+        "jxc_goodsclass b where b.gc_sn=a.gc_sn order by b.id limit 1) as gc_name");
+    s.from = QStringLiteral("jxc_goods a where a.g_jy=0 and +a.gc_sn in (select gc_sn from jxc_goodsclass)");
+    // Counted from the goods' class index.
+    s.countFrom = QStringLiteral("jxc_goods a where a.g_jy=0 and a.gc_sn in (select gc_sn from jxc_goodsclass)");
+    s.searchedGoods = QStringLiteral("a");
+    s.order << WindowStatement::Order{QStringLiteral("a.id")};
+    s.rowKey = QStringLiteral("a.id");
+    s.keyField = QStringLiteral("g_sn");
+    s.keyColumn = QStringLiteral("a.g_sn");
+    return windowedList(s);
 }
 
 Rows saleHeaders(const DocFilter& f) {

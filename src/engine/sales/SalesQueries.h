@@ -35,8 +35,9 @@ Rows customerContact(const QString& customerSn);
 double retailPrice(const QString& goodsSn);
 double purchasePrice(const QString& goodsSn);
 
-// Goods on sale with their class name, by id: the chart's goods list.
-Rows activeGoodsWithClass();
+// Goods on sale with their class name, by id: the chart's goods list, read a page at a time as it
+// is shown and searched in the goods' code, name and short code (a shop may have 200,000).
+WindowedRows activeGoodsWithClass();
 // Sale headers with customer, warehouse, staff, wfje and gtype, newest first.
 Rows saleHeaders(const DocFilter& f);
 // One row per goods sold: the goods' columns with sl and zje.
