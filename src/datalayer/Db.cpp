@@ -1897,7 +1897,7 @@ int execSQL(const QString& sql, const SqlParams& params) {
 // Always on the main connection, whose last row id it reads.
 qint64 insertSQL(const QString& sql, const SqlParams& params) {
     if (g_failCountdown > 0 && --g_failCountdown == 0) throw DbError(QStringLiteral("injected failure before: ") + sql);
-    cachedStatement(sql, params).finish();
+    runCached(sql, params).query.finish();
     return sqlite3_last_insert_rowid(handleOf(mainDb()));
 }
 
