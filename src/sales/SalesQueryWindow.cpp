@@ -389,10 +389,12 @@ void SalesQueryWindow::showGoodsPicker() {
 
 void SalesQueryWindow::chartGoods() {
     if (cxGrid6->rowCount() == 0 || cxGrid6->currentRow() < 0) return;
-    tTjtKey->setText(cxGrid6->currentText(QStringLiteral("g_name")));
+    const QString sn = cxGrid6->currentText(QStringLiteral("g_sn"));
+    const QString name = cxGrid6->currentText(QStringLiteral("g_name"));
+    tTjtKey->setText(name);
+    cxGrid6->setQuickFilter(name);  // the list shows what its box says when it shows again
     RzPanel_Goods->hide();
-    chartRows_ =
-        salesquery::dailySalesOfGoods(cxGrid6->currentText(QStringLiteral("g_sn")), period->from(), period->to());
+    chartRows_ = salesquery::dailySalesOfGoods(sn, period->from(), period->to());
     setChartValue();
 }
 

@@ -1086,7 +1086,7 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
     try {
         written = w.close([&progress](qint64, qint64) {
             progress.setTotal(0);
-            return progress.step(0, QStringLiteral("正在写入文件..."));
+            return progress.step(0, QStringLiteral("正在写入文件……"));
         });
     } catch (const JobCancelled&) {
         return false;

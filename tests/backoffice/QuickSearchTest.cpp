@@ -294,6 +294,7 @@ TEST_F(QuickSearch, EveryListShowsWhatItsBoxSays) {
             box->selectAll();
             box->del();
             test::typeText(box, QString::fromUtf8(step.typed));
+            ASSERT_TRUE(test::searchesAnswered());  // a windowed list's search answers off the typing path
             if (c.showList) c.showList(w);
             if (step.again) {
                 w->close();
@@ -302,6 +303,7 @@ TEST_F(QuickSearch, EveryListShowsWhatItsBoxSays) {
                 list = c.list(w);
             }
             if (step.run) step.run(w);
+            ASSERT_TRUE(test::searchesAnswered());
             if (c.showList) c.showList(w);
             list = c.list(w);
             const QString says = box->text().trimmed();

@@ -265,6 +265,7 @@ TEST_F(SalesQueryAside, TheChartsGoodsPickerListsAndFindsWhatTheWholeListFiltere
         SCOPED_TRACE(typed);
         w->tTjtKey->clear();
         test::typeText(w->tTjtKey, QString::fromUtf8(typed));
+        ASSERT_TRUE(test::searchesAnswered());
         QStringList shown;
         for (int r = 0; r < w->cxGrid6->rowCount(); ++r)
             shown << w->cxGrid6->text(r, "g_sn") + " " + w->cxGrid6->text(r, "gc_name");
@@ -277,6 +278,7 @@ TEST_F(SalesQueryAside, TheChartsGoodsPickerListsAndFindsWhatTheWholeListFiltere
     w->rTjt->click();
     w->tTjtKey->clear();
     test::typeText(w->tTjtKey, "新键盘");
+    ASSERT_TRUE(test::searchesAnswered());
     ASSERT_EQ(w->cxGrid6->rowCount(), 1);
     EXPECT_EQ(w->cxGrid6->text(0, "g_sn"), "20000004");
     // 确定 charts the goods picked.

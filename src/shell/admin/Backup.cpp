@@ -178,7 +178,7 @@ bool BackupWindow::confirmSave() {
     {
         // The chosen file is copied and read whole to be checked: a large one takes seconds.
         JobProgress job(this, 0, false, QStringLiteral("恢复"));
-        const StepReport follow = job.reporter(QStringLiteral("正在检查恢复文件..."));
+        const StepReport follow = job.reporter(QStringLiteral("正在检查恢复文件……"));
         if (!attempt([&] { refusal = restoreRefusal(tPath1->text(), follow); })) return false;
     }
     if (!refusal.isEmpty()) {
