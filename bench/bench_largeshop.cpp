@@ -181,7 +181,8 @@ void measureTyping(const QString& name, QLineEdit* box, Grid* grid, const QStrin
                                   type(i);
                                   QElapsedTimer pause;
                                   pause.start();
-                                  while (pause.elapsed() < 30) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                                  while (pause.elapsed() < 30)
+                                      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                               }
                               answered();
                           }).longestMs);
@@ -416,7 +417,8 @@ void deskFigures() {
         });
     picker->tkey->clear();
     settle();
-    measureTyping(QStringLiteral("前台装机：配件选择 逐键键入"), picker->tkey, picker->grid, QStringLiteral("型号12345"), 3);
+    measureTyping(QStringLiteral("前台装机：配件选择 逐键键入"), picker->tkey, picker->grid,
+                  QStringLiteral("型号12345"), 3);
     closeWindow("TF_Pjxz");
 }
 

@@ -28,9 +28,9 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -979,8 +979,7 @@ private:
         goodssearch::installFold(h);
         // A stopped read ends within a few thousand steps of its statement.
         sqlite3_progress_handler(
-            h, 1000, [](void* reader) -> int { return static_cast<ReadingThread*>(reader)->stopped() ? 1 : 0; },
-            this);
+            h, 1000, [](void* reader) -> int { return static_cast<ReadingThread*>(reader)->stopped() ? 1 : 0; }, this);
         db_ = h;
         openFile_ = file;
     }
@@ -1945,7 +1944,7 @@ public:
                         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
                         r.cells_.appendUtf8(text, sqlite3_column_bytes(stmt, i));
                         summed[i] = false;
-                }
+                    }
                 }
             }
             ++r.rowCount_;

@@ -905,9 +905,7 @@ void Grid::setWindowed(const WindowedRows& source, const QString& search) {
     refreshAfterLoad();
 }
 
-void Grid::searchWindowed(const WindowedRows& source, const QString& search) {
-    model_->searchWindowed(source, search);
-}
+void Grid::searchWindowed(const WindowedRows& source, const QString& search) { model_->searchWindowed(source, search); }
 
 void Grid::setRows(const Rows& rows) {
     model_->setRows(rows);

@@ -279,8 +279,8 @@ private:
     int windowCount_ = 0;
     mutable QHash<int, Rows> windowPages_;  // page number -> its rows, the pages near the last one read
     mutable int windowRowsRead_ = 0;
-    ReadAside search_;            // the search not answered yet
-    WindowedRows searchSource_;   // and what it searches
+    ReadAside search_;           // the search not answered yet
+    WindowedRows searchSource_;  // and what it searches
     QString searchText_;
 };
 

@@ -536,8 +536,7 @@ TEST_F(GoodsPickerPaging, ANewerKeyStopsTheSearchBeforeItAndOnlyTheLastAnswerSho
     EXPECT_EQ(resets, 1) << "only the last search's answer is shown";
     // The first search was stopped before its first statement: the count and first page of "12" ran.
     EXPECT_EQ(Db::statementsRunAside() - ranAside, 2);
-    const QStringList found =
-        expected("and (a.g_sn like '%12%' or a.g_name like '%12%' or a.g_jm like '%12%')", order);
+    const QStringList found = expected("and (a.g_sn like '%12%' or a.g_name like '%12%' or a.g_jm like '%12%')", order);
     ASSERT_GT(found.size(), 100);
     EXPECT_EQ(g->rowCount(), found.size());
     EXPECT_EQ(g->footerText("g_sn"), QString("记录数：%1").arg(found.size()));
@@ -553,9 +552,10 @@ TEST_F(GoodsPickerPaging, ANewerKeyStopsTheSearchBeforeItAndOnlyTheLastAnswerSho
 // The picker's search finds what the same goods filtered in memory leave (folded alike: case,
 // full-width and accented letters, a typed % or _ only itself), whatever the length of the text.
 TEST_F(GoodsPickerPaging, FindsWhatTheSameGoodsFilteredInMemoryLeave) {
-    execSQL("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jy,gc_cid,gc_sn,g_cgpl,g_xspl) values "
-            "('40000001','Café Crème 50%','KFNY','个',0,2,'1000',0,0),"
-            "('40000002','ＡＢＣ键盘_１２','ABCJP','个',0,2,'1000',0,0)");
+    execSQL(
+        "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jy,gc_cid,gc_sn,g_cgpl,g_xspl) values "
+        "('40000001','Café Crème 50%','KFNY','个',0,2,'1000',0,0),"
+        "('40000002','ＡＢＣ键盘_１２','ABCJP','个',0,2,'1000',0,0)");
     picker.show();
     Grid* g = picker.cxGridGoods;
     Grid memory;
@@ -568,8 +568,8 @@ TEST_F(GoodsPickerPaging, FindsWhatTheSameGoodsFilteredInMemoryLeave) {
         out.sort();
         return out;
     };
-    for (const char* text : {"1", "12", "123", "fysp12", "FYSP1", "分页", "商品12", "ＦＹＳＰ１２", "cafe", "CRÈME", "é",
-                             "50%", "%", "_", "_１", "abc键", "键盘_12", "无此商品"}) {
+    for (const char* text : {"1", "12", "123", "fysp12", "FYSP1", "分页", "商品12", "ＦＹＳＰ１２", "cafe", "CRÈME",
+                             "é", "50%", "%", "_", "_１", "abc键", "键盘_12", "无此商品"}) {
         const QString typed = QString::fromUtf8(text);
         SCOPED_TRACE(text);
         picker.tkey->setText(typed);
