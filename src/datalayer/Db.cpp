@@ -605,6 +605,24 @@ thread_local const std::function<bool()>* t_asideWaitingFn = nullptr;
 std::atomic<bool> g_asideAllowed{true};
 std::atomic<int> g_asideRun{0};
 
+// A connection of its own to the file in use, opened as the main one is (lock wait, page cache, the
+// search's fold: a statement run there may write a goods' name, which the search's triggers fold).
+sqlite3* openConnectionAside(const QString& path, int lockWaitMs) {
+    sqlite3* h = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
+        sqlite3_close(h);
+        throw DbError::fromDriver(QSqlError(QStringLiteral("Error opening database"), text,
+                                            QSqlError::ConnectionError, QString::number(rc)),
+                                  QDir::toNativeSeparators(path));
+    }
+    sqlite3_busy_timeout(h, lockWaitMs);
+    sqlite3_exec(h, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    goodssearch::installFold(h);
+    return h;
+}
+
 // One thread with its own connection to the file in use, which runs one statement at a time for
 // the thread that waits for it. The connection and its prepared statements stay between
 // statements (its page cache too, as the main connection's does), and go when the main
@@ -725,20 +743,8 @@ private:
         const QByteArray file = QFile::encodeName(path_);
         if (db_ && file == openFile_) return;
         closeConnection();
-        sqlite3* h = nullptr;
-        const int rc = sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString text = QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
-            sqlite3_close(h);
-            throw DbError::fromDriver(QSqlError(QStringLiteral("Error opening database"), text,
-                                                QSqlError::ConnectionError, QString::number(rc)),
-                                      QDir::toNativeSeparators(path_));
-        }
-        sqlite3_busy_timeout(h, lockWaitMs_);
+        sqlite3* h = openConnectionAside(path_, lockWaitMs_);
         sqlite3_wal_autocheckpoint(h, 0);
-        sqlite3_exec(h, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
-        // A statement run here may write a goods' name, which the search's triggers fold.
-        goodssearch::installFold(h);
         std::lock_guard<std::mutex> lock(mutex_);
         db_ = h;
         openFile_ = file;
@@ -964,19 +970,8 @@ private:
         const QByteArray file = QFile::encodeName(path);
         if (db_ && file == openFile_) return;
         closeConnection();
-        sqlite3* h = nullptr;
-        const int rc = sqlite3_open_v2(file.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString text = QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
-            sqlite3_close(h);
-            throw DbError::fromDriver(QSqlError(QStringLiteral("Error opening database"), text,
-                                                QSqlError::ConnectionError, QString::number(rc)),
-                                      QDir::toNativeSeparators(path));
-        }
-        sqlite3_busy_timeout(h, lockWaitMs);
+        sqlite3* h = openConnectionAside(path, lockWaitMs);
         sqlite3_wal_autocheckpoint(h, 0);
-        sqlite3_exec(h, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
-        goodssearch::installFold(h);
         // A stopped read ends within a few thousand steps of its statement.
         sqlite3_progress_handler(
             h, 1000, [](void* reader) -> int { return static_cast<ReadingThread*>(reader)->stopped() ? 1 : 0; }, this);
@@ -1644,15 +1639,7 @@ void execOrThrow(sqlite3* h, const char* sql) {
 void upgradeOnOwnConnection(UpgradeRun& r, const QString& path, bool mark, int lockWaitMs) {
     sqlite3* h = nullptr;
     try {
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc != SQLITE_OK)
-            throw DbError::fromDriver(QSqlError(QStringLiteral("Error opening database"),
-                                                QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc)),
-                                                QSqlError::ConnectionError, QString::number(rc)),
-                                      QDir::toNativeSeparators(path));
-        sqlite3_busy_timeout(h, lockWaitMs);
-        sqlite3_exec(h, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
-        goodssearch::installFold(h);
+        h = openConnectionAside(path, lockWaitMs);
         {
             std::lock_guard<std::mutex> lock(r.mutex);
             r.h = h;

@@ -238,12 +238,7 @@ WindowedRows pickerGoodsWindow(const QString& classSn) {
     s.columns = QStringLiteral("a.g_sn,a.g_name,a.g_jm,a.gg_name,a.g_sj,a.g_bz,a.gc_sn,b.gc_name");
     s.from = QStringLiteral("jxc_goods a left join jxc_goodsclass b on a.gc_sn=b.gc_sn where ") + conditions;
     s.keyFrom = QStringLiteral("jxc_goods a where ") + conditions;
-    s.searchedGoods = QStringLiteral("a");
-    s.order << WindowStatement::Order{QStringLiteral("a.id")};
-    s.rowKey = QStringLiteral("a.id");
-    s.keyField = QStringLiteral("g_sn");
-    s.keyColumn = QStringLiteral("a.g_sn");
-    return windowedList(s);
+    return windowedGoodsList(s);
 }
 
 }  // namespace jxc::desk

@@ -64,13 +64,9 @@ WindowedRows pickerGoodsWindow(const PickerGoodsFilter& f) {
             s.pageFrom = QStringLiteral("jxc_goods a where 1=1");
         }
     }
-    s.searchedGoods = QStringLiteral("a");
     if (f.byFrequency) s.order << WindowStatement::Order{QStringLiteral("a.") + f.frequencyField, true};
-    s.order << WindowStatement::Order{QStringLiteral("a.g_sn")} << WindowStatement::Order{QStringLiteral("a.id")};
-    s.rowKey = QStringLiteral("a.id");
-    s.keyField = QStringLiteral("g_sn");
-    s.keyColumn = QStringLiteral("a.g_sn");
-    return windowedList(s);
+    s.order << WindowStatement::Order{QStringLiteral("a.g_sn")};
+    return windowedGoodsList(s);
 }
 
 }  // namespace jxc

@@ -167,4 +167,13 @@ WindowedRows windowedList(const WindowStatement& s) {
     return w;
 }
 
+WindowedRows windowedGoodsList(WindowStatement statement) {
+    statement.searchedGoods = QStringLiteral("a");
+    statement.order << WindowStatement::Order{QStringLiteral("a.id")};
+    statement.rowKey = QStringLiteral("a.id");
+    statement.keyField = QStringLiteral("g_sn");
+    statement.keyColumn = QStringLiteral("a.g_sn");
+    return windowedList(statement);
+}
+
 }  // namespace jxc

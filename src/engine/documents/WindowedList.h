@@ -55,4 +55,8 @@ struct WindowStatement {
 
 WindowedRows windowedList(const WindowStatement& statement);
 
+// A list of goods rows, `a` in the statement: searched in their code, name and short code, told apart
+// and ordered last by their id (after what `order` already holds), their key the goods' code.
+WindowedRows windowedGoodsList(WindowStatement statement);
+
 }  // namespace jxc

@@ -127,12 +127,7 @@ WindowedRows soldGoodsWindow(int page, const QString& classSn, const QString& wa
         s.params << classSn;
         s.order << WindowStatement::Order{QStringLiteral("a.g_xspl"), true};
     }
-    s.order << WindowStatement::Order{QStringLiteral("a.id")};
-    s.searchedGoods = QStringLiteral("a");
-    s.rowKey = QStringLiteral("a.id");
-    s.keyField = QStringLiteral("g_sn");
-    s.keyColumn = QStringLiteral("a.g_sn");
-    return windowedList(s);
+    return windowedGoodsList(s);
 }
 
 void addChosenLines(DocumentDraft& draft) {

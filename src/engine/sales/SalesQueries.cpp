@@ -97,12 +97,7 @@ WindowedRows activeGoodsWithClass() {
     s.from = QStringLiteral("jxc_goods a where a.g_jy=0 and +a.gc_sn in (select gc_sn from jxc_goodsclass)");
     // Counted from the goods' class index.
     s.countFrom = QStringLiteral("jxc_goods a where a.g_jy=0 and a.gc_sn in (select gc_sn from jxc_goodsclass)");
-    s.searchedGoods = QStringLiteral("a");
-    s.order << WindowStatement::Order{QStringLiteral("a.id")};
-    s.rowKey = QStringLiteral("a.id");
-    s.keyField = QStringLiteral("g_sn");
-    s.keyColumn = QStringLiteral("a.g_sn");
-    return windowedList(s);
+    return windowedGoodsList(s);
 }
 
 Rows saleHeaders(const DocFilter& f) {

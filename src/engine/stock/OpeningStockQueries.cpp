@@ -17,12 +17,7 @@ WindowedRows goodsWithoutStock(const QString& warehouseSn, bool byClass, const Q
         s.from += QStringLiteral(" and a.gc_sn=?");
         s.params << classSn;
     }
-    s.searchedGoods = QStringLiteral("a");
-    s.order << WindowStatement::Order{QStringLiteral("a.id")};
-    s.rowKey = QStringLiteral("a.id");
-    s.keyField = QStringLiteral("g_sn");
-    s.keyColumn = QStringLiteral("a.g_sn");
-    return windowedList(s);
+    return windowedGoodsList(s);
 }
 
 WindowedRows stockRows(const QString& warehouseSn, const QString& classPrefix) {
@@ -48,12 +43,8 @@ WindowedRows stockRows(const QString& warehouseSn, const QString& classPrefix) {
         s.countFrom += within;
         s.params << likeLiteral(classPrefix) + QLatin1Char('%');
     }
-    s.searchedGoods = QStringLiteral("a");
-    s.order << WindowStatement::Order{QStringLiteral("a.gc_sn")} << WindowStatement::Order{QStringLiteral("a.id")};
-    s.rowKey = QStringLiteral("a.id");
-    s.keyField = QStringLiteral("g_sn");
-    s.keyColumn = QStringLiteral("a.g_sn");
-    return windowedList(s);
+    s.order << WindowStatement::Order{QStringLiteral("a.gc_sn")};
+    return windowedGoodsList(s);
 }
 
 }  // namespace jxc::openingstock
