@@ -562,6 +562,22 @@ sqlite3_stmt* prepareOn(sqlite3* h, const QString& sql) {
     return stmt;
 }
 
+// A statement of a connection's own cache (a connection other than the main one), prepared on `h`
+// when the cache lacks it, and bound; the caller runs it.
+CachedStatement& boundOn(std::unordered_map<QString, CachedStatement>& cache, sqlite3* h, const QString& sql,
+                         const SqlParams& params) {
+    auto it = cache.find(sql);
+    if (it == cache.end()) {
+        if (cache.size() >= kStatementCacheSize) cache.clear();
+        auto* result = new NativeResult(nullptr, prepareOn(h, sql), sql);
+        it = cache.emplace(sql, CachedStatement{QSqlQuery(result), result}).first;
+    }
+    if (it->second.result->values() != params.size())
+        throw DbError(QStringLiteral("Parameter count mismatch\n") + sql);
+    params.bindTo(it->second.query);
+    return it->second;
+}
+
 // Runs a statement of the main connection through the cache. The caller reads what it needs and
 // calls finish(), so no statement stays open between calls.
 CachedStatement& runCached(const QString& sql, const SqlParams& params) {
@@ -613,9 +629,9 @@ sqlite3* openConnectionAside(const QString& path, int lockWaitMs) {
     if (rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
         sqlite3_close(h);
-        throw DbError::fromDriver(QSqlError(QStringLiteral("Error opening database"), text,
-                                            QSqlError::ConnectionError, QString::number(rc)),
-                                  QDir::toNativeSeparators(path));
+        throw DbError::fromDriver(
+            QSqlError(QStringLiteral("Error opening database"), text, QSqlError::ConnectionError, QString::number(rc)),
+            QDir::toNativeSeparators(path));
     }
     sqlite3_busy_timeout(h, lockWaitMs);
     sqlite3_exec(h, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
@@ -699,18 +715,10 @@ public:
     // On the worker thread: a statement of its own cache, bound and run up to its first row.
     CachedStatement& runCached(const QString& sql, const SqlParams& params) {
         if (stop_.load()) throw JobCancelled();
-        auto it = cache_.find(sql);
-        if (it == cache_.end()) {
-            if (cache_.size() >= kStatementCacheSize) cache_.clear();
-            auto* result = new NativeResult(nullptr, prepareOn(db_, sql), sql);
-            it = cache_.emplace(sql, CachedStatement{QSqlQuery(result), result}).first;
-        }
-        if (it->second.result->values() != params.size())
-            throw DbError(QStringLiteral("Parameter count mismatch\n") + sql);
-        params.bindTo(it->second.query);
-        it->second.result->run(sql);
+        CachedStatement& c = boundOn(cache_, db_, sql, params);
+        c.result->run(sql);
         ++g_asideRun;
-        return it->second;
+        return c;
     }
 
 private:
@@ -892,23 +900,15 @@ public:
             wake_.wait(lock, [this] { return !held_ || running_->stopped || stopping_; });
             if (running_->stopped) throw JobCancelled();
         }
-        auto it = cache_.find(sql);
-        if (it == cache_.end()) {
-            if (cache_.size() >= kStatementCacheSize) cache_.clear();
-            auto* result = new NativeResult(nullptr, prepareOn(db_, sql), sql);
-            it = cache_.emplace(sql, CachedStatement{QSqlQuery(result), result}).first;
-        }
-        if (it->second.result->values() != params.size())
-            throw DbError(QStringLiteral("Parameter count mismatch\n") + sql);
-        params.bindTo(it->second.query);
+        CachedStatement& c = boundOn(cache_, db_, sql, params);
         try {
-            it->second.result->run(sql);
+            c.result->run(sql);
         } catch (const DbError&) {
             if (running_->stopped) throw JobCancelled();  // interrupted
             throw;
         }
         ++g_asideRun;
-        return it->second;
+        return c;
     }
 
     // Whether the read running now was stopped (its statement's steps end with an interrupt).
@@ -1023,17 +1023,9 @@ public:
     bool inTransaction = false;
 
     CachedStatement& runCached(const QString& sql, const SqlParams& params) {
-        auto it = cache_.find(sql);
-        if (it == cache_.end()) {
-            if (cache_.size() >= kStatementCacheSize) cache_.clear();
-            auto* result = new NativeResult(nullptr, prepareOn(h_, sql), sql);
-            it = cache_.emplace(sql, CachedStatement{QSqlQuery(result), result}).first;
-        }
-        if (it->second.result->values() != params.size())
-            throw DbError(QStringLiteral("Parameter count mismatch\n") + sql);
-        params.bindTo(it->second.query);
-        it->second.result->run(sql);
-        return it->second;
+        CachedStatement& c = boundOn(cache_, h_, sql, params);
+        c.result->run(sql);
+        return c;
     }
 
 private:
