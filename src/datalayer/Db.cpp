@@ -572,8 +572,7 @@ CachedStatement& boundOn(std::unordered_map<QString, CachedStatement>& cache, sq
         auto* result = new NativeResult(nullptr, prepareOn(h, sql), sql);
         it = cache.emplace(sql, CachedStatement{QSqlQuery(result), result}).first;
     }
-    if (it->second.result->values() != params.size())
-        throw DbError(QStringLiteral("Parameter count mismatch\n") + sql);
+    if (it->second.result->values() != params.size()) throw DbError(QStringLiteral("Parameter count mismatch\n") + sql);
     params.bindTo(it->second.query);
     return it->second;
 }
