@@ -550,9 +550,10 @@ void StockQueryWindow::findClass(const QString& typed) {
 
 // ---------------------------------------------------------------- find dialog
 
-StockFindDialog::StockFindDialog(QWidget* parent) : JxcDialog(parent) {
+StockFindDialog::StockFindDialog(QWidget* parent)
+    : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("查找"));
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = body;
     auto* form = new QGridLayout;
     form->addWidget(new QLabel(QStringLiteral("仓库名称："), this), 0, 0);
     comCk = new CodeCombo(this);
@@ -587,10 +588,6 @@ StockFindDialog::StockFindDialog(QWidget* parent) : JxcDialog(parent) {
     sp->addLayout(buttonRow({pick, hide}));
     layout->addWidget(supplierPanel, 1);
     layout->addStretch();  // keeps the fields at the top while the supplier list is hidden
-
-    btnOK = plainButton(QStringLiteral("确定(F5)"), this);
-    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    layout->addLayout(buttonRow({btnOK, btnExit}));
     resize(380, 200);
 
     supplierGrid->attachSearchBox(tGhs);
@@ -605,12 +602,9 @@ StockFindDialog::StockFindDialog(QWidget* parent) : JxcDialog(parent) {
     connect(pick, &QPushButton::clicked, this, [this] { pickSupplier(); });
     connect(supplierGrid, &Grid::rowDoubleClicked, this, [this] { pickSupplier(); });
     connect(hide, &QPushButton::clicked, supplierPanel, &QWidget::hide);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     connect(this, &QDialog::finished, this, [this] {
         if (request_.closed) request_.closed(comCk->currentIndex());
     });
-    bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
 void StockFindDialog::openFor(QWidget* opener, Request request) {
@@ -641,7 +635,7 @@ void StockFindDialog::pickSupplier() {
     supplierPanel->hide();
 }
 
-void StockFindDialog::btnOKClick() {
+QString StockFindDialog::save() {
     stockquery::FindFilter f;
     f.warehouseSn = warehouseCode(comCk);
     f.supplierSn = supplierSn_;
@@ -649,7 +643,7 @@ void StockFindDialog::btnOKClick() {
     f.quantity = tkc->text().trimmed().toDouble();
     if (request_.found) request_.found(f);
     searched = true;
-    close();
+    return QString();
 }
 
 }  // namespace jxc

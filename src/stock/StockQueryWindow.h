@@ -3,6 +3,7 @@
 // find dialog StockFindDialog.
 
 #include "engine/stock/StockQueries.h"
+#include "ui/EditDialog.h"
 #include "ui/QueryWindow.h"
 
 #include <functional>
@@ -89,7 +90,8 @@ private:
     PagedRows paged_;
 };
 
-class StockFindDialog : public JxcDialog {
+// 确定(F5) hands the filter to the opener and closes; 退出(Esc) closes.
+class StockFindDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit StockFindDialog(QWidget* parent = nullptr);
@@ -110,12 +112,14 @@ public:
     Grid* supplierGrid;
     QComboBox* comKc;
     QLineEdit* tkc;
-    QPushButton *btnOK, *btnExit;
 
     // Takes the supplier of the panel's current row.
     void pickSupplier();
-    void btnOKClick();
     bool searched = false;  // 确定 was pressed: the window shows the find result
+
+protected:
+    QString save() override;
+
 private:
     QString supplierSn_;  // the supplier taken from the panel
     Request request_;
