@@ -167,10 +167,9 @@ bool TillPaymentDialog::FormKeyDown(QKeyEvent* event) {
 
 // ---- 抹零操作 ----
 
-RoundingOffDialog::RoundingOffDialog(QWidget* parent) : JxcDialog(parent) {
+RoundingOffDialog::RoundingOffDialog(QWidget* parent)
+    : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("抹零操作"));
-    auto* root = new QVBoxLayout(this);
-    look::windowMargins(root);
     auto* form = new QFormLayout;
     fkje = new QLabel(this);
     look::emphasise(fkje);
@@ -178,14 +177,10 @@ RoundingOffDialog::RoundingOffDialog(QWidget* parent) : JxcDialog(parent) {
     takePlainDecimals(tmlje, 2, 6);
     form->addRow(QStringLiteral("消费金额："), fkje);
     form->addRow(QStringLiteral("抹零金额："), tmlje);
-    root->addLayout(form);
-    btnSave = plainButton(QStringLiteral("确定(F5)"), this);
-    auto* btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    root->addLayout(buttonRow({btnSave, btnExit}));
-    connect(btnSave, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
-    connect(tmlje, &QLineEdit::returnPressed, this, [this] { confirm(); });
-    bindKey(Qt::Key_F5, [this] { confirm(); });
+    body->addLayout(form);
+    btnSave = btnOK;
+    connect(tmlje, &QLineEdit::returnPressed, this, [this] { btnOKClick(); });
+    addEngineCheck([this] { till::checkRoundingOff(toNumber(tmlje->text()), due_, login().operatorName); });
 }
 
 void RoundingOffDialog::open(double due, std::function<void(double)> accepted) {
@@ -201,11 +196,9 @@ void RoundingOffDialog::prepare(double due, std::function<void(double)> accepted
     tmlje->selectAll();
 }
 
-void RoundingOffDialog::confirm() {
-    const double amount = toNumber(tmlje->text());
-    if (!attempt([&] { till::checkRoundingOff(amount, due_, login().operatorName); })) return;
-    accept();
-    if (accepted_) accepted_(amount);
+QString RoundingOffDialog::save() {
+    if (accepted_) accepted_(toNumber(tmlje->text()));
+    return QString();
 }
 
 // ---- 选择会员 ----

@@ -6,6 +6,7 @@
 #include "engine/pos/Members.h"
 #include "engine/pos/Shift.h"
 #include "engine/pos/TillSale.h"
+#include "ui/EditDialog.h"
 #include "ui/JxcDialog.h"
 
 #include <QDateTime>
@@ -58,15 +59,19 @@ private:
     double roundingOff_ = 0;
 };
 
-class RoundingOffDialog : public JxcDialog {
+// 确定(F5) checks the amount against the operator's limit and hands it to the payment.
+class RoundingOffDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit RoundingOffDialog(QWidget* parent = nullptr);
     static void open(double due, std::function<void(double)> accepted);
-    void confirm();
+    void confirm() { btnOKClick(); }
     QLabel* fkje = nullptr;
     QLineEdit* tmlje = nullptr;
     QPushButton* btnSave = nullptr;
+
+protected:
+    QString save() override;
 
 private:
     void prepare(double due, std::function<void(double)> accepted);
