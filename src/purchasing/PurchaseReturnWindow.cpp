@@ -323,7 +323,7 @@ bool PurchaseReturnWindow::takeOverReceipt(const QString& receipt, qint64 lineId
     if (!isVisible()) FormActivate();
     if (!draft().isOpen()) return false;
     ReturnSource src;
-    if (!runService([&] { src = prepareReturnFromReceipt(draft(), receipt, lineId); })) {
+    if (!runService([&] { src = prepareReturnFromReceipt(draft(), receipt, lineId, draftHeader()); })) {
         giveBackUnshown();
         return false;
     }

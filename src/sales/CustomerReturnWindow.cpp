@@ -516,7 +516,7 @@ bool CustomerReturnWindow::takeSaleLine(qint64 saleLineId) {
         return false;
     }
     const bool first = lineCount() == 0;
-    if (!attempt([&] { returnquery::addSaleLine(draft(), saleLineId); })) {
+    if (!attempt([&] { returnquery::addSaleLine(draft(), saleLineId, draftHeader()); })) {
         giveBackUnshown();
         return false;
     }

@@ -368,6 +368,9 @@ TEST_F(PurchaseReturnWindowTest, AReturnAgainstAReceiptTakenBackAfterACrashIsSti
     returnMouseLine(w);
     const QString left = w->number();
     ASSERT_EQ(w->cxGrid->rowCount(), 1);
+    // The receipt's supplier is kept with its lines, before any turn of the event loop.
+    EXPECT_EQ(value("select dr_partner||'/'||dr_pname||'/'||dr_source from jxc_draft where dr_djh=?", {left}),
+              "100002/华强电子/" + kReceipt);
     // The program dies: its session is gone, the window with it.
     execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
     WindowRegistry::destroyAll();

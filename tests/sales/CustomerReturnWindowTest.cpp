@@ -748,6 +748,35 @@ TEST_F(ReturnWindows, AReturnThatKeptOnlyItsSaleIsTakenBackForThatSalesCustomer)
     EXPECT_EQ(value("select ls_th from jxc_lsxsd where gl_djh=?", {kSale2}), "1");
 }
 
+// A single sale line makes the return its buyer's in the same step that keeps the line: killed before
+// the window kept its header, the return taken back is still that customer's, from that warehouse.
+TEST_F(ReturnWindows, ASaleLineReturnTakenBackAfterACrashIsStillItsBuyers) {
+    SalesQueryWindow* q = openQuery();
+    selectRow(q->cxGrid2, "gl_djh", kSale);
+    selectRow(q->cxGrid3, "g_sn", shop.goodsMouse);
+    ASSERT_TRUE(q->returnLine());
+    CustomerReturnWindow* w = returnWindow();
+    const QString left = w->number();
+    const QString warehouse = value("select ck_sn from jxc_lsxsd where gl_djh=?", {kSale});
+    // No turn of the event loop since: the header is in the draft with the line.
+    EXPECT_EQ(value("select dr_partner||'/'||dr_pname||'/'||dr_store from jxc_draft where dr_djh=?", {left}),
+              shop.customer + "/远航网吧/" + warehouse);
+    execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    WindowRegistry::destroyAll();
+
+    messages->clear();
+    messages->yes();
+    w = openReturn();
+    ASSERT_EQ(w->number(), left);
+    EXPECT_EQ(w->customerSn(), shop.customer);
+    EXPECT_EQ(w->tkh->text(), "远航网吧");
+    EXPECT_EQ(w->comCk->currentCode(), warehouse);
+    messages->yes();
+    ASSERT_TRUE(w->save()) << messages->texts().join('|').toStdString();
+    EXPECT_EQ(value("select kh_sn||'/'||ck_sn from jxc_xsthd where gl_djh=?", {left}), shop.customer + "/" + warehouse);
+    expectInvariants();
+}
+
 // With automatic printing on, the saved return prints from its stored lines, in the copies set.
 TEST_F(ReturnWindows, ASavedReturnIsPrintedAutomaticallyWhenSoSet) {
     login().cs_djzddy = "1";

@@ -214,7 +214,8 @@ std::optional<ReturnSource> returnSourceOf(const DocumentDraft& draft, bool* who
     return src;
 }
 
-ReturnSource prepareReturnFromReceipt(DocumentDraft& draft, const QString& receipt, qint64 lineId) {
+ReturnSource prepareReturnFromReceipt(DocumentDraft& draft, const QString& receipt, qint64 lineId,
+                                      const std::optional<DraftHeader>& shown) {
     Transaction tx;
     draft.requireReservation();
     // A receipt's lines never join lines entered otherwise: the return would be checked against it.
@@ -225,8 +226,6 @@ ReturnSource prepareReturnFromReceipt(DocumentDraft& draft, const QString& recei
     ReturnSource src = sourceOf(receipt, &h);
     const bool whole = lineId <= 0;
     refuseIf(whole && h.number(0, QStringLiteral("j_th")) == 1, QString::fromUtf8(kRefusedTwice));
-    // Kept with the draft: a return taken back after a crash is still checked against its receipt.
-    draft.setSource(receipt, whole);
 
     // A whole receipt comes over with its discount line, so that the return gives back what was
     // payable; a single line comes without it.
@@ -263,6 +262,18 @@ ReturnSource prepareReturnFromReceipt(DocumentDraft& draft, const QString& recei
     src.total = round4(total);
     src.received = qMin(src.total, h.number(0, QStringLiteral("j_sfje")));
     if (src.received < 0) src.received = 0;
+    // Kept with the lines, not after them: a return taken back after a crash is still checked
+    // against its receipt and still the receipt's supplier's.
+    DraftHeader kept = shown ? *shown : draft.header().value_or(DraftHeader{});
+    kept.partnerSn = src.supplierSn;
+    kept.partnerName = src.supplierName;
+    kept.staffSn = src.staffSn;
+    kept.warehouseSn = src.warehouseSn;
+    kept.note = src.remark;
+    kept.paid = src.received;
+    kept.source = receipt;
+    kept.whole = whole;
+    draft.setHeader(kept);
     tx.commit();
     return src;
 }

@@ -11,6 +11,7 @@
 // Each service runs in one Transaction and refuses with jxc::Refusal, writing nothing.
 
 #include "datalayer/LoginState.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
 
 #include <QDate>
@@ -102,7 +103,10 @@ struct ReturnSource {
 // still left to return of it. Refused: a draft that has lines already ("请先保存本次的退货单据！") or
 // lost its number, a whole receipt that was returned before ("该单据已经进行过整单退货，不能重复退货！"),
 // a receipt or line with nothing left to return.
-ReturnSource prepareReturnFromReceipt(DocumentDraft& draft, const QString& receipt, qint64 lineId);
+// The receipt's supplier, staff, warehouse, note and refund replace those of `shown` (the header
+// the window shows; the one kept with the draft when none is given), kept with the lines.
+ReturnSource prepareReturnFromReceipt(DocumentDraft& draft, const QString& receipt, qint64 lineId,
+                                      const std::optional<DraftHeader>& shown = std::nullopt);
 
 // The receipt a return's draft was taken from, as its source (the header's supplier, warehouse,
 // staff member and note), when it has one; `whole` receives whether all of it came over. A return

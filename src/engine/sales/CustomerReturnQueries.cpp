@@ -86,13 +86,26 @@ void addWholeSaleLines(DocumentDraft& draft, const QString& saleNumber) {
     tx.commit();
 }
 
-void addSaleLine(DocumentDraft& draft, qint64 saleLineId) {
+void addSaleLine(DocumentDraft& draft, qint64 saleLineId, const std::optional<DraftHeader>& shown) {
     Transaction tx;
     draft.requireReservation();
+    const bool first = draft.lineCount() == 0;
     execSQL(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name,g_xlh,"
                            "th_lsid) select ?,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,?,g_xlh,id from jxc_lsxssp "
                            "where id=?"),
             {draft.number(), draft.operatorName(), saleLineId});
+    if (first) {
+        // The first line makes the return its buyer's, into the warehouse it left: kept with the line,
+        // so that a return taken back after a crash is still that customer's.
+        const Rows l = saleLineForReturn(saleLineId);
+        if (!l.isEmpty()) {
+            DraftHeader kept = shown ? *shown : draft.header().value_or(DraftHeader{});
+            kept.partnerSn = l.text(0, QStringLiteral("kh_sn"));
+            kept.partnerName = l.text(0, QStringLiteral("kh_name"));
+            kept.warehouseSn = l.text(0, QStringLiteral("ck_sn"));
+            draft.setHeader(kept);
+        }
+    }
     tx.commit();
 }
 

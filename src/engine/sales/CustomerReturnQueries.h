@@ -4,14 +4,13 @@
 // rows. What writes lines takes the return's draft and refuses one that lost its number.
 
 #include "datalayer/Db.h"
+#include "engine/documents/DocumentDraft.h"
 #include "engine/sales/SalesQueries.h"
 
 #include <QString>
 #include <QVariantList>
 
-namespace jxc {
-class DocumentDraft;
-}
+#include <optional>
 
 namespace jxc::returnquery {
 
@@ -39,8 +38,10 @@ Rows saleLineForReturn(qint64 saleLineId);
 // (DocumentDraft::setSource), so that a return taken back after a crash still marks that sale.
 void addWholeSaleLines(DocumentDraft& draft, const QString& saleNumber);
 // One sale line becomes a line of the return's draft, keeping its sale line (which is what the
-// return is checked against, also after a crash).
-void addSaleLine(DocumentDraft& draft, qint64 saleLineId);
+// return is checked against, also after a crash). The first line makes the return its buyer's: the
+// sale's customer and warehouse replace those of `shown` (the header the window shows; the one kept
+// with the draft when none is given), kept with the line.
+void addSaleLine(DocumentDraft& draft, qint64 saleLineId, const std::optional<DraftHeader>& shown = std::nullopt);
 
 // The return picker's goods, every goods column and kc_sl, a run at a time: goods sold (only to
 // `customerSn` when `ownCustomer`) with a stock row in the warehouse, by id; page 1 is one class's
