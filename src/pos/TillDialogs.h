@@ -8,13 +8,13 @@
 #include "engine/pos/TillSale.h"
 #include "ui/EditDialog.h"
 #include "ui/JxcDialog.h"
+#include "ui/QueryWindow.h"
 
 #include <QDateTime>
 #include <functional>
 #include <optional>
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -95,7 +95,9 @@ private:
     std::function<void(const std::optional<till::Member>&)> chosen_;
 };
 
-class HeldSalesWindow : public JxcDialog {
+// A query window: the period bar 查询时间 with the member search, the held sales, the lines of the
+// current one below them.
+class HeldSalesWindow : public QueryWindow {
     Q_OBJECT
 public:
     explicit HeldSalesWindow(QWidget* parent = nullptr);
@@ -103,22 +105,23 @@ public:
     // it answers whether the sale was recalled.
     static void open(std::function<bool(const QString& number, qint64 shownRow)> recall);
     void FormActivate() override;
-    void search();
+    DatePeriod initialPeriod() const override;
+    void runQuery() override;
     void showDetail();
     void recallCurrent();
     void deleteCurrent();
     // 汇总表 (posjghzb) of the held sales listed, 明细表 (posjgmxb) of the focused one; previewed.
     void printSummary();
     void printLines();
-    QDateEdit* tdate1 = nullptr;
-    QDateEdit* tdate2 = nullptr;
     QLineEdit* tkey = nullptr;
     QLabel* detailLabel = nullptr;
-    Grid* cxGridView = nullptr;
+    Grid* cxGridView = nullptr;  // the query window's grid
     Grid* cxGridDetail = nullptr;
 
 private:
+    void setDetail(const QString& number, const Rows& lines);
     std::function<bool(const QString&, qint64)> recall_;
+    bool listing_ = false;  // the search sets the list and its first sale's lines itself
 };
 
 class TillLockWindow : public JxcDialog {
