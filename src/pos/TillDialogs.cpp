@@ -47,10 +47,9 @@ QString yuan(double v) { return moneyText(v) + QStringLiteral("元"); }
 
 // ---- 付款 ----
 
-TillPaymentDialog::TillPaymentDialog(QWidget* parent) : JxcDialog(parent) {
+TillPaymentDialog::TillPaymentDialog(QWidget* parent) : EditDialog(parent) {
     setWindowTitle(QStringLiteral("付款"));
-    auto* root = new QVBoxLayout(this);
-    look::windowMargins(root);
+    look::windowMargins(static_cast<QBoxLayout*>(layout()));
     auto* form = new QFormLayout;
     yfje = new QLabel(this);
     tfkje = new QLineEdit(this);
@@ -70,7 +69,7 @@ TillPaymentDialog::TillPaymentDialog(QWidget* parent) : JxcDialog(parent) {
     form->addRow(QStringLiteral("找零金额："), tzlje);
     form->addRow(QStringLiteral("抹零金额："), tmlje);
     form->addRow(QString(), note);
-    root->addLayout(form);
+    body->addLayout(form);
     auto* printRow = new QHBoxLayout;
     chkPrint = new QCheckBox(QStringLiteral("打印小票(F4)"), this);
     txp = digitsBox(this, 2);
@@ -80,16 +79,25 @@ TillPaymentDialog::TillPaymentDialog(QWidget* parent) : JxcDialog(parent) {
     printRow->addWidget(txp);
     printRow->addWidget(new QLabel(QStringLiteral("份"), this));
     printRow->addStretch(1);
-    root->addLayout(printRow);
-    auto* btnMl = plainButton(QStringLiteral("抹零(F3)"), this);
-    btnSave = plainButton(QStringLiteral("确定(F5)"), this);
-    btnExit = plainButton(QStringLiteral("取消(Esc)"), this);
-    root->addLayout(buttonRow({btnMl, btnSave, btnExit}));
+    body->addLayout(printRow);
+    btnSave = btnOK;
+    btnExit = btnCancel;
+    addRowButton(
+        QStringLiteral("抹零(F3)"), Qt::Key_F3, [this] { openRoundingOff(); }, true);
+    bindKey(Qt::Key_F2, [this] { tfkje->setFocus(); });
+    bindKey(Qt::Key_F4, [this] {
+        chkPrint->setChecked(true);
+        txp->setFocus();
+    });
     connect(tfkje, &QLineEdit::textChanged, this, [this] { updateChange(); });
-    connect(tfkje, &QLineEdit::returnPressed, this, [this] { save(); });
-    connect(btnMl, &QPushButton::clicked, this, [this] { openRoundingOff(); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { save(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
+    connect(tfkje, &QLineEdit::returnPressed, this, [this] { btnOKClick(); });
+    // The till goes on (next sale, or closes) once the dialog is closed.
+    connect(this, &QDialog::accepted, this, [this] {
+        if (!posted_) return;
+        const till::TillSaleResult r = *posted_;
+        posted_.reset();
+        if (paid_) paid_(r);
+    });
 }
 
 void TillPaymentDialog::open(DocumentDraft& sale, const till::SaleContext& context, Paid paid) {
@@ -130,39 +138,19 @@ void TillPaymentDialog::openRoundingOff() {
     RoundingOffDialog::open(due_, [this](double amount) { setRoundingOff(amount); });
 }
 
-void TillPaymentDialog::save() {
-    if (!sale_) return;
+QString TillPaymentDialog::save() {
+    if (!sale_) return {};
     till::TillPayment p;
     static_cast<till::SaleContext&>(p) = context_;
     p.tendered = toNumber(tfkje->text());
     p.roundingOff = roundingOff_;
     p.decimals = qMax(0, login().cs_posfkws.toInt());
-    till::TillSaleResult r;
-    if (!attempt([&] { r = till::postTillSale(*sale_, p, login()); })) return;
-    if (chkPrint->isChecked()) printReceipt(r.number, p, r, qMax(1, txp->text().toInt()));
+    const till::TillSaleResult r = till::postTillSale(*sale_, p, login());
     sale_ = nullptr;
-    accept();
-    if (paid_) paid_(r);
-}
-
-bool TillPaymentDialog::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_F2:
-            tfkje->setFocus();
-            return true;
-        case Qt::Key_F3:
-            openRoundingOff();
-            return true;
-        case Qt::Key_F4:
-            chkPrint->setChecked(true);
-            txp->setFocus();
-            return true;
-        case Qt::Key_F5:
-            save();
-            return true;
-        default:
-            return JxcDialog::FormKeyDown(event);
-    }
+    posted_ = r;
+    // The sale is posted: a receipt that fails shows why and the payment still closes.
+    if (chkPrint->isChecked()) attempt([&] { printReceipt(r.number, p, r, qMax(1, txp->text().toInt())); });
+    return r.number;
 }
 
 // ---- 抹零操作 ----

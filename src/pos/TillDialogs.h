@@ -24,16 +24,18 @@ namespace jxc {
 class DocumentDraft;
 class Grid;
 
-class TillPaymentDialog : public JxcDialog {
+// 确定(F5) posts the sale (a refusal keeps the dialog with its amount), prints the receipt when asked,
+// then closes and hands the result to the till; 抹零(F3) opens 抹零操作, F2 goes to the amount, F4
+// ticks the receipt and goes to its copies.
+class TillPaymentDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit TillPaymentDialog(QWidget* parent = nullptr);
     using Paid = std::function<void(const till::TillSaleResult&)>;
-    // Takes payment for the till's sale; `paid` runs after the posting.
+    // Takes payment for the till's sale; `paid` runs after the posting, once the dialog is closed.
     static void open(DocumentDraft& sale, const till::SaleContext& context, Paid paid);
     void FormActivate() override;
     void setRoundingOff(double amount);
-    void save();
     void openRoundingOff();
     double due() const { return due_; }
 
@@ -48,13 +50,14 @@ public:
     QPushButton* btnExit = nullptr;
 
 protected:
-    bool FormKeyDown(QKeyEvent* event) override;
+    QString save() override;
 
 private:
     void updateChange();
     DocumentDraft* sale_ = nullptr;
     till::SaleContext context_;
     Paid paid_;
+    std::optional<till::TillSaleResult> posted_;
     double due_ = 0;
     double roundingOff_ = 0;
 };
