@@ -11,6 +11,7 @@
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/Grid.h"
+#include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/Report.h"
@@ -18,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -47,10 +47,9 @@ QString yuan(double v) { return moneyText(v) + QStringLiteral("元"); }
 
 // ---- 付款 ----
 
-TillPaymentDialog::TillPaymentDialog(QWidget* parent) : JxcDialog(parent) {
+TillPaymentDialog::TillPaymentDialog(QWidget* parent) : EditDialog(parent) {
     setWindowTitle(QStringLiteral("付款"));
-    auto* root = new QVBoxLayout(this);
-    look::windowMargins(root);
+    look::windowMargins(static_cast<QBoxLayout*>(layout()));
     auto* form = new QFormLayout;
     yfje = new QLabel(this);
     tfkje = new QLineEdit(this);
@@ -70,7 +69,7 @@ TillPaymentDialog::TillPaymentDialog(QWidget* parent) : JxcDialog(parent) {
     form->addRow(QStringLiteral("找零金额："), tzlje);
     form->addRow(QStringLiteral("抹零金额："), tmlje);
     form->addRow(QString(), note);
-    root->addLayout(form);
+    body->addLayout(form);
     auto* printRow = new QHBoxLayout;
     chkPrint = new QCheckBox(QStringLiteral("打印小票(F4)"), this);
     txp = digitsBox(this, 2);
@@ -80,16 +79,25 @@ TillPaymentDialog::TillPaymentDialog(QWidget* parent) : JxcDialog(parent) {
     printRow->addWidget(txp);
     printRow->addWidget(new QLabel(QStringLiteral("份"), this));
     printRow->addStretch(1);
-    root->addLayout(printRow);
-    auto* btnMl = plainButton(QStringLiteral("抹零(F3)"), this);
-    btnSave = plainButton(QStringLiteral("确定(F5)"), this);
-    btnExit = plainButton(QStringLiteral("取消(Esc)"), this);
-    root->addLayout(buttonRow({btnMl, btnSave, btnExit}));
+    body->addLayout(printRow);
+    btnSave = btnOK;
+    btnExit = btnCancel;
+    addRowButton(
+        QStringLiteral("抹零(F3)"), Qt::Key_F3, [this] { openRoundingOff(); }, true);
+    bindKey(Qt::Key_F2, [this] { tfkje->setFocus(); });
+    bindKey(Qt::Key_F4, [this] {
+        chkPrint->setChecked(true);
+        txp->setFocus();
+    });
     connect(tfkje, &QLineEdit::textChanged, this, [this] { updateChange(); });
-    connect(tfkje, &QLineEdit::returnPressed, this, [this] { save(); });
-    connect(btnMl, &QPushButton::clicked, this, [this] { openRoundingOff(); });
-    connect(btnSave, &QPushButton::clicked, this, [this] { save(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
+    connect(tfkje, &QLineEdit::returnPressed, this, [this] { btnOKClick(); });
+    // The till goes on (next sale, or closes) once the dialog is closed.
+    connect(this, &QDialog::accepted, this, [this] {
+        if (!posted_) return;
+        const till::TillSaleResult r = *posted_;
+        posted_.reset();
+        if (paid_) paid_(r);
+    });
 }
 
 void TillPaymentDialog::open(DocumentDraft& sale, const till::SaleContext& context, Paid paid) {
@@ -130,39 +138,19 @@ void TillPaymentDialog::openRoundingOff() {
     RoundingOffDialog::open(due_, [this](double amount) { setRoundingOff(amount); });
 }
 
-void TillPaymentDialog::save() {
-    if (!sale_) return;
+QString TillPaymentDialog::save() {
+    if (!sale_) return {};
     till::TillPayment p;
     static_cast<till::SaleContext&>(p) = context_;
     p.tendered = toNumber(tfkje->text());
     p.roundingOff = roundingOff_;
     p.decimals = qMax(0, login().cs_posfkws.toInt());
-    till::TillSaleResult r;
-    if (!attempt([&] { r = till::postTillSale(*sale_, p, login()); })) return;
-    if (chkPrint->isChecked()) printReceipt(r.number, p, r, qMax(1, txp->text().toInt()));
+    const till::TillSaleResult r = till::postTillSale(*sale_, p, login());
     sale_ = nullptr;
-    accept();
-    if (paid_) paid_(r);
-}
-
-bool TillPaymentDialog::FormKeyDown(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_F2:
-            tfkje->setFocus();
-            return true;
-        case Qt::Key_F3:
-            openRoundingOff();
-            return true;
-        case Qt::Key_F4:
-            chkPrint->setChecked(true);
-            txp->setFocus();
-            return true;
-        case Qt::Key_F5:
-            save();
-            return true;
-        default:
-            return JxcDialog::FormKeyDown(event);
-    }
+    posted_ = r;
+    // The sale is posted: a receipt that fails shows why and the payment still closes.
+    if (chkPrint->isChecked()) attempt([&] { printReceipt(r.number, p, r, qMax(1, txp->text().toInt())); });
+    return r.number;
 }
 
 // ---- 抹零操作 ----
@@ -247,58 +235,39 @@ void MemberDialog::confirm() {
 
 // ---- 解挂 ----
 
-HeldSalesWindow::HeldSalesWindow(QWidget* parent) : JxcDialog(parent) {
+HeldSalesWindow::HeldSalesWindow(QWidget* parent) : QueryWindow(parent, QStringLiteral("查询时间"), 0) {
     setWindowTitle(QStringLiteral("解挂"));
-    auto* root = new QVBoxLayout(this);
-    look::windowMargins(root);
-    auto* bar = new QHBoxLayout;
-    tdate1 = new QDateEdit(this);
-    tdate2 = new QDateEdit(this);
-    for (QDateEdit* d : {tdate1, tdate2}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
     tkey = new QLineEdit(this);
-    auto* btnSearch = plainButton(QStringLiteral("查询(F2)"), this);
-    bar->addWidget(new QLabel(QStringLiteral("查询时间"), this));
-    bar->addWidget(tdate1);
-    bar->addWidget(new QLabel(QStringLiteral("至"), this));
-    bar->addWidget(tdate2);
-    bar->addWidget(new QLabel(QStringLiteral("按会员编号或姓名查询："), this));
-    bar->addWidget(tkey, 1);
-    bar->addWidget(btnSearch);
-    root->addLayout(bar);
-    cxGridView = new Grid(this);
+    KeyFilter::install(tkey);
+    const int searchAt = period->row->indexOf(period->btnSearch);
+    period->row->insertWidget(searchAt, new QLabel(QStringLiteral("按会员编号或姓名查询："), this));
+    period->row->insertWidget(searchAt + 1, tkey, 1);
+    cxGridView = grid;
     cxGridView->setColumns({cols::text("gl_djh", "单据编号", 140, true), cols::text("pos_xsrq", "挂单日期", 160),
                             cols::documentAmount("pos_yfje", "应付金额", QStringLiteral("￥,0.00;-￥,0.00"), true),
                             cols::text("a_name", "操作员", 90), cols::text("hybh", "会员编号", 90),
                             cols::text("hyname", "会员姓名", 90)});
-    root->addWidget(cxGridView, 2);
-    detailLabel = new QLabel(QStringLiteral("单据的详细信息"), this);
+    detailLabel = new QLabel(QStringLiteral("单据的详细信息"), queryPage);
     look::inform(detailLabel);
-    root->addWidget(detailLabel);
-    cxGridDetail = new Grid(this);
+    pageLayout->addWidget(detailLabel);
+    cxGridDetail = new Grid(queryPage);
     cxGridDetail->setColumns({cols::text("g_sn", "商品编号", 110, true), cols::text("g_name", "商品名称", 180),
                               cols::money("pos_dj", "单价", "￥,0.00;-￥,0.00"),
                               cols::money("pos_dzl", "折扣", "0.00;-0.00"),
                               cols::money("dhdj", "折后单价", "￥,0.00;-￥,0.00"), cols::quantity("pos_sl", "数量"),
                               cols::money("pos_zje", "金额", "￥,0.00;-￥,0.00", true)});
-    root->addWidget(cxGridDetail, 1);
-    auto* btnRecall = plainButton(QStringLiteral("解挂F5"), this);
+    pageLayout->addWidget(cxGridDetail, 1);
+    pageLayout->setStretchFactor(grid, 2);
+    addToolButton(QStringLiteral("解挂F5"), [this] { recallCurrent(); });
     auto* printMenu = new QMenu(this);
     printMenu->addAction(QStringLiteral("汇总表(&Y)"), this, [this] { printSummary(); });
     printMenu->addAction(QStringLiteral("明细表(&Z)"), this, [this] { printLines(); });
-    auto* btnPrint = plainButton(QStringLiteral("打印"), this);
-    btnPrint->setMenu(printMenu);
-    auto* btnDel = plainButton(QStringLiteral("删除F3"), this);
-    auto* btnExit = plainButton(QStringLiteral("退出Esc"), this);
-    root->addLayout(buttonRow({btnRecall, btnPrint, btnDel, btnExit}));
-    connect(btnSearch, &QPushButton::clicked, this, [this] { search(); });
-    connect(btnRecall, &QPushButton::clicked, this, [this] { recallCurrent(); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { deleteCurrent(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
-    connect(cxGridView, &Grid::currentRowChanged, this, [this](int) { showDetail(); });
-    bindKey(Qt::Key_F2, [this] { search(); });
+    addToolButton(QStringLiteral("打印"), [] {})->setMenu(printMenu);
+    addToolButton(QStringLiteral("删除F3"), [this] { deleteCurrent(); });
+    addToolButton(QStringLiteral("退出Esc"), [this] { reject(); });
+    connect(cxGridView, &Grid::currentRowChanged, this, [this](int) {
+        if (!listing_) showDetail();
+    });
     bindKey(Qt::Key_F3, [this] { deleteCurrent(); });
     bindKey(Qt::Key_F5, [this] { recallCurrent(); });
     resize(820, 560);
@@ -312,27 +281,37 @@ void HeldSalesWindow::open(std::function<bool(const QString&, qint64)> recall) {
 void HeldSalesWindow::FormActivate() {
     // Each opening lists every held sale of the day: an earlier search text would hide them.
     tkey->clear();
-    tdate1->setDate(Clock::today());
-    tdate2->setDate(Clock::today());
-    search();
+    QueryWindow::FormActivate();
 }
 
-void HeldSalesWindow::search() {
-    cxGridView->setRows(till::heldSales(tdate1->date(), tdate2->date(), tkey->text()));
+DatePeriod HeldSalesWindow::initialPeriod() const { return DatePeriod::Today; }
+
+void HeldSalesWindow::runQuery() {
+    // Both lists are read before either is shown, so that a stopped search leaves the window as it was.
+    const Rows sales = till::heldSales(period->from(), period->to(), tkey->text());
+    const QString first = sales.isEmpty() ? QString() : sales.text(0, QStringLiteral("gl_djh"));
+    const Rows lines = first.isEmpty() ? Rows() : till::heldSaleLines(first);
+    listing_ = true;
+    cxGridView->setRows(sales);
     if (cxGridView->rowCount() > 0) cxGridView->setCurrentRow(0);
-    showDetail();
+    listing_ = false;
+    setDetail(first, lines);
 }
 
 void HeldSalesWindow::showDetail() {
     const int row = cxGridView->currentRow();
-    if (row < 0) {
+    const QString number = row < 0 ? QString() : cxGridView->text(row, QStringLiteral("gl_djh"));
+    setDetail(number, number.isEmpty() ? Rows() : till::heldSaleLines(number));
+}
+
+void HeldSalesWindow::setDetail(const QString& number, const Rows& lines) {
+    if (number.isEmpty()) {
         detailLabel->setText(QStringLiteral("单据的详细信息"));
         cxGridDetail->clear();
         return;
     }
-    const QString number = cxGridView->text(row, QStringLiteral("gl_djh"));
     detailLabel->setText(QStringLiteral("单据 %1 的详细信息").arg(number));
-    cxGridDetail->setRows(till::heldSaleLines(number));
+    cxGridDetail->setRows(lines);
 }
 
 void HeldSalesWindow::recallCurrent() {
@@ -364,9 +343,9 @@ void HeldSalesWindow::deleteCurrent() {
 void HeldSalesWindow::printSummary() {
     Report report;
     if (!report.load(QStringLiteral("posjghzb"))) return;
-    const Rows rows = till::heldSales(tdate1->date(), tdate2->date(), tkey->text());
-    report.setVariable(QStringLiteral("date1"), Clock::dateText(tdate1->date()));
-    report.setVariable(QStringLiteral("date2"), Clock::dateText(tdate2->date()));
+    const Rows rows = till::heldSales(period->from(), period->to(), tkey->text());
+    report.setVariable(QStringLiteral("date1"), period->fromText());
+    report.setVariable(QStringLiteral("date2"), period->toText());
     report.setVariable(QStringLiteral("printTime"), Clock::nowText());
     report.setVariable(QStringLiteral("count"), QString::number(rows.count()));
     report.setLines(rows);
@@ -381,8 +360,8 @@ void HeldSalesWindow::printLines() {
     const QString number = cxGridView->text(row, QStringLiteral("gl_djh"));
     const Rows rows = till::heldSaleLines(number);
     report.setVariable(QStringLiteral("number"), number);
-    report.setVariable(QStringLiteral("date1"), Clock::dateText(tdate1->date()));
-    report.setVariable(QStringLiteral("date2"), Clock::dateText(tdate2->date()));
+    report.setVariable(QStringLiteral("date1"), period->fromText());
+    report.setVariable(QStringLiteral("date2"), period->toText());
     report.setVariable(QStringLiteral("printTime"), Clock::nowText());
     report.setVariable(QStringLiteral("count"), QString::number(rows.count()));
     report.setLines(rows);

@@ -8,13 +8,13 @@
 #include "engine/pos/TillSale.h"
 #include "ui/EditDialog.h"
 #include "ui/JxcDialog.h"
+#include "ui/QueryWindow.h"
 
 #include <QDateTime>
 #include <functional>
 #include <optional>
 
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,16 +24,18 @@ namespace jxc {
 class DocumentDraft;
 class Grid;
 
-class TillPaymentDialog : public JxcDialog {
+// 确定(F5) posts the sale (a refusal keeps the dialog with its amount), prints the receipt when asked,
+// then closes and hands the result to the till; 抹零(F3) opens 抹零操作, F2 goes to the amount, F4
+// ticks the receipt and goes to its copies.
+class TillPaymentDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit TillPaymentDialog(QWidget* parent = nullptr);
     using Paid = std::function<void(const till::TillSaleResult&)>;
-    // Takes payment for the till's sale; `paid` runs after the posting.
+    // Takes payment for the till's sale; `paid` runs after the posting, once the dialog is closed.
     static void open(DocumentDraft& sale, const till::SaleContext& context, Paid paid);
     void FormActivate() override;
     void setRoundingOff(double amount);
-    void save();
     void openRoundingOff();
     double due() const { return due_; }
 
@@ -48,13 +50,14 @@ public:
     QPushButton* btnExit = nullptr;
 
 protected:
-    bool FormKeyDown(QKeyEvent* event) override;
+    QString save() override;
 
 private:
     void updateChange();
     DocumentDraft* sale_ = nullptr;
     till::SaleContext context_;
     Paid paid_;
+    std::optional<till::TillSaleResult> posted_;
     double due_ = 0;
     double roundingOff_ = 0;
 };
@@ -95,7 +98,9 @@ private:
     std::function<void(const std::optional<till::Member>&)> chosen_;
 };
 
-class HeldSalesWindow : public JxcDialog {
+// A query window: the period bar 查询时间 with the member search, the held sales, the lines of the
+// current one below them.
+class HeldSalesWindow : public QueryWindow {
     Q_OBJECT
 public:
     explicit HeldSalesWindow(QWidget* parent = nullptr);
@@ -103,22 +108,23 @@ public:
     // it answers whether the sale was recalled.
     static void open(std::function<bool(const QString& number, qint64 shownRow)> recall);
     void FormActivate() override;
-    void search();
+    DatePeriod initialPeriod() const override;
+    void runQuery() override;
     void showDetail();
     void recallCurrent();
     void deleteCurrent();
     // 汇总表 (posjghzb) of the held sales listed, 明细表 (posjgmxb) of the focused one; previewed.
     void printSummary();
     void printLines();
-    QDateEdit* tdate1 = nullptr;
-    QDateEdit* tdate2 = nullptr;
     QLineEdit* tkey = nullptr;
     QLabel* detailLabel = nullptr;
-    Grid* cxGridView = nullptr;
+    Grid* cxGridView = nullptr;  // the query window's grid
     Grid* cxGridDetail = nullptr;
 
 private:
+    void setDetail(const QString& number, const Rows& lines);
     std::function<bool(const QString&, qint64)> recall_;
+    bool listing_ = false;  // the search sets the list and its first sale's lines itself
 };
 
 class TillLockWindow : public JxcDialog {

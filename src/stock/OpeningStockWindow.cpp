@@ -11,6 +11,7 @@
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/DocumentForm.h"
+#include "ui/GoodsClassSide.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
@@ -28,7 +29,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
@@ -73,15 +73,14 @@ OpeningStockWindow::OpeningStockWindow(QWidget* parent) : JxcDialog(parent) {
     cxGridGoods->setFilterFields(kGoodsFilter);
     cxPage->addTab(cxGridGoods, QStringLiteral("商品信息清单"));
     auto* classPage = new QSplitter(cxPage);
-    auto* side = new QTabWidget(classPage);
-    classTree = new GoodsClassTree(side);
-    classList = new QListWidget(side);
-    side->addTab(classTree, QStringLiteral("分类列表"));
-    side->addTab(classList, QStringLiteral("操作历史"));
+    // A class is chosen as it becomes current, in the tree or in 操作历史.
+    classSide = new GoodsClassSide({}, classPage);
+    classTree = classSide->tree;
+    classList = classSide->historyList;
     cxGridClass = new Grid(classPage);
     cxGridClass->setColumns(goodsColumns());
     cxGridClass->setFilterFields(kGoodsFilter);
-    classPage->addWidget(side);
+    classPage->addWidget(classSide);
     classPage->addWidget(cxGridClass);
     classPage->setStretchFactor(1, 1);
     cxPage->addTab(classPage, QStringLiteral("商品分类表"));
@@ -135,15 +134,12 @@ OpeningStockWindow::OpeningStockWindow(QWidget* parent) : JxcDialog(parent) {
     connect(btnSearch, &QPushButton::clicked, this, &OpeningStockWindow::btnSearchClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     connect(cxPage, &QTabWidget::currentChanged, this, [this] { loadGoods(); });
-    connect(classTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
-        classSn_ = classTree->classModel()->snAt(classTree->currentIndex());
+    auto chooseClass = [this](const QString& sn) {
+        classSn_ = sn;
         loadGoods();
-    });
-    connect(classList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-        if (!item) return;
-        classSn_ = item->data(Qt::UserRole).toString();
-        loadGoods();
-    });
+    };
+    connect(classSide, &GoodsClassSide::treeChosen, this, chooseClass);
+    connect(classSide, &GoodsClassSide::historyChosen, this, chooseClass);
     connect(comCkxx, &QComboBox::currentIndexChanged, this, [this] { showAgain(); });
     connect(cxGridStock, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu menu;
@@ -181,32 +177,11 @@ void OpeningStockWindow::FormActivate() {
     cxPage->blockSignals(true);
     cxPage->setCurrentIndex(0);
     cxPage->blockSignals(false);
-    classTree->blockSignals(true);
-    classTree->reload();
-    classTree->blockSignals(false);
-    classList->blockSignals(true);
-    classList->clear();
-    const Rows classes = goodsClassTreeRows();
-    // The top of the tree (no parent) is no class of its own.
-    auto isClass = [&](int i) { return classes.value(i, QStringLiteral("gc_pid")).toInt() != 0; };
-    QSet<int> parents;
-    for (int i = 0; i < classes.count(); ++i)
-        if (isClass(i)) parents.insert(classes.value(i, QStringLiteral("gc_pid")).toInt());
-    int firstLeaf = -1;
-    for (int i = 0; i < classes.count(); ++i) {
-        if (!isClass(i)) continue;
-        auto* item = new QListWidgetItem(classes.text(i, QStringLiteral("gc_name")), classList);
-        item->setData(Qt::UserRole, classes.text(i, QStringLiteral("gc_sn")));
-        const int cid = classes.value(i, QStringLiteral("gc_cid")).toInt();
-        if (firstLeaf < 0 && !parents.contains(cid)) {
-            firstLeaf = cid;
-            classSn_ = classes.text(i, QStringLiteral("gc_sn"));
-        }
-    }
-    classList->blockSignals(false);
-    if (firstLeaf >= 0) {
+    const GoodsClassSide::Leaf firstLeaf = classSide->reload();
+    if (firstLeaf.cid >= 0) {
+        classSn_ = firstLeaf.sn;
         classTree->blockSignals(true);
-        classTree->selectCid(firstLeaf);
+        classTree->selectCid(firstLeaf.cid);
         classTree->blockSignals(false);
     }
     initialising_ = false;

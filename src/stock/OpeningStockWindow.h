@@ -21,6 +21,7 @@ namespace jxc {
 
 class CodeCombo;
 class Grid;
+class GoodsClassSide;
 class GoodsClassTree;
 
 class OpeningStockWindow : public JxcDialog {
@@ -34,8 +35,9 @@ public:
     QTabWidget* cxPage = nullptr;
     Grid* cxGridGoods = nullptr;  // 商品信息清单
     Grid* cxGridClass = nullptr;  // 商品分类表
-    GoodsClassTree* classTree = nullptr;
-    QListWidget* classList = nullptr;
+    GoodsClassSide* classSide = nullptr;  // beside 商品分类表
+    GoodsClassTree* classTree = nullptr;  // of classSide
+    QListWidget* classList = nullptr;     // 操作历史 of classSide
     CodeCombo* comCkxx = nullptr;
     QLineEdit* tkey2 = nullptr;
     QPushButton* btnModi = nullptr;

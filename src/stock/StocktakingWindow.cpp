@@ -12,6 +12,7 @@
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
+#include "ui/GoodsClassSide.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
 #include "ui/KeyFilter.h"
@@ -720,14 +721,11 @@ CountSheetDialog::CountSheetDialog(QWidget* parent) : JxcDialog(parent) {
     keyRow->addWidget(btnOK);
     gb->addLayout(keyRow);
     auto* goodsRow = new QHBoxLayout;
-    sideTabs = new QTabWidget(goodsBox);
-    classTree = new GoodsClassTree(sideTabs);
-    classTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sideTabs->addTab(classTree, QStringLiteral("分类列表"));
-    classList = new Grid(sideTabs);
-    classList->setColumns(
-        {GridColumn(QStringLiteral("gc_name"), QStringLiteral("类别名称"), GridColumn::Text, {}, false, false, 150)});
-    sideTabs->addTab(classList, QStringLiteral("操作历史"));
+    // 操作历史 is a grid; a click in the tree or a row made current in the grid lists the class.
+    sideTabs = new GoodsClassSide(
+        {.history = GoodsClassSide::History::Grid, .treeFollow = GoodsClassSide::Follow::Click}, goodsBox);
+    classTree = sideTabs->tree;
+    classList = sideTabs->historyGrid;
     sideTabs->setMaximumWidth(220);
     goodsRow->addWidget(sideTabs);
     cxTab = new QTabWidget(goodsBox);
@@ -778,10 +776,10 @@ CountSheetDialog::CountSheetDialog(QWidget* parent) : JxcDialog(parent) {
     connect(cxTab, &QTabWidget::currentChanged, this, [this] {
         if (!initialising_) refreshGoods();
     });
-    connect(classTree, &QTreeView::clicked, this, [this] {
+    connect(sideTabs, &GoodsClassSide::treeChosen, this, [this] {
         if (!initialising_) refreshGoods();
     });
-    connect(classList, &Grid::currentRowChanged, this, [this] {
+    connect(sideTabs, &GoodsClassSide::historyChosen, this, [this] {
         if (!initialising_) refreshGoods();
     });
     connect(comCk, &QComboBox::currentIndexChanged, this, [this] {
@@ -802,10 +800,7 @@ CountSheetDialog::CountSheetDialog(QWidget* parent) : JxcDialog(parent) {
 
 Grid* CountSheetDialog::shownGoods() const { return cxTab->currentIndex() == 0 ? goodsGrid : classGoodsGrid; }
 
-QString CountSheetDialog::classSn() const {
-    if (sideTabs->currentIndex() == 0) return classTree->classModel()->snAt(classTree->currentIndex());
-    return classList->rowCount() ? classList->currentText(QStringLiteral("gc_sn")) : QString();
-}
+QString CountSheetDialog::classSn() const { return sideTabs->currentClassSn(); }
 
 void CountSheetDialog::openFor(QWidget* opener, const std::optional<OpenSheet>& sheet, std::function<void()> closed) {
     WindowRegistry::open<CountSheetDialog>(QStringLiteral("TF_Kcpd_Add"), [&](CountSheetDialog& d) {
@@ -843,8 +838,7 @@ void CountSheetDialog::FormActivate() {
         newSheet_ = true;
     }
     tkey->clear();
-    classTree->reload();
-    classList->setRows(goodsClassList());
+    sideTabs->reload();
     refreshGoods();
     openLines();
     initialising_ = false;

@@ -20,6 +20,8 @@ class QTabWidget;
 namespace jxc {
 
 class CodeCombo;
+class GoodsClassSide;
+class GoodsClassTree;
 class Grid;
 class PeriodBar;
 
@@ -158,9 +160,9 @@ public:
     QLineEdit* tkey;
     QTabWidget* cxTab;  // 商品清单 / 商品列表
     Grid *goodsGrid, *classGoodsGrid;
-    QTabWidget* sideTabs;  // 分类列表 / 操作历史
-    class GoodsClassTree* classTree;
-    Grid* classList;
+    GoodsClassSide* sideTabs;   // 分类列表 / 操作历史
+    GoodsClassTree* classTree;  // of sideTabs
+    Grid* classList;            // 操作历史 of sideTabs
     QPushButton* btnOK;
     Grid* lineGrid;  // Q_PdList
     QPushButton *btnModi, *btnDel, *btnExit;

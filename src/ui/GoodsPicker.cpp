@@ -7,6 +7,7 @@
 #include "engine/masterdata/GoodsService.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
+#include "ui/GoodsClassSide.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/KeyFilter.h"
 #include "ui/MessageService.h"
@@ -18,11 +19,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QSet>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
@@ -67,12 +66,10 @@ GoodsPicker::GoodsPicker(const QString& caption, QWidget* parent) : JxcDialog(pa
     cxGridGoods->setFilterFields(goodsFilterFields);
     cxPage->addTab(cxGridGoods, QStringLiteral("商品清单"));
     auto* split = new QSplitter(cxPage);
-    classPanel = new QTabWidget(split);
-    classTree = new GoodsClassTree(classPanel);
-    classTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    classPanel->addTab(classTree, QStringLiteral("分类列表"));
-    classHistory = new QListWidget(classPanel);
-    classPanel->addTab(classHistory, QStringLiteral("操作历史"));
+    // A class is chosen as it becomes current in the tree, or by a click in 操作历史.
+    classPanel = new GoodsClassSide({.historyFollow = GoodsClassSide::Follow::Click}, split);
+    classTree = classPanel->tree;
+    classHistory = classPanel->historyList;
     cxGridClass = new Grid(split);
     cxGridClass->setFilterFields(goodsFilterFields);
     split->addWidget(classPanel);
@@ -139,10 +136,8 @@ GoodsPicker::GoodsPicker(const QString& caption, QWidget* parent) : JxcDialog(pa
     connect(chkCk, &QCheckBox::toggled, this, [this] { loadGoods(); });
     connect(chkGhs, &QCheckBox::toggled, this, [this] { loadGoods(); });
     connect(actByFrequency, &QAction::toggled, this, [this] { loadGoods(); });
-    connect(classTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { loadClassPage(); });
-    connect(classHistory, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        chooseClass(item->data(Qt::UserRole).toString());
-    });
+    connect(classPanel, &GoodsClassSide::treeChosen, this, [this] { loadClassPage(); });
+    connect(classPanel, &GoodsClassSide::historyChosen, this, [this](const QString& sn) { chooseClass(sn); });
     connect(cxGridChosen, &Grid::rowDoubleClicked, this, [this](int) { btnModiClick(); });
     connect(btnSele, &QPushButton::clicked, this, &GoodsPicker::btnSeleClick);
     connect(btnNew, &QPushButton::clicked, this, &GoodsPicker::btnNewClick);
@@ -226,20 +221,7 @@ void GoodsPicker::FormActivate() {
     cxGridClass->clear();
     newGoods_.clear();
     clearScratch();
-    classTree->blockSignals(true);
-    classTree->reload();
-    classTree->blockSignals(false);
-    classHistory->clear();
-    const Rows classes = goodsClassList();
-    QSet<int> parents;
-    for (int r = 0; r < classes.count(); ++r) parents.insert(classes.value(r, QStringLiteral("gc_pid")).toInt());
-    int firstLeaf = -1;
-    for (int r = 0; r < classes.count(); ++r) {
-        auto* item = new QListWidgetItem(classes.text(r, QStringLiteral("gc_name")), classHistory);
-        item->setData(Qt::UserRole, classes.text(r, QStringLiteral("gc_sn")));
-        const int cid = classes.value(r, QStringLiteral("gc_cid")).toInt();
-        if (firstLeaf < 0 && !parents.contains(cid)) firstLeaf = cid;
-    }
+    const int firstLeaf = classPanel->reload().cid;
     if (firstLeaf >= 0) classTree->selectCid(firstLeaf);
     loadGoods();
     loadChosen();

@@ -22,6 +22,7 @@ class QTabWidget;
 
 namespace jxc {
 
+class GoodsClassSide;
 class GoodsClassTree;
 struct PickerGoodsFilter;
 
@@ -33,9 +34,9 @@ public:
     QTabWidget* cxPage = nullptr;
     Grid* cxGridGoods = nullptr;   // 商品清单
     Grid* cxGridClass = nullptr;   // 商品列表, the goods of the class chosen beside it
-    QTabWidget* classPanel = nullptr;
-    GoodsClassTree* classTree = nullptr;  // 分类列表
-    QListWidget* classHistory = nullptr;  // 操作历史
+    GoodsClassSide* classPanel = nullptr;
+    GoodsClassTree* classTree = nullptr;  // 分类列表 of classPanel
+    QListWidget* classHistory = nullptr;  // 操作历史 of classPanel
     Grid* cxGridChosen = nullptr;  // 所选商品 (the scratch rows)
     QLineEdit* tkey = nullptr;
     QCheckBox* chkCk = nullptr;

@@ -531,6 +531,26 @@ TEST_F(TillWindowTest, PaymentWithRoundingOffPostsPrintsAndStartsTheNextSale) {
     EXPECT_GT(QFile(home() + "/receipt.pdf").size(), 1000);
 }
 
+TEST_F(TillWindowTest, PaymentKeysMoveBetweenAmountAndCopiesAndEnterPays) {
+    scan(shop.goodsMouse);
+    key(Qt::Key_F5);
+    auto* pay = dialog<TillPaymentDialog>("TF_Posxs_Fk");
+    ASSERT_TRUE(pay->isVisible());
+    pay->chkPrint->setChecked(false);
+    // F4 ticks the receipt and goes to its copies, F2 back to the amount.
+    QTest::keyClick(pay->tfkje, Qt::Key_F4);
+    EXPECT_TRUE(pay->chkPrint->isChecked());
+    EXPECT_EQ(pay->focusWidget(), pay->txp);
+    QTest::keyClick(pay->txp, Qt::Key_F2);
+    EXPECT_EQ(pay->focusWidget(), pay->tfkje);
+    pay->chkPrint->setChecked(false);
+    QTest::keyClick(pay->tfkje, Qt::Key_Return);
+    EXPECT_FALSE(pay->isVisible());
+    EXPECT_EQ(rowCount("jxc_posxsd"), 1);
+    // The till took the result: the next sale is empty.
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 0);
+}
+
 TEST_F(TillWindowTest, ClosingWithLinesAsksAndAYesWhosePaymentIsCancelledKeepsTheLines) {
     scan(shop.goodsMouse);
     messages->yes();
@@ -540,7 +560,7 @@ TEST_F(TillWindowTest, ClosingWithLinesAsksAndAYesWhosePaymentIsCancelledKeepsTh
     ASSERT_TRUE(pay->isVisible());
     // The payment is refused (too little tendered): the till and its lines stay.
     pay->tfkje->setText("10");
-    pay->save();
+    pay->btnOKClick();
     EXPECT_EQ(messages->lastText(), "付款金额不足，不能保存！");
     pay->reject();
     EXPECT_TRUE(w->isVisible());

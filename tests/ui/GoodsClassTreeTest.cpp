@@ -1,8 +1,12 @@
 #include "common/TestEnv.h"
+#include "ui/GoodsClassSide.h"
 #include "ui/GoodsClassTree.h"
+#include "ui/Grid.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace jxc;
@@ -91,4 +95,77 @@ TEST_F(GoodsClassTreeTest, DeleteTakesEveryNodeBelowWholeOrNotAtAll) {
     EXPECT_EQ(tableRows(), QStringList({"1,0,root", "6,1,b"}));
     for (int gone : {2, 3, 4, 5}) EXPECT_FALSE(model.indexOfCid(gone).isValid()) << gone;
     EXPECT_EQ(model.itemFromIndex(model.indexOfCid(1))->rowCount(), 1);
+}
+
+// The side's 操作历史 in each form the windows use: what it lists, which class it hands on and when,
+// and which class counts as chosen on each page.
+TEST_F(GoodsClassTreeTest, ClassSideListsTheClassesBelowTheTopAndFollowsItsTriggers) {
+    execSQL(
+        QStringLiteral("insert into jxc_goodsclass (gc_sn, gc_name, gc_pid, gc_cid) values ('', '所有类别', 0, 1), "
+                       "('01', '电脑', 1, 2), ('0101', '笔记本', 2, 3), ('02', '配件', 1, 6)"));
+    using Side = GoodsClassSide;
+    struct Case {
+        const char* name;
+        Side::Options options;
+    };
+    const Case cases[] = {
+        {"list, current", {}},
+        {"list, click", {.historyFollow = Side::Follow::Click}},
+        {"grid, current", {.history = Side::History::Grid, .treeFollow = Side::Follow::Click}},
+        {"grid, click", {.history = Side::History::Grid, .historyFollow = Side::Follow::Click}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Side side(c.options);
+        side.resize(300, 400);
+        side.show();
+        const Side::Leaf leaf = side.reload();
+        EXPECT_EQ(leaf.cid, 3);  // 电脑 has a class below it
+        EXPECT_EQ(leaf.sn, "0101");
+        const bool grid = c.options.history == Side::History::Grid;
+        ASSERT_EQ(grid, side.historyGrid != nullptr);
+        ASSERT_EQ(grid, side.historyList == nullptr);
+        QStringList names;
+        const int count = grid ? side.historyGrid->rowCount() : side.historyList->count();
+        for (int i = 0; i < count; ++i)
+            names << (grid ? side.historyGrid->text(i, QStringLiteral("gc_name")) : side.historyList->item(i)->text());
+        EXPECT_EQ(names, QStringList({"电脑", "笔记本", "配件"}));
+
+        QSignalSpy tree(&side, &Side::treeChosen), history(&side, &Side::historyChosen);
+        side.setCurrentIndex(1);
+        // Made current by the keyboard: handed on only where the side follows the current row.
+        if (grid)
+            side.historyGrid->setCurrentRow(2);
+        else
+            side.historyList->setCurrentRow(2);
+        const bool followsCurrent = c.options.historyFollow == Side::Follow::Current;
+        ASSERT_EQ(history.count(), followsCurrent ? 1 : 0);
+        if (followsCurrent) {
+            EXPECT_EQ(history.takeFirst().at(0).toString(), "02");
+        }
+        EXPECT_EQ(side.currentClassSn(), "02");
+        // A click on a row: handed on where the side follows clicks (and where the row changes).
+        QAbstractItemView* view = grid ? static_cast<QAbstractItemView*>(side.historyGrid->view()) : side.historyList;
+        const QModelIndex first =
+            grid ? view->model()->index(0, side.historyGrid->model()->columnOf("gc_name")) : view->model()->index(0, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(first).center());
+        ASSERT_EQ(history.count(), 1);
+        EXPECT_EQ(history.takeFirst().at(0).toString(), "01");
+        EXPECT_EQ(side.currentClassSn(), "01");
+
+        // The tree: a node made current is handed on unless the side follows clicks only.
+        side.setCurrentIndex(0);
+        ASSERT_TRUE(side.tree->selectCid(6));
+        EXPECT_EQ(side.currentClassSn(), "02");
+        const bool treeFollowsCurrent = c.options.treeFollow == Side::Follow::Current;
+        ASSERT_EQ(tree.count(), treeFollowsCurrent ? 1 : 0);
+        if (treeFollowsCurrent) {
+            EXPECT_EQ(tree.takeFirst().at(0).toString(), "02");
+        }
+        const QModelIndex node = side.tree->classModel()->indexOfCid(3);
+        QTest::mouseClick(side.tree->viewport(), Qt::LeftButton, {}, side.tree->visualRect(node).center());
+        ASSERT_EQ(tree.count(), 1);
+        EXPECT_EQ(tree.takeFirst().at(0).toString(), "0101");
+        EXPECT_EQ(history.count(), 0);
+    }
 }
