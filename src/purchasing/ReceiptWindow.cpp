@@ -155,6 +155,8 @@ ReceiptWindow::ReceiptWindow(QWidget* parent) : DocumentWindow(*docKindByPrefix(
     connect(btnDelGoods2, &QPushButton::clicked, this, &ReceiptWindow::btnDelGoods2Click);
     connect(btnModiGoods2, &QPushButton::clicked, this, &ReceiptWindow::btnModiGoods2Click);
     connect(btnView2, &QPushButton::clicked, this, &ReceiptWindow::btnView2Click);
+    // The paying account is chosen while the paid amount is typed.
+    pay.offerAccountWhilePaying({tghs, comCk, comUser, tnote, cxGrid});
 }
 
 void ReceiptWindow::startDocument() {
@@ -163,6 +165,7 @@ void ReceiptWindow::startDocument() {
     RzPanel_Tm->show();
     cxPage->setCurrentWidget(cxTab1);
     RzPanelGhs->hide();
+    RzPanel_Yhzh->hide();
     tghs->setText(getDefaultGhsName());
     supplierSn_ = getDefaultGhsSn();
     RzPanel_Ghs1->hide();

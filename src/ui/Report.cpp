@@ -759,12 +759,15 @@ bool rollToPdf(const QString& html, const QString& path, QString* error, double 
 
 QFont fitToPage(const QString& html, QPagedPaintDevice* device) {
     QFont font = QGuiApplication::font();
-    // The table's own width: every cell on one line, at the default resolution.
+    // The table's own width: every cell on one line, at the default resolution. Widths in percents go:
+    // measured against the huge width below, a column's share would make any table wide.
     QTextDocument measure;
     measure.setDocumentMargin(0);
     measure.setDefaultFont(font);
+    static const QRegularExpression shares(QStringLiteral("\\swidth=\"\\s*\\d+(\\.\\d+)?\\s*%\""),
+                                           QRegularExpression::CaseInsensitiveOption);
     QString unsized = html;
-    unsized.replace(QLatin1String("width=\"100%\""), QString());
+    unsized.remove(shares);
     measure.setHtml(unsized);
     measure.setTextWidth(100000);
     const double natural = measure.idealWidth();

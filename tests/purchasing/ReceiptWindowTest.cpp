@@ -335,6 +335,34 @@ TEST_F(ReceiptWindowTest, ATypedPaidAmountStaysUntilTheLinesChange) {
     EXPECT_EQ(w->tsfje->value(), 80);
 }
 
+// The paying account is offered only while the paid amount is typed, and only where accounts may be
+// chosen (启用现金银行功能): a new shop, which has it off, never sees the box.
+TEST_F(ReceiptWindowTest, ThePayingAccountShowsOnlyWhileThePaidAmountIsTyped) {
+    const auto focusOn = [](QWidget* widget) {
+        QFocusEvent in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(widget, &in);
+    };
+    login().cs_xjyh = "0";
+    EXPECT_FALSE(w->RzPanel_Yhzh->isVisibleTo(w));
+    focusOn(w->tsfje);
+    EXPECT_FALSE(w->RzPanel_Yhzh->isVisibleTo(w));
+    login().cs_xjyh = "1";
+    for (QWidget* other : std::initializer_list<QWidget*>{w->tghs, w->comCk, w->comUser, w->tnote, w->cxGrid}) {
+        focusOn(w->tsfje);
+        EXPECT_TRUE(w->RzPanel_Yhzh->isVisibleTo(w));
+        focusOn(other);
+        EXPECT_FALSE(w->RzPanel_Yhzh->isVisibleTo(w)) << other->metaObject()->className();
+    }
+    // A new receipt starts without it, and a hidden box still pays from the account it shows.
+    focusOn(w->tsfje);
+    w->comYhzh->setCurrentIndex(w->comYhzh->findText("现金"));
+    scan("6901234567890");
+    answerSave(true);
+    ASSERT_TRUE(w->save());
+    EXPECT_FALSE(w->RzPanel_Yhzh->isVisibleTo(w));
+    EXPECT_EQ(value("select yh_zje from jxc_yhzh where yh_name='现金'"), "-80");
+}
+
 TEST_F(ReceiptWindowTest, ClosingAsksAndARefusedSaveKeepsTheWindowOpen) {
     scan("6901234567890");
     // Yes, but the save is refused: the window stays with its lines.

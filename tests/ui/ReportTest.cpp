@@ -376,6 +376,48 @@ TEST_F(ReportTest, PrintingFromThePreviewKeepsThePreviewedPage) {
     EXPECT_TRUE(messages->messages().isEmpty());
 }
 
+// A wide print turns landscape (and its type smaller) only when its table is wider than a portrait page:
+// columns sharing the width in percents measure as wide as their text, so the shop's one-page summary
+// (营业(综合)分析) prints on one portrait page in its own type, and a wide table so shared still turns.
+TEST_F(ReportTest, ColumnsSharedInPercentsTurnThePageOnlyWhenTheirTextIsWide) {
+    const auto table = [](int columns, const QString& cell) {
+        QString html = R"(<table border="1" width="100%"><tr>)";
+        for (int i = 0; i < columns; ++i)
+            html += QString(R"(<td width="%1%" class="n">%2%3</td>)").arg(100 / columns).arg(cell).arg(i);
+        return html + "</tr></table>";
+    };
+    const struct {
+        const char* what;
+        QString html;
+        QPageLayout::Orientation orientation;
+        bool smallerType;
+    } cases[] = {
+        {"six short columns", table(6, "采购单数："), QPageLayout::Portrait, false},
+        {"fourteen long columns", table(14, "第一列的很长很长的标题"), QPageLayout::Landscape, true},
+    };
+    const double type = QGuiApplication::font().pointSizeF();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPrinter printer(QPrinter::HighResolution);
+        const QFont font = report::fitToPage(c.html, &printer);
+        EXPECT_EQ(printer.pageLayout().orientation(), c.orientation);
+        EXPECT_EQ(font.pointSizeF() < type, c.smallerType);
+    }
+
+    QString summary = shippedTemplate("tjyyfx");
+    ASSERT_FALSE(summary.isEmpty());
+    Report r;
+    static const QRegularExpression var(R"(\[(\w+)\])");
+    for (auto it = var.globalMatch(summary); it.hasNext();) r.setVariable(it.next().captured(1), "98765.43元");
+    r.setTemplateHtml(summary, "tjyyfx");
+    r.setFitWide(true);
+    const QString pdf = home() + "/summary.pdf";
+    ASSERT_TRUE(r.printToPdf(pdf));
+    const QList<QSizeF> pages = pdfPages(pdf);
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_LT(pages[0].width(), pages[0].height());
+}
+
 // A list printed from its preview is the pages the preview counted, each numbered with their count,
 // the lines of its band over them in order and its total under the last.
 TEST_F(ReportTest, AListPrintedFromItsPreviewIsThePagesItShowed) {
