@@ -229,9 +229,9 @@ void moveGoodsTotal(const QString& goodsSn, double quantity) {
 qint64 addLedgerRow(const LedgerRow& r) {
     // The statement of each shape is made once; the kept costs are read by the insert itself, so
     // that no pass over the document's rows writes them afterwards.
-    enum : int { Rate = 1, Kept = 2 };
-    const int shape = (r.rate ? Rate : 0) | (r.keepsCostsBefore ? Kept : 0);
-    static QString statements[4];
+    enum : int { Rate = 1, Kept = 2, LastPurchase = 4 };
+    const int shape = (r.rate ? Rate : 0) | (r.keepsCostsBefore ? Kept : r.keepsLastPurchaseBefore ? LastPurchase : 0);
+    static QString statements[8];
     QString& sql = statements[shape];
     if (sql.isEmpty()) {
         QString columns = QStringLiteral(
@@ -247,6 +247,11 @@ qint64 addLedgerRow(const LedgerRow& r) {
                       "from jxc_kcsp where g_sn=? and ck_sn=?) k left join (select coalesce(g_pjjj,0) as pj,g_pjly "
                       "as ly,coalesce(g_scjj,0) as sc,ghs_sn as ghs from jxc_goods where g_sn=? order by id limit 1) "
                       "g on 1");
+        else if (shape & LastPurchase)
+            sql = columns + QStringLiteral(",gl_scjj,gl_scghs) select ") + values +
+                  QStringLiteral(
+                      ",g.sc,g.ghs from (select 1) left join (select coalesce(g_scjj,0) as sc,ghs_sn as ghs "
+                      "from jxc_goods where g_sn=? order by id limit 1) g on 1");
         else
             sql = columns + QStringLiteral(") values (") + values + QLatin1Char(')');
     }
@@ -256,7 +261,10 @@ qint64 addLedgerRow(const LedgerRow& r) {
              r.partnerSn,      r.partnerName,  r.model,         r.colour,          round4(r.remaining),
              r.branch,         round4(r.stockAfter), r.serials};
     if (r.rate) params << round4(*r.rate);
-    if (r.keepsCostsBefore) params << r.goodsSn << r.warehouseSn << r.goodsSn;
+    if (shape & Kept)
+        params << r.goodsSn << r.warehouseSn << r.goodsSn;
+    else if (shape & LastPurchase)
+        params << r.goodsSn;
     return insertSQL(sql, params);
 }
 

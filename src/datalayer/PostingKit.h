@@ -201,6 +201,9 @@ struct LedgerRow {
     // goods' last purchase price and supplier, as they stand when the row is written (before the
     // receipt moves them).
     bool keepsCostsBefore = false;
+    // A purchase return's first row of a goods: keeps the goods' last purchase price and supplier
+    // alone, as they stand when the row is written (before the return moves them).
+    bool keepsLastPurchaseBefore = false;
 };
 // Returns the row's id.
 qint64 addLedgerRow(const LedgerRow& row);

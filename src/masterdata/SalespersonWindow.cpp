@@ -231,7 +231,7 @@ void SalespersonWindow::runQuery() {
         return;
     }
     const Rows documents = deskDocuments(staffSn_);
-    const DeskTotals t = documents.isEmpty() ? DeskTotals{} : deskTotals(staffSn_);
+    const DeskTotals t = deskTotals(documents);
     lineGrid->clear();
     grid->setRows(documents);
     if (grid->rowCount() == 0) {

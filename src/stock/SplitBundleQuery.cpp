@@ -95,6 +95,7 @@ void SplitBundleQuery::setColumns() {
     };
     GridColumn number = cols::text("gl_djh", "", 130);
     number.footerCount = true;
+    number.footerCaption = QStringLiteral("单据合计：");
     gridHead->setColumns(
         {caption(number, kb ? QStringLiteral("捆绑单号") : QStringLiteral("拆分单号")),
          caption(cols::text("rq", "", 90), kb ? QStringLiteral("捆绑日期") : QStringLiteral("拆分日期")),
@@ -104,6 +105,7 @@ void SplitBundleQuery::setColumns() {
          cols::text("a_name", "操作员"), cols::text("note", "备注")});
     GridColumn code = cols::text("g_sn", "商品编号", 90);
     code.footerCount = true;
+    code.footerCaption = QStringLiteral("商品合计：");
     gridLines->setColumns(
         {code, cols::text("g_name", "商品名称", 150), amountColumn(kb ? "kb_dj" : "cf_dj", "单价"),
          cols::quantity(kb ? "kb_sl" : "cf_sl", "数量"), amountColumn(kb ? "kb_zje" : "cf_zje", "总金额", true),

@@ -164,6 +164,7 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     const QString p = split ? QStringLiteral("cf") : QStringLiteral("kb");
     GridColumn code = cols::text("g_sn", "商品编号", 90);
     code.footerCount = true;
+    code.footerCaption = split ? QStringLiteral("商品数：") : QStringLiteral("合计：");
     GridColumn qty(p + QStringLiteral("_sl"), split ? QStringLiteral("拆分数量") : QStringLiteral("捆绑数量"),
                    GridColumn::Quantity);
     qty.footerSum = true;
@@ -218,6 +219,7 @@ ConversionPage::ConversionPage(bool split, QWidget* parent) : QWidget(parent), s
     cxGridTmp = new Grid(s3);
     GridColumn tmpCode = cols::text("g_sn", "商品编号", 90);
     tmpCode.footerCount = true;
+    tmpCode.footerCaption = QStringLiteral("合计：");
     GridColumn after = cols::quantity("tmp_kc", "", false);
     after.caption = split ? QStringLiteral("拆分后库存数量") : QStringLiteral("捆绑后库存数量");
     cxGridTmp->setColumns({tmpCode, cols::text("g_name", "商品名称", 160), cols::quantity("tmp_cksl", "出库数量"),

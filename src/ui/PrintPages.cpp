@@ -117,7 +117,7 @@ public:
         if (device != chosenFor_) {
             chosenFor_ = device;
             doc_ = std::make_unique<QTextDocument>();
-            if (fitWide_) doc_->setDefaultFont(fitToPage(html_, device));
+            doc_->setDefaultFont(fitWide_ ? fitToPage(html_, device) : printFont());
             doc_->setHtml(html_);
         }
         device_ = device;
@@ -530,7 +530,7 @@ private:
     // `paged`: on the device's pages (a line split across pages); else on one tall page: the page's
     // lines were counted to fit, and none may move off it.
     void setUp(QTextDocument& doc, const QString& html, bool paged = false) {
-        if (fitWide_) doc.setDefaultFont(font_);
+        doc.setDefaultFont(font_);
         // A row's cells share its middle: a cell of digits alone (a Latin font of shorter lines) sat
         // above a cell of Chinese text (taller lines) of the same row. Not a line run over pages,
         // whose cells start at its top on every page.
@@ -872,7 +872,7 @@ private:
     bool fitWide_;
     QString prologue_;
     int tablesBefore_ = 0;
-    QFont font_ = QGuiApplication::font();
+    QFont font_ = printFont();
     const QPagedPaintDevice* chosenFor_ = nullptr;
     QPageLayout laidFor_;
     int laidDpi_ = 0;

@@ -542,7 +542,7 @@ double textWidthOn(const QPagedPaintDevice* device) {
 }
 
 void layOut(QTextDocument& doc, const QString& html, QPagedPaintDevice* device, bool fitWide) {
-    if (fitWide) doc.setDefaultFont(fitToPage(html, device));
+    doc.setDefaultFont(fitWide ? fitToPage(html, device) : printFont());
     doc.setHtml(html);
 }
 
@@ -586,6 +586,7 @@ constexpr double kRollMargin = 3.0;
 
 // Lays the receipt out across the roll and gives the page its length.
 void layOutRoll(QTextDocument& doc, const QString& html, QPagedPaintDevice* device, double widthMm) {
+    doc.setDefaultFont(printFont());
     doc.setHtml(html);
     doc.setDocumentMargin(0);
     const double dpi = sourceDpi();
@@ -757,8 +758,16 @@ bool rollToPdf(const QString& html, const QString& path, QString* error, double 
     return true;
 }
 
-QFont fitToPage(const QString& html, QPagedPaintDevice* device) {
+QFont printFont() {
     QFont font = QGuiApplication::font();
+    // The skin's families in its order; the application's own face stays the last resort.
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun"),
+                      font.family()});
+    return font;
+}
+
+QFont fitToPage(const QString& html, QPagedPaintDevice* device) {
+    QFont font = printFont();
     // The table's own width: every cell on one line, at the default resolution. Widths in percents go:
     // measured against the huge width below, a column's share would make any table wide.
     QTextDocument measure;

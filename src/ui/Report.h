@@ -141,8 +141,12 @@ namespace report {
 bool previewHtml(const QString& html, const QString& title, bool fitWide = false);
 bool printHtml(const QString& html, int copies, const QString& title, bool fitWide = false);
 bool htmlToPdf(const QString& html, const QString& path, QString* error, bool fitWide = false);
+// The type a printed page sets what its HTML gives no face (a list's cells, the page numbers): the
+// face the windows' text is in (the skin's first family, `shell/skin/template.qss`) at the
+// application's size, so that Chinese prints as the windows show it and a PDF embeds that face.
+QFont printFont();
 // What fitWide does to a page of `device`: its orientation is set, and the font to lay the
-// document out with is returned.
+// document out with is returned (`printFont()`, smaller where the page needs it).
 QFont fitToPage(const QString& html, QPagedPaintDevice* device);
 // A receipt on a paper roll `widthMm` wide: one page as long as its text, in narrow margins,
 // without page numbers.

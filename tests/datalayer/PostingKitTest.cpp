@@ -288,33 +288,37 @@ TEST(Money, DifferenceBelowHalfAFenIsNone) {
 
 // A receipt's first row of a goods keeps what stood before the receipt moves anything: the
 // warehouse's cost with what set it (a warehouse without a row: no cost, set by nothing), the
-// goods' average price with what set it, and the last purchase.
+// goods' average price with what set it, and the last purchase; a purchase return's the last
+// purchase alone.
 TEST_F(PostingKit, ALedgerRowThatKeepsTheCostsBeforeReadsThemAsTheyStand) {
     execSQL("update jxc_goods set g_pjjj=95.5,g_pjly=7,g_scjj=99,ghs_sn='100002' where g_sn='G1'");
     execSQL(
         "insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl,kc_cbly,kc_ydcs) values "
         "('G1','100001',4,91.25,0,5,1)");
+    enum Keeps { Nothing, Costs, LastPurchase };
     struct Case {
         const char* warehouse;
-        bool keeps;
+        Keeps keeps;
         const char *stockCost, *stockSource, *average, *averageSource, *lastPrice, *lastSupplier;
     };
     const Case cases[] = {
-        {"100001", true, "91.25", "5", "95.5", "7", "99", "100002"},
-        {"100009", true, "", "0", "95.5", "7", "99", "100002"},  // no stock row there
-        {"100001", false, "", "", "", "", "", ""},
+        {"100001", Costs, "91.25", "5", "95.5", "7", "99", "100002"},
+        {"100009", Costs, "", "0", "95.5", "7", "99", "100002"},  // no stock row there
+        {"100001", Nothing, "", "", "", "", "", ""},
+        {"100001", LastPurchase, "", "", "", "", "99", "100002"},
     };
     qint64 last = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.warehouse) + (c.keeps ? " keeps" : " plain"));
+        SCOPED_TRACE(std::string(c.warehouse) + " keeps " + std::to_string(int(c.keeps)));
         LedgerRow row;
-        row.flag = "cj";
+        row.flag = c.keeps == LastPurchase ? "ct" : "cj";
         row.number = "CJ260520010001";
         row.date = "2026-05-20";
         row.goodsSn = "G1";
         row.warehouseSn = c.warehouse;
         row.quantity = 3;
-        row.keepsCostsBefore = c.keeps;
+        row.keepsCostsBefore = c.keeps == Costs;
+        row.keepsLastPurchaseBefore = c.keeps == LastPurchase;
         Transaction tx;
         const qint64 id = addLedgerRow(row);
         tx.commit();
@@ -331,5 +335,5 @@ TEST_F(PostingKit, ALedgerRowThatKeepsTheCostsBeforeReadsThemAsTheyStand) {
         const char* expected[] = {c.stockCost, c.stockSource, c.average, c.averageSource, c.lastPrice, c.lastSupplier};
         for (int i = 0; i < 6; ++i) EXPECT_EQ(r.text(0, i), expected[i]) << i;
     }
-    EXPECT_EQ(openSelect("select 1 from jxc_goodslist").count(), 3);
+    EXPECT_EQ(openSelect("select 1 from jxc_goodslist").count(), 4);
 }

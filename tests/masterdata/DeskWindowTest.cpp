@@ -24,8 +24,32 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <sqlite3.h>
+
 namespace jxc::test {
 namespace {
+
+// How many times the main connection starts a statement whose text holds `part` while `work` runs.
+int runsOf(const QString& part, const std::function<void()>& work) {
+    struct Count {
+        QByteArray part;
+        int runs = 0;
+    } count{part.toUtf8()};
+    sqlite3* db = sqliteHandleOf(Db::database());
+    sqlite3_trace_v2(
+        db, SQLITE_TRACE_STMT,
+        [](unsigned, void* c, void*, void* text) -> int {
+            auto* counted = static_cast<Count*>(c);
+            if (QByteArray(static_cast<const char*>(text)).contains(counted->part)) ++counted->runs;
+            return 0;
+        },
+        &count);
+    const bool aside = Db::allowStatementsAside(false);
+    work();
+    Db::allowStatementsAside(aside);
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    return count.runs;
+}
 
 void press(QWidget* w, int key) {
     QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier);
@@ -68,7 +92,11 @@ TEST_F(DeskWindowTest, DeskListsThePersonsDocumentsWithLinesAndSignedTotals) {
     execSQL(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_yfje,ls_sfje,u_sn) values ('XS2',?,?,70,0,?)"),
             {shop.customer, shop.mainWarehouse, li});
 
-    auto* desk = openWindow<SalespersonWindow>(QStringLiteral("TF_Ywygl"));
+    SalespersonWindow* desk = nullptr;
+    // The person's documents are read once for the list and its totals.
+    EXPECT_EQ(runsOf(QStringLiteral("order by dsort,djh"),
+                     [&] { desk = openWindow<SalespersonWindow>(QStringLiteral("TF_Ywygl")); }),
+              1);
     ASSERT_TRUE(desk);
     EXPECT_EQ(desk->windowTitle(), QStringLiteral("业务员管理"));
     EXPECT_EQ(desk->staffSn(), s);

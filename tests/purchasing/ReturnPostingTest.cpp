@@ -192,10 +192,17 @@ TEST_F(ReturnPosting, AReturnBooksTheMirrorOfAReceipt) {
 }
 
 TEST_F(ReturnPosting, LinesWithoutAStockRowStartOneAtThePriceAndRepeatedGoodsCountTwice) {
+    execSQL("update jxc_goods set g_scjj=null where g_sn='G2'");
     line("G2", 12.5, 3);            // no stock row in 100001
     line("G1", 60, 1);
     line("G1", 55, 1);
     post(ret(0));
+    // Each goods' first row keeps its last purchase before the return (none kept as 0), and
+    // nothing of the costs, which a return leaves as they were.
+    EXPECT_EQ(value("select group_concat(g_sn||':'||coalesce(gl_scjj,'-')||'/'||coalesce(gl_scghs,'-')||'/'||"
+                    "coalesce(gl_kccb,'-')||coalesce(gl_kcly,'-')||coalesce(gl_pjjj,'-')||coalesce(gl_pjly,'-'),' ') "
+                    "from (select * from jxc_goodslist order by id)"),
+              "G2:0/100001/---- G1:80/100001/---- G1:-/-/----");
     EXPECT_EQ(stock("kc_sl", "G2"), "-3");
     EXPECT_EQ(stock("kc_cbj", "G2"), "12.5");
     EXPECT_EQ(stock("kc_xssl", "G2"), "0");

@@ -24,8 +24,10 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QFile>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTableView>
@@ -355,6 +357,16 @@ TEST_F(LookTest, QtsDialogsShowTheProjectsPictures) {
     preview.show();
     saveScreenshotsLightAndDark(&preview, QStringLiteral("printpreview"));
     preview.hide();
+}
+
+// Printed text where the page names no face is in the face the windows' text is in (the skin's
+// first family), not the application's Latin default.
+TEST_F(LookTest, PrintsSetTheirTextInTheWindowsFace) {
+    const QRegularExpression family(QStringLiteral("QWidget \\{ font-family: \"([^\"]+)\""));
+    const QRegularExpressionMatch m = family.match(skinSheet(kDefaultSkin));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_EQ(report::printFont().families().value(0), m.captured(1));
+    EXPECT_EQ(QFontInfo(report::printFont()).family(), m.captured(1)) << "the face is installed";
 }
 
 // A receipt's or hand-over slip's preview shows 打印 and 退出 whole in its tool bar, never behind the

@@ -102,6 +102,33 @@ TEST_F(BusinessAnalysisTest, WarehouseNarrowsDocumentsButNotVouchers) {
     EXPECT_DOUBLE_EQ(f.xslr, 0);
 }
 
+TEST_F(BusinessAnalysisTest, ADocumentsDrawOnTheAdvanceIsSummedButNoPaymentDocument) {
+    // A sale of 300 paid from the customer's advance: the sale stands as paid, its draw offsets
+    // that in the money received; a receipt of 300 paid from the supplier's advance alike. One
+    // more real payment document on each side is counted.
+    const QString s = shop.supplier, c = shop.customer, m = shop.mainWarehouse;
+    execSQL(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_yhje,ls_sfje,u_sn,a_name) "
+                           "values ('XS2',?,?,'2026-03-12',300,0,300,'100002','admin')"),
+            {c, m});
+    execSQL(QStringLiteral("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,a_name) values "
+                           "('CJ4',?,?,'2026-03-12',300,300,'100002','admin')"),
+            {s, m});
+    execSQL(QStringLiteral("insert into jxc_khfk (kf_sn,kh_sn,kf_fkrq,kf_fkje,kf_je,kf_fkfs,u_sn,a_name,gl_djh) "
+                           "values ('KF2',?,'2026-03-12',-300,0,'预存款支付','100002','admin','XS2'),"
+                           "('KF3',?,'2026-03-13',50,50,'现金','100002','admin','')"),
+            {c, c});
+    execSQL(QStringLiteral("insert into jxc_ghsfk (gf_sn,ghs_sn,gf_fkrq,gf_fkje,gf_je,gf_fkfs,u_sn,a_name,gl_djh) "
+                           "values ('GF2',?,'2026-03-12',-300,0,'预存款支付','100002','admin','CJ4'),"
+                           "('GF3',?,'2026-03-13',20,20,'现金','100002','admin','')"),
+            {s, s});
+    const BusinessFigures f = businessFigures(march(), QString());
+    EXPECT_EQ(f.khds, 2);
+    EXPECT_EQ(f.ghsds, 2);
+    // Received: 400 before, 300 stored on XS2 less the 300 it drew, and 50; paid alike 1500 + 20.
+    EXPECT_DOUBLE_EQ(f.sskh, 450);
+    EXPECT_DOUBLE_EQ(f.sfghs, 1520);
+}
+
 TEST_F(BusinessAnalysisTest, StockValueDividesWholeNumbersExactly) {
     // 3 at 10 and 4 at 11 are stored, and sum, as integers: 74/7 must average 10.57, not 10.
     const double before = businessFigures(march(), QString()).kczj;

@@ -118,6 +118,7 @@ TEST_F(SplitBundleWindowTest, SplitThroughItsThreeStepsWithADateChangeAndTheQuer
     addLine(cf, kMouse, 4, 50, 1);  // into 配件仓库, new there
     addLine(cf, kCase, 1, 60);      // into 主仓库, whose row holds none at 300
     EXPECT_EQ(cf->cxGrid->rowCount(), 2);
+    EXPECT_EQ(cf->cxGrid->footerText("g_sn"), "商品数：2");
     EXPECT_TRUE(cf->btnNext2->isEnabled());
 
     // A date change carries the lines to the new day's number.
@@ -128,6 +129,7 @@ TEST_F(SplitBundleWindowTest, SplitThroughItsThreeStepsWithADateChangeAndTheQuer
 
     ASSERT_TRUE(cf->next2());
     EXPECT_EQ(cf->cxGridTmp->rowCount(), 3);
+    EXPECT_EQ(cf->cxGridTmp->footerText("g_sn"), "合计：3");
     shot(w, "cfkb_step3");
     const QString posted = cf->number();
     EXPECT_TRUE(cf->post());
@@ -145,6 +147,8 @@ TEST_F(SplitBundleWindowTest, SplitThroughItsThreeStepsWithADateChangeAndTheQuer
     SplitBundleQuery* q = w->cxTab3;
     ASSERT_EQ(q->gridHead->rowCount(), 1);
     EXPECT_EQ(q->gridLines->rowCount(), 2);
+    EXPECT_EQ(q->gridHead->footerText("gl_djh"), "单据合计：1");
+    EXPECT_EQ(q->gridLines->footerText("g_sn"), "商品合计：2");
     q->tGoodsName->setText("鼠标");
     q->search();
     EXPECT_EQ(q->gridHead->rowCount(), 0);
@@ -268,6 +272,7 @@ TEST_F(SplitBundleWindowTest, BundleChecksEachComponentAgainstItsWarehouse) {
     kb->tcost->setValue(30);
     EXPECT_TRUE(kb->confirmEditor());
     addLine(kb, kMemory, 1, 140);
+    EXPECT_EQ(kb->cxGrid->footerText("g_sn"), "合计：2");
     ASSERT_TRUE(kb->next2());
     EXPECT_TRUE(kb->post());
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn=? and ck_sn='100001'", {kCase}), "1");

@@ -685,15 +685,6 @@ TEST_F(GoodsPickerPaging, ReadsItsGoodsThroughIndexesWhateverOrderTheyWereMadeIn
 
 namespace {
 
-// A partner-limited list of the return pickers and the purchase picker's supplier filter, beside its
-// floor: the same keys in the same order read by hand, the partner's documents read once and kept
-// out of the index choice.
-struct LimitedList {
-    const char* name;
-    std::function<WindowedRows()> make;
-    const char* floor;
-};
-
 // 供货商 100001 supplied a third of the goods, 100002 a few; customer 100001 bought a third,
 // another customer a few (of the paging shop's `goodsMade` goods).
 void addPartnerDocuments(int goodsMade) {

@@ -285,6 +285,54 @@ TEST_F(PrintPagesTest, EveryPageCarriesItsNumberAndTheCount) {
     EXPECT_LE(work.overrun, 0.0);
 }
 
+// The faces a PDF embeds, by their base names (the subset's tag left out).
+QStringList pdfFaces(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList faces;
+    auto it =
+        QRegularExpression("/BaseFont\\s*/(?:[A-Z]{6}\\+)?([^\\s/>]+)").globalMatch(QString::fromLatin1(f.readAll()));
+    while (it.hasNext()) faces << it.next().captured(1);
+    faces.removeDuplicates();
+    return faces;
+}
+
+// Text a page gives no face of its own (a list's cells and totals, every page's number, a receipt's
+// lines) prints in the windows' face, which the PDF embeds, whether the list fits a portrait page or
+// turns landscape with smaller type: no Latin default beside it.
+TEST_F(PrintPagesTest, TextWithoutAFaceOfItsOwnPrintsInTheWindowsFace) {
+    const QString body = "<p>商品列表 Goods 123.45</p>";
+    struct Case {
+        const char* name;
+        std::function<bool(const QString&, QString*)> write;
+    };
+    const Case cases[] = {
+        {"list",
+         [](const QString& path, QString* e) {
+             const auto pages = report::listPages(goodsList(30), true);
+             return report::pagesToPdf(*pages, path, e);
+         }},
+        {"wide list",
+         [](const QString& path, QString* e) {
+             report::ListParts parts = goodsList(30);
+             parts.headRows.replace("<th>金额</th>", QString("<th>%1</th>").arg(QString("很长的列标题").repeated(12)));
+             return report::pagesToPdf(*report::listPages(parts, true), path, e);
+         }},
+        {"document", [&](const QString& path, QString* e) { return report::htmlToPdf(body, path, e); }},
+        {"roll", [&](const QString& path, QString* e) { return report::rollToPdf(body, path, e, 58); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = home() + "/" + c.name + ".pdf";
+        QString error;
+        ASSERT_TRUE(c.write(pdf, &error)) << error.toStdString();
+        const QStringList faces = pdfFaces(pdf);
+        ASSERT_FALSE(faces.isEmpty());
+        // Not the Japanese face fontconfig falls back on for Han characters either.
+        for (const QString& face : faces) EXPECT_TRUE(face.startsWith("NotoSansCJKsc-")) << face.toStdString();
+    }
+}
+
 // A long print shows how far it is with 取消; stopped, it leaves no file (a file there before stays as
 // it was). A short print shows nothing.
 TEST_F(PrintPagesTest, ALongJobShowsItsProgressAndStoppedLeavesNoFile) {

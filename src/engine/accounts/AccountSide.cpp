@@ -113,6 +113,11 @@ QString paymentVoucher(const AccountSide& s, const QString& alias) {
     return QStringLiteral("coalesce(%1%2,'')<>'%3'").arg(alias, c(s.voucherMethod), QString::fromUtf8(s.openingMethod));
 }
 
+QString paymentDocument(const AccountSide& s, const QString& alias) {
+    return paymentVoucher(s, alias) +
+           QStringLiteral(" and coalesce(%1%2,'')<>'预存款支付'").arg(alias, c(s.voucherMethod));
+}
+
 double advanceHeld(const AccountSide& s, const QString& partnerSn) {
     const double held = toNumber(getFieldValue(QStringLiteral("select coalesce(sum(%1),0) from %2 where %3=? and ")
                                                        .arg(c(s.voucherAdvance), c(s.voucherTable), c(s.partnerCode)) +

@@ -77,6 +77,11 @@ void requirePartnerChosen(Side side, const QString& partner);
 // row of the side's voucher table, its columns prefixed with `alias` (e.g. "v.") when given.
 QString openingVoucher(const AccountSide& s, const QString& alias = QString());
 QString paymentVoucher(const AccountSide& s, const QString& alias = QString());
+// A document paid from the partner's advance books the draw as a voucher row of its own (预存款支付,
+// nothing paid, under the document's number): it belongs in the advance's and the money's sums, where
+// it balances the document stored as paid, but it is part of that document and no payment document.
+// A payment document (付款单 / 收款单) is a payment voucher that is no such draw.
+QString paymentDocument(const AccountSide& s, const QString& alias = QString());
 
 // The partner's advance: what its payment documents hold for it, 0 or more.
 double advanceHeld(const AccountSide& s, const QString& partnerSn);

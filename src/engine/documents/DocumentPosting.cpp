@@ -325,13 +325,6 @@ void addMovementRows(const DocumentBooking& b, posting::Movement movement) {
                                     b.headerOperator);
 }
 
-void keepLastPurchase(const QString& number) {
-    execSQL(QStringLiteral("update jxc_goodslist set (gl_scjj,gl_scghs)=(select coalesce(g.g_scjj,0),g.ghs_sn from "
-                           "jxc_goods g where g.g_sn=jxc_goodslist.g_sn order by g.id limit 1) where id in (select "
-                           "min(id) from jxc_goodslist where gl_djh=? and g_sn<>? group by g_sn)"),
-            {number, posting::kDiscountGoodsSn});
-}
-
 double bookedSalesCost(const QString& number) {
     return toNumber(getFieldValue(
         QStringLiteral("select coalesce(sum(gl_zje-gl_lr),0) from jxc_goodslist where gl_djh=? and gl_flag='xs'"),

@@ -187,10 +187,6 @@ posting::LedgerRow documentLedgerRow(const DocumentBooking& b, const PostedLine&
 void addLedgerRows(const DocumentBooking& b, const DocKind& kind);
 // Movement rows of the lines with a quantity above 0, by the header's operator.
 void addMovementRows(const DocumentBooking& b, posting::Movement movement);
-// The goods' last purchase price and supplier as they stand, into the first ledger row of each goods
-// of the purchase document `number` (a receipt or a purchase return) before its lines set them, so that
-// deleting the goods' only purchase gives them back.
-void keepLastPurchase(const QString& number);
 
 // What a deletion reads back of a posted document: the cost its sales ledger rows charged (the
 // goods may cost otherwise now), and the name of a goods ("" when it is gone).

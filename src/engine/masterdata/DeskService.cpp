@@ -75,9 +75,8 @@ Rows deskLines(const QString& djh) {
     return Rows();
 }
 
-DeskTotals deskTotals(const QString& staffSn) {
+DeskTotals deskTotals(const Rows& r) {
     // Each document counts once, as the list shows it; returns keep their negative sign.
-    const Rows r = deskDocuments(staffSn);
     DeskTotals t;
     for (int i = 0; i < r.count(); ++i) {
         const bool purchase = r.value(i, QStringLiteral("dsort")).toInt() <= 3;

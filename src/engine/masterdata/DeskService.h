@@ -25,7 +25,8 @@ struct DeskTotals {
     double salesDue = 0;      // 销售金额: sales, customer returns (negative) and receipts' due side
     double salesPaid = 0;     // 客户已付
 };
-DeskTotals deskTotals(const QString& staffSn);
+// The totals of the documents `deskDocuments` read.
+DeskTotals deskTotals(const Rows& documents);
 
 namespace journalText {
 inline const QString kNoNote = QStringLiteral("日志内容必须填写！");

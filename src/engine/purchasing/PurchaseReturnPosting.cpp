@@ -11,6 +11,7 @@
 #include "engine/documents/DocumentPosting.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 namespace jxc {
@@ -146,14 +147,17 @@ PurchaseReturnResult postPurchaseReturn(DocumentDraft& draft, const PurchaseRetu
     // cost whether paid or not, so a return takes back what it returns whether refunded or not.
     posting::addPurchases(b.date, b.warehouseSn, -quantity, -total, -goodsTotal);
 
+    // The return sets the goods' last purchase price: what it was before stays with the return, on
+    // each goods' first row, read by its insert before any line moves it.
+    QSet<QString> kept;
     for (const PostedLine& l : b.lines) {
         posting::LedgerRow row = documentLedgerRow(b, l, kind);
         row.profit = 0;  // a return to the supplier earns nothing
         row.partnerName = b.partnerName.trimmed();
+        row.keepsLastPurchaseBefore = l.goodsSn != kDiscountGoods && !kept.contains(l.goodsSn);
+        if (row.keepsLastPurchaseBefore) kept.insert(l.goodsSn);
         posting::addLedgerRow(row);
     }
-    // The return sets the goods' last purchase price: what it was before stays with the return.
-    keepLastPurchase(b.number);
     // The discount line is no stock: it gets its ledger row only.
     for (const PostedLine& l : b.lines) {
         if (l.goodsSn == kDiscountGoods) continue;

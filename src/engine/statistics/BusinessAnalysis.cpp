@@ -118,15 +118,17 @@ BusinessFigures businessFigures(const Period& period, const QString& warehouseSn
     }
 
     // The period's payment documents: vouchers carry no warehouse, so they count in every
-    // warehouse; an opening balance is no business of the period and no payment.
+    // warehouse; an opening balance is no business of the period and no payment. A document's
+    // draw on the advance is summed (it offsets that document's paid amount) but not counted.
     const auto vouchers = [&](const acct::AccountSide& s, int& count, double& sum) {
         Where v;
         v.add(acct::paymentVoucher(s));
         v.period(acct::c(s.voucherDate), period);
-        const Rows r = openSelect(QStringLiteral("select count(*) as ds,coalesce(sum(%1),0) as je from %2 where ")
-                                          .arg(acct::c(s.voucherAdvance), acct::c(s.voucherTable)) +
-                                      v.text(),
-                                  SqlParams(v.params()));
+        const Rows r = openSelect(
+            QStringLiteral("select count(case when %1 then 1 end) as ds,coalesce(sum(%2),0) as je from %3 where ")
+                    .arg(acct::paymentDocument(s), acct::c(s.voucherAdvance), acct::c(s.voucherTable)) +
+                v.text(),
+            SqlParams(v.params()));
         count = r.text(0, QStringLiteral("ds")).toInt();
         sum = round4(r.number(0, QStringLiteral("je")));
     };
