@@ -174,8 +174,8 @@ public:
     // Builds the filter keys now rather than on the first keystroke.
     void prepareFilter();
     // Starts building them off this thread: a list of more than kKeysHereRows rows gets them on a
-    // thread of the pool from its cells as read, and the first filter takes them (waiting for the
-    // rest if the user types that fast); a shorter one builds them here at once.
+    // thread of the pool from its cells as read, and the first filter takes them, or builds them
+    // itself when they are not done yet (never waiting); a shorter one builds them here at once.
     void prepareFilterAside();
     static constexpr int kKeysHereRows = 5000;
 
