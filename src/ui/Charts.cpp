@@ -225,7 +225,11 @@ QList<QPair<QString, double>> Chart::topWithOthers(const Rows& rows, const QStri
                                                    const QString& valueField) const {
     const int n = rows.count();
     QVector<double> values(n);
-    for (int r = 0; r < n; ++r) values[r] = rows.number(r, valueField);
+    // Read from the cells as Rows::number reads them, without a value made for each row.
+    const int column = rows.columnIndex(valueField);
+    const qsizetype width = rows.columns().size();
+    if (column < 0) throw DbError(QStringLiteral("没有字段 ") + valueField);
+    for (int r = 0; r < n; ++r) values[r] = rows.cells().number(r * width + column);
     QVector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
     const int keep = std::min(options_.topCategories, n);

@@ -25,15 +25,16 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#ifdef __GLIBC__
-#endif
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace jxc {
 
@@ -92,9 +93,44 @@ void KeyStore::append(const QString& key) {
     offsets_.push_back(quint32(text_.size()));
 }
 
+namespace {
+
+// The folded keys of `rows` rows of `cells` (`width` cells a row), the cells `fields` of each
+// joined by a line break; false when told to stop before the end.
+bool foldKeys(const CellStore& cells, qsizetype width, const QVector<int>& fields, int rows, KeyStore& keys,
+              const std::atomic<bool>* stop = nullptr) {
+    keys.clear();
+    QString key;
+    for (int r = 0; r < rows; ++r) {
+        if (stop && r % 4096 == 0 && stop->load(std::memory_order_relaxed)) return false;
+        if (r == 64) keys.reserve(size_t(rows), size_t(keys.textSize() / 64.0 * rows * 1.1));
+        key.clear();
+        for (int j = 0; j < fields.size(); ++j) {
+            if (j > 0) key += QChar('\n');  // typed text never spans two fields
+            cells.appendText(r * width + fields[j], key);
+        }
+        keys.append(foldForSearch(key));
+    }
+    return true;
+}
+
+}  // namespace
+
+// The keys of a long list built on a thread of the pool. It holds its own share of the list's cells,
+// which nothing changes while shared (an edited row copies the model's), and ends early once the
+// model drops it.
+struct GridModel::KeyJob {
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    bool done = false;
+    KeyStore keys;
+};
+
 // ---------------------------------------------------------------- model
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+GridModel::~GridModel() { dropKeys(); }
 
 void GridModel::setColumns(const QList<GridColumn>& columns) {
     beginResetModel();
@@ -127,8 +163,7 @@ void GridModel::clear() {
     cells_.clear();
     sumsAsRead_.clear();
     rowsRead_ = 0;
-    keys_.clear();
-    keysBuilt_ = false;
+    dropKeys();
     visible_.clear();
     filtered_ = false;
     prefixFiltered_ = false;
@@ -460,8 +495,7 @@ void GridModel::setRows(const Rows& rows) {
 
 void GridModel::finishLoad() {
     rebuildColumnMap();
-    keys_.clear();
-    keysBuilt_ = false;
+    dropKeys();
     // A reload keeps the filter the user typed.
     visible_.clear();
     filtered_ = false;
@@ -488,32 +522,59 @@ void GridModel::setFilterFields(const QStringList& fields) {
     // Set again on every key by some windows: the keys of a long list are built once, not per key.
     if (fields == filterFields_) return;
     filterFields_ = fields;
-    keysBuilt_ = false;
-    keys_.clear();
+    dropKeys();
 }
 
 void GridModel::prepareFilter() {
     if (!keysBuilt_ && !filterFields_.isEmpty()) buildKeys();
 }
 
-void GridModel::buildKeys() {
+void GridModel::prepareFilterAside() {
+    if (keysBuilt_ || keyJob_ || filterFields_.isEmpty()) return;
+    if (rowsRead_ <= kKeysHereRows) {
+        buildKeys();
+        return;
+    }
     QVector<int> idx;
-    for (const QString& f : filterFields_) {
-        const int i = fieldIndex(f);
-        if (i >= 0) idx << i;
+    for (const QString& f : filterFields_)
+        if (const int i = fieldIndex(f); i >= 0) idx << i;
+    auto job = std::make_shared<KeyJob>();
+    keyJob_ = job;
+    QThreadPool::globalInstance()->start([job, cells = cells_, width = fields_.size(), idx, rows = rowsRead_] {
+        KeyStore keys;
+        if (!foldKeys(cells, width, idx, rows, keys, &job->stop)) return;
+        const std::lock_guard<std::mutex> hold(job->lock);
+        job->keys = std::move(keys);
+        job->done = true;
+    });
+}
+
+void GridModel::dropKeys() {
+    if (keyJob_) {
+        keyJob_->stop = true;
+        keyJob_.reset();
     }
-    const qsizetype n = fields_.size();
     keys_.clear();
-    QString key;
-    for (int r = 0; r < rowsRead_; ++r) {
-        if (r == 64) keys_.reserve(size_t(rowsRead_), size_t(keys_.textSize() / 64.0 * rowsRead_ * 1.1));
-        key.clear();
-        for (int j = 0; j < idx.size(); ++j) {
-            if (j > 0) key += QChar('\n');  // typed text never spans two fields
-            cells_.appendText(r * n + idx[j], key);
+    keysBuilt_ = false;
+}
+
+void GridModel::buildKeys() {
+    if (keyJob_) {
+        // Built aside from these very cells: the same keys. Wanted before the thread is done (a key
+        // typed at once on a busy machine), they are built here rather than waited for.
+        const std::shared_ptr<KeyJob> job = std::move(keyJob_);
+        const std::lock_guard<std::mutex> hold(job->lock);
+        if (job->done) {
+            keys_ = std::move(job->keys);
+            keysBuilt_ = true;
+            return;
         }
-        keys_.append(foldForSearch(key));
+        job->stop = true;
     }
+    QVector<int> idx;
+    for (const QString& f : filterFields_)
+        if (const int i = fieldIndex(f); i >= 0) idx << i;
+    foldKeys(cells_, fields_.size(), idx, rowsRead_, keys_);
     keysBuilt_ = true;
 }
 
@@ -699,10 +760,7 @@ void GridModel::updateRow(int row, const Rows& values) {
         cells_.set(src * n + f, values.value(0, i));
         keysChanged = keysChanged || filterFields_.contains(fields_[f], Qt::CaseInsensitive);
     }
-    if (keysChanged) {
-        keys_.clear();
-        keysBuilt_ = false;
-    }
+    if (keysChanged) dropKeys();
     sumsAsRead_.clear();  // the cells differ from what was read
     recomputeFooter();
     emit dataChanged(index(row, 0), index(row, std::max(0, int(columns_.size()) - 1)));
@@ -920,11 +978,9 @@ void Grid::clear() {
 void Grid::refreshAfterLoad() {
     // Like an opened dataset, the first row is current.
     if (model_->rowCount() > 0) setCurrentRow(0);
-    // The filter keys are built once the list is on screen, before the user can type.
-    QPointer<GridModel> m = model_;
-    QTimer::singleShot(0, model_, [m] {
-        if (m) m->prepareFilter();
-    });
+    // The filter keys are built while the list shows, before the user can type: a long list's on a
+    // thread, so that showing it does not wait for a key of every row.
+    model_->prepareFilterAside();
 }
 
 void Grid::setQuickFilter(const QString& text) {

@@ -7,7 +7,7 @@
 // query selects the columns its list uses rather than "*" on a wide table.
 // The footer is summed from the snapshot, and again over the rows a filter leaves. The filter
 // runs over prepared lower-case keys of the filter fields and narrows the previous result when
-// the text only grows.
+// the text only grows; a long list's keys are prepared on a thread of their own once it is shown.
 // A long list is shown paged (setPaged): only a narrow index of every row is held at once, the
 // full rows a page at a time as they are shown. A list too long even for that is shown windowed
 // (setWindowed): its source counts the rows, reads them a page at a time and does the quick filter's
@@ -24,6 +24,7 @@
 #include <QVector>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "datalayer/Db.h"
@@ -127,6 +128,7 @@ class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit GridModel(QObject* parent = nullptr);
+    ~GridModel() override;
 
     void setColumns(const QList<GridColumn>& columns);
     const QList<GridColumn>& columns() const { return columns_; }
@@ -171,6 +173,11 @@ public:
     void setPrefixFilter(const QString& field, const QString& prefix);
     // Builds the filter keys now rather than on the first keystroke.
     void prepareFilter();
+    // Starts building them off this thread: a list of more than kKeysHereRows rows gets them on a
+    // thread of the pool from its cells as read, and the first filter takes them, or builds them
+    // itself when they are not done yet (never waiting); a shorter one builds them here at once.
+    void prepareFilterAside();
+    static constexpr int kKeysHereRows = 5000;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -228,6 +235,8 @@ private:
     void rebuildColumnMap();
     void recomputeFooter();
     void buildKeys();
+    // Drops the keys, and stops any still being built.
+    void dropKeys();
     void appendRow(const QVector<QVariant>& values);
     void finishLoad();
     void resetWindow();
@@ -251,6 +260,8 @@ private:
     QStringList filterFields_;
     KeyStore keys_;                    // one folded key per row
     bool keysBuilt_ = false;
+    struct KeyJob;
+    std::shared_ptr<KeyJob> keyJob_;  // the keys being built aside, taken by buildKeys
     QString filterText_;
     bool filtered_ = false;
     bool prefixFiltered_ = false;

@@ -1,4 +1,5 @@
 #include "common/TestEnv.h"
+#include "datalayer/Db.h"
 #include "ui/Charts.h"
 
 #include <QAbstractBarSeries>
@@ -9,6 +10,8 @@
 #include <QImage>
 #include <QLineSeries>
 #include <QPieSeries>
+
+#include <algorithm>
 
 using namespace jxc;
 
@@ -162,6 +165,41 @@ TEST_F(ChartsTest, ManyCategoriesShowTheLargestAndOneOther) {
     c.addSeries(Chart::Pie, openSelect("select u_name, yfje from t_sales where yfje>=300 order by rowid", {}), "u_name",
                 "yfje");
     EXPECT_EQ(c.points(0).size(), 3);
+}
+
+TEST_F(ChartsTest, TheLargestCategoriesTakeEachValueAsTheRowsReadIt) {
+    // Values of every kind a cell holds (whole, real, numeric text, other text, null, bytes), read on
+    // the main connection and aside: the categories kept and the rest are those of the rows' own reading.
+    const char* sql =
+        "select column1 as n, column2 as v from (values ('a',5),('b',2.5),('c','7.25'),('d','x'),('e',null),"
+        "('f',x'31'),('g',-3),('h',6),('i',1e3))";
+    for (const bool aside : {false, true}) {
+        Rows rows;
+        if (aside) {
+            StatementsAside statements([] { return true; });
+            rows = openSelect(sql);
+        } else {
+            rows = openSelect(sql);
+        }
+        QList<QPair<QString, double>> values;
+        for (int r = 0; r < rows.count(); ++r) values.append({rows.text(r, "n"), rows.number(r, "v")});
+        std::stable_sort(values.begin(), values.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        double rest = 0;
+        for (int i = 4; i < values.size(); ++i) rest += values[i].second;
+        Chart c;
+        Chart::Options o;
+        o.topCategories = 4;
+        c.setOptions(o);
+        c.addSeries(Chart::Pie, rows, "n", "v");
+        const QList<QPair<QString, double>> shown = c.points(0);
+        ASSERT_EQ(shown.size(), 5) << aside;
+        // In the rows' order; the same four as the largest, the rest in one.
+        QList<QPair<QString, double>> kept = shown.mid(0, 4);
+        std::stable_sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        EXPECT_EQ(kept, values.mid(0, 4)) << aside;
+        EXPECT_EQ(shown.last(), (QPair<QString, double>{"其他", rest})) << aside;
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QThreadPool>
 #include <QTimer>
 
 using namespace jxc;
@@ -209,6 +210,118 @@ TEST_F(GridTest, NullsAndMixedValuesKeepTheirText) {
     EXPECT_EQ(grid.footerText("g_je"), "￥0.00");
     grid.setQuickFilter("1003");
     EXPECT_EQ(grid.rowCount(), 1);
+}
+
+// A list longer than those whose filter keys are built at once: its keys are built on a thread
+// while it shows, or where the first filter wants them. Wherever the keys and the rows were made
+// (keys aside and waited for, keys wanted at once, keys built here; rows read on the main connection
+// or aside), the same rows are found in the same order with the same footer.
+TEST_F(GridTest, ALongListFindsTheSameRowsWhereverItsKeysAndRowsWereMade) {
+    const int n = GridModel::kKeysHereRows + 1500;
+    execSQL("delete from t_goods");
+    {
+        Transaction t;
+        for (int i = 0; i < n; ++i) {
+            // Names in both cases and in Chinese, short codes now and then a number or missing.
+            const QVariant jm = i % 7 == 0   ? QVariant()
+                                : i % 5 == 0 ? QVariant(i % 100)
+                                             : QVariant(QString("JM%1").arg(i % 31));
+            execSQL("insert into t_goods (g_sn,g_name,g_jm,g_sl,g_je) values (?,?,?,?,?)",
+                    {QString::number(30000000 + i), QString(i % 3 ? "Mouse 鼠标%1" : "KEYBOARD 键盘%1").arg(i % 113),
+                     jm, i % 4, 0.01 * (i % 997) + 3.005});
+        }
+        t.commit();
+    }
+    const QString sql = "select * from t_goods order by id";
+    const Rows main = openSelect(sql);
+    Rows aside;
+    {
+        StatementsAside statements([] { return true; });
+        aside = openSelect(sql);
+    }
+    ASSERT_EQ(main.count(), n);
+    ASSERT_EQ(aside.count(), n);
+    const QList<GridColumn> columns = {{"g_sn", "商品编号", GridColumn::Text, {}, false, true},
+                                       {"g_name", "商品名称"},
+                                       {"g_sl", "数量", GridColumn::Quantity, {}, true},
+                                       {"g_je", "金额", GridColumn::Money, "￥,0.00;-￥,0.00", true}};
+    enum Keys { AsideWaited, AtOnce, Here };
+    struct Made {
+        const char* what;
+        const Rows* rows;
+        Keys keys;
+    };
+    const Made made[] = {{"main, keys aside", &main, AsideWaited}, {"main, keys at once", &main, AtOnce},
+                         {"main, keys here", &main, Here},         {"aside, keys aside", &aside, AsideWaited},
+                         {"aside, keys at once", &aside, AtOnce},  {"aside, keys here", &aside, Here}};
+    const QStringList texts = {"", "mouse", "MOUSE 鼠标1", "键盘", "keyboard 键盘11", "jm3", "30000", "4", "zz"};
+    QList<QStringList> found;  // per text: each made's shown codes and footer, the first made's as reference
+    for (const Made& m : made) {
+        SCOPED_TRACE(m.what);
+        Grid g;
+        g.setColumns(columns);
+        g.setFilterFields({"g_sn", "g_name", "g_jm"});
+        if (m.keys == Here) g.model()->prepareFilter();  // no thread: the keys as they were always built
+        g.setRows(*m.rows);
+        if (m.keys == AsideWaited) QThreadPool::globalInstance()->waitForDone();
+        for (int t = 0; t < texts.size(); ++t) {
+            g.setQuickFilter(texts[t]);
+            QStringList shown;
+            for (int r = 0; r < g.rowCount(); ++r) shown << g.text(r, "g_sn");
+            shown << g.footerText("g_sn") << g.footerText("g_sl") << g.footerText("g_je");
+            if (found.size() <= t) {
+                found << shown;
+                continue;
+            }
+            EXPECT_EQ(shown, found[t]) << texts[t].toStdString();
+        }
+    }
+    // The reference is what the texts must find.
+    ASSERT_EQ(found.size(), texts.size());
+    EXPECT_EQ(found[0].size(), n + 3);
+    for (int t = 1; t < texts.size(); ++t) {
+        const QString needle = texts[t].toLower();
+        int expected = 0;
+        for (int r = 0; r < n; ++r) {
+            const QString key = main.text(r, "g_sn") + "\n" + main.text(r, "g_name") + "\n" + main.text(r, "g_jm");
+            if (key.toLower().contains(needle)) ++expected;
+        }
+        EXPECT_EQ(found[t].size(), expected + 3) << texts[t].toStdString();
+    }
+    EXPECT_GT(found[1].size(), 3);
+    EXPECT_EQ(found.last().size(), 3);  // zz: nothing
+}
+
+// Keys still being built aside for rows that have changed since are never taken.
+TEST_F(GridTest, KeysBuiltAsideForRowsSinceChangedAreNotTaken) {
+    execSQL("delete from t_goods");
+    {
+        Transaction t;
+        for (int i = 0; i < GridModel::kKeysHereRows * 2; ++i)
+            execSQL("insert into t_goods (g_sn,g_name,g_sl,g_je) values (?,?,1,1)",
+                    {QString::number(40000000 + i), QString("旧名称%1").arg(i)});
+        t.commit();
+    }
+    const Rows before = openSelect("select * from t_goods order by id");
+    // A row edited in place while its list's keys are built.
+    grid.setRows(before);
+    grid.updateRow(0, Rows::fromValues({"g_name"}, {{"新名称"}}));
+    QThreadPool::globalInstance()->waitForDone();
+    grid.setQuickFilter("新名称");
+    EXPECT_EQ(shownCodes(), QStringList{"40000000"});
+    grid.setQuickFilter("旧名称0");
+    EXPECT_FALSE(shownCodes().contains("40000000"));
+    // Another list shown while the keys of the one before are built: its own keys are searched.
+    grid.setQuickFilter("");
+    grid.setRows(before);
+    grid.setRows(openSelect("select id, g_sn, '换' || g_name as g_name, g_sl, g_je from t_goods order by id"));
+    QThreadPool::globalInstance()->waitForDone();
+    grid.setQuickFilter("换旧名称1234");
+    EXPECT_EQ(shownCodes(), QStringList{"40001234"});
+    // Other filter fields: the keys are of those.
+    grid.setFilterFields({"g_sn"});
+    grid.setQuickFilter("名称");
+    EXPECT_TRUE(shownCodes().isEmpty());
 }
 
 TEST_F(GridTest, RightButtonMakesTheRowUnderTheMouseCurrent) {
