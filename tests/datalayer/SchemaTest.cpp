@@ -504,7 +504,8 @@ TEST_F(Schema, APlainIndexAddedToADefinitionLaterReachesAnOlderFile) {
 // ones kept; a new file never has it.
 TEST_F(Schema, AnIndexNoLongerKeptIsDroppedFromAnOlderFile) {
     const QStringList gone{"ix_jxc_goods_g_sn", "ix_jxc_goods_g_xspl_desc_g_sn_id_g_name_g_jm_g_jy_ghs_sn_gc_sn",
-                           "ix_jxc_goodslist_ghs_sn"};
+                           "ix_jxc_goodslist_ghs_sn", "ix_jxc_goodslist_gl_kdrq",
+                           "ix_jxc_goodslist_gl_kdrq_gl_flag_g_sn_ghs_sn_ck_sn_gl_sl_gl_zje_gl_lr"};
     const auto present = [&] {
         QStringList out;
         for (const QString& name : gone)
@@ -523,6 +524,10 @@ TEST_F(Schema, AnIndexNoLongerKeptIsDroppedFromAnOlderFile) {
         "create index ix_jxc_goods_g_xspl_desc_g_sn_id_g_name_g_jm_g_jy_ghs_sn_gc_sn on jxc_goods (g_xspl desc, "
         "g_sn, id, g_name, g_jm, g_jy, ghs_sn, gc_sn)");
     execSQL("create index ix_jxc_goodslist_ghs_sn on jxc_goodslist (ghs_sn)");
+    execSQL("create index ix_jxc_goodslist_gl_kdrq on jxc_goodslist (gl_kdrq)");
+    execSQL(
+        "create index ix_jxc_goodslist_gl_kdrq_gl_flag_g_sn_ghs_sn_ck_sn_gl_sl_gl_zje_gl_lr on jxc_goodslist "
+        "(gl_kdrq, gl_flag, g_sn, ghs_sn, ck_sn, gl_sl, gl_zje, gl_lr)");
     ASSERT_EQ(present(), gone);
     Db::connectDatabase();
     EXPECT_EQ(present(), QStringList());

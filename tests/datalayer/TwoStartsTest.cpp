@@ -37,13 +37,15 @@ bool waitForFile(const QString& path) {
     return false;
 }
 
+const char* const kLedgerPeriodIndex = "ix_jxc_goodslist_gl_kdrq_id_gl_flag_g_sn_ghs_sn_ck_sn_gl_sl_gl_zje_gl_lr";
+
 QString roundFile(const QString& home, const char* what, int round, const QString& who = QString()) {
     return home + QStringLiteral("/%1-%2%3").arg(QLatin1String(what)).arg(round).arg(who);
 }
 
-// Takes the goods' searched text and its triggers out of the file, as a file of an older version
-// lacks them, on a connection of the parent's own.
-bool dropGoodsSearch(const QString& path) {
+// Takes the goods' searched text and its triggers out of the file, and gives the ledger its period
+// indexes of before, as a file of an older version has them, on a connection of the parent's own.
+bool makeOlder(const QString& path) {
     const QString conn = QStringLiteral("two_starts_older");
     bool done = false;
     {
@@ -54,6 +56,12 @@ bool dropGoodsSearch(const QString& path) {
             done = q.exec(QStringLiteral("drop table goods_search"));
             for (const char* t : {"goods_search_insert", "goods_search_update", "goods_search_delete"})
                 done = q.exec(QStringLiteral("drop trigger ") + QLatin1String(t)) && done;
+            done = q.exec(QStringLiteral("drop index ") + QLatin1String(kLedgerPeriodIndex)) && done;
+            done = q.exec(QStringLiteral("create index ix_jxc_goodslist_gl_kdrq on jxc_goodslist (gl_kdrq)")) && done;
+            done = q.exec(QStringLiteral(
+                       "create index ix_jxc_goodslist_gl_kdrq_gl_flag_g_sn_ghs_sn_ck_sn_gl_sl_gl_zje_gl_lr on "
+                       "jxc_goodslist (gl_kdrq, gl_flag, g_sn, ghs_sn, ck_sn, gl_sl, gl_zje, gl_lr)")) &&
+                   done;
         }
         db.close();
     }
@@ -123,9 +131,10 @@ TEST_F(TwoStarts, EveryWriteIsKeptAndTheFileStaysSound) {
         QFile::remove(path + QStringLiteral("-shm"));
         if (round % 4 == 3) QFile::remove(path);
         // Every fourth round from the second starts on a file made before the goods' searched text
-        // was kept: one of the two makes it as the file opens, the other finds it made.
+        // was kept and the ledger's period index held the row id: one of the two makes them as the
+        // file opens, the other finds them made.
         if (round % 4 == 1) {
-            ASSERT_TRUE(dropGoodsSearch(path));
+            ASSERT_TRUE(makeOlder(path));
         }
         touch(roundFile(home(), "go", round));
         bool failed = false;
@@ -143,6 +152,7 @@ TEST_F(TwoStarts, EveryWriteIsKeptAndTheFileStaysSound) {
         const QString conn = QStringLiteral("two_starts_check");
         int kept = -1;
         int searchKept = -1;  // the goods' searched text: a row per goods and its three triggers
+        int periodIndexes = -1;  // the ledger's period index, and none of those it replaced
         QString check;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
@@ -158,6 +168,10 @@ TEST_F(TwoStarts, EveryWriteIsKeptAndTheFileStaysSound) {
                                           "name like 'goods_search_%')")) &&
                     q.next())
                     searchKept = q.value(0).toInt();
+                if (q.exec(QStringLiteral("select count(*) from sqlite_master where tbl_name='jxc_goodslist' and "
+                                          "name like 'ix_jxc_goodslist_gl_kdrq%'")) &&
+                    q.next())
+                    periodIndexes = q.value(0).toInt();
             }
             db.close();
         }
@@ -165,7 +179,8 @@ TEST_F(TwoStarts, EveryWriteIsKeptAndTheFileStaysSound) {
         EXPECT_EQ(kept, 2 * kWrites);
         EXPECT_EQ(check, QStringLiteral("ok"));
         EXPECT_EQ(searchKept, 3);
-        if (kept != 2 * kWrites || check != QLatin1String("ok") || searchKept != 3) break;
+        EXPECT_EQ(periodIndexes, 1);
+        if (kept != 2 * kWrites || check != QLatin1String("ok") || searchKept != 3 || periodIndexes != 1) break;
         ++sound;
     }
     EXPECT_EQ(sound, kRounds);
