@@ -6,6 +6,10 @@
 #include "datalayer/Db.h"
 
 #include <sqlite3.h>
+#include <execinfo.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSqlDriver>
@@ -15,10 +19,13 @@
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace jxc::bench {
@@ -31,21 +38,69 @@ struct Stall {
     double longestMs = 0;
     double wholeMs = 0;
 };
+
+// Where a stall is spent: with JXC_BENCH_TRACE_STALL=ms set, a watcher prints the painting thread's
+// backtrace to stderr each time the event loop has not turned for that long, and every further
+// `ms` while it still has not (resolve the "(+0x...)" offsets with addr2line -f -C -e <bench>).
+inline void printTraceOfThisThread(int) {
+    void* frames[64];
+    const int n = backtrace(frames, 64);
+    backtrace_symbols_fd(frames, n, 2);
+    const char end[] = "--\n";
+    (void)!write(2, end, sizeof end - 1);
+}
+class StallTracer {
+public:
+    explicit StallTracer(const std::atomic<qint64>& lastTurn, const QElapsedTimer& clock) {
+        const char* env = std::getenv("JXC_BENCH_TRACE_STALL");
+        const qint64 limit = env ? qint64(std::atof(env) * 1e6) : 0;
+        if (limit <= 0) return;
+        void* warm[4];
+        backtrace(warm, 4);  // loads the unwinder before any signal needs it
+        signal(SIGPROF, printTraceOfThisThread);
+        const pthread_t painter = pthread_self();
+        watcher_ = std::thread([this, &lastTurn, &clock, limit, painter] {
+            qint64 tracedAt = -1;
+            while (!stop_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                const qint64 turned = lastTurn.load(), now = clock.nsecsElapsed();
+                if (turned < 0 || now - turned < limit) continue;
+                if (tracedAt >= turned && now - tracedAt < limit) continue;
+                std::fprintf(stderr, "stall of %.0f ms so far:\n", (now - turned) / 1e6);
+                tracedAt = now;
+                pthread_kill(painter, SIGPROF);
+            }
+        });
+    }
+    ~StallTracer() {
+        stop_ = true;
+        if (watcher_.joinable()) watcher_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread watcher_;
+};
+
 inline Stall measureStall(const std::function<void()>& action) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0, longest = 0;
+    std::atomic<qint64> lastTurn{-1};
+    const StallTracer tracer(lastTurn, clock);
     QTimer tick;
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         longest = std::max(longest, now - last);
         last = now;
+        lastTurn = now;
     });
     Stall stall;
     QEventLoop loop;
     QTimer::singleShot(0, &loop, [&] {
         last = clock.nsecsElapsed();
+        lastTurn = last;
         tick.start();
         QElapsedTimer whole;
         whole.start();
@@ -53,6 +108,7 @@ inline Stall measureStall(const std::function<void()>& action) {
         stall.wholeMs = ms(whole);
         longest = std::max(longest, clock.nsecsElapsed() - last);
         tick.stop();
+        lastTurn = -1;
         loop.quit();
     });
     loop.exec();

@@ -120,6 +120,19 @@ int backupBare() {
 
 // A restore's work done bare: the chosen file copied, its integrity check, the safety copy, the
 // load into the database in one backup step and the quick check of the loaded database.
+// The chosen file copied and its integrity checked, each in one step.
+int checkBare(const QString& file) {
+    const QString staged = outPath(QStringLiteral("staged.DAT"));
+    QFile::remove(staged);
+    QFile::copy(file, staged);
+    sqlite3* check = nullptr;
+    sqlite3_open_v2(QFile::encodeName(staged).constData(), &check, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(check, "PRAGMA integrity_check(1)", nullptr, nullptr, nullptr);
+    sqlite3_close(check);
+    QFile::remove(staged);
+    return 1;
+}
+
 int restoreBare(const QString& file) {
     const QString staged = outPath(QStringLiteral("staged.DAT"));
     QFile::remove(staged);
@@ -254,21 +267,28 @@ int main(int argc, char** argv) {
             },
             "sqlite3_backup in one step (pages)", backupBare);
     }
-    // 恢复 of a backup of the shop into it, as the backup window runs it (its check first, then the
-    // restore), with its bar. The backup is kept outside the folder each run empties.
+    // 恢复 of a backup of the shop into it, as the backup window runs it: its check of the chosen file
+    // before the question, then (the question answered) the restore, each with its bar. The backup is
+    // kept outside the folder each run empties.
     if (wanted("恢复")) {
+        // JXC_BENCH_BAR_LATE=1: the bars show after their 0.2 s, as before a large file's showed at once.
+        static const bool late = qEnvironmentVariableIntValue("JXC_BENCH_BAR_LATE") == 1;
         QTemporaryDir kept;
         const QString backup = backupDatabase(kept.path());
         figure(
-            "恢复 (the check, then the restore, with its bar)",
+            "恢复: the check before the question",
             [&backup] {
-                {
-                    JobProgress job(nullptr, 0, false, QStringLiteral("恢复"));
-                    if (!restoreRefusal(backup, job.reporter(QStringLiteral("正在检查恢复文件..."))).isEmpty())
-                        std::fprintf(stderr, "refused\n");
-                }
-                JobProgress job(nullptr, 0, false, QStringLiteral("恢复"));
-                restoreDatabase(backup, job.reporter(QStringLiteral("正在恢复...")));
+                JobProgress job(nullptr, 0, !late && largeFile(backup), QStringLiteral("恢复"));
+                if (!restoreRefusal(backup, job.reporter(QStringLiteral("正在检查恢复文件……"))).isEmpty())
+                    std::fprintf(stderr, "refused\n");
+                return 1;
+            },
+            "copy and integrity check bare", [&backup] { return checkBare(backup); }, 1);
+        figure(
+            "恢复: the restore after it",
+            [&backup] {
+                JobProgress job(nullptr, 0, !late && (largeFile(backup) || largeDatabase()), QStringLiteral("恢复"));
+                restoreDatabase(backup, job.reporter(QStringLiteral("正在恢复……")));
                 return 1;
             },
             "copy, checks, safety copy and load bare (pages)", [&backup] { return restoreBare(backup); }, 1);
