@@ -5,10 +5,10 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 
-#include <sqlite3.h>
 #include <execinfo.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <unistd.h>
 #include <QElapsedTimer>
 #include <QEventLoop>

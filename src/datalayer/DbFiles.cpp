@@ -308,7 +308,10 @@ bool copyPlainFile(const QString& source, const QString& target, const StepRepor
     ThreadJob a;
     bool ok = false;
     runFollowed(
-        a, [&] { ok = copyPlainFileHere(source, target, [&a](qint64 done, qint64 total) { return a.step(done, total); }); },
+        a,
+        [&] {
+            ok = copyPlainFileHere(source, target, [&a](qint64 done, qint64 total) { return a.step(done, total); });
+        },
         report);
     return ok;
 }
@@ -336,7 +339,9 @@ bool copyDatabaseSnapshot(const QString& source, const QString& target, QString*
             ThreadJob a;
             runFollowed(
                 a,
-                [&] { why = backupInto(source, temp, [&a](qint64 done, qint64 total) { return a.step(done, total); }); },
+                [&] {
+                    why = backupInto(source, temp, [&a](qint64 done, qint64 total) { return a.step(done, total); });
+                },
                 report);
         } else {
             why = backupInto(source, temp, report);

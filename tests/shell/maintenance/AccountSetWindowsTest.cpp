@@ -4,8 +4,8 @@
 #include "shell/maintenance/MaintenanceTestSupport.h"
 
 #include "datalayer/Clock.h"
-#include "datalayer/LoginState.h"
 #include "datalayer/DbFiles.h"
+#include "datalayer/LoginState.h"
 #include "engine/admin/AccountSetService.h"
 #include "engine/admin/BackupService.h"
 #include "shell/Startup.h"
@@ -15,13 +15,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 
@@ -324,8 +324,8 @@ TEST_F(SetRestoreTest, AnotherProgramsWriteIsWaitedForThenRefusedAsInTheMainRest
         EXPECT_TRUE(other.wrote) << "its write is kept";
         EXPECT_EQ(c.warehouses(), 0);
     }
-    EXPECT_TRUE(refusals.first().contains(
-        "另一个程序正在写入数据库，恢复没有进行。请等它写完（或关闭它）后再恢复一次。"))
+    EXPECT_TRUE(
+        refusals.first().contains("另一个程序正在写入数据库，恢复没有进行。请等它写完（或关闭它）后再恢复一次。"))
         << refusals.first().toStdString();
     EXPECT_EQ(refusals.first(), refusals.last());
     EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
