@@ -1,7 +1,7 @@
 // The long file jobs on the large shop (bench/LargeShop.h), as a user starts them: a year's sale lines
 // (业务员销售统计 销售商品明细) and the stock list (当前库存查询) exported to a workbook, a backup
 // with its window's progress, the automatic backup on its own thread, a restore of a backup with its
-// check, and 本店数据导出 over a year.
+// check, the same restore into an account set, and 本店数据导出 over a year.
 // Each prints its whole time and the longest the event loop went without turning (the freeze), beside
 // its floor and the ratio: for an export, the same statements run bare on SQLite's interface with every
 // row written by libxlsxwriter alone in its constant-memory mode; for a backup, SQLite's online backup
@@ -9,6 +9,7 @@
 // shop a hundredth of the size (not kept); JXC_BENCH_ONLY=text runs only the figures whose name holds it.
 #include "BenchKit.h"
 #include "LargeShop.h"
+#include "engine/admin/AccountSetService.h"
 #include "engine/admin/BackupService.h"
 #include "engine/admin/MaintenanceService.h"
 #include "engine/statistics/StaffSalesStatistics.h"
@@ -292,6 +293,18 @@ int main(int argc, char** argv) {
                 return 1;
             },
             "copy, checks, safety copy and load bare (pages)", [&backup] { return restoreBare(backup); }, 1);
+        // The same backup restored into an account set (a copy of the shop), as its window runs it.
+        connectZtDatabase();
+        const QString set = ztgl::addSet(QStringLiteral("大店"), QString(), false, false);
+        figure(
+            "帐套恢复 (with its bar)",
+            [&backup, &set] {
+                JobProgress job(nullptr, 0, !late && largeFile(backup), QStringLiteral("恢复"));
+                ztgl::restoreSet(set, backup, job.reporter(QStringLiteral("正在恢复……")));
+                return 1;
+            },
+            "copy, checks, safety copy and load bare (pages)", [&backup] { return restoreBare(backup); }, 1);
+        ztgl::deleteSet(set);
     }
     // 本店数据导出 over the year.
     if (wanted("本店数据导出")) {
