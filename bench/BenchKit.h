@@ -59,14 +59,30 @@ public:
         backtrace(warm, 4);  // loads the unwinder before any signal needs it
         signal(SIGPROF, printTraceOfThisThread);
         const pthread_t painter = pthread_self();
-        watcher_ = std::thread([this, &lastTurn, &clock, limit, painter] {
-            qint64 tracedAt = -1;
+        // The kernel's count of the time the painting thread waited for a processor: a stall that is
+        // mostly that is the machine's load, not the program's work.
+        const std::string schedstat = "/proc/self/task/" + std::to_string(gettid()) + "/schedstat";
+        const auto waitedForCpu = [schedstat] {
+            unsigned long long ran = 0, waited = 0;
+            if (FILE* f = std::fopen(schedstat.c_str(), "r")) {
+                if (std::fscanf(f, "%llu %llu", &ran, &waited) != 2) waited = 0;
+                std::fclose(f);
+            }
+            return qint64(waited);
+        };
+        watcher_ = std::thread([this, &lastTurn, &clock, limit, painter, waitedForCpu] {
+            qint64 tracedAt = -1, seenTurn = -1, waitedAtTurn = 0;
             while (!stop_) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 const qint64 turned = lastTurn.load(), now = clock.nsecsElapsed();
+                if (turned != seenTurn) {
+                    seenTurn = turned;
+                    waitedAtTurn = waitedForCpu();
+                }
                 if (turned < 0 || now - turned < limit) continue;
                 if (tracedAt >= turned && now - tracedAt < limit) continue;
-                std::fprintf(stderr, "stall of %.0f ms so far:\n", (now - turned) / 1e6);
+                std::fprintf(stderr, "stall of %.0f ms so far, %.0f ms of it waiting for a processor:\n",
+                             (now - turned) / 1e6, (waitedForCpu() - waitedAtTurn) / 1e6);
                 tracedAt = now;
                 pthread_kill(painter, SIGPROF);
             }

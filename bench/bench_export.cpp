@@ -276,6 +276,12 @@ int main(int argc, char** argv) {
         static const bool late = qEnvironmentVariableIntValue("JXC_BENCH_BAR_LATE") == 1;
         QTemporaryDir kept;
         const QString backup = backupDatabase(kept.path());
+        {
+            // A program has shown its windows before it restores: the first box this process shows
+            // loads its fonts and accessibility plugins (0.15-0.3 s), which is not the restore's.
+            JobProgress first(nullptr, 1, true, QStringLiteral("恢复"));
+            first.step(1, QStringLiteral("正在恢复……"));
+        }
         figure(
             "恢复: the check before the question",
             [&backup] {
