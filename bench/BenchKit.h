@@ -76,13 +76,17 @@ public:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 const qint64 turned = lastTurn.load(), now = clock.nsecsElapsed();
                 if (turned != seenTurn) {
+                    // The kernel counts a wait for a processor once the thread runs: said when the stall ends.
+                    const qint64 waited = waitedForCpu();
+                    if (tracedAt >= seenTurn && seenTurn >= 0)
+                        std::fprintf(stderr, "stall ended after about %.0f ms, %.0f ms of it waiting for a processor\n",
+                                     ((turned < 0 ? now : turned) - seenTurn) / 1e6, (waited - waitedAtTurn) / 1e6);
                     seenTurn = turned;
-                    waitedAtTurn = waitedForCpu();
+                    waitedAtTurn = waited;
                 }
                 if (turned < 0 || now - turned < limit) continue;
                 if (tracedAt >= turned && now - tracedAt < limit) continue;
-                std::fprintf(stderr, "stall of %.0f ms so far, %.0f ms of it waiting for a processor:\n",
-                             (now - turned) / 1e6, (waitedForCpu() - waitedAtTurn) / 1e6);
+                std::fprintf(stderr, "stall of %.0f ms so far:\n", (now - turned) / 1e6);
                 tracedAt = now;
                 pthread_kill(painter, SIGPROF);
             }
