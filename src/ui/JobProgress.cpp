@@ -35,15 +35,9 @@ bool JobProgress::step(int done, const QString& label) {
     }
     if (dialog_ && (shownAt_ < 0 || now - shownAt_ >= 100 || done >= total_)) {
         shownAt_ = now;
-        turnedAt_ = now;
         dialog_->setLabelText(label);
         dialog_->setMaximum(total_);
         dialog_->setValue(std::min(done, total_));
-        QCoreApplication::processEvents();
-    } else if (dialog_ && now - turnedAt_ >= kTurnEveryMs) {
-        // The bar moves ten times a second, the program answers more often: a step's wait on a busy
-        // machine comes on top of the time between two turns.
-        turnedAt_ = now;
         QCoreApplication::processEvents();
     }
     return !cancelled();

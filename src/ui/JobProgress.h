@@ -44,9 +44,6 @@ private:
     QString title_;
     QElapsedTimer timer_;
     qint64 shownAt_ = -1;
-    qint64 turnedAt_ = -1;
-    // How often the program handles its events while the bar shows.
-    static constexpr qint64 kTurnEveryMs = 25;
     std::unique_ptr<QProgressDialog> dialog_;
 };
 
