@@ -5,7 +5,11 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 
+#include <execinfo.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSqlDriver>
@@ -15,10 +19,13 @@
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace jxc::bench {
@@ -31,21 +38,89 @@ struct Stall {
     double longestMs = 0;
     double wholeMs = 0;
 };
+
+// Where a stall is spent: with JXC_BENCH_TRACE_STALL=ms set, a watcher prints the painting thread's
+// backtrace to stderr each time the event loop has not turned for that long, and every further
+// `ms` while it still has not (resolve the "(+0x...)" offsets with addr2line -f -C -e <bench>).
+inline void printTraceOfThisThread(int) {
+    void* frames[64];
+    const int n = backtrace(frames, 64);
+    backtrace_symbols_fd(frames, n, 2);
+    const char end[] = "--\n";
+    (void)!write(2, end, sizeof end - 1);
+}
+class StallTracer {
+public:
+    explicit StallTracer(const std::atomic<qint64>& lastTurn, const QElapsedTimer& clock) {
+        const char* env = std::getenv("JXC_BENCH_TRACE_STALL");
+        const qint64 limit = env ? qint64(std::atof(env) * 1e6) : 0;
+        if (limit <= 0) return;
+        void* warm[4];
+        backtrace(warm, 4);  // loads the unwinder before any signal needs it
+        signal(SIGPROF, printTraceOfThisThread);
+        const pthread_t painter = pthread_self();
+        // The kernel's count of the time the painting thread waited for a processor: a stall that is
+        // mostly that is the machine's load, not the program's work.
+        const std::string schedstat = "/proc/self/task/" + std::to_string(gettid()) + "/schedstat";
+        const auto waitedForCpu = [schedstat] {
+            unsigned long long ran = 0, waited = 0;
+            if (FILE* f = std::fopen(schedstat.c_str(), "r")) {
+                if (std::fscanf(f, "%llu %llu", &ran, &waited) != 2) waited = 0;
+                std::fclose(f);
+            }
+            return qint64(waited);
+        };
+        watcher_ = std::thread([this, &lastTurn, &clock, limit, painter, waitedForCpu] {
+            qint64 tracedAt = -1, seenTurn = -1, waitedAtTurn = 0;
+            while (!stop_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                const qint64 turned = lastTurn.load(), now = clock.nsecsElapsed();
+                if (turned != seenTurn) {
+                    // The kernel counts a wait for a processor once the thread runs: said when the stall ends.
+                    const qint64 waited = waitedForCpu();
+                    if (tracedAt >= seenTurn && seenTurn >= 0)
+                        std::fprintf(stderr, "stall ended after about %.0f ms, %.0f ms of it waiting for a processor\n",
+                                     ((turned < 0 ? now : turned) - seenTurn) / 1e6, (waited - waitedAtTurn) / 1e6);
+                    seenTurn = turned;
+                    waitedAtTurn = waited;
+                }
+                if (turned < 0 || now - turned < limit) continue;
+                if (tracedAt >= turned && now - tracedAt < limit) continue;
+                std::fprintf(stderr, "stall of %.0f ms so far:\n", (now - turned) / 1e6);
+                tracedAt = now;
+                pthread_kill(painter, SIGPROF);
+            }
+        });
+    }
+    ~StallTracer() {
+        stop_ = true;
+        if (watcher_.joinable()) watcher_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread watcher_;
+};
+
 inline Stall measureStall(const std::function<void()>& action) {
     QElapsedTimer clock;
     clock.start();
     qint64 last = 0, longest = 0;
+    std::atomic<qint64> lastTurn{-1};
+    const StallTracer tracer(lastTurn, clock);
     QTimer tick;
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         longest = std::max(longest, now - last);
         last = now;
+        lastTurn = now;
     });
     Stall stall;
     QEventLoop loop;
     QTimer::singleShot(0, &loop, [&] {
         last = clock.nsecsElapsed();
+        lastTurn = last;
         tick.start();
         QElapsedTimer whole;
         whole.start();
@@ -53,6 +128,7 @@ inline Stall measureStall(const std::function<void()>& action) {
         stall.wholeMs = ms(whole);
         longest = std::max(longest, clock.nsecsElapsed() - last);
         tick.stop();
+        lastTurn = -1;
         loop.quit();
     });
     loop.exec();

@@ -1,7 +1,7 @@
 // The long file jobs on the large shop (bench/LargeShop.h), as a user starts them: a year's sale lines
 // (业务员销售统计 销售商品明细) and the stock list (当前库存查询) exported to a workbook, a backup
 // with its window's progress, the automatic backup on its own thread, a restore of a backup with its
-// check, and 本店数据导出 over a year.
+// check, the same restore into an account set, and 本店数据导出 over a year.
 // Each prints its whole time and the longest the event loop went without turning (the freeze), beside
 // its floor and the ratio: for an export, the same statements run bare on SQLite's interface with every
 // row written by libxlsxwriter alone in its constant-memory mode; for a backup, SQLite's online backup
@@ -9,6 +9,7 @@
 // shop a hundredth of the size (not kept); JXC_BENCH_ONLY=text runs only the figures whose name holds it.
 #include "BenchKit.h"
 #include "LargeShop.h"
+#include "engine/admin/AccountSetService.h"
 #include "engine/admin/BackupService.h"
 #include "engine/admin/MaintenanceService.h"
 #include "engine/statistics/StaffSalesStatistics.h"
@@ -120,6 +121,19 @@ int backupBare() {
 
 // A restore's work done bare: the chosen file copied, its integrity check, the safety copy, the
 // load into the database in one backup step and the quick check of the loaded database.
+// The chosen file copied and its integrity checked, each in one step.
+int checkBare(const QString& file) {
+    const QString staged = outPath(QStringLiteral("staged.DAT"));
+    QFile::remove(staged);
+    QFile::copy(file, staged);
+    sqlite3* check = nullptr;
+    sqlite3_open_v2(QFile::encodeName(staged).constData(), &check, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(check, "PRAGMA integrity_check(1)", nullptr, nullptr, nullptr);
+    sqlite3_close(check);
+    QFile::remove(staged);
+    return 1;
+}
+
 int restoreBare(const QString& file) {
     const QString staged = outPath(QStringLiteral("staged.DAT"));
     QFile::remove(staged);
@@ -254,24 +268,49 @@ int main(int argc, char** argv) {
             },
             "sqlite3_backup in one step (pages)", backupBare);
     }
-    // 恢复 of a backup of the shop into it, as the backup window runs it (its check first, then the
-    // restore), with its bar. The backup is kept outside the folder each run empties.
+    // 恢复 of a backup of the shop into it, as the backup window runs it: its check of the chosen file
+    // before the question, then (the question answered) the restore, each with its bar. The backup is
+    // kept outside the folder each run empties.
     if (wanted("恢复")) {
+        // JXC_BENCH_BAR_LATE=1: the bars show after their 0.2 s, as before a large file's showed at once.
+        static const bool late = qEnvironmentVariableIntValue("JXC_BENCH_BAR_LATE") == 1;
         QTemporaryDir kept;
         const QString backup = backupDatabase(kept.path());
+        {
+            // A program has shown its windows before it restores: the first box this process shows
+            // loads its fonts and accessibility plugins (0.15-0.3 s), which is not the restore's.
+            JobProgress first(nullptr, 1, true, QStringLiteral("恢复"));
+            first.step(1, QStringLiteral("正在恢复……"));
+        }
         figure(
-            "恢复 (the check, then the restore, with its bar)",
+            "恢复: the check before the question",
             [&backup] {
-                {
-                    JobProgress job(nullptr, 0, false, QStringLiteral("恢复"));
-                    if (!restoreRefusal(backup, job.reporter(QStringLiteral("正在检查恢复文件..."))).isEmpty())
-                        std::fprintf(stderr, "refused\n");
-                }
-                JobProgress job(nullptr, 0, false, QStringLiteral("恢复"));
-                restoreDatabase(backup, job.reporter(QStringLiteral("正在恢复...")));
+                JobProgress job(nullptr, 0, !late && largeFile(backup), QStringLiteral("恢复"));
+                if (!restoreRefusal(backup, job.reporter(QStringLiteral("正在检查恢复文件……"))).isEmpty())
+                    std::fprintf(stderr, "refused\n");
+                return 1;
+            },
+            "copy and integrity check bare", [&backup] { return checkBare(backup); }, 1);
+        figure(
+            "恢复: the restore after it",
+            [&backup] {
+                JobProgress job(nullptr, 0, !late && (largeFile(backup) || largeDatabase()), QStringLiteral("恢复"));
+                restoreDatabase(backup, job.reporter(QStringLiteral("正在恢复……")));
                 return 1;
             },
             "copy, checks, safety copy and load bare (pages)", [&backup] { return restoreBare(backup); }, 1);
+        // The same backup restored into an account set (a copy of the shop), as its window runs it.
+        connectZtDatabase();
+        const QString set = ztgl::addSet(QStringLiteral("大店"), QString(), false, false);
+        figure(
+            "帐套恢复 (with its bar)",
+            [&backup, &set] {
+                JobProgress job(nullptr, 0, !late && largeFile(backup), QStringLiteral("恢复"));
+                ztgl::restoreSet(set, backup, job.reporter(QStringLiteral("正在恢复……")));
+                return 1;
+            },
+            "copy, checks, safety copy and load bare (pages)", [&backup] { return restoreBare(backup); }, 1);
+        ztgl::deleteSet(set);
     }
     // 本店数据导出 over the year.
     if (wanted("本店数据导出")) {

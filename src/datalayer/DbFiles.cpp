@@ -43,12 +43,6 @@ void removeTemporary(const QString& temp) {
     removeDatabaseSideFiles(temp);
 }
 
-sqlite3* handleOf(const QSqlDatabase& db) {
-    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
-
 DbError sqliteError(sqlite3* db, int code, const QString& what) {
     QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
     if (text.isEmpty() || sqlite3_errcode(db) != code) text = QString::fromUtf8(sqlite3_errstr(code));
@@ -70,6 +64,81 @@ QString openForCopy(const QString& path, int flags, Handle& h) {
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h.db, flags, nullptr);
     if (rc == SQLITE_OK) return QString();
     return QString::fromUtf8(h.db ? sqlite3_errmsg(h.db) : sqlite3_errstr(rc));
+}
+
+// Work on a thread of its own with a connection of its own, followed from the calling thread.
+struct ThreadJob {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool finished = false;
+    bool asked = false;  // a step waits for the calling thread's answer
+    qint64 done = 0;
+    qint64 total = 0;
+    std::atomic<bool> stop{false};
+    sqlite3* h = nullptr;  // interrupted on a stop while set
+    std::exception_ptr error;
+
+    void setHandle(sqlite3* handle) {
+        std::lock_guard<std::mutex> lock(mutex);
+        h = handle;
+    }
+    // On the thread: where the work is, answered by the calling thread; false once stopped.
+    bool step(qint64 stepDone, qint64 stepTotal) {
+        std::unique_lock<std::mutex> lock(mutex);
+        done = stepDone;
+        total = stepTotal;
+        asked = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return !asked; });
+        return !stop.load();
+    }
+};
+
+// Runs `work` on a thread while this thread calls `report` at each of its steps and every 20 ms
+// meanwhile (a long statement); `report` false asks the work to stop (`stop`, its statement
+// interrupted). What the work threw is thrown here, once the thread has ended.
+void runFollowed(ThreadJob& a, const std::function<void()>& work, const StepReport& report) {
+    std::thread thread([&a, &work] {
+        try {
+            work();
+        } catch (...) {
+            a.error = std::current_exception();
+        }
+        std::lock_guard<std::mutex> lock(a.mutex);
+        a.finished = true;
+        a.changed.notify_all();
+    });
+    std::exception_ptr reportFailed;
+    {
+        std::unique_lock<std::mutex> lock(a.mutex);
+        for (;;) {
+            a.changed.wait_for(lock, std::chrono::milliseconds(20), [&a] { return a.finished || a.asked; });
+            if (a.finished) break;
+            if (report && !a.stop.load()) {
+                const qint64 done = a.done, total = a.total;
+                lock.unlock();
+                bool go = true;
+                try {
+                    go = report(done, total);
+                } catch (...) {
+                    reportFailed = std::current_exception();
+                    go = false;
+                }
+                lock.lock();
+                if (!go) {
+                    a.stop = true;
+                    if (a.h) sqlite3_interrupt(a.h);
+                }
+            }
+            if (a.asked) {
+                a.asked = false;
+                a.changed.notify_all();
+            }
+        }
+    }
+    thread.join();
+    if (reportFailed) std::rethrow_exception(reportFailed);
+    if (a.error) std::rethrow_exception(a.error);
 }
 
 // Copies the committed content of `source` into the empty file `temp` through SQLite's online
@@ -205,7 +274,8 @@ QString safeFileName(const QString& text) {
     return name;
 }
 
-bool copyPlainFile(const QString& source, const QString& target, const StepReport& report) {
+namespace {
+bool copyPlainFileHere(const QString& source, const QString& target, const StepReport& report) {
     QFile in(source);
     QFile out(target);
     bool ok = in.open(QIODevice::ReadOnly) &&
@@ -230,6 +300,21 @@ bool copyPlainFile(const QString& source, const QString& target, const StepRepor
     if (!ok) QFile::remove(target);
     return ok;
 }
+}  // namespace
+
+bool copyPlainFile(const QString& source, const QString& target, const StepReport& report) {
+    if (!report) return copyPlainFileHere(source, target, report);
+    // On a thread: a megabyte written under a busy disk can take the painting thread's tenths of a second.
+    ThreadJob a;
+    bool ok = false;
+    runFollowed(
+        a,
+        [&] {
+            ok = copyPlainFileHere(source, target, [&a](qint64 done, qint64 total) { return a.step(done, total); });
+        },
+        report);
+    return ok;
+}
 
 void restrictToOwner(const QString& path) {
     const QFileInfo fi(path);
@@ -248,7 +333,19 @@ bool copyDatabaseSnapshot(const QString& source, const QString& target, QString*
     const QString temp = temporaryPathFor(target);
     QString why;
     try {
-        why = backupInto(source, temp, report);
+        if (report) {
+            // Followed from a thread of its own: a step's pages read and written under a busy disk can
+            // take the painting thread's tenths of a second.
+            ThreadJob a;
+            runFollowed(
+                a,
+                [&] {
+                    why = backupInto(source, temp, [&a](qint64 done, qint64 total) { return a.step(done, total); });
+                },
+                report);
+        } else {
+            why = backupInto(source, temp, report);
+        }
     } catch (const JobCancelled&) {
         removeTemporary(temp);
         throw;
@@ -275,121 +372,10 @@ bool copyDatabaseSnapshot(const QString& source, const QString& target, QString*
     return true;
 }
 
-void loadDatabaseContent(const QSqlDatabase& target, const QString& source) {
-    sqlite3* dest = handleOf(target);
-    if (!dest || !target.isOpen()) throw DbError(QStringLiteral("数据库未连接"));
-    sqlite3* src = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
-    if (rc != SQLITE_OK) {
-        const DbError e = sqliteError(src, rc, QStringLiteral("无法打开恢复文件"));
-        sqlite3_close(src);
-        throw e;
-    }
-    sqlite3_busy_timeout(src, 10000);
-    sqlite3_backup* backup = sqlite3_backup_init(dest, "main", src, "main");
-    if (!backup) {
-        const DbError e = sqliteError(dest, sqlite3_errcode(dest), QStringLiteral("无法开始恢复"));
-        sqlite3_close(src);
-        throw e;
-    }
-    // All pages in one step: one write transaction on the live database, whole or nothing.
-    // The other program's lock is waited for (busy timeout of the connection), a few times over.
-    for (int attempt = 0;; ++attempt) {
-        rc = sqlite3_backup_step(backup, -1);
-        if ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && attempt < 5) {
-            QThread::msleep(200);
-            continue;
-        }
-        break;
-    }
-    const int finish = sqlite3_backup_finish(backup);
-    if (rc == SQLITE_DONE) rc = finish;
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        const DbError e = sqliteError(dest, rc, QStringLiteral("恢复未完成"));
-        sqlite3_close(src);
-        throw e;
-    }
-    sqlite3_close(src);
-}
-
 namespace {
-// Work on a thread of its own with a connection of its own, followed from the calling thread.
-struct ThreadJob {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool finished = false;
-    bool asked = false;  // a step waits for the calling thread's answer
-    qint64 done = 0;
-    qint64 total = 0;
-    std::atomic<bool> stop{false};
-    sqlite3* h = nullptr;  // interrupted on a stop while set
-    std::exception_ptr error;
-
-    void setHandle(sqlite3* handle) {
-        std::lock_guard<std::mutex> lock(mutex);
-        h = handle;
-    }
-    // On the thread: where the work is, answered by the calling thread; false once stopped.
-    bool step(qint64 stepDone, qint64 stepTotal) {
-        std::unique_lock<std::mutex> lock(mutex);
-        done = stepDone;
-        total = stepTotal;
-        asked = true;
-        changed.notify_all();
-        changed.wait(lock, [this] { return !asked; });
-        return !stop.load();
-    }
-};
-
-// Runs `work` on a thread while this thread calls `report` at each of its steps and every 20 ms
-// meanwhile (a long statement); `report` false asks the work to stop (`stop`, its statement
-// interrupted). What the work threw is thrown here, once the thread has ended.
-void runFollowed(ThreadJob& a, const std::function<void()>& work, const StepReport& report) {
-    std::thread thread([&a, &work] {
-        try {
-            work();
-        } catch (...) {
-            a.error = std::current_exception();
-        }
-        std::lock_guard<std::mutex> lock(a.mutex);
-        a.finished = true;
-        a.changed.notify_all();
-    });
-    std::exception_ptr reportFailed;
-    {
-        std::unique_lock<std::mutex> lock(a.mutex);
-        for (;;) {
-            a.changed.wait_for(lock, std::chrono::milliseconds(20), [&a] { return a.finished || a.asked; });
-            if (a.finished) break;
-            if (report && !a.stop.load()) {
-                const qint64 done = a.done, total = a.total;
-                lock.unlock();
-                bool go = true;
-                try {
-                    go = report(done, total);
-                } catch (...) {
-                    reportFailed = std::current_exception();
-                    go = false;
-                }
-                lock.lock();
-                if (!go) {
-                    a.stop = true;
-                    if (a.h) sqlite3_interrupt(a.h);
-                }
-            }
-            if (a.asked) {
-                a.asked = false;
-                a.changed.notify_all();
-            }
-        }
-    }
-    thread.join();
-    if (reportFailed) std::rethrow_exception(reportFailed);
-    if (a.error) std::rethrow_exception(a.error);
-}
-
 // How long a load waits for another program's write to end before it refuses.
 constexpr int kLoadLockWaitMs = 10000;
+int g_loadLockWaitMs = kLoadLockWaitMs;
 }  // namespace
 
 QString checkDatabaseAside(const QString& path, bool integrity, const std::function<bool()>& follow) {
@@ -425,17 +411,10 @@ QString checkDatabaseAside(const QString& path, bool integrity, const std::funct
     return result;
 }
 
-void loadIntoCurrentDatabase(const QString& source, const StepReport& report) {
-    Db::dropPreparedStatements();
-    if (!Db::isConnected()) throw DbError(QStringLiteral("数据库未连接"));
-    const QString target = Db::databasePath();
+namespace {
+// Puts the content of `source` into the database file `target` (see loadIntoCurrentDatabase).
+void loadStepped(const QString& target, const QString& source, const StepReport& report, bool toWal) {
     ThreadJob a;
-    qint64 lastDone = 0, lastTotal = 0;
-    const StepReport followed = [&report, &lastDone, &lastTotal](qint64 done, qint64 total) {
-        lastDone = done;
-        lastTotal = total;
-        return !report || report(done, total);
-    };
     runFollowed(
         a,
         [&] {
@@ -444,6 +423,9 @@ void loadIntoCurrentDatabase(const QString& source, const StepReport& report) {
             Handle dest, src;
             QString why = openForCopy(target, SQLITE_OPEN_READWRITE, dest);
             if (!why.isEmpty()) throw DbError(DbFault::CannotOpen, why, QDir::toNativeSeparators(target));
+            // An account set's file made as a copy is in rollback mode: in WAL mode the other program
+            // reads it while this one writes. Another program holding it open keeps its mode.
+            if (toWal) sqlite3_exec(dest.db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
             why = openForCopy(source, SQLITE_OPEN_READONLY, src);
             if (!why.isEmpty()) throw DbError(DbFault::CannotOpen, QStringLiteral("无法打开恢复文件"), why);
             sqlite3_busy_timeout(src.db, kLoadLockWaitMs);
@@ -462,7 +444,7 @@ void loadIntoCurrentDatabase(const QString& source, const StepReport& report) {
                 if (rc == SQLITE_DONE) break;
                 if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
                     if (!waited.isValid()) waited.start();
-                    if (waited.elapsed() >= kLoadLockWaitMs) break;
+                    if (waited.elapsed() >= g_loadLockWaitMs) break;
                     QThread::msleep(20);
                 } else if (rc != SQLITE_OK) {
                     break;
@@ -483,7 +465,20 @@ void loadIntoCurrentDatabase(const QString& source, const StepReport& report) {
             // checkpoint): copied back here, else the main connection's next commit would copy it.
             sqlite3_wal_checkpoint_v2(dest.db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         },
-        followed);
+        report);
+}
+}  // namespace
+
+void loadIntoCurrentDatabase(const QString& source, const StepReport& report) {
+    Db::dropPreparedStatements();
+    if (!Db::isConnected()) throw DbError(QStringLiteral("数据库未连接"));
+    qint64 lastDone = 0, lastTotal = 0;
+    const StepReport followed = [&report, &lastDone, &lastTotal](qint64 done, qint64 total) {
+        lastDone = done;
+        lastTotal = total;
+        return !report || report(done, total);
+    };
+    loadStepped(Db::databasePath(), source, followed, false);
     // A copy made before a table gained a column gets it now, the bar standing at the load's end
     // meanwhile. The content is in: the upgrade is not stopped.
     if (!report) {
@@ -500,25 +495,11 @@ void loadIntoCurrentDatabase(const QString& source, const StepReport& report) {
     Db::upgradeSchema();
 }
 
-void loadIntoDatabaseFile(const QString& target, const QString& source) {
-    const QString conn = QStringLiteral("jxc_load_") + QUuid::createUuid().toString(QUuid::Id128);
-    std::exception_ptr failure;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
-        db.setDatabaseName(target);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        try {
-            if (!db.open()) throw DbError::fromDriver(db.lastError(), QDir::toNativeSeparators(target));
-            QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-            loadDatabaseContent(db, source);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(conn);
-    if (failure) std::rethrow_exception(failure);
+void loadIntoDatabaseFile(const QString& target, const QString& source, const StepReport& report) {
+    loadStepped(target, source, report, true);
 }
+
+void setLoadLockWaitForTests(int ms) { g_loadLockWaitMs = ms > 0 ? ms : kLoadLockWaitMs; }
 
 void removeDatabaseSideFiles(const QString& dbPath) {
     QFile::remove(dbPath + QStringLiteral("-wal"));

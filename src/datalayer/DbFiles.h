@@ -22,25 +22,24 @@ namespace jxc {
 bool copyDatabaseSnapshot(const QString& source, const QString& target, QString* error = nullptr,
                           const StepReport& report = {});
 
-// Puts the whole content of the SQLite database file `source` into the open database `target`
-// through SQLite's online backup, in one write transaction: other connections to the same file,
-// in this program or another, see the new content once it commits and keep writing into it.
-// A failure leaves `target` as it was. Throws DbError.
-void loadDatabaseContent(const QSqlDatabase& target, const QString& source);
-
-// The database in use gets the content of `source` as loadDatabaseContent gives it, on a
-// thread with a connection of its own, a few pages a step: this thread calls `report` every
-// few milliseconds meanwhile, and a stop before the last step leaves the database as it was
+// The database in use gets the whole content of the SQLite database file `source` through
+// SQLite's online backup in one write transaction, on a thread with a connection of its own, a
+// few pages a step: other connections to the same file, in this program or another, see the new
+// content once it commits and keep writing into it. This thread calls `report` every few
+// milliseconds meanwhile, and a stop before the last step leaves the database as it was
 // (JobCancelled). Another program's write is waited for up to 10 s, then refused (DbFault::Busy).
 // Then the content is upgraded (Db::upgradeSchema). Throws DbError.
 void loadIntoCurrentDatabase(const QString& source, const StepReport& report = {});
+// The same for a database file that this program does not have open (another account set), which
+// is put in WAL mode first; it is upgraded when it is opened.
+void loadIntoDatabaseFile(const QString& target, const QString& source, const StepReport& report = {});
+// Test aid: how long a load waits for another program's write (0: the 10 s again).
+void setLoadLockWaitForTests(int ms);
 
 // PRAGMA integrity_check (`integrity`) or quick_check of the database file `path`, read on a
 // thread with a connection of its own while this thread calls `follow` every few milliseconds:
 // its first line, "ok" for a sound file. `follow` false interrupts it (JobCancelled).
 QString checkDatabaseAside(const QString& path, bool integrity, const std::function<bool()>& follow);
-// The same for a database file that this program does not have open (another account set).
-void loadIntoDatabaseFile(const QString& target, const QString& source);
 
 // Deletes the -wal and -shm files beside a database file that is not open (our own temporaries).
 void removeDatabaseSideFiles(const QString& dbPath);

@@ -1,16 +1,18 @@
 // The progress of every long job as a user sees it, in the default and the dark skin: a box with a
 // Chinese title, its label whole at the size the box shows at, and 取消 holding the focus; the bars of
-// the backup, restore and branch export windows under their captions. With JXC_SCREENSHOT_DIR set,
-// each box and window is pictured in both skins.
+// the backup, restore (of the database and of an account set) and branch export windows under their
+// captions. With JXC_SCREENSHOT_DIR set, each box and window is pictured in both skins.
 #include "shell/ShellTestSupport.h"
 
 #include "common/Kit.h"
 #include "datalayer/Db.h"
+#include "engine/admin/AccountSetService.h"
 #include "engine/admin/BackupService.h"
 #include "shell/Skin.h"
 #include "shell/admin/AdminWindows.h"
 #include "shell/admin/Backup.h"
 #include "shell/admin/BackupNowDialog.h"
+#include "shell/maintenance/AccountSetWindows.h"
 #include "shell/maintenance/BranchExportDialog.h"
 #include "shell/maintenance/MaintenanceWindows.h"
 #include "ui/Grid.h"
@@ -197,6 +199,30 @@ TEST_F(ProgressBoxes, BackupAndRestoreShowTheirBoxAndBars) {
         now->btnOKClick();
         expectWellShown(watch.box, QStringLiteral("备份"));
         now->hide();
+    }
+}
+
+TEST_F(ProgressBoxes, AnAccountSetsRestoreShowsItsBoxAndBar) {
+    connectZtDatabase();
+    const QString set = ztgl::addSet(QStringLiteral("二店"), QString(), false, false);
+    const QString file = ztgl::backupSet(set, bak);
+    for (const QString& skin : kSkins) {
+        SCOPED_TRACE(skin.toStdString());
+        ChangeSkin(skin);
+        auto* list = openWindow<AccountSetWindow>(QStringLiteral("TF_Ztgl"));
+        list->selectSn(set);
+        list->restoreClick();
+        auto* w = WindowRegistry::windowAs<AccountSetRestoreDialog>(QStringLiteral("TF_Ztgl_Restore"));
+        ASSERT_NE(w, nullptr);
+        w->tPath->setText(QDir::toNativeSeparators(file));
+        pictureBarHalfway(w, w->progressBar, QStringLiteral("account_set_restore_window"));
+        {
+            BoxWatch watch(QStringLiteral("account_set_restore"));
+            w->btnOKClick();
+            expectWellShown(watch.box, QStringLiteral("恢复"));
+        }
+        EXPECT_EQ(messages->lastText(), QStringLiteral("恢复完成！"));
+        list->close();
     }
 }
 

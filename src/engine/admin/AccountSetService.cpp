@@ -146,31 +146,12 @@ QString restoreRefusal(const QString& sn) {
     return QString();
 }
 
-void restoreSet(const QString& sn, const QString& file) {
+void restoreSet(const QString& sn, const QString& file, const StepReport& report) {
     requireRestoreFile(file);
     const QString refusal = restoreRefusal(sn);
     if (!refusal.isEmpty()) throw Refusal(refusal);
-    QString staged;
-    const QString notSound = stageCheckedCopy(file, &staged);
-    if (!notSound.isEmpty()) throw Refusal(notSound);
-    const AccountSet s = findSet(sn);
-    const QString target = setFilePath(QFileInfo(s.dbName).fileName());
-    QString why;
-    bool done = false;
-    if (!QFileInfo::exists(target)) {
-        done = copyDatabaseSnapshot(staged, target, &why);
-    } else {
-        // Into the set's database, never a file over it: the other program may have it open.
-        try {
-            loadIntoDatabaseFile(target, staged);
-            done = true;
-        } catch (const DbError& e) {
-            why = userMessage(e);
-        }
-    }
-    QFile::remove(staged);
-    removeDatabaseSideFiles(staged);
-    if (!done) throw Refusal(QStringLiteral("恢复失败：") + why);
+    // Into the set's database, never a file over it: the other program may have it open.
+    restoreDatabaseFile(setFilePath(QFileInfo(findSet(sn).dbName).fileName()), file, report);
 }
 
 void switchToSet(const QString& sn) {

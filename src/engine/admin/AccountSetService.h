@@ -3,6 +3,7 @@
 // jxc_xtzt of the account-set list database data/codeinfo.db. The set 100001 is built in.
 
 #include "datalayer/Db.h"
+#include "datalayer/JobSteps.h"
 
 #include <QString>
 
@@ -42,8 +43,10 @@ void ensureDefaultSet();
 QString backupSet(const QString& sn, const QString& folder);
 // Refusal text when the set's file is the database in use, else "".
 QString restoreRefusal(const QString& sn);
-// Replaces the set's file by a checked copy of `file`. Refuses when nothing changed.
-void restoreSet(const QString& sn, const QString& file);
+// Gives the set's file the content of `file` as the restore of the database in use does
+// (restoreDatabaseFile): checked, a step at a time with `report`, stopped leaving the set as it
+// was (JobCancelled). Refuses when nothing changed.
+void restoreSet(const QString& sn, const QString& file, const StepReport& report = {});
 
 // Works on the set from now on: the main connection opens its file and the login state names it.
 // Refuses an unknown or disabled set, a missing file and one that does not open as a sound set.

@@ -93,7 +93,9 @@ QString backupDatabase(const QString& folder, const StepReport& report) {
     return target;
 }
 
-bool largeDatabase() { return Db::isConnected() && QFileInfo(Db::databasePath()).size() > (qint64(64) << 20); }
+bool largeFile(const QString& path) { return QFileInfo(path).size() > (qint64(64) << 20); }
+
+bool largeDatabase() { return Db::isConnected() && largeFile(Db::databasePath()); }
 
 void runConfiguredBackup(const StepReport& report) {
     const QString folder = configuredFolder();
@@ -264,25 +266,27 @@ QString stageChecked(const QString& file, QString* staged, const StepReport& rep
 
 }  // namespace
 
-QString stageCheckedCopy(const QString& file, QString* staged, const StepReport& report) {
-    return stageChecked(file, staged, report, 2 * kPartSteps);
-}
-
 QString restoreRefusal(const QString& file, const StepReport& report) {
     QString staged;
-    const QString refusal = stageCheckedCopy(file, &staged, report);
+    const QString refusal = stageChecked(file, &staged, report, 2 * kPartSteps);
     removeCopyFollowed(staged, report, 2 * kPartSteps, 2 * kPartSteps);
     return refusal;
 }
 
-void restoreDatabase(const QString& file, const StepReport& report) {
-    if (Transaction::active()) throw Refusal(QStringLiteral("有未完成的操作，不能恢复！"));
-    if (!Db::isConnected()) throw Refusal(QStringLiteral("数据库未连接"));
-    const QString live = Db::databasePath();
+namespace {
+// Puts the content of `file` into the database file `target`: the database in use (`inUse`), or a
+// file this program does not have open (an account set's, which a missing file is copied as).
+void restoreInto(const QString& target, bool inUse, const QString& file, const StepReport& report) {
     // Once the load has committed nothing stops: the bar goes on to its end.
     const StepReport unstoppable = [report](qint64 done, qint64 total) {
         if (report) report(done, total);
         return true;
+    };
+    const auto load = [&](const QString& source, const StepReport& steps) {
+        if (inUse)
+            loadIntoCurrentDatabase(source, steps);
+        else
+            loadIntoDatabaseFile(target, source, steps);
     };
 
     // The chosen file is copied beside the database first and that copy is checked: it is the
@@ -290,11 +294,26 @@ void restoreDatabase(const QString& file, const StepReport& report) {
     QString staged;
     const QString refusal = stageChecked(file, &staged, report, kRestoreSteps);
     if (!refusal.isEmpty()) throw Refusal(refusal);
-    const QString safety = temporaryPathFor(live + QStringLiteral(".before-restore"));
+    if (!inUse && !QFileInfo::exists(target)) {
+        // Nothing to keep or load into: the checked copy takes the file's name.
+        QString why;
+        bool copied = false;
+        try {
+            copied = copyDatabaseSnapshot(staged, target, &why, partOf(report, 2, kRestoreSteps));
+        } catch (const JobCancelled&) {
+            removeCopy(staged);
+            throw;
+        }
+        removeCopyFollowed(staged, unstoppable, 4 * kPartSteps, kRestoreSteps);
+        if (!copied) throw Refusal(QStringLiteral("恢复失败：") + why);
+        if (report) report(kRestoreSteps, kRestoreSteps);
+        return;
+    }
+    const QString safety = temporaryPathFor(target + QStringLiteral(".before-restore"));
     QString why;
     bool copied = false;
     try {
-        copied = copyDatabaseSnapshot(live, safety, &why, partOf(report, 2, kRestoreSteps));
+        copied = copyDatabaseSnapshot(target, safety, &why, partOf(report, 2, kRestoreSteps));
     } catch (const JobCancelled&) {
         removeCopy(staged);
         throw;
@@ -308,7 +327,7 @@ void restoreDatabase(const QString& file, const StepReport& report) {
     // database open (this one's other connections, the counter program) goes on with the
     // restored data and nothing it writes afterwards is lost.
     try {
-        loadIntoCurrentDatabase(staged, partOf(report, 3, kRestoreSteps));
+        load(staged, partOf(report, 3, kRestoreSteps));
     } catch (const JobCancelled&) {
         removeCopy(staged);
         removeCopy(safety);
@@ -321,7 +340,7 @@ void restoreDatabase(const QString& file, const StepReport& report) {
     removeCopyFollowed(staged, unstoppable, 4 * kPartSteps, kRestoreSteps);
     try {
         if (takeFault(BackupFault::RestoreAfterReplace)) throw DbError(QStringLiteral("恢复被中断"));
-        if (checkDatabaseAside(live, false, standingAt(unstoppable, 4, kRestoreSteps)) != QLatin1String("ok"))
+        if (checkDatabaseAside(target, false, standingAt(unstoppable, 4, kRestoreSteps)) != QLatin1String("ok"))
             throw DbError(QStringLiteral("恢复后的数据库检查失败"));
         removeCopyFollowed(safety, unstoppable, 5 * kPartSteps, kRestoreSteps);
         if (report) report(kRestoreSteps, kRestoreSteps);
@@ -331,17 +350,28 @@ void restoreDatabase(const QString& file, const StepReport& report) {
     }
     // Put the safety copy back the same way.
     try {
-        loadIntoCurrentDatabase(safety, partOf(unstoppable, 4, kRestoreSteps));
+        load(safety, partOf(unstoppable, 4, kRestoreSteps));
         removeCopy(safety);
     } catch (const DbError&) {
         // Kept under a name no start removes, and named to the user.
-        const QString kept = live + QStringLiteral(".before-restore");
+        const QString kept = target + QStringLiteral(".before-restore");
         QFile::remove(kept);
         QFile::rename(safety, kept);
         throw Refusal(QStringLiteral("恢复失败：") + why + QStringLiteral("；原数据库的安全副本在 ") +
                       QDir::toNativeSeparators(kept));
     }
     throw Refusal(QStringLiteral("恢复失败：") + why + QStringLiteral("，原数据库未改变。"));
+}
+}  // namespace
+
+void restoreDatabase(const QString& file, const StepReport& report) {
+    if (Transaction::active()) throw Refusal(QStringLiteral("有未完成的操作，不能恢复！"));
+    if (!Db::isConnected()) throw Refusal(QStringLiteral("数据库未连接"));
+    restoreInto(Db::databasePath(), true, file, report);
+}
+
+void restoreDatabaseFile(const QString& target, const QString& file, const StepReport& report) {
+    restoreInto(target, false, file, report);
 }
 
 void injectBackupFault(BackupFault fault) {

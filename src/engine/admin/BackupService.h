@@ -30,6 +30,8 @@ QString backupDatabase(const QString& folder, const StepReport& report = {});
 // Whether the database in use is large enough that a copy or an export of it takes seconds: its
 // bar then shows from the start.
 bool largeDatabase();
+// Whether a file is that large (a restore's chosen file, an account set's file).
+bool largeFile(const QString& path);
 
 // The automatic and on-exit backup: into the folder stored in jxc_backup. No stored folder
 // means there is nothing to do. Refuses when the copy failed.
@@ -66,9 +68,6 @@ void saveBackupSettings(const BackupSettings& s);
 // Its copy goes a step at a time with `report` between them, and its check (which reads the whole
 // copy) runs on a thread with `report` called meanwhile; stopped, nothing is left (JobCancelled).
 QString restoreRefusal(const QString& file, const StepReport& report = {});
-// Copies `file` into data/ under a temporary name and checks the copy. Returns the refusal, or
-// "" with `staged` set to the checked copy, which the caller removes.
-QString stageCheckedCopy(const QString& file, QString* staged, const StepReport& report = {});
 
 // Gives the database in use the content of `file`: a checked copy of it goes into the open
 // database through SQLite's online backup, so every connection to it, in this program or
@@ -80,6 +79,9 @@ QString stageCheckedCopy(const QString& file, QString* staged, const StepReport&
 // step, nothing is changed (JobCancelled); after it, the restore goes on to its end. Another
 // program writing meanwhile is waited for up to 10 s, then the restore is refused.
 void restoreDatabase(const QString& file, const StepReport& report = {});
+// The same restore into the database file `target`, which this program does not have open (an
+// account set's; another program may have it open): a missing one becomes the checked copy.
+void restoreDatabaseFile(const QString& target, const QString& file, const StepReport& report = {});
 
 // Test aid: makes the next backup or restore fail at the given point.
 enum class BackupFault { None, BackupAfterTempWritten, RestoreAfterReplace };

@@ -176,8 +176,9 @@ bool BackupWindow::confirmSave() {
     if (cxPage->currentWidget() != cxTab2) return true;
     QString refusal;
     {
-        // The chosen file is copied and read whole to be checked: a large one takes seconds.
-        JobProgress job(this, 0, false, QStringLiteral("恢复"));
+        // The chosen file is copied and read whole to be checked: a large one takes seconds, and its
+        // bar shows at once (until a bar shows the program handles no event).
+        JobProgress job(this, 0, largeFile(tPath1->text()), QStringLiteral("恢复"));
         const StepReport follow = job.reporter(QStringLiteral("正在检查恢复文件……"));
         if (!attempt([&] { refusal = restoreRefusal(tPath1->text(), follow); })) return false;
     }
@@ -217,7 +218,7 @@ QString BackupWindow::restore() {
     progressBar1->setValue(0);
     // Every part goes a step at a time or on a thread: the bar follows them, and 取消 stops the
     // restore before anything is changed (until the load has committed).
-    JobProgress job(this, 0, false, QStringLiteral("恢复"));
+    JobProgress job(this, 0, largeFile(file) || largeDatabase(), QStringLiteral("恢复"));
     const StepReport follow = job.reporter(QStringLiteral("正在恢复……"));
     restoreDatabase(file, [&](qint64 done, qint64 total) {
         if (total > 0) progressBar1->setValue(int(done * 100 / total));

@@ -6,12 +6,13 @@
 #include "datalayer/Db.h"
 #include "engine/admin/AccountSetService.h"
 #include "engine/admin/BackupService.h"
-#include "shell/maintenance/MaintenanceWindows.h"
 #include "shell/ShellArt.h"
+#include "shell/maintenance/MaintenanceWindows.h"
 #include "ui/Buttons.h"
-#include "ui/Look.h"
 #include "ui/FileDialogs.h"
 #include "ui/Grid.h"
+#include "ui/JobProgress.h"
+#include "ui/Look.h"
 #include "ui/MessageService.h"
 #include "ui/RefusalContext.h"
 #include "ui/WindowRegistry.h"
@@ -237,15 +238,23 @@ void AccountSetCopyDialog::btnBackClick() {
 QString AccountSetCopyDialog::save() {
     lastFile_.clear();
     const QString path = QDir::fromNativeSeparators(tPath->text());
-    progressBar->setValue(20);
     try {
         if (restore_) {
-            withRefusalContext(QStringLiteral("恢复失败："), [&] { ztgl::restoreSet(setSn_, path); });
+            // The restore of the database in use, into the set's file: the bar follows its parts, 取消
+            // leaves the set as it was, and its refusals read as that restore's.
+            progressBar->setValue(0);
+            JobProgress job(this, 0, largeFile(path), QStringLiteral("恢复"));
+            const StepReport follow = job.reporter(QStringLiteral("正在恢复……"));
+            ztgl::restoreSet(setSn_, path, [&](qint64 done, qint64 total) {
+                if (total > 0) progressBar->setValue(int(done * 100 / total));
+                return follow(done, total);
+            });
             lastFile_ = path;
         } else {
+            progressBar->setValue(20);
             lastFile_ = withRefusalContext(QStringLiteral("备份失败："), [&] { return ztgl::backupSet(setSn_, path); });
         }
-    } catch (const Refusal&) {
+    } catch (...) {
         progressBar->setValue(0);
         throw;
     }

@@ -1,21 +1,35 @@
 // Account sets: create, switch, back up, restore, delete, the default set.
+#include "common/ChildPrograms.h"
 #include "common/Kit.h"
 #include "shell/maintenance/MaintenanceTestSupport.h"
 
 #include "datalayer/Clock.h"
+#include "datalayer/DbFiles.h"
 #include "datalayer/LoginState.h"
 #include "engine/admin/AccountSetService.h"
+#include "engine/admin/BackupService.h"
+#include "shell/Startup.h"
 #include "shell/maintenance/AccountSetWindows.h"
 #include "ui/Grid.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace jxc::test {
 namespace {
@@ -159,6 +173,190 @@ TEST_F(AccountSetServiceTest, SwitchingToAnUnsoundSetFileIsRefused) {
     EXPECT_EQ(f.readAll(), QByteArray(8192, 'x'));
 }
 
+// A set of some megabytes, so that each part of its restore takes several steps, backed up and then
+// changed: its restore brings the three warehouses back.
+class SetRestoreTest : public AccountSetServiceTest {
+protected:
+    void SetUp() override {
+        AccountSetServiceTest::SetUp();
+        ASSERT_EQ(refusalText([&] { ztgl::addSet("二店", "", false, false); }), "");
+        setFile = dataDir() + "/" + ztgl::findSet("100002").dbName;
+        ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100002"); }), "");
+        {
+            Transaction tx;
+            const QString note(400, QLatin1Char('n'));
+            for (int i = 0; i < 6000; ++i)
+                execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01','filler',?)",
+                        {note + QString::number(i)});
+            tx.commit();
+        }
+        ASSERT_EQ(refusalText([&] { ztgl::switchToSet("100001"); }), "");
+        QDir().mkpath(home() + "/bak");
+        backup = ztgl::backupSet("100002", home() + "/bak");
+        ASSERT_FALSE(backup.isEmpty());
+        inSet("delete from jxc_ckxx");
+        before = QDir(dataDir()).entryList(QDir::Files);
+    }
+    void TearDown() override {
+        setLoadLockWaitForTests(0);
+        AccountSetServiceTest::TearDown();
+    }
+    // First value of `sql` run in the set's file on a connection of its own.
+    QString inSet(const QString& sql) {
+        QString out;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "set_probe");
+            db.setDatabaseName(setFile);
+            db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(sql) && q.next()) out = q.value(0).toString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("set_probe");
+        return out;
+    }
+    // The set as it was before any restore: no warehouse, every filler row, sound, no copy left beside it.
+    void expectSetAsItWas() {
+        EXPECT_EQ(inSet("select count(*) from jxc_ckxx"), "0");
+        EXPECT_EQ(inSet("select count(*) from jxc_log where a_name='filler'"), "6000");
+        EXPECT_EQ(inSet("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
+    }
+    QString setFile, backup;
+    QStringList before;  // data/'s files
+};
+
+// Stopped in any part before the load's commit (the chosen file's copy, its check, the safety copy, the
+// load), the set is as it was; followed to its end, the bar only moves forward and reaches it.
+TEST_F(SetRestoreTest, AStoppedRestoreLeavesTheSetAsItWasAndAFollowedOneReachesItsEnd) {
+    for (qint64 stopPast : {qint64(0), qint64(1000), qint64(2000), qint64(3000)}) {
+        SCOPED_TRACE(stopPast);
+        EXPECT_THROW(ztgl::restoreSet("100002", backup, [stopPast](qint64 done, qint64) { return done <= stopPast; }),
+                     JobCancelled);
+        expectSetAsItWas();
+    }
+    QList<QPair<qint64, qint64>> steps;
+    ASSERT_EQ(refusalText([&] {
+                  ztgl::restoreSet("100002", backup, [&](qint64 done, qint64 total) {
+                      steps << qMakePair(done, total);
+                      return true;
+                  });
+              }),
+              "");
+    EXPECT_EQ(inSet("select count(*) from jxc_ckxx"), "3");
+    EXPECT_EQ(inSet("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
+    ASSERT_GT(steps.size(), 8);
+    EXPECT_EQ(steps.last().first, steps.last().second);
+    for (int i = 1; i < steps.size(); ++i) EXPECT_GE(steps[i].first, steps[i - 1].first);
+    EXPECT_EQ(rowCount("jxc_ckxx"), 3) << "the database in use is not touched";
+
+    // A set whose file is gone gets the checked copy as its file.
+    QFile::remove(setFile);
+    ASSERT_EQ(refusalText([&] { ztgl::restoreSet("100002", backup); }), "");
+    EXPECT_EQ(inSet("select count(*) from jxc_log where a_name='filler'"), "6000");
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
+}
+
+// Another program writing in the file restored: a write that ends within the wait is waited for and
+// then replaced; one held past it refuses either restore with the same message, the file as it was.
+TEST_F(SetRestoreTest, AnotherProgramsWriteIsWaitedForThenRefusedAsInTheMainRestore) {
+    struct Holder {
+        std::atomic<bool> writing{false}, release{false}, wrote{false};
+        std::thread thread;
+        void start(const QString& path, int holdMs) {
+            thread = std::thread([this, file = QFile::encodeName(path), holdMs] {
+                sqlite3* h = nullptr;
+                if (sqlite3_open(file.constData(), &h) == SQLITE_OK && sqlite3_busy_timeout(h, 10000) == SQLITE_OK &&
+                    sqlite3_exec(h,
+                                 "begin immediate; insert into jxc_log (log_time,a_name,log_note) values "
+                                 "('2026-06-01','desk','w')",
+                                 nullptr, nullptr, nullptr) == SQLITE_OK) {
+                    writing = true;
+                    for (int waited = 0; !release && (holdMs < 0 || waited < holdMs); waited += 10)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    wrote = sqlite3_exec(h, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
+                }
+                writing = true;
+                sqlite3_close(h);
+            });
+            while (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        void finish() {
+            release = true;
+            thread.join();
+        }
+    };
+    {
+        Holder other;
+        other.start(setFile, 1500);
+        EXPECT_EQ(refusalText([&] { ztgl::restoreSet("100002", backup, [](qint64, qint64) { return true; }); }), "");
+        other.finish();
+        EXPECT_TRUE(other.wrote);
+        EXPECT_EQ(inSet("select count(*) from jxc_ckxx"), "3");
+        EXPECT_EQ(inSet("select count(*) from jxc_log where a_name='desk'"), "0");
+    }
+    inSet("delete from jxc_ckxx");
+    setLoadLockWaitForTests(300);
+    const QString mainBackup = backupDatabase(home() + "/bak");
+    execSQL("delete from jxc_ckxx");
+    struct Case {
+        const char* what;
+        QString file;
+        std::function<void()> restore;
+        std::function<int()> warehouses;
+    } cases[] = {
+        {"an account set", setFile, [&] { ztgl::restoreSet("100002", backup, [](qint64, qint64) { return true; }); },
+         [&] { return inSet("select count(*) from jxc_ckxx").toInt(); }},
+        {"the database in use", Db::databasePath(),
+         [&] { restoreDatabase(mainBackup, [](qint64, qint64) { return true; }); },
+         [&] { return rowCount("jxc_ckxx"); }},
+    };
+    QStringList refusals;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Holder other;
+        other.start(c.file, -1);
+        refusals << refusalText(c.restore);
+        other.finish();
+        EXPECT_TRUE(other.wrote) << "its write is kept";
+        EXPECT_EQ(c.warehouses(), 0);
+    }
+    EXPECT_TRUE(
+        refusals.first().contains("另一个程序正在写入数据库，恢复没有进行。请等它写完（或关闭它）后再恢复一次。"))
+        << refusals.first().toStdString();
+    EXPECT_EQ(refusals.first(), refusals.last());
+    EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), before);
+}
+
+// Run only as a child of the test below: restores the set from the backup the parent made and is
+// killed inside the load.
+TEST(SetRestoreKilled, DISABLED_RestoresTheSetUntilKilled) {
+    const QString home = enterShopAsChild(QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
+    if (home.isEmpty()) GTEST_SKIP();
+    const QString file = QDir(home + "/bak").entryInfoList(QDir::Files).value(0).filePath();
+    ztgl::restoreSet("100002", file, [home](qint64 done, qint64) {
+        if (done > 3000) tellReadyAndWaitToBeKilled(home, "loading");
+        return true;
+    });
+    FAIL() << "not killed";
+}
+
+// A program killed in the middle of the set's load leaves the set as it was, and the next start
+// removes the copies it began.
+TEST_F(SetRestoreTest, AProgramKilledInTheLoadLeavesTheSetAsItWas) {
+    closeZtDatabase();
+    EXPECT_EQ(killChildWhenReady(home(), "SetRestoreKilled.DISABLED_RestoresTheSetUntilKilled", {}), "loading");
+    const QStringList left = QDir(dataDir()).entryList({"*.jxctmp"}, QDir::Files);
+    EXPECT_EQ(left.size(), 2) << "the checked copy and the safety copy the killed program began";
+    EXPECT_EQ(inSet("select count(*) from jxc_ckxx"), "0");
+    EXPECT_EQ(inSet("select count(*) from jxc_log where a_name='filler'"), "6000");
+    removeLeftoverFiles();
+    expectSetAsItWas();
+}
+
 class AccountSetWindowTest : public MaintenanceWindowTest {
 protected:
     void SetUp() override {
@@ -233,6 +431,80 @@ TEST_F(AccountSetWindowTest, AddModifyBackupRestoreAndDeleteThroughTheDialogs) {
     w->btnDeleClick();
     EXPECT_EQ(w->cxGrid_Xtzt->rowCount(), 1);
     EXPECT_FALSE(QFileInfo::exists(dataDir() + "/jxc_100002.db"));
+}
+
+// The restore dialog shows the restore's progress with 取消: stopped, the set is as it was and the bar
+// back at 0; let run, its bar reaches 100 and "恢复完成！" follows.
+TEST_F(AccountSetWindowTest, TheRestoreDialogFollowsTheRestoreAndItsStopLeavesTheSetAsItWas) {
+    ASSERT_EQ(refusalText([&] { ztgl::addSet("二店", "", false, false); }), "");
+    const QString setFile = dataDir() + "/jxc_100002.db";
+    const QString folder = home() + "/bak";
+    QDir().mkpath(folder);
+    const QString file = ztgl::backupSet("100002", folder);
+    const auto warehouses = [&] {
+        int n = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "set_probe");
+            db.setDatabaseName(setFile);
+            QSqlQuery q(db);
+            if (db.open() && q.exec("select count(*) from jxc_ckxx") && q.next()) n = q.value(0).toInt();
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("set_probe");
+        return n;
+    };
+    const int backedUp = warehouses();
+    ASSERT_GT(backedUp, 0);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "set_writer");
+        db.setDatabaseName(setFile);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec("delete from jxc_ckxx");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("set_writer");
+    w->openList();
+    w->selectSn("100002");
+
+    JobProgress::showAtOnceForTests(true);
+    struct Unset {
+        ~Unset() { JobProgress::showAtOnceForTests(false); }
+    } unset;
+    for (bool stop : {true, false}) {
+        SCOPED_TRACE(stop);
+        w->restoreClick();
+        auto* restore = WindowRegistry::windowAs<AccountSetRestoreDialog>("TF_Ztgl_Restore");
+        ASSERT_NE(restore, nullptr);
+        dialogs->answer(file);
+        restore->btnBackClick();
+        QString button;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(top);
+                if (!progress || !progress->isVisible()) continue;
+                for (QPushButton* b : progress->findChildren<QPushButton*>()) button = b->text();
+                if (stop) progress->cancel();
+            }
+        });
+        watch.start();
+        messages->clear();
+        restore->btnOKClick();
+        watch.stop();
+        EXPECT_EQ(button, "取消");
+        if (stop) {
+            EXPECT_TRUE(messages->texts().isEmpty()) << messages->lastText().toStdString();
+            EXPECT_EQ(restore->progressBar->value(), 0);
+            EXPECT_EQ(warehouses(), 0);
+            EXPECT_TRUE(QDir(dataDir()).entryList({"*.jxctmp*"}).isEmpty());
+        } else {
+            EXPECT_EQ(messages->lastText(), "恢复完成！");
+            EXPECT_EQ(restore->progressBar->value(), 100);
+            EXPECT_EQ(warehouses(), backedUp);
+        }
+    }
 }
 
 }  // namespace
