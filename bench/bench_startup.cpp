@@ -240,8 +240,10 @@ int main(int argc, char** argv) {
     std::printf(
         "start after an end without closing (the whole file checked), %d-row ledger, median of 3 (goal: no stall "
         "over 200 ms):\n"
-        "  whole %8.2f ms   quick_check bare %8.2f ms   ratio %.2f   longest stall %8.2f ms (%.2f of 200 ms)\n",
-        kLedgerRows, checkWhole[1], checkBare[1], checkWhole[1] / checkBare[1], checkStall[1], checkStall[1] / 200.0);
+        "  whole %8.2f ms   quick_check bare %8.2f ms   ratio %.2f   longest stall %8.2f ms (%.2f of 200 ms)\n"
+        "  (whole %.0f-%.0f, bare %.0f-%.0f, stall %.0f-%.0f ms over the 3 starts)\n",
+        kLedgerRows, checkWhole[1], checkBare[1], checkWhole[1] / checkBare[1], checkStall[1], checkStall[1] / 200.0,
+        checkWhole[0], checkWhole[2], checkBare[0], checkBare[2], checkStall[0], checkStall[2]);
     std::printf(
         "first start on the %d-row ledger of an earlier version (%lld ledger indexes, a column, the version), "
         "median of 3 (goal: no stall over 200 ms):\n"
