@@ -4,7 +4,8 @@
 // beside a running program that has the file open, beside the same on a fresh database. Median of
 // several starts each. Then the first start on a file an earlier version left (the indexes and the
 // column added since, made once in the upgrade): its whole time and the longest the event loop stood
-// still, beside the same statements run bare.
+// still, beside the same statements run bare; and the start after an end without closing as the
+// program makes it, beside the whole file's check run bare.
 
 #include "BenchKit.h"
 #include "common/TestEnv.h"
@@ -146,6 +147,36 @@ int main(int argc, char** argv) {
     other.closeWriteChannel();
     other.waitForFinished();
 
+    // The start after an end without closing as the program makes it (its progress, the event loop
+    // turning): whole time and longest stall, beside the whole file's check run bare.
+    std::vector<double> checkWhole, checkStall, checkBare;
+    for (int run = 0; run < 3; ++run) {
+        Db::connectDatabase(QStringLiteral("elsewhere.db"));
+        const bench::Stall s = bench::measureStall([] { connectFollowingTheStart(); });
+        checkWhole.push_back(s.wholeMs);
+        checkStall.push_back(s.longestMs);
+        Db::connectDatabase(QStringLiteral("elsewhere.db"));
+        QSqlDatabase plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bare"));
+        plain.setDatabaseName(dataDir() + QStringLiteral("/jxc.db"));
+        plain.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!plain.open()) return 1;
+        {
+            QSqlQuery q(plain);
+            QElapsedTimer t;
+            t.start();
+            if (!q.exec(QStringLiteral("PRAGMA quick_check(1)")) || !q.next() || q.value(0).toString() != "ok")
+                return 1;
+            checkBare.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        plain.close();
+        plain = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("bare"));
+    }
+    std::sort(checkWhole.begin(), checkWhole.end());
+    std::sort(checkStall.begin(), checkStall.end());
+    std::sort(checkBare.begin(), checkBare.end());
+    Db::connectDatabase();
+
     // The first start on an earlier version's file, kept aside and copied back for each run.
     const QString path = Db::databasePath();
     const QStringList indexes = makeEarlierVersion();
@@ -162,7 +193,7 @@ int main(int argc, char** argv) {
     std::vector<double> whole, stall, bare;
     for (int run = 0; run < 3; ++run) {
         restoreEarlier();
-        const bench::Stall s = bench::measureStall([] { connectFollowingTheUpgrade(); });
+        const bench::Stall s = bench::measureStall([] { connectFollowingTheStart(); });
         whole.push_back(s.wholeMs);
         stall.push_back(s.longestMs);
         if (getFieldValue(QStringLiteral("pragma user_version")) != QString::number(kSchemaVersion)) return 1;
@@ -206,6 +237,13 @@ int main(int argc, char** argv) {
                 kLedgerRows, bigBeside);
     std::printf("  large / fresh after a clean close = %.2f; full checks in the clean starts: %d\n",
                 bigClean / freshClean, cleanChecks);
+    std::printf(
+        "start after an end without closing (the whole file checked), %d-row ledger, median of 3 (goal: no stall "
+        "over 200 ms):\n"
+        "  whole %8.2f ms   quick_check bare %8.2f ms   ratio %.2f   longest stall %8.2f ms (%.2f of 200 ms)\n"
+        "  (whole %.0f-%.0f, bare %.0f-%.0f, stall %.0f-%.0f ms over the 3 starts)\n",
+        kLedgerRows, checkWhole[1], checkBare[1], checkWhole[1] / checkBare[1], checkStall[1], checkStall[1] / 200.0,
+        checkWhole[0], checkWhole[2], checkBare[0], checkBare[2], checkStall[0], checkStall[2]);
     std::printf(
         "first start on the %d-row ledger of an earlier version (%lld ledger indexes, a column, the version), "
         "median of 3 (goal: no stall over 200 ms):\n"

@@ -34,6 +34,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -48,6 +49,7 @@ QString g_currentFile;
 Db::SchemaCreator g_schemaCreator = nullptr;
 Db::SchemaUpgrader g_schemaUpgrader = nullptr;
 Db::UpgradeProgress g_upgradeProgress;
+StepReport g_checkProgress;
 int g_upgradeDone = 0;
 int g_upgradeTotal = 0;
 bool g_upgradeStopped = false;
@@ -1262,9 +1264,10 @@ struct HeaderFacts {
     int tables = 0;
     bool hasShopTables = false;
     QString quickCheck;
+    std::optional<DbFault> checkFault;  // the whole file's check could not read it
 };
 
-HeaderFacts readFacts(const QString& path, bool full) {
+HeaderFacts readFacts(const QString& path, bool full, const StepReport& follow) {
     HeaderFacts f;
     const QString name = QStringLiteral("jxc_check_") + QUuid::createUuid().toString(QUuid::Id128);
     {
@@ -1296,17 +1299,26 @@ HeaderFacts readFacts(const QString& path, bool full) {
                                      "('jxc_admin','jxc_xtcs','jxc_goods','jxc_log')"),
                       &v))
                 f.hasShopTables = v.toInt() == 4;
-            // The full check reads every page: a large shop's file takes a second or more.
-            if (f.openError.isEmpty() && f.tables > 0 && full && value(QStringLiteral("PRAGMA quick_check(1)"), &v)) {
-                f.quickCheck = v.toString();
-                ++g_fullChecks;
-            } else if (!full) {
-                f.quickCheck = QStringLiteral("ok");
-            }
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    if (!full) {
+        f.quickCheck = QStringLiteral("ok");
+    } else if (f.openError.isEmpty() && f.tables > 0) {
+        // The full check reads every page: a large shop's file takes seconds, read on a thread
+        // while this one follows it.
+        try {
+            f.quickCheck = checkWholeFileAside(path, g_lockWaitMs, follow);
+            ++g_fullChecks;
+        } catch (const DbError& e) {
+            f.openError = e.detail();
+            const DbFault fault = e.fault();
+            f.checkFault = fault == DbFault::Damaged || fault == DbFault::NotADatabase || fault == DbFault::Busy
+                               ? fault
+                               : DbFault::CannotOpen;
+        }
+    }
     return f;
 }
 // A program that closes the database as the last one leaves a mark beside it: the file's size and
@@ -1339,7 +1351,7 @@ void markClosed(const QString& path) {
 
 namespace Db {
 
-static FileCheck examineFile(const QString& path, bool needWrite, bool full);
+static FileCheck examineFile(const QString& path, bool needWrite, bool full, const StepReport& follow = {});
 
 FileCheck checkDatabaseFile(const QString& path, bool needWrite, bool readWhole) {
     return examineFile(path, needWrite, readWhole);
@@ -1347,8 +1359,9 @@ FileCheck checkDatabaseFile(const QString& path, bool needWrite, bool readWhole)
 
 int fullFileChecks() { return g_fullChecks; }
 
-// `full`: the whole file is read (quick_check); otherwise its header and schema only.
-static FileCheck examineFile(const QString& path, bool needWrite, bool full) {
+// `full`: the whole file is read (quick_check, `follow` told how far); otherwise its header and
+// schema only. Stopped through `follow`: JobCancelled, the file left as it was found.
+static FileCheck examineFile(const QString& path, bool needWrite, bool full, const StepReport& follow) {
     const QFileInfo fi(path);
     const QString file = nativePath(path);
     if (!fi.exists()) {
@@ -1400,11 +1413,18 @@ static FileCheck examineFile(const QString& path, bool needWrite, bool full) {
     // same moment may be using them by now: they go only while no connection has the file open.
     const bool walBefore = QFileInfo::exists(path + QStringLiteral("-wal"));
     const bool shmBefore = QFileInfo::exists(path + QStringLiteral("-shm"));
-    const HeaderFacts facts = readFacts(path, full);
+    HeaderFacts facts;
+    try {
+        facts = readFacts(path, full, follow);
+    } catch (const JobCancelled&) {
+        if (!walBefore) removeUnusedSideFiles(path, true, !shmBefore);
+        throw;
+    }
     if (!walBefore) removeUnusedSideFiles(path, true, !shmBefore);
     if (!facts.openError.isEmpty()) {
         const int code = facts.openCode & 0xff;
-        const DbFault fault = code == kSqliteCorrupt                         ? DbFault::Damaged
+        const DbFault fault = facts.checkFault                               ? *facts.checkFault
+                              : code == kSqliteCorrupt                       ? DbFault::Damaged
                               : code == kSqliteNotADb                        ? DbFault::NotADatabase
                               : code == kSqliteBusy || code == kSqliteLocked ? DbFault::Busy
                                                                              : DbFault::CannotOpen;
@@ -1451,7 +1471,18 @@ void connectDatabase(const QString& fileName) {
     // switch it to WAL and write its header.
     // The whole file is read after a program ended without closing it, unless a running program
     // has it open (the till beside the back office): that one found it sound when it opened it.
-    const FileCheck check = examineFile(path, true, !closedCleanly(path) && !openElsewhere(path));
+    FileCheck check;
+    try {
+        check = examineFile(path, true, !closedCleanly(path) && !openElsewhere(path), g_checkProgress);
+    } catch (const JobCancelled&) {
+        // Left unchecked, the file is not opened: no mark of a clean close appears, so the next
+        // start checks it again.
+        throw DbError(DbFault::Other,
+                      QStringLiteral("数据库检查已取消，数据库文件 %1 没有打开也没有改动。上次程序没有正常关闭，"
+                                     "下次启动时会重新检查这个文件。")
+                          .arg(nativePath(path)),
+                      QString());
+    }
     if (check.status == FileCheck::Refused) throw DbError(check.fault, check.problem, check.detail);
     const bool existed = check.status != FileCheck::Missing;
     // A file without a single table is new too: a first start killed while it created the
@@ -1706,6 +1737,7 @@ void followUpgradeRun(UpgradeRun& r) {
 }  // namespace
 
 void setUpgradeProgress(UpgradeProgress progress) { g_upgradeProgress = std::move(progress); }
+void setCheckProgress(StepReport progress) { g_checkProgress = std::move(progress); }
 
 void upgradeStepsAhead(int total) {
     if (t_upgradeRun) {

@@ -186,6 +186,12 @@ void setSchemaCreator(SchemaCreator creator);
 // connectDatabase throws a DbError that says so. Empty (the default): nothing follows it.
 using UpgradeProgress = std::function<bool(int done, int total)>;
 void setUpgradeProgress(UpgradeProgress progress);
+// Follows the check of the whole file that a start makes after a program ended without closing it
+// (pages read of the pages it reads, every few milliseconds, on the thread that connects, while a
+// thread with a read-only connection of its own reads them). Returning false stops it: the file is
+// neither opened nor changed, the next start checks it again, and connectDatabase throws a DbError
+// that says so. Empty (the default): nothing follows it.
+void setCheckProgress(StepReport progress);
 // Said by the upgrade: the steps it is about to run, then each one done.
 void upgradeStepsAhead(int total);
 void upgradeStepDone();

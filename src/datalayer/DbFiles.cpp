@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace jxc {
 
@@ -377,6 +378,210 @@ namespace {
 constexpr int kLoadLockWaitMs = 10000;
 int g_loadLockWaitMs = kLoadLockWaitMs;
 }  // namespace
+
+namespace {
+// What a check has read of its main file, for its progress. quick_check walks every tree of the
+// file (one step of its statement, which calls no progress handler), then every table's rows:
+// it reads each page once and the tables' pages once more, unless its cache still holds them.
+struct PagesRead {
+    std::atomic<qint64> read{0};
+    std::atomic<qint64> ahead{0};  // the pages the check reads, as far as known
+    // Set on the check's thread before its statement, read only there.
+    int pageSize = 0;
+    std::vector<bool> seen;
+
+    void start(int size, qint64 pages) {
+        pageSize = size;
+        seen.assign(size_t(pages) + 1, false);
+        ahead = pages;
+    }
+    void noteRead(const void* bytes, int amount, sqlite3_int64 offset) {
+        if (pageSize <= 0 || amount != pageSize || offset % pageSize != 0) return;
+        ++read;
+        const auto page = size_t(offset / pageSize) + 1;
+        if (page >= seen.size() || seen[page]) return;
+        seen[page] = true;
+        // A table's tree page (interior 5, leaf 13) is read again for its rows.
+        const unsigned char kind = static_cast<const unsigned char*>(bytes)[page == 1 ? 100 : 0];
+        if (kind == 5 || kind == 13) ++ahead;
+    }
+};
+thread_local PagesRead* t_pagesRead = nullptr;
+
+// SQLite's own file access with the reads of a main database file counted: a file opened on the
+// thread of a check (t_pagesRead set) counts into it. Every other call is the default one's.
+struct CountedFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+    PagesRead* pages;
+};
+sqlite3_vfs* g_defaultVfs = nullptr;  // set as the counted one is registered
+sqlite3_vfs* defaultVfs() { return g_defaultVfs; }
+sqlite3_file* realOf(sqlite3_file* f) { return reinterpret_cast<CountedFile*>(f)->real; }
+
+int countedClose(sqlite3_file* f) {
+    sqlite3_file* r = realOf(f);
+    const int rc = r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
+    f->pMethods = nullptr;
+    return rc;
+}
+int countedRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
+    sqlite3_file* r = realOf(f);
+    const int rc = r->pMethods->xRead(r, buf, amount, offset);
+    if (rc == SQLITE_OK) {
+        if (PagesRead* p = reinterpret_cast<CountedFile*>(f)->pages) p->noteRead(buf, amount, offset);
+    }
+    return rc;
+}
+
+const sqlite3_io_methods kCountedMethods = {
+    3,
+    countedClose,
+    countedRead,
+    [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+        return realOf(f)->pMethods->xWrite(realOf(f), b, n, o);
+    },
+    [](sqlite3_file* f, sqlite3_int64 n) { return realOf(f)->pMethods->xTruncate(realOf(f), n); },
+    [](sqlite3_file* f, int flags) { return realOf(f)->pMethods->xSync(realOf(f), flags); },
+    [](sqlite3_file* f, sqlite3_int64* n) { return realOf(f)->pMethods->xFileSize(realOf(f), n); },
+    [](sqlite3_file* f, int lock) { return realOf(f)->pMethods->xLock(realOf(f), lock); },
+    [](sqlite3_file* f, int lock) { return realOf(f)->pMethods->xUnlock(realOf(f), lock); },
+    [](sqlite3_file* f, int* out) { return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out); },
+    [](sqlite3_file* f, int op, void* arg) { return realOf(f)->pMethods->xFileControl(realOf(f), op, arg); },
+    [](sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); },
+    [](sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); },
+    [](sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+        return realOf(f)->pMethods->xShmMap(realOf(f), region, size, extend, out);
+    },
+    [](sqlite3_file* f, int offset, int n, int flags) {
+        return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags);
+    },
+    [](sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); },
+    [](sqlite3_file* f, int remove) { return realOf(f)->pMethods->xShmUnmap(realOf(f), remove); },
+    [](sqlite3_file* f, sqlite3_int64 o, int n, void** out) {
+        return realOf(f)->pMethods->xFetch(realOf(f), o, n, out);
+    },
+    [](sqlite3_file* f, sqlite3_int64 o, void* p) { return realOf(f)->pMethods->xUnfetch(realOf(f), o, p); },
+};
+
+int countedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+    auto* file = reinterpret_cast<CountedFile*>(f);
+    file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    file->pages = (flags & SQLITE_OPEN_MAIN_DB) ? t_pagesRead : nullptr;
+    sqlite3_vfs* d = defaultVfs();
+    const int rc = d->xOpen(d, name, file->real, flags, outFlags);
+    // Only a file the default opened is closed through these methods.
+    f->pMethods = file->real->pMethods ? &kCountedMethods : nullptr;
+    return rc;
+}
+
+// Registered once, never the default; its name opens a connection through it.
+const char* countedVfsName() {
+    static const char* name = [] {
+        static sqlite3_vfs vfs;
+        sqlite3_vfs* d = sqlite3_vfs_find(nullptr);
+        g_defaultVfs = d;
+        vfs = *d;
+        vfs.pNext = nullptr;
+        vfs.zName = "jxc_counted";
+        vfs.szOsFile = int(sizeof(CountedFile)) + d->szOsFile;
+        vfs.xOpen = countedOpen;
+        // The rest is the default's, called with the default itself.
+        vfs.xDelete = [](sqlite3_vfs*, const char* n, int sync) {
+            return defaultVfs()->xDelete(defaultVfs(), n, sync);
+        };
+        vfs.xAccess = [](sqlite3_vfs*, const char* n, int flags, int* out) {
+            return defaultVfs()->xAccess(defaultVfs(), n, flags, out);
+        };
+        vfs.xFullPathname = [](sqlite3_vfs*, const char* n, int size, char* out) {
+            return defaultVfs()->xFullPathname(defaultVfs(), n, size, out);
+        };
+        vfs.xDlOpen = [](sqlite3_vfs*, const char* n) { return defaultVfs()->xDlOpen(defaultVfs(), n); };
+        vfs.xDlError = [](sqlite3_vfs*, int n, char* out) { defaultVfs()->xDlError(defaultVfs(), n, out); };
+        vfs.xDlSym = [](sqlite3_vfs*, void* h, const char* n) { return defaultVfs()->xDlSym(defaultVfs(), h, n); };
+        vfs.xDlClose = [](sqlite3_vfs*, void* h) { defaultVfs()->xDlClose(defaultVfs(), h); };
+        vfs.xRandomness = [](sqlite3_vfs*, int n, char* out) {
+            return defaultVfs()->xRandomness(defaultVfs(), n, out);
+        };
+        vfs.xSleep = [](sqlite3_vfs*, int us) { return defaultVfs()->xSleep(defaultVfs(), us); };
+        vfs.xCurrentTime = [](sqlite3_vfs*, double* out) { return defaultVfs()->xCurrentTime(defaultVfs(), out); };
+        vfs.xGetLastError = [](sqlite3_vfs*, int n, char* out) {
+            return defaultVfs()->xGetLastError(defaultVfs(), n, out);
+        };
+        vfs.xCurrentTimeInt64 = [](sqlite3_vfs*, sqlite3_int64* out) {
+            return defaultVfs()->xCurrentTimeInt64(defaultVfs(), out);
+        };
+        vfs.xSetSystemCall = nullptr;
+        vfs.xGetSystemCall = nullptr;
+        vfs.xNextSystemCall = nullptr;
+        sqlite3_vfs_register(&vfs, 0);
+        return vfs.zName;
+    }();
+    return name;
+}
+}  // namespace
+
+QString checkWholeFileAside(const QString& path, int lockWaitMs, const StepReport& report) {
+    ThreadJob a;
+    PagesRead pages;
+    const auto reportRead = [&report, &pages] {
+        const qint64 total = std::max<qint64>(1, pages.ahead.load());
+        return report(std::min(pages.read.load(), total), total);
+    };
+    QString result;
+    runFollowed(
+        a,
+        [&] {
+            t_pagesRead = &pages;
+            struct Unset {
+                ThreadJob& a;
+                ~Unset() {
+                    t_pagesRead = nullptr;
+                    a.setHandle(nullptr);
+                }
+            } unset{a};
+            Handle c;
+            const int rc =
+                sqlite3_open_v2(QFile::encodeName(path).constData(), &c.db, SQLITE_OPEN_READONLY, countedVfsName());
+            if (rc != SQLITE_OK) throw sqliteError(c.db, rc, QStringLiteral("无法打开数据库"));
+            sqlite3_busy_timeout(c.db, lockWaitMs);
+            // Every page through the counted reads.
+            sqlite3_exec(c.db, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
+            a.setHandle(c.db);
+            const auto single = [&c](const char* sql, qint64* out) {
+                sqlite3_stmt* stmt = nullptr;
+                int step = sqlite3_prepare_v2(c.db, sql, -1, &stmt, nullptr);
+                if (step == SQLITE_OK) step = sqlite3_step(stmt);
+                if (step == SQLITE_ROW) *out = sqlite3_column_int64(stmt, 0);
+                sqlite3_finalize(stmt);
+                return step;
+            };
+            qint64 pageSize = 0, pageCount = 0;
+            int step = single("PRAGMA page_size", &pageSize);
+            if (step == SQLITE_ROW) step = single("PRAGMA page_count", &pageCount);
+            if (a.stop.load()) throw JobCancelled();
+            if (step == SQLITE_ROW) {
+                pages.start(int(pageSize), pageCount);
+                // Told before the first page is read: a stop then reads none.
+                if (!a.step(0, pageCount)) throw JobCancelled();
+                sqlite3_stmt* stmt = nullptr;
+                step = sqlite3_prepare_v2(c.db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+                if (step == SQLITE_OK) step = sqlite3_step(stmt);
+                if (step == SQLITE_ROW)
+                    result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+                sqlite3_finalize(stmt);
+            }
+            if (a.stop.load()) throw JobCancelled();
+            if (step != SQLITE_ROW) throw sqliteError(c.db, step, QStringLiteral("无法检查数据库"));
+        },
+        report ? StepReport([&reportRead](qint64, qint64) { return reportRead(); }) : StepReport());
+    if (a.stop.load()) throw JobCancelled();
+    if (report) {
+        pages.read = pages.ahead.load();
+        reportRead();
+    }
+    return result;
+}
 
 QString checkDatabaseAside(const QString& path, bool integrity, const std::function<bool()>& follow) {
     const StepReport report = follow ? StepReport([&follow](qint64, qint64) { return follow(); }) : StepReport();

@@ -40,6 +40,13 @@ void setLoadLockWaitForTests(int ms);
 // thread with a connection of its own while this thread calls `follow` every few milliseconds:
 // its first line, "ok" for a sound file. `follow` false interrupts it (JobCancelled).
 QString checkDatabaseAside(const QString& path, bool integrity, const std::function<bool()>& follow);
+// PRAGMA quick_check of the database file `path` as a start reads it before the file is opened:
+// on a thread with a read-only connection of its own (another program's lock waited for up to
+// `lockWaitMs`), while this thread calls `report` every few milliseconds with the pages read of
+// the pages the check reads (every page of the file, and the tables' pages once more for their
+// rows), and once at the end with all of them. Its first line, "ok" for a sound file. `report`
+// false interrupts it (JobCancelled); a file SQLite cannot read throws DbError.
+QString checkWholeFileAside(const QString& path, int lockWaitMs, const StepReport& report);
 
 // Deletes the -wal and -shm files beside a database file that is not open (our own temporaries).
 void removeDatabaseSideFiles(const QString& dbPath);

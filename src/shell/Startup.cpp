@@ -80,26 +80,41 @@ QStringList removeLeftoverFiles() {
     return removed;
 }
 
-void connectFollowingTheUpgrade() {
-    // The bar shows only once an upgrade has run a moment; an up-to-date file never makes one.
+void connectFollowingTheStart() {
+    // Each bar shows only once its work has run a moment: an up-to-date file closed cleanly makes none.
+    std::unique_ptr<JobProgress> checking;
+    StepReport checkStep;
     std::unique_ptr<JobProgress> progress;
     QElapsedTimer sinceEvents;
-    Db::setUpgradeProgress([&progress, &sinceEvents](int done, int total) {
-        if (!progress) {
-            progress = std::make_unique<JobProgress>(nullptr, total, false, QStringLiteral("数据升级"));
-            sinceEvents.start();
-        }
-        progress->setTotal(total);
-        const bool go = progress->step(done, QStringLiteral("正在升级数据库，请稍候……"));
-        // Before its bar shows, the program answers all the same.
+    sinceEvents.start();
+    // Before its bar shows, the program answers all the same.
+    const auto answered = [&sinceEvents](bool go) {
         if (go && sinceEvents.elapsed() >= 50) {
             QCoreApplication::processEvents();
             sinceEvents.restart();
         }
-        return go && !progress->cancelled();
+        return go;
+    };
+    Db::setCheckProgress([&](qint64 done, qint64 total) {
+        if (!checking) {
+            checking = std::make_unique<JobProgress>(nullptr, 0, false, QStringLiteral("数据检查"));
+            checkStep = checking->reporter(QStringLiteral("程序上次没有正常关闭，正在检查数据库，请稍候……"));
+        }
+        return answered(checkStep(done, total) && !checking->cancelled());
+    });
+    Db::setUpgradeProgress([&](int done, int total) {
+        if (!progress) {
+            checking.reset();
+            progress = std::make_unique<JobProgress>(nullptr, total, false, QStringLiteral("数据升级"));
+        }
+        progress->setTotal(total);
+        return answered(progress->step(done, QStringLiteral("正在升级数据库，请稍候……")) && !progress->cancelled());
     });
     struct Unset {
-        ~Unset() { Db::setUpgradeProgress({}); }
+        ~Unset() {
+            Db::setCheckProgress({});
+            Db::setUpgradeProgress({});
+        }
     } unset;
     Db::connectDatabase();
 }
@@ -123,7 +138,7 @@ int runStartup(const StartupSteps& steps) {
     QWidget* mainWindow = steps.createMainWindow ? steps.createMainWindow() : nullptr;
     try {
         installSchemaCreator();
-        connectFollowingTheUpgrade();
+        connectFollowingTheStart();
         removeLeftoverFiles();
         // Empty documents of programs no longer running give their numbers back; one with lines
         // waits for its operator.

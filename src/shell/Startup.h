@@ -21,9 +21,11 @@ struct StartupSteps {
 // message that names it, the file unchanged.
 int runStartup(const StartupSteps& steps);
 
-// Connects the shop's database; an upgrade of an older file shows its progress once it has run a
-// moment, and 取消 (or Esc) stops it: the file is left as it was and the DbError says so.
-void connectFollowingTheUpgrade();
+// Connects the shop's database. The check of the whole file after a program ended without closing
+// it, and the upgrade of an older file, show their progress once they have run a moment, and 取消
+// (or Esc) stops them: the file is left as it was (not opened after a stopped check) and the
+// DbError says so.
+void connectFollowingTheStart();
 
 // Removes the temporary files that ended processes left (an interrupted backup, restore or
 // copy) from data/, the program folder, the configured backup folder and every folder a copy

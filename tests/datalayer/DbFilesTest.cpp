@@ -17,7 +17,11 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 using namespace jxc;
 
@@ -632,6 +636,220 @@ TEST_F(DbFiles, AJobKilledHalfwayLeavesNothingAfterTheNextStart) {
     }
     EXPECT_EQ(getFieldValue("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(getFieldValue("select count(*) from jxc_log where a_name='filler'"), "3000");
+}
+
+namespace {
+// The shop's log filled to about `megabytes` in one statement: a file whose whole check takes a
+// moment, so that a stop can come while its pages are read.
+void fillLogToSize(int megabytes) {
+    execSQL(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) "
+                           "with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
+                           "select '2026-01-01 00:00:00','filler',printf('%0400d',i) from n")
+                .arg(megabytes * 2200));
+}
+
+// Whether a running program holds the file open (its shared lock on "<file>-open").
+bool heldOpen(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path + "-open").constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+// What a check's progress was told: done never goes back, nor does its share of the total.
+struct CheckSteps {
+    QList<QPair<qint64, qint64>> steps;
+    void note(qint64 done, qint64 total) { steps << qMakePair(done, total); }
+    void expectMovingToItsEnd(bool whole) const {
+        ASSERT_FALSE(steps.isEmpty());
+        for (int i = 1; i < steps.size(); ++i) {
+            EXPECT_GE(steps[i].first, steps[i - 1].first) << i;
+            EXPECT_GE(double(steps[i].first) / steps[i].second, double(steps[i - 1].first) / steps[i - 1].second) << i;
+            EXPECT_LE(steps[i].first, steps[i].second) << i;
+        }
+        EXPECT_EQ(steps.first().first, 0);
+        if (whole) {
+            EXPECT_EQ(steps.last().first, steps.last().second);
+        }
+    }
+    bool movedBetween() const {
+        return std::any_of(steps.begin(), steps.end(), [](const auto& s) { return s.first > 0 && s.first < s.second; });
+    }
+};
+}  // namespace
+
+// The whole file's check, read aside, finds what SQLite's own check finds on the file (sound, a
+// table's page or an index's page damaged), its progress moving from the first page to the last.
+TEST_F(DbFiles, TheCheckReadAsideFindsWhatSqliteFinds) {
+    const QString path = makeOurDatabase("checked.db");
+    Db::connectDatabase("checked.db");
+    fillLog(3000);
+    const qsizetype pageSize = test::value("PRAGMA page_size").toLongLong();
+    const auto rootOf = [](const char* name) {
+        return test::value(QStringLiteral("select rootpage from sqlite_master where name='%1'").arg(name)).toLongLong();
+    };
+    const qsizetype tablePage = rootOf("jxc_importdata");
+    const QString index =
+        test::value("select name from sqlite_master where type='index' and tbl_name='jxc_log' and sql is not null");
+    ASSERT_FALSE(index.isEmpty());
+    const qsizetype indexPage = rootOf(index.toUtf8().constData());
+    Db::connectDatabase();
+    removeDatabaseSideFiles(path);
+    const QByteArray sound = bytesOf(path);
+    const auto damagedAt = [&](qsizetype page) {
+        QByteArray bytes = sound;
+        for (qsizetype i = (page - 1) * pageSize; i < page * pageSize; ++i) bytes[i] = '\x5a';
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool ok;
+    };
+    const Case cases[] = {{"sound", sound, true},
+                          {"a table's page", damagedAt(tablePage), false},
+                          {"an index's page", damagedAt(indexPage), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path, c.bytes);
+        QString plain;
+        {
+            OtherConnection other(path, "QSQLITE_OPEN_READONLY");
+            plain = other.value("PRAGMA quick_check(1)");
+        }
+        EXPECT_EQ(plain == "ok", c.ok) << plain.toStdString();
+        CheckSteps seen;
+        const QString aside = checkWholeFileAside(path, 10000, [&seen](qint64 done, qint64 total) {
+            seen.note(done, total);
+            return true;
+        });
+        EXPECT_EQ(aside, plain);
+        seen.expectMovingToItsEnd(true);
+        EXPECT_EQ(bytesOf(path), c.bytes);
+    }
+}
+
+// After an end without closing, the start's check shows how far it is as it reads the file, and
+// stopped (before its first page, or while it reads them) it opens nothing: the file as it was,
+// no program holding it, no mark of a clean close, and the database in use stays. The next start
+// checks it again and opens it whole.
+TEST_F(DbFiles, AStoppedStartCheckOpensNothingAndTheNextStartChecksAgain) {
+    const QString path = makeOurDatabase("large.db");
+    Db::connectDatabase("large.db");
+    fillLogToSize(40);
+    const QString rows = getFieldValue("select count(*) from jxc_log");
+    Db::connectDatabase();  // left without closing, as a crash leaves it
+    struct Case {
+        const char* when;
+        bool whileReading;
+    };
+    for (const Case c : {Case{"before the first page", false}, Case{"while the pages are read", true}}) {
+        SCOPED_TRACE(c.when);
+        ASSERT_FALSE(QFileInfo::exists(path + "-closed"));
+        const QByteArray before = bytesOf(path);
+        const bool walBefore = QFileInfo::exists(path + "-wal"), shmBefore = QFileInfo::exists(path + "-shm");
+        CheckSteps seen;
+        Db::setCheckProgress([&seen, &c](qint64 done, qint64 total) {
+            seen.note(done, total);
+            return c.whileReading ? done == 0 : false;
+        });
+        const int checks = Db::fullFileChecks();
+        try {
+            Db::connectDatabase("large.db");
+            ADD_FAILURE() << "opened";
+        } catch (const DbError& e) {
+            const QString shown = userMessage(e);
+            EXPECT_TRUE(shown.contains("数据库检查已取消")) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QDir::toNativeSeparators(path))) << shown.toStdString();
+            EXPECT_TRUE(shown.contains("下次启动时会重新检查")) << shown.toStdString();
+        }
+        Db::setCheckProgress({});
+        seen.expectMovingToItsEnd(false);
+        if (c.whileReading) {
+            EXPECT_TRUE(seen.movedBetween());
+        }
+        EXPECT_EQ(Db::fullFileChecks(), checks);
+        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_EQ(QFileInfo::exists(path + "-wal"), walBefore);
+        EXPECT_EQ(QFileInfo::exists(path + "-shm"), shmBefore);
+        EXPECT_FALSE(QFileInfo::exists(path + "-closed"));
+        EXPECT_FALSE(heldOpen(path));
+        ASSERT_TRUE(Db::isConnected());
+        EXPECT_EQ(Db::currentFileName(), QStringLiteral("jxc.db"));
+    }
+    const int checks = Db::fullFileChecks();
+    Db::connectDatabase("large.db");
+    EXPECT_EQ(Db::fullFileChecks(), checks + 1);
+    EXPECT_EQ(getFieldValue("select count(*) from jxc_log"), rows);
+    Db::connectDatabase();
+}
+
+// Another program that opened the file while this start still checks it writes meanwhile: the
+// check reads the file as it was when it began and finds it sound, and every row the other
+// program wrote is there once this program has opened the file.
+TEST_F(DbFiles, AnotherProgramWritesWhileTheStartChecksTheFile) {
+    fillLogToSize(40);
+    const int rows = getFieldValue("select count(*) from jxc_log").toInt();
+    Db::connectDatabase("other.db");  // left without closing, as a crash leaves it
+    OtherConnection other(dbPath());
+    ASSERT_TRUE(other.isOpen());
+    CheckSteps seen;
+    int written = 0;
+    Db::setCheckProgress([&](qint64 done, qint64 total) {
+        seen.note(done, total);
+        if (done > 0 && done < total && written < 20) {
+            for (int i = 0; i < 5; ++i, ++written)
+                EXPECT_EQ(other
+                              .run(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values "
+                                                  "('2026-05-20 09:00:00','other','%1')")
+                                       .arg(written))
+                              .type(),
+                          QSqlError::NoError);
+        }
+        return true;
+    });
+    const int checks = Db::fullFileChecks();
+    EXPECT_NO_THROW(Db::connectDatabase());
+    Db::setCheckProgress({});
+    EXPECT_EQ(Db::fullFileChecks(), checks + 1);
+    EXPECT_TRUE(seen.movedBetween());
+    EXPECT_GT(written, 0);
+    EXPECT_EQ(getFieldValue("select count(*) from jxc_log where a_name='other'").toInt(), written);
+    EXPECT_EQ(getFieldValue("select count(*) from jxc_log").toInt(), rows + written);
+}
+
+// Run only as a child of the test below: a start after an end without closing, killed while its
+// check reads the file.
+TEST(ProgramKilledWhileChecking, DISABLED_StartsAndIsKilledWhileTheFileIsRead) {
+    const QString home = qEnvironmentVariable("JXC_CHILD_HOME");
+    if (home.isEmpty()) GTEST_SKIP();
+    Db::setCheckProgress([home](qint64 done, qint64 total) {
+        if (done > 0 && done < total) test::tellReadyAndWaitToBeKilled(home, "checking");
+        return true;
+    });
+    test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(9, 0)));
+    FAIL() << "not killed while checking";
+}
+
+// A start killed while it checks the file changed nothing: the file is as it was, and the next
+// start checks it again and opens it whole.
+TEST_F(DbFiles, AStartKilledWhileItChecksTheFileLosesNothing) {
+    fillLogToSize(40);
+    const QString rows = getFieldValue("select count(*) from jxc_log");
+    Db::connectDatabase("other.db");  // left without closing, as a crash leaves it
+    const QByteArray before = bytesOf(dbPath());
+    EXPECT_EQ(
+        test::killChildWhenReady(home(), "ProgramKilledWhileChecking.DISABLED_StartsAndIsKilledWhileTheFileIsRead", {}),
+        "checking");
+    EXPECT_EQ(bytesOf(dbPath()), before);
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + "-closed"));
+    EXPECT_FALSE(heldOpen(dbPath()));
+    const int checks = Db::fullFileChecks();
+    Db::connectDatabase();
+    EXPECT_EQ(Db::fullFileChecks(), checks + 1);
+    EXPECT_EQ(getFieldValue("select count(*) from jxc_log"), rows);
+    EXPECT_EQ(getFieldValue("PRAGMA integrity_check"), "ok");
 }
 
 TEST_F(DbFiles, AccountSetNamesNeverLeadIntoAnotherFolder) {

@@ -366,8 +366,31 @@ TEST_F(ProgressBoxes, TheUpgradeShowsItsBox) {
     execSQL(QStringLiteral("pragma user_version = 1"));
     Db::closeDatabase();
     BoxWatch watch(QStringLiteral("upgrade"));
-    connectFollowingTheUpgrade();
+    connectFollowingTheStart();
     expectWellShown(watch.box, QStringLiteral("数据升级"));
+}
+
+// The start after an end without closing: the whole file's check shows its box before any window
+// and any skin, and 取消 there ends the start with the file unopened.
+TEST_F(ProgressBoxes, TheStartsCheckShowsItsBoxAndStoppedOpensNothing) {
+    Db::connectDatabase(QStringLiteral("other.db"));  // the shop's file left without closing
+    {
+        BoxWatch watch(QStringLiteral("check"));
+        connectFollowingTheStart();
+        expectWellShown(watch.box, QStringLiteral("数据检查"));
+        EXPECT_EQ(Db::currentFileName(), QStringLiteral("jxc.db"));
+    }
+    Db::connectDatabase(QStringLiteral("other.db"));
+    BoxWatch watch(QStringLiteral("check_stopped"), [](QProgressDialog* p) { p->cancel(); });
+    try {
+        connectFollowingTheStart();
+        ADD_FAILURE() << "opened";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(userMessage(e).contains(QStringLiteral("数据库检查已取消"))) << userMessage(e).toStdString();
+    }
+    EXPECT_TRUE(watch.box.seen);
+    EXPECT_EQ(Db::currentFileName(), QStringLiteral("other.db"));
+    Db::connectDatabase();
 }
 
 }  // namespace
