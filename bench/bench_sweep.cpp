@@ -72,6 +72,9 @@ namespace {
 
 constexpr double kSlowMs = 1000;   // marked in the table
 constexpr double kRepeatMs = 3000; // a step slower than this runs once
+constexpr double kStallMs = 200;   // a longer stall of the event loop is listed
+constexpr double kIdleRatio = 5;   // a step this many times quicker than its floor is listed...
+constexpr double kIdleFloorMs = 2; // ...when its floor is above this
 
 QStringList onlyWords() {
     return qEnvironmentVariable("JXC_SWEEP_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -99,6 +102,8 @@ void note(const char* kind, const QString& text) {
 // whole time and its longest stall of the event loop, twice unless it is slow.
 void step(const QString& what, const std::function<void()>& op, const std::function<void()>& setup = {},
           const std::function<void()>& teardown = {}) {
+    const msg::Script* said = msg::currentScript();
+    const qsizetype saidBefore = said ? said->messages().size() : 0;
     if (setup) setup();
     QElapsedTimer t;
     t.start();
@@ -117,6 +122,10 @@ void step(const QString& what, const std::function<void()>& op, const std::funct
     }
     std::printf("STEP\t%s\t%s\t%.2f\t%.2f\t%d\t%.2f\n", qPrintable(gLabel), qPrintable(what), best.wholeMs, bestFloor,
                 int(statements.size()), best.longestMs);
+    // What the step said, if anything: a step that ends in a message ("没有数据 ...") may have read nothing.
+    if (const msg::Script* said = msg::currentScript(); said && said->messages().size() > saidBefore)
+        std::printf("SAID\t%s\t%s\t%s\n", qPrintable(gLabel), qPrintable(what),
+                    qPrintable(said->texts().mid(int(saidBefore)).join(QStringLiteral(" / ")).simplified()));
     std::fflush(stdout);
 }
 
@@ -232,6 +241,9 @@ void sweepShown(QDialog* w, const QString& where, const QString& partner, const 
         if (!b) continue;
         bool ofBar = false;
         for (const QPointer<PeriodBar>& bar : bars) ofBar = ofBar || (bar && b == bar->btnSearch);
+        // A list's 查询 filters by its search box: timed with a text in it below (搜索“1”), as
+        // pressed on the box's text again it has nothing new to filter.
+        if (auto* list = qobject_cast<ListWindow*>(w); list && b == list->btnSearch && list->tkey) continue;
         const QString c = plainCaption(b->text());
         if (ofBar || !b->isEnabled() || done.contains(c)) continue;
         if (searchCaptions().contains(c)) {
@@ -256,10 +268,17 @@ void sweepShown(QDialog* w, const QString& where, const QString& partner, const 
         const auto radios = shownIn<QRadioButton>(w);
         for (const QPointer<QRadioButton>& r : radios) {
             if (!r || !r->isEnabled() || r->isChecked()) continue;
+            // The view chosen now among r's own (its button group, else the radios beside it); with
+            // none chosen, another of them, so that the run still switches.
+            const auto sameSet = [&r](const QRadioButton* o) {
+                return o != r && (r->group() ? o->group() == r->group()
+                                             : !o->group() && o->parentWidget() == r->parentWidget());
+            };
             QPointer<QRadioButton> radio = r, before;
             for (const QPointer<QRadioButton>& o : radios)
-                if (o && o->isChecked() && o->group() == r->group() && o->parentWidget() == r->parentWidget())
-                    before = o;
+                if (o && o->isChecked() && sameSet(o)) before = o;
+            for (const QPointer<QRadioButton>& o : radios)
+                if (!before && o && o->isEnabled() && sameSet(o)) before = o;
             step(
                 where + QStringLiteral("选 ") + plainCaption(r->text()),
                 [radio] {
@@ -282,7 +301,13 @@ void sweepShown(QDialog* w, const QString& where, const QString& partner, const 
             settle();
             if (auto* l = qobject_cast<ListWindow*>(box->window())) l->search();
             settle();
-        }, [box] { box->clear(); settle(); }, [box, closeOthers] { box->clear(); settle(); closeOthers(); });
+        }, [box] {
+            // Emptied and searched, so that the run searches from every row (a list that filters
+            // only on 查询 keeps its last filter when its box is emptied).
+            box->clear();
+            if (auto* l = qobject_cast<ListWindow*>(box->window())) l->search();
+            settle();
+        }, [box, closeOthers] { box->clear(); settle(); closeOthers(); });
     }
     // A class tree: a top class, one of its leaves, then the tree's first row (every class).
     for (const QPointer<GoodsClassTree>& tree : shownIn<GoodsClassTree>(w)) {
@@ -301,10 +326,25 @@ void sweepShown(QDialog* w, const QString& where, const QString& partner, const 
             settle();
         };
         const QPersistentModelIndex firstRow = first, topClass = top, leafClass = leaf;
-        if (top != first) step(where + QStringLiteral("类别 一个大类"), [topClass, click] { click(topClass); }, {}, closeOthers);
+        // Each run starts from another class, so that the click changes what the list shows (a
+        // tree that reads on a change of its current class reads nothing on a click of it again).
+        const auto from = [click](const QPersistentModelIndex& other) {
+            return [click, other] {
+                if (other.isValid()) click(other);
+            };
+        };
+        const QPersistentModelIndex otherThanTop = leaf.isValid() ? leafClass : firstRow;
+        const QPersistentModelIndex otherThanLeaf = top != first ? topClass : firstRow;
+        const QPersistentModelIndex otherThanFirst = leaf.isValid() ? leafClass : topClass;
+        if (top != first)
+            step(where + QStringLiteral("类别 一个大类"), [topClass, click] { click(topClass); }, from(otherThanTop),
+                 closeOthers);
         if (leaf.isValid())
-            step(where + QStringLiteral("类别 一个小类"), [leafClass, click] { click(leafClass); }, {}, closeOthers);
-        step(where + QStringLiteral("类别 第一行"), [firstRow, click] { click(firstRow); }, {}, closeOthers);
+            step(where + QStringLiteral("类别 一个小类"), [leafClass, click] { click(leafClass); },
+                 from(otherThanLeaf), closeOthers);
+        if (otherThanFirst != firstRow)
+            step(where + QStringLiteral("类别 第一行"), [firstRow, click] { click(firstRow); }, from(otherThanFirst),
+                 closeOthers);
     }
     // 导出 to a workbook in a temporary folder.
     for (const QPointer<QPushButton>& b : shownIn<QPushButton>(w)) {
@@ -357,13 +397,15 @@ void sweepTabs(QDialog* w, const QString& partner, const QList<QWidget*>& keep) 
             settle();
             sweepShown(w, where, partner, keep);
             for (const QPointer<QTabWidget>& in : shownIn<QTabWidget>(t->widget(i))) {
+                const int shown = in ? in->currentIndex() : 0;
                 for (int j = 0; in && j < in->count(); ++j) {
-                    if (j == in->currentIndex() || !in->isTabVisible(j)) continue;
+                    if (j == shown || !in->isTabVisible(j)) continue;
+                    // Back to the tab shown at first after each run, so that each run switches.
                     step(where + QStringLiteral("页 %1 切换").arg(plainCaption(in->tabText(j))), [in, j] {
                         if (in) in->setCurrentIndex(j);
                         settle();
-                    }, {}, [in] {
-                        if (in) in->setCurrentIndex(0);
+                    }, {}, [in, shown] {
+                        if (in) in->setCurrentIndex(shown);
                         settle();
                     });
                 }
@@ -595,6 +637,8 @@ void childSweep(const QString& shop, const QString& program, Sweep& into) {
                 // Each figure as it comes, so that a long sweep can be followed (and kept when stopped).
                 std::fprintf(stderr, "    %s\t%s\t%s ms\t(floor %s, longest stall %s)\n", qPrintable(shop),
                              qPrintable(key), f.value(3).constData(), f.value(4).constData(), f.value(6).constData());
+            } else if (kind == QLatin1String("SAID")) {
+                std::fprintf(stderr, "      said: %s\n", f.value(3).constData());
             } else if (kind == QLatin1String("AT")) {
                 at = QString::fromUtf8(f.value(1));
             } else if (kind == QLatin1String("WINDOW")) {
@@ -667,7 +711,7 @@ int main(int argc, char** argv) {
     printPadded(QString(), kStepWidth);
     std::printf("%9s %9s %9s %9s %8s %8s\n", "small", "large", "l stall", "floor", "l/small", "l/floor");
     QString lastWindow;
-    QStringList slow;
+    QStringList slow, stalled, idle;
     for (const QString& key : order) {
         const QString window = key.section(QLatin1Char('\t'), 0, 0), what = key.section(QLatin1Char('\t'), 1);
         if (window != lastWindow) {
@@ -689,15 +733,27 @@ int main(int argc, char** argv) {
         cell(l.ms < 0 ? -1 : l.floor);
         std::printf(" %8.1f %8.1f\n", s.ms > 0 && l.ms >= 0 ? l.ms / s.ms : 0.0,
                     l.floor > 0 && l.ms >= 0 ? l.ms / l.floor : 0.0);
-        if (isSlow)
-            slow << QStringLiteral("%1 · %2: %3 ms (longest stall %4 ms)")
-                        .arg(window, what)
-                        .arg(l.ms, 0, 'f', 0)
-                        .arg(l.stall, 0, 'f', 0);
+        const QString figure = QStringLiteral("%1 · %2: %3 ms (longest stall %4 ms, floor %5 ms)")
+                                   .arg(window, what)
+                                   .arg(l.ms, 0, 'f', 0)
+                                   .arg(l.stall, 0, 'f', 0)
+                                   .arg(l.floor, 0, 'f', 0);
+        if (isSlow) slow << figure;
+        if (l.ms >= 0 && l.stall > kStallMs) stalled << figure;
+        if (l.ms >= 0 && l.floor > kIdleFloorMs && l.ms * kIdleRatio < l.floor) idle << figure;
+        if (s.ms >= 0 && s.floor > kIdleFloorMs && s.ms * kIdleRatio < s.floor)
+            idle << figure.section(QLatin1Char(':'), 0, 0) + QStringLiteral(" (small shop)");
     }
     std::printf("\n%d steps; above %.0f s on the large shop: %d\n", int(order.size()), kSlowMs / 1000,
                 int(slow.size()));
     for (const QString& s : slow) std::printf("  %s\n", qPrintable(s));
+    std::printf("longest stall above %.0f ms on the large shop: %d\n", kStallMs, int(stalled.size()));
+    for (const QString& s : stalled) std::printf("  %s\n", qPrintable(s));
+    // A run far quicker than its own statements run bare read less than its traced run did: the
+    // step found its work done (a choice already made) and its figure is no figure.
+    std::printf("timed under 1/%.0f of their floor (the timed runs did less than the traced one): %d\n", kIdleRatio,
+                int(idle.size()));
+    for (const QString& s : idle) std::printf("  %s\n", qPrintable(s));
     for (const QString& e : small.ended + large.ended) std::printf("a child ended in %s\n", qPrintable(e));
     return 0;
 }
