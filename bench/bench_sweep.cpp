@@ -74,7 +74,7 @@ constexpr double kSlowMs = 1000;   // marked in the table
 constexpr double kRepeatMs = 3000; // a step slower than this runs once
 constexpr double kStallMs = 200;   // a longer stall of the event loop is listed
 constexpr double kIdleRatio = 5;   // a step this many times quicker than its floor is listed...
-constexpr double kIdleFloorMs = 2; // ...when its floor is above this
+constexpr double kIdleFloorMs = 2;  // ...when its floor is above this
 
 QStringList onlyWords() {
     return qEnvironmentVariable("JXC_SWEEP_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -271,8 +271,8 @@ void sweepShown(QDialog* w, const QString& where, const QString& partner, const 
             // The view chosen now among r's own (its button group, else the radios beside it); with
             // none chosen, another of them, so that the run still switches.
             const auto sameSet = [&r](const QRadioButton* o) {
-                return o != r && (r->group() ? o->group() == r->group()
-                                             : !o->group() && o->parentWidget() == r->parentWidget());
+                return o != r &&
+                       (r->group() ? o->group() == r->group() : !o->group() && o->parentWidget() == r->parentWidget());
             };
             QPointer<QRadioButton> radio = r, before;
             for (const QPointer<QRadioButton>& o : radios)
@@ -296,18 +296,26 @@ void sweepShown(QDialog* w, const QString& where, const QString& partner, const 
     // A list's search box.
     if (auto* list = qobject_cast<ListWindow*>(w); list && list->tkey && list->tkey->isVisible()) {
         QPointer<QLineEdit> box = list->tkey;
-        step(where + QStringLiteral("搜索“1”"), [box] {
-            box->setText(QStringLiteral("1"));
-            settle();
-            if (auto* l = qobject_cast<ListWindow*>(box->window())) l->search();
-            settle();
-        }, [box] {
-            // Emptied and searched, so that the run searches from every row (a list that filters
-            // only on 查询 keeps its last filter when its box is emptied).
-            box->clear();
-            if (auto* l = qobject_cast<ListWindow*>(box->window())) l->search();
-            settle();
-        }, [box, closeOthers] { box->clear(); settle(); closeOthers(); });
+        step(
+            where + QStringLiteral("搜索“1”"),
+            [box] {
+                box->setText(QStringLiteral("1"));
+                settle();
+                if (auto* l = qobject_cast<ListWindow*>(box->window())) l->search();
+                settle();
+            },
+            [box] {
+                // Emptied and searched, so that the run searches from every row (a list that filters
+                // only on 查询 keeps its last filter when its box is emptied).
+                box->clear();
+                if (auto* l = qobject_cast<ListWindow*>(box->window())) l->search();
+                settle();
+            },
+            [box, closeOthers] {
+                box->clear();
+                settle();
+                closeOthers();
+            });
     }
     // A class tree: a top class, one of its leaves, then the tree's first row (every class).
     for (const QPointer<GoodsClassTree>& tree : shownIn<GoodsClassTree>(w)) {
@@ -337,14 +345,17 @@ void sweepShown(QDialog* w, const QString& where, const QString& partner, const 
         const QPersistentModelIndex otherThanLeaf = top != first ? topClass : firstRow;
         const QPersistentModelIndex otherThanFirst = leaf.isValid() ? leafClass : topClass;
         if (top != first)
-            step(where + QStringLiteral("类别 一个大类"), [topClass, click] { click(topClass); }, from(otherThanTop),
-                 closeOthers);
+            step(
+                where + QStringLiteral("类别 一个大类"), [topClass, click] { click(topClass); }, from(otherThanTop),
+                closeOthers);
         if (leaf.isValid())
-            step(where + QStringLiteral("类别 一个小类"), [leafClass, click] { click(leafClass); },
-                 from(otherThanLeaf), closeOthers);
+            step(
+                where + QStringLiteral("类别 一个小类"), [leafClass, click] { click(leafClass); }, from(otherThanLeaf),
+                closeOthers);
         if (otherThanFirst != firstRow)
-            step(where + QStringLiteral("类别 第一行"), [firstRow, click] { click(firstRow); }, from(otherThanFirst),
-                 closeOthers);
+            step(
+                where + QStringLiteral("类别 第一行"), [firstRow, click] { click(firstRow); }, from(otherThanFirst),
+                closeOthers);
     }
     // 导出 to a workbook in a temporary folder.
     for (const QPointer<QPushButton>& b : shownIn<QPushButton>(w)) {
@@ -401,13 +412,17 @@ void sweepTabs(QDialog* w, const QString& partner, const QList<QWidget*>& keep) 
                 for (int j = 0; in && j < in->count(); ++j) {
                     if (j == shown || !in->isTabVisible(j)) continue;
                     // Back to the tab shown at first after each run, so that each run switches.
-                    step(where + QStringLiteral("页 %1 切换").arg(plainCaption(in->tabText(j))), [in, j] {
-                        if (in) in->setCurrentIndex(j);
-                        settle();
-                    }, {}, [in, shown] {
-                        if (in) in->setCurrentIndex(shown);
-                        settle();
-                    });
+                    step(
+                        where + QStringLiteral("页 %1 切换").arg(plainCaption(in->tabText(j))),
+                        [in, j] {
+                            if (in) in->setCurrentIndex(j);
+                            settle();
+                        },
+                        {},
+                        [in, shown] {
+                            if (in) in->setCurrentIndex(shown);
+                            settle();
+                        });
                 }
             }
             if (t) t->setCurrentIndex(start);
