@@ -23,6 +23,7 @@
 //   JXC_SWEEP_SHOPS=large              sweeps only one shop
 //   JXC_BENCH_DETAIL=1                 prints each floor statement's time
 //   JXC_BENCH_ASIDE=0                  runs every statement on the main connection, searches too
+//   JXC_SWEEP_MAIN=50                  shows each statement of a timed run longer than 50 ms on the main connection
 #include "BenchKit.h"
 #include "DocumentCases.h"
 #include "LargeShop.h"
@@ -97,6 +98,36 @@ void note(const char* kind, const QString& text) {
     std::fflush(stdout);
 }
 
+// JXC_SWEEP_MAIN=ms: the statements longer than that which a timed run ran on the main connection
+// (so on the event loop's thread: what holds it), each shown beside the step.
+struct MainStatement {
+    double ms;
+    QByteArray sql;
+};
+std::vector<MainStatement> slowOnMain(const std::function<void()>& op) {
+    static const double over = qEnvironmentVariable("JXC_SWEEP_MAIN", QStringLiteral("-1")).toDouble();
+    std::vector<MainStatement> out;
+    if (over < 0) {
+        op();
+        return out;
+    }
+    struct Seen {
+        double over;
+        std::vector<MainStatement>* out;
+    } seen{over, &out};
+    const auto profiled = [](unsigned, void* context, void* statement, void* nanoseconds) -> int {
+        auto* s = static_cast<Seen*>(context);
+        const double took = double(*static_cast<sqlite3_int64*>(nanoseconds)) / 1e6;
+        if (took > s->over) s->out->push_back({took, QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))});
+        return 0;
+    };
+    sqlite3* db = bench::handleOf(Db::database());
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, profiled, &seen);
+    op();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    return out;
+}
+
 // `op` run after `setup` and before `teardown`: a first run traced (its statements on the main
 // connection, to be run bare as its floor), then timed from the event loop as a click runs it, its
 // whole time and its longest stall of the event loop, twice unless it is slow.
@@ -113,18 +144,22 @@ void step(const QString& what, const std::function<void()>& op, const std::funct
     double bestFloor = floorOf(statements);
     const int runs = traced > kRepeatMs ? 1 : 2;
     Stall best{1e12, 1e12};
+    std::vector<MainStatement> onMain;
     for (int i = 0; i < runs; ++i) {
         if (setup) setup();
-        const Stall s = measureStall(op);
+        const Stall s = measureStall([&] { onMain = slowOnMain(op); });
         if (s.wholeMs < best.wholeMs) best = s;
         if (teardown) teardown();
         if (i + 1 < runs) bestFloor = qMin(bestFloor, floorOf(statements));
     }
     std::printf("STEP\t%s\t%s\t%.2f\t%.2f\t%d\t%.2f\n", qPrintable(gLabel), qPrintable(what), best.wholeMs, bestFloor,
                 int(statements.size()), best.longestMs);
+    for (const MainStatement& m : onMain)
+        std::printf("SAID\t%s\t%s\ton the main connection %.0f ms: %s\n", qPrintable(gLabel), qPrintable(what), m.ms,
+                    m.sql.simplified().left(300).constData());
     // What the step said, if anything: a step that ends in a message ("没有数据 ...") may have read nothing.
-    if (const msg::Script* said = msg::currentScript(); said && said->messages().size() > saidBefore)
-        std::printf("SAID\t%s\t%s\t%s\n", qPrintable(gLabel), qPrintable(what),
+    if (said && said->messages().size() > saidBefore)
+        std::printf("SAID\t%s\t%s\tsaid: %s\n", qPrintable(gLabel), qPrintable(what),
                     qPrintable(said->texts().mid(int(saidBefore)).join(QStringLiteral(" / ")).simplified()));
     std::fflush(stdout);
 }
@@ -653,7 +688,7 @@ void childSweep(const QString& shop, const QString& program, Sweep& into) {
                 std::fprintf(stderr, "    %s\t%s\t%s ms\t(floor %s, longest stall %s)\n", qPrintable(shop),
                              qPrintable(key), f.value(3).constData(), f.value(4).constData(), f.value(6).constData());
             } else if (kind == QLatin1String("SAID")) {
-                std::fprintf(stderr, "      said: %s\n", f.value(3).constData());
+                std::fprintf(stderr, "      %s\n", f.value(3).constData());
             } else if (kind == QLatin1String("AT")) {
                 at = QString::fromUtf8(f.value(1));
             } else if (kind == QLatin1String("WINDOW")) {
