@@ -34,6 +34,7 @@
 #include "backoffice/BackofficeWindows.h"
 #include "datalayer/LoginState.h"
 #include "pos/TillWindow.h"
+#include "shell/Startup.h"
 #include "ui/DocumentWindow.h"
 #include "ui/FileDialogs.h"
 #include "ui/GoodsClassTree.h"
@@ -630,6 +631,9 @@ int runChild(const QString& shop, const QString& program, const QString& after) 
     QTemporaryDir home;
     openShop(home, shop == QLatin1String("large") ? kLarge : kSmall, shop == QLatin1String("large"));
     WindowRegistry::setTestMode(true);
+    // A window that ends the program when closed (the desk's main form) would leave every later
+    // event loop at once, and every later step would time nothing: the sweep goes on instead.
+    setTerminateHandler([] { clearTerminateRequest(); });
     // JXC_BENCH_ASIDE=0: every statement on the main connection, as before searches ran theirs aside.
     if (qEnvironmentVariable("JXC_BENCH_ASIDE") == QLatin1String("0")) Db::allowStatementsAside(false);
     msg::Script answers;  // questions come with nothing queued: each gets its default
