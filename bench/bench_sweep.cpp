@@ -279,7 +279,9 @@ void sweepShown(QDialog* w, const QString& where, const QString& partner, const 
         for (const QPointer<PeriodBar>& bar : bars) ofBar = ofBar || (bar && b == bar->btnSearch);
         // A list's 查询 filters by its search box: timed with a text in it below (搜索“1”), as
         // pressed on the box's text again it has nothing new to filter.
-        if (auto* list = qobject_cast<ListWindow*>(w); list && b == list->btnSearch && list->tkey) continue;
+        if (auto* list = qobject_cast<ListWindow*>(w);
+            list && b == list->btnSearch && list->tkey && list->tkey->isVisible())
+            continue;
         const QString c = plainCaption(b->text());
         if (ofBar || !b->isEnabled() || done.contains(c)) continue;
         if (searchCaptions().contains(c)) {
