@@ -23,6 +23,7 @@
 //   JXC_SWEEP_SHOPS=large              sweeps only one shop
 //   JXC_BENCH_DETAIL=1                 prints each floor statement's time
 //   JXC_BENCH_ASIDE=0                  runs every statement on the main connection, searches too
+//   JXC_SWEEP_MAIN=50                  shows each statement of a timed run longer than 50 ms on the main connection
 #include "BenchKit.h"
 #include "DocumentCases.h"
 #include "LargeShop.h"
@@ -33,6 +34,7 @@
 #include "backoffice/BackofficeWindows.h"
 #include "datalayer/LoginState.h"
 #include "pos/TillWindow.h"
+#include "shell/Startup.h"
 #include "ui/DocumentWindow.h"
 #include "ui/FileDialogs.h"
 #include "ui/GoodsClassTree.h"
@@ -72,6 +74,9 @@ namespace {
 
 constexpr double kSlowMs = 1000;   // marked in the table
 constexpr double kRepeatMs = 3000; // a step slower than this runs once
+constexpr double kStallMs = 200;   // a longer stall of the event loop is listed
+constexpr double kIdleRatio = 5;   // a step this many times quicker than its floor is listed...
+constexpr double kIdleFloorMs = 2;  // ...when its floor is above this
 
 QStringList onlyWords() {
     return qEnvironmentVariable("JXC_SWEEP_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -94,11 +99,43 @@ void note(const char* kind, const QString& text) {
     std::fflush(stdout);
 }
 
+// JXC_SWEEP_MAIN=ms: the statements longer than that which a timed run ran on the main connection
+// (so on the event loop's thread: what holds it), each shown beside the step.
+struct MainStatement {
+    double ms;
+    QByteArray sql;
+};
+std::vector<MainStatement> slowOnMain(const std::function<void()>& op) {
+    static const double over = qEnvironmentVariable("JXC_SWEEP_MAIN", QStringLiteral("-1")).toDouble();
+    std::vector<MainStatement> out;
+    if (over < 0) {
+        op();
+        return out;
+    }
+    struct Seen {
+        double over;
+        std::vector<MainStatement>* out;
+    } seen{over, &out};
+    const auto profiled = [](unsigned, void* context, void* statement, void* nanoseconds) -> int {
+        auto* s = static_cast<Seen*>(context);
+        const double took = double(*static_cast<sqlite3_int64*>(nanoseconds)) / 1e6;
+        if (took > s->over) s->out->push_back({took, QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))});
+        return 0;
+    };
+    sqlite3* db = bench::handleOf(Db::database());
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, profiled, &seen);
+    op();
+    sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    return out;
+}
+
 // `op` run after `setup` and before `teardown`: a first run traced (its statements on the main
 // connection, to be run bare as its floor), then timed from the event loop as a click runs it, its
 // whole time and its longest stall of the event loop, twice unless it is slow.
 void step(const QString& what, const std::function<void()>& op, const std::function<void()>& setup = {},
           const std::function<void()>& teardown = {}) {
+    const msg::Script* said = msg::currentScript();
+    const qsizetype saidBefore = said ? said->messages().size() : 0;
     if (setup) setup();
     QElapsedTimer t;
     t.start();
@@ -108,15 +145,23 @@ void step(const QString& what, const std::function<void()>& op, const std::funct
     double bestFloor = floorOf(statements);
     const int runs = traced > kRepeatMs ? 1 : 2;
     Stall best{1e12, 1e12};
+    std::vector<MainStatement> onMain;
     for (int i = 0; i < runs; ++i) {
         if (setup) setup();
-        const Stall s = measureStall(op);
+        const Stall s = measureStall([&] { onMain = slowOnMain(op); });
         if (s.wholeMs < best.wholeMs) best = s;
         if (teardown) teardown();
         if (i + 1 < runs) bestFloor = qMin(bestFloor, floorOf(statements));
     }
     std::printf("STEP\t%s\t%s\t%.2f\t%.2f\t%d\t%.2f\n", qPrintable(gLabel), qPrintable(what), best.wholeMs, bestFloor,
                 int(statements.size()), best.longestMs);
+    for (const MainStatement& m : onMain)
+        std::printf("SAID\t%s\t%s\ton the main connection %.0f ms: %s\n", qPrintable(gLabel), qPrintable(what), m.ms,
+                    m.sql.simplified().left(300).constData());
+    // What the step said, if anything: a step that ends in a message ("没有数据 ...") may have read nothing.
+    if (said && said->messages().size() > saidBefore)
+        std::printf("SAID\t%s\t%s\tsaid: %s\n", qPrintable(gLabel), qPrintable(what),
+                    qPrintable(said->texts().mid(int(saidBefore)).join(QStringLiteral(" / ")).simplified()));
     std::fflush(stdout);
 }
 
@@ -232,6 +277,11 @@ void sweepShown(QDialog* w, const QString& where, const QString& partner, const 
         if (!b) continue;
         bool ofBar = false;
         for (const QPointer<PeriodBar>& bar : bars) ofBar = ofBar || (bar && b == bar->btnSearch);
+        // A list's 查询 filters by its search box: timed with a text in it below (搜索“1”), as
+        // pressed on the box's text again it has nothing new to filter.
+        if (auto* list = qobject_cast<ListWindow*>(w);
+            list && b == list->btnSearch && list->tkey && list->tkey->isVisible())
+            continue;
         const QString c = plainCaption(b->text());
         if (ofBar || !b->isEnabled() || done.contains(c)) continue;
         if (searchCaptions().contains(c)) {
@@ -256,10 +306,17 @@ void sweepShown(QDialog* w, const QString& where, const QString& partner, const 
         const auto radios = shownIn<QRadioButton>(w);
         for (const QPointer<QRadioButton>& r : radios) {
             if (!r || !r->isEnabled() || r->isChecked()) continue;
+            // The view chosen now among r's own (its button group, else the radios beside it); with
+            // none chosen, another of them, so that the run still switches.
+            const auto sameSet = [&r](const QRadioButton* o) {
+                return o != r &&
+                       (r->group() ? o->group() == r->group() : !o->group() && o->parentWidget() == r->parentWidget());
+            };
             QPointer<QRadioButton> radio = r, before;
             for (const QPointer<QRadioButton>& o : radios)
-                if (o && o->isChecked() && o->group() == r->group() && o->parentWidget() == r->parentWidget())
-                    before = o;
+                if (o && o->isChecked() && sameSet(o)) before = o;
+            for (const QPointer<QRadioButton>& o : radios)
+                if (!before && o && o->isEnabled() && sameSet(o)) before = o;
             step(
                 where + QStringLiteral("选 ") + plainCaption(r->text()),
                 [radio] {
@@ -277,12 +334,26 @@ void sweepShown(QDialog* w, const QString& where, const QString& partner, const 
     // A list's search box.
     if (auto* list = qobject_cast<ListWindow*>(w); list && list->tkey && list->tkey->isVisible()) {
         QPointer<QLineEdit> box = list->tkey;
-        step(where + QStringLiteral("搜索“1”"), [box] {
-            box->setText(QStringLiteral("1"));
-            settle();
-            if (auto* l = qobject_cast<ListWindow*>(box->window())) l->search();
-            settle();
-        }, [box] { box->clear(); settle(); }, [box, closeOthers] { box->clear(); settle(); closeOthers(); });
+        step(
+            where + QStringLiteral("搜索“1”"),
+            [box] {
+                box->setText(QStringLiteral("1"));
+                settle();
+                if (auto* l = qobject_cast<ListWindow*>(box->window())) l->search();
+                settle();
+            },
+            [box] {
+                // Emptied and searched, so that the run searches from every row (a list that filters
+                // only on 查询 keeps its last filter when its box is emptied).
+                box->clear();
+                if (auto* l = qobject_cast<ListWindow*>(box->window())) l->search();
+                settle();
+            },
+            [box, closeOthers] {
+                box->clear();
+                settle();
+                closeOthers();
+            });
     }
     // A class tree: a top class, one of its leaves, then the tree's first row (every class).
     for (const QPointer<GoodsClassTree>& tree : shownIn<GoodsClassTree>(w)) {
@@ -301,10 +372,28 @@ void sweepShown(QDialog* w, const QString& where, const QString& partner, const 
             settle();
         };
         const QPersistentModelIndex firstRow = first, topClass = top, leafClass = leaf;
-        if (top != first) step(where + QStringLiteral("类别 一个大类"), [topClass, click] { click(topClass); }, {}, closeOthers);
+        // Each run starts from another class, so that the click changes what the list shows (a
+        // tree that reads on a change of its current class reads nothing on a click of it again).
+        const auto from = [click](const QPersistentModelIndex& other) {
+            return [click, other] {
+                if (other.isValid()) click(other);
+            };
+        };
+        const QPersistentModelIndex otherThanTop = leaf.isValid() ? leafClass : firstRow;
+        const QPersistentModelIndex otherThanLeaf = top != first ? topClass : firstRow;
+        const QPersistentModelIndex otherThanFirst = leaf.isValid() ? leafClass : topClass;
+        if (top != first)
+            step(
+                where + QStringLiteral("类别 一个大类"), [topClass, click] { click(topClass); }, from(otherThanTop),
+                closeOthers);
         if (leaf.isValid())
-            step(where + QStringLiteral("类别 一个小类"), [leafClass, click] { click(leafClass); }, {}, closeOthers);
-        step(where + QStringLiteral("类别 第一行"), [firstRow, click] { click(firstRow); }, {}, closeOthers);
+            step(
+                where + QStringLiteral("类别 一个小类"), [leafClass, click] { click(leafClass); }, from(otherThanLeaf),
+                closeOthers);
+        if (otherThanFirst != firstRow)
+            step(
+                where + QStringLiteral("类别 第一行"), [firstRow, click] { click(firstRow); }, from(otherThanFirst),
+                closeOthers);
     }
     // 导出 to a workbook in a temporary folder.
     for (const QPointer<QPushButton>& b : shownIn<QPushButton>(w)) {
@@ -357,15 +446,21 @@ void sweepTabs(QDialog* w, const QString& partner, const QList<QWidget*>& keep) 
             settle();
             sweepShown(w, where, partner, keep);
             for (const QPointer<QTabWidget>& in : shownIn<QTabWidget>(t->widget(i))) {
+                const int shown = in ? in->currentIndex() : 0;
                 for (int j = 0; in && j < in->count(); ++j) {
-                    if (j == in->currentIndex() || !in->isTabVisible(j)) continue;
-                    step(where + QStringLiteral("页 %1 切换").arg(plainCaption(in->tabText(j))), [in, j] {
-                        if (in) in->setCurrentIndex(j);
-                        settle();
-                    }, {}, [in] {
-                        if (in) in->setCurrentIndex(0);
-                        settle();
-                    });
+                    if (j == shown || !in->isTabVisible(j)) continue;
+                    // Back to the tab shown at first after each run, so that each run switches.
+                    step(
+                        where + QStringLiteral("页 %1 切换").arg(plainCaption(in->tabText(j))),
+                        [in, j] {
+                            if (in) in->setCurrentIndex(j);
+                            settle();
+                        },
+                        {},
+                        [in, shown] {
+                            if (in) in->setCurrentIndex(shown);
+                            settle();
+                        });
                 }
             }
             if (t) t->setCurrentIndex(start);
@@ -538,6 +633,9 @@ int runChild(const QString& shop, const QString& program, const QString& after) 
     QTemporaryDir home;
     openShop(home, shop == QLatin1String("large") ? kLarge : kSmall, shop == QLatin1String("large"));
     WindowRegistry::setTestMode(true);
+    // A window that ends the program when closed (the desk's main form) would leave every later
+    // event loop at once, and every later step would time nothing: the sweep goes on instead.
+    setTerminateHandler([] { clearTerminateRequest(); });
     // JXC_BENCH_ASIDE=0: every statement on the main connection, as before searches ran theirs aside.
     if (qEnvironmentVariable("JXC_BENCH_ASIDE") == QLatin1String("0")) Db::allowStatementsAside(false);
     msg::Script answers;  // questions come with nothing queued: each gets its default
@@ -595,6 +693,8 @@ void childSweep(const QString& shop, const QString& program, Sweep& into) {
                 // Each figure as it comes, so that a long sweep can be followed (and kept when stopped).
                 std::fprintf(stderr, "    %s\t%s\t%s ms\t(floor %s, longest stall %s)\n", qPrintable(shop),
                              qPrintable(key), f.value(3).constData(), f.value(4).constData(), f.value(6).constData());
+            } else if (kind == QLatin1String("SAID")) {
+                std::fprintf(stderr, "      %s\n", f.value(3).constData());
             } else if (kind == QLatin1String("AT")) {
                 at = QString::fromUtf8(f.value(1));
             } else if (kind == QLatin1String("WINDOW")) {
@@ -667,7 +767,7 @@ int main(int argc, char** argv) {
     printPadded(QString(), kStepWidth);
     std::printf("%9s %9s %9s %9s %8s %8s\n", "small", "large", "l stall", "floor", "l/small", "l/floor");
     QString lastWindow;
-    QStringList slow;
+    QStringList slow, stalled, idle;
     for (const QString& key : order) {
         const QString window = key.section(QLatin1Char('\t'), 0, 0), what = key.section(QLatin1Char('\t'), 1);
         if (window != lastWindow) {
@@ -689,15 +789,27 @@ int main(int argc, char** argv) {
         cell(l.ms < 0 ? -1 : l.floor);
         std::printf(" %8.1f %8.1f\n", s.ms > 0 && l.ms >= 0 ? l.ms / s.ms : 0.0,
                     l.floor > 0 && l.ms >= 0 ? l.ms / l.floor : 0.0);
-        if (isSlow)
-            slow << QStringLiteral("%1 · %2: %3 ms (longest stall %4 ms)")
-                        .arg(window, what)
-                        .arg(l.ms, 0, 'f', 0)
-                        .arg(l.stall, 0, 'f', 0);
+        const QString figure = QStringLiteral("%1 · %2: %3 ms (longest stall %4 ms, floor %5 ms)")
+                                   .arg(window, what)
+                                   .arg(l.ms, 0, 'f', 0)
+                                   .arg(l.stall, 0, 'f', 0)
+                                   .arg(l.floor, 0, 'f', 0);
+        if (isSlow) slow << figure;
+        if (l.ms >= 0 && l.stall > kStallMs) stalled << figure;
+        if (l.ms >= 0 && l.floor > kIdleFloorMs && l.ms * kIdleRatio < l.floor) idle << figure;
+        if (s.ms >= 0 && s.floor > kIdleFloorMs && s.ms * kIdleRatio < s.floor)
+            idle << figure.section(QLatin1Char(':'), 0, 0) + QStringLiteral(" (small shop)");
     }
     std::printf("\n%d steps; above %.0f s on the large shop: %d\n", int(order.size()), kSlowMs / 1000,
                 int(slow.size()));
     for (const QString& s : slow) std::printf("  %s\n", qPrintable(s));
+    std::printf("longest stall above %.0f ms on the large shop: %d\n", kStallMs, int(stalled.size()));
+    for (const QString& s : stalled) std::printf("  %s\n", qPrintable(s));
+    // A run far quicker than its own statements run bare read less than its traced run did: the
+    // step found its work done (a choice already made) and its figure is no figure.
+    std::printf("timed under 1/%.0f of their floor (the timed runs did less than the traced one): %d\n", kIdleRatio,
+                int(idle.size()));
+    for (const QString& s : idle) std::printf("  %s\n", qPrintable(s));
     for (const QString& e : small.ended + large.ended) std::printf("a child ended in %s\n", qPrintable(e));
     return 0;
 }

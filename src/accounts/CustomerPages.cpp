@@ -15,6 +15,7 @@
 #include "ui/Grid.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/SearchProgress.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -119,8 +120,9 @@ void AccountWindow::buildCustomerTabs() {
     cxPage->setTabVisible(cxPage->insertTab(cxPage->indexOf(cxTab6), analysisPage, QStringLiteral("客户消费分析")),
                           false);
     mainLayout->addWidget(cxPage, 1);
+    // A tab entered searches with a progress and 取消 should it take a while, as its own 查询 does.
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
-        if (!activating_) tabEntered(index);
+        if (!activating_) searchWithProgress(this, [this, index] { tabEntered(index); });
     });
 }
 

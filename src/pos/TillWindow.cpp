@@ -18,6 +18,7 @@
 #include "ui/MessageService.h"
 #include "ui/Openers.h"
 #include "ui/PickPanel.h"
+#include "ui/SearchProgress.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -596,6 +597,7 @@ till::SaleContext TillWindow::context() const {
 void TillWindow::searchGoods(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty()) return;
+    const QString typed = tbh->text();
     tbh->clear();
     // The start stops at the first list that is empty, so the warehouses of a till without staff
     // were never read (or are an earlier start's): the staff is what is missing.
@@ -607,8 +609,16 @@ void TillWindow::searchGoods(const QString& text) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
     }
+    // A name typed can match most of the goods: read aside with a progress and 取消, which leaves the
+    // till as it was, the text typed still in its box.
     Rows found;
-    if (!attempt([&] { found = till::findGoods(t, comCk->currentCode()); })) return;
+    bool read = false;
+    if (!attempt([&] { read = searchWithProgress(this, [&] { found = till::findGoods(t, comCk->currentCode()); }); }))
+        return;
+    if (!read) {
+        tbh->setText(typed);
+        return;
+    }
     if (found.isEmpty()) {
         msg::info(QStringLiteral("仓库里没有所查询的商品信息，请重新输入！"));
         return;

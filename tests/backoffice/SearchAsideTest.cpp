@@ -4,6 +4,7 @@
 // progress leaves the window showing what it showed before, the next one reading what is new.
 
 #include "accounts/AccountWindows.h"
+#include "accounts/AnalysisTab.h"
 #include "backoffice/BackofficeWindows.h"
 #include "common/Drafts.h"
 #include "common/Kit.h"
@@ -234,6 +235,12 @@ QList<ReadCase> readCases() {
              auto* w = shownWindow<SalespersonWindow>("TF_Ywygl");
              return shownCells(w->grid) << w->u_name->text() << w->xsje->text();
          }},
+        {"往来账务(客户) 客户账务信息", "TF_WlzwKh",
+         [] {
+             auto* w = shownWindow<AccountWindow>("TF_WlzwKh");
+             switchToTab(w->cxPage, w->cxPage->indexOf(w->cxTab4));
+         },
+         [] { return shownCells(shownWindow<AccountWindow>("TF_WlzwKh")->cxTab4->summary); }},
         {"往来账务(客户) 按类型排序", "TF_WlzwKh",
          [] {
              auto* w = shownWindow<AccountWindow>("TF_WlzwKh");

@@ -1,6 +1,7 @@
 // The till's customer panel, its receipt on the roll and the line grid's font, driven offscreen.
 
 #include "TillFixture.h"
+#include "common/SearchAside.h"
 #include "datalayer/LoginState.h"
 #include "engine/masterdata/PartnerService.h"
 #include "engine/pos/TillKeys.h"
@@ -455,3 +456,39 @@ TEST_F(TillCustomerPanelTest, TheListFontSizeSetsTheRowHeightInEverySkin) {
 }
 
 }  // namespace
+
+// A name typed can match most of a large shop's goods: the till reads them aside, and a stop on the
+// progress leaves the till as it was, the text still in its box and no line added.
+TEST_F(TillCustomerPanelTest, AGoodsSearchReadsAsideAndAStopLeavesTheTillAsItWas) {
+    test::StatementsAsideReset reset;
+    const auto search = [this](const QString& text) {
+        return [this, text] {
+            w->tbh->setText(text);
+            w->searchGoods(text);
+            test::settle();
+        };
+    };
+    const auto shown = [this] {
+        QStringList out{w->tbh->text(), QString::number(w->cxGrid2View->rowCount())};
+        for (int r = 0; r < w->cxGrid1View->rowCount(); ++r) out << w->cxGrid1View->text(r, QStringLiteral("g_sn"));
+        return out;
+    };
+    const test::ShownBothWays both = test::shownBothWays(search(QStringLiteral("s")), shown);
+    EXPECT_TRUE(both.ranAside);
+    EXPECT_EQ(both.aside, both.onMain);
+    ASSERT_GE(both.aside.size(), 4);  // the box emptied, no line, two goods or more found
+
+    for (test::StopBy by : {test::StopBy::Cancel, test::StopBy::Esc}) {
+        SCOPED_TRACE(test::stopName(by));
+        const QStringList before = shown();
+        messages->clear();
+        EXPECT_TRUE(test::stopSearchOnItsProgress(search(QStringLiteral("罗技")), by));
+        QStringList expected = before;
+        expected[0] = QStringLiteral("罗技");
+        EXPECT_EQ(shown(), expected);
+        EXPECT_EQ(messages->texts(), QStringList{});
+    }
+    // Searched again, the one goods found goes into the sale.
+    search(QStringLiteral("罗技"))();
+    EXPECT_EQ(w->cxGrid2View->rowCount(), 1);
+}
