@@ -1110,7 +1110,8 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
                         break;
                     }
                     case GridColumn::Check:
-                        w.writeText(row, i, dbText(v, true));
+                        // As the list shows it: a tick or nothing, never the stored flag's text.
+                        if (dbText(v, true) == QLatin1String("True")) w.writeText(row, i, QStringLiteral("√"));
                         break;
                     case GridColumn::Text:
                         w.writeText(row, i, dbText(v, bit));

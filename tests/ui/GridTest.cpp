@@ -437,8 +437,9 @@ TEST_F(GridTest, ExportWritesShownRowsReadBackByReader) {
     ASSERT_TRUE(r.open(path)) << r.errorText().toStdString();
     ASSERT_EQ(r.sheetCount(), 1);
     EXPECT_EQ(r.rows(0)[0], (QStringList{"商品编号", "商品名称", "数量", "金额", "禁用"}));
-    EXPECT_EQ(r.rows(0)[1], (QStringList{"10010001", "Keyboard K-1", "2", "71", "False"}));
-    EXPECT_EQ(r.rows(0)[2], (QStringList{"10010002", "无线鼠标", "10", "1234.5", "True"}));
+    // A tick column as the list shows it, not the flag's stored text.
+    EXPECT_EQ(r.rows(0)[1], (QStringList{"10010001", "Keyboard K-1", "2", "71"}));
+    EXPECT_EQ(r.rows(0)[2], (QStringList{"10010002", "无线鼠标", "10", "1234.5", "√"}));
     EXPECT_EQ(r.cell(0, 3, 0), "记录数：2");
     EXPECT_EQ(r.cell(0, 3, 3), "1305.5");
     EXPECT_EQ(r.rowCount(0), 4);
@@ -503,10 +504,10 @@ TEST_F(GridTest, PagedRowsComeFromPagesWhileFilterAndFooterCoverTheWholeIndex) {
     ExcelReader r;
     ASSERT_TRUE(r.open(path));
     EXPECT_EQ(r.rowCount(0), 256);
-    EXPECT_EQ(r.rows(0)[2], (QStringList{"10010002", "无线鼠标", "10", "1234.5", "True"}));
+    EXPECT_EQ(r.rows(0)[2], (QStringList{"10010002", "无线鼠标", "10", "1234.5", "√"}));
     EXPECT_EQ(r.cell(0, 105, 0), "30000100");
     EXPECT_EQ(r.cell(0, 105, 4), "");
-    EXPECT_EQ(r.cell(0, 106, 4), "False");
+    EXPECT_EQ(r.cell(0, 106, 4), "");
     // It keeps none of them: the grid reads a row it had not shown from its page.
     const int afterExport = asked.size();
     EXPECT_EQ(grid.text(200, "g_jy"), "False");
@@ -532,9 +533,12 @@ TEST_F(GridTest, PagedRowsComeFromPagesWhileFilterAndFooterCoverTheWholeIndex) {
 // the check as text.
 QList<QStringList> gridSheet(const Grid& grid) {
     QList<QStringList> rows;
-    for (int r = 0; r < grid.rowCount(); ++r)
-        rows << QStringList{grid.text(r, "g_sn"), grid.text(r, "g_name"), grid.text(r, "g_sl"), grid.text(r, "g_je"),
-                            grid.text(r, "g_jy")};
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        // The tick column as shown: a tick, or an empty cell (which ends the row as read back).
+        QStringList row{grid.text(r, "g_sn"), grid.text(r, "g_name"), grid.text(r, "g_sl"), grid.text(r, "g_je")};
+        if (grid.text(r, "g_jy") == "True") row << "√";
+        rows << row;
+    }
     return rows;
 }
 
