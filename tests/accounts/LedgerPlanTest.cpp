@@ -21,19 +21,6 @@ namespace {
 
 class LedgerPlans : public test::AccountsTest {};
 
-// The names a statement reads the ledger under: the table's own and its aliases.
-QStringList ledgerNames(const QString& sql) {
-    QStringList names{"jxc_goodslist"};
-    static const QRegularExpression alias("jxc_goodslist\\s+(?:as\\s+)?([a-z]\\w*)");
-    static const QStringList keywords{"where", "set", "join",  "cross", "left",
-                                      "inner", "on",  "order", "group", "limit"};
-    for (auto m = alias.globalMatch(sql); m.hasNext();) {
-        const QString name = m.next().captured(1);
-        if (!keywords.contains(name)) names << name;
-    }
-    return names;
-}
-
 // The plan's steps without the names of the indexes: two indexes that lead with the same columns
 // search alike.
 QString searchOf(const QStringList& plan) {
@@ -93,7 +80,7 @@ TEST_F(LedgerPlans, TheDeletionsSearchAlikeWhateverOrderTheIndexesWereMadeIn) {
         SCOPED_TRACE(sql.toStdString());
         const QStringList plan = test::queryPlan(sql);
         asMade.insert(sql, searchOf(plan));
-        for (const QString& step : plan) EXPECT_FALSE(readsHistory(step, ledgerNames(sql))) << step.toStdString();
+        for (const QString& step : plan) EXPECT_FALSE(readsHistory(step, test::ledgerNames(sql))) << step.toStdString();
     }
     // The indexes made the other way round, and as an upgrade leaves them: each made last in turn.
     for (const QStringList& order : test::otherIndexOrders("jxc_goodslist")) {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <cmath>
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 
 #include "datalayer/Clock.h"
@@ -407,6 +408,18 @@ QStringList indexesOf(const QString& table) {
         {table});
     QStringList names;
     for (int i = 0; i < r.count(); ++i) names << r.text(i, 0);
+    return names;
+}
+
+QStringList ledgerNames(const QString& sql) {
+    QStringList names{"jxc_goodslist"};
+    static const QRegularExpression alias("jxc_goodslist\\s+(?:as\\s+)?([a-z]\\w*)");
+    static const QStringList keywords{"where", "set", "join",  "cross", "left",
+                                      "inner", "on",  "order", "group", "limit"};
+    for (auto m = alias.globalMatch(sql); m.hasNext();) {
+        const QString name = m.next().captured(1);
+        if (!keywords.contains(name)) names << name;
+    }
     return names;
 }
 

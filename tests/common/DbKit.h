@@ -163,5 +163,7 @@ void remakeIndexes(const QString& table, const QStringList& order);
 // The orders worth trying: `table`'s indexes made the other way round, and each made last in turn
 // (as an upgrade that adds it leaves them).
 QList<QStringList> otherIndexOrders(const QString& table);
+// The names a statement reads the ledger under: the table's own and its aliases.
+QStringList ledgerNames(const QString& sql);
 
 }  // namespace jxc::test

@@ -73,19 +73,6 @@ protected:
     }
 };
 
-// The names a statement reads the ledger under: the table's own and its aliases.
-QStringList periodLedgerNames(const QString& sql) {
-    QStringList names{"jxc_goodslist"};
-    static const QRegularExpression alias("jxc_goodslist\\s+(?:as\\s+)?([a-z]\\w*)");
-    static const QStringList keywords{"where", "set", "join",  "cross", "left",
-                                      "inner", "on",  "order", "group", "limit"};
-    for (auto m = alias.globalMatch(sql); m.hasNext();) {
-        const QString name = m.next().captured(1);
-        if (!keywords.contains(name)) names << name;
-    }
-    return names;
-}
-
 // A step that reads the ledger without narrowing it to the period, a partner, a goods, a document
 // or some row ids.
 bool readsEveryRow(const QString& step, const QStringList& ledger) {
@@ -183,7 +170,7 @@ TEST_F(PeriodPlans, AListOfADayReadsItsRowsByDateWhateverOrderTheIndexesWereMade
             const QStringList plan = test::queryPlan(sql);
             asMade.insert(sql, periodSearchOf(plan));
             for (const QString& step : plan)
-                EXPECT_FALSE(readsEveryRow(step, periodLedgerNames(sql))) << step.toStdString() << "\n"
+                EXPECT_FALSE(readsEveryRow(step, test::ledgerNames(sql))) << step.toStdString() << "\n"
                                                                           << sql.toStdString();
         }
         withValues.insert(name, test::statementsWithValuesRunBy(run).filter("jxc_goodslist"));
