@@ -191,28 +191,27 @@ QString RoundingOffDialog::save() {
 
 // ---- 选择会员 ----
 
-MemberDialog::MemberDialog(QWidget* parent) : JxcDialog(parent) {
+MemberDialog::MemberDialog(QWidget* parent)
+    : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("取消(Esc)")) {
     setWindowTitle(QStringLiteral("选择会员"));
-    auto* root = new QVBoxLayout(this);
-    look::windowMargins(root);
+    look::windowMargins(static_cast<QBoxLayout*>(layout()));
     auto* hint = new QLabel(QStringLiteral("若会员编号为空，则删除已选会员"), this);
     look::inform(hint);
-    root->addWidget(hint);
+    body->addWidget(hint);
     auto* form = new QFormLayout;
     tbh = digitsBox(this, 12);
     tpwd = digitsBox(this, 12);
     tpwd->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("请输入会员编号："), tbh);
     form->addRow(QStringLiteral("请输入会员密码："), tpwd);
-    root->addLayout(form);
-    btnSave = plainButton(QStringLiteral("确定(F5)"), this);
-    auto* btnExit = plainButton(QStringLiteral("取消(Esc)"), this);
-    root->addLayout(buttonRow({btnSave, btnExit}));
-    connect(btnSave, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
-    connect(tbh, &QLineEdit::returnPressed, this, [this] { confirm(); });
-    connect(tpwd, &QLineEdit::returnPressed, this, [this] { confirm(); });
-    bindKey(Qt::Key_F5, [this] { confirm(); });
+    body->addLayout(form);
+    btnSave = btnOK;
+    connect(tbh, &QLineEdit::returnPressed, this, [this] { btnOKClick(); });
+    connect(tpwd, &QLineEdit::returnPressed, this, [this] { btnOKClick(); });
+    // The till goes on with the member once the dialog has closed.
+    connect(this, &QDialog::accepted, this, [this] {
+        if (chosen_) chosen_(member_);
+    });
 }
 
 void MemberDialog::open(std::function<void(const std::optional<till::Member>&)> chosen) {
@@ -223,14 +222,15 @@ void MemberDialog::open(std::function<void(const std::optional<till::Member>&)> 
 void MemberDialog::FormActivate() {
     tbh->clear();
     tpwd->clear();
+    member_.reset();
     tbh->setFocus();
 }
 
-void MemberDialog::confirm() {
-    std::optional<till::Member> m;
-    if (!tbh->text().trimmed().isEmpty() && !attempt([&] { m = till::findMember(tbh->text(), tpwd->text()); })) return;
-    accept();
-    if (chosen_) chosen_(m);
+QString MemberDialog::save() {
+    // An empty number removes the member chosen before.
+    member_.reset();
+    if (!tbh->text().trimmed().isEmpty()) member_ = till::findMember(tbh->text(), tpwd->text());
+    return QString();
 }
 
 // ---- 解挂 ----

@@ -82,24 +82,26 @@ private:
     std::function<void(double)> accepted_;
 };
 
-class MemberDialog : public JxcDialog {
+class MemberDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit MemberDialog(QWidget* parent = nullptr);
     // `chosen` gets the member, or none when the number was left empty (the member is removed).
     static void open(std::function<void(const std::optional<till::Member>&)> chosen);
     void FormActivate() override;
-    void confirm();
     QLineEdit* tbh = nullptr;
     QLineEdit* tpwd = nullptr;
-    QPushButton* btnSave = nullptr;
+    QPushButton* btnSave = nullptr;  // the base's 确定(F5)
+
+protected:
+    // Finds the member typed (refused: "会员不存在，请重新输入！"); `chosen` runs once the dialog closed.
+    QString save() override;
 
 private:
     std::function<void(const std::optional<till::Member>&)> chosen_;
+    std::optional<till::Member> member_;
 };
 
-// A query window: the period bar 查询时间 with the member search, the held sales, the lines of the
-// current one below them.
 class HeldSalesWindow : public QueryWindow {
     Q_OBJECT
 public:
