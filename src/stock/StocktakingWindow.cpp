@@ -389,9 +389,9 @@ void StocktakingWindow::btnSearch1Click() {
 
 // ================================================================ advanced query
 
-CountSheetSearchDialog::CountSheetSearchDialog(QWidget* parent) : JxcDialog(parent) {
+CountSheetSearchDialog::CountSheetSearchDialog(QWidget* parent)
+    : EditDialog(parent, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)")) {
     setWindowTitle(QStringLiteral("盘点单查询"));
-    auto* layout = new QVBoxLayout(this);
     auto* form = new QGridLayout;
     form->addWidget(new QLabel(QStringLiteral("仓库名称："), this), 0, 0);
     comCk = new CodeCombo(this);
@@ -409,14 +409,15 @@ CountSheetSearchDialog::CountSheetSearchDialog(QWidget* parent) : JxcDialog(pare
     form->addWidget(tdate1, 2, 1);
     form->addWidget(new QLabel(QStringLiteral("至"), this), 2, 2);
     form->addWidget(tdate2, 2, 3);
-    layout->addLayout(form);
-    btnOk = plainButton(QStringLiteral("确定(F5)"), this);
-    btnExit = plainButton(QStringLiteral("退出(Esc)"), this);
-    layout->addLayout(buttonRow({btnOk, btnExit}));
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::close);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
-    bindKey(Qt::Key_F5, [this] { close(); });
+    body->addLayout(form);
+    btnOk = btnOK;
+    btnExit = btnCancel;
     resize(360, 160);
+}
+
+QString CountSheetSearchDialog::save() {
+    // Nothing to keep: the opener reads the fields however the dialog closed.
+    return QString();
 }
 
 stocktake::SheetFilter CountSheetSearchDialog::ask(QWidget* opener) {

@@ -4,6 +4,7 @@
 // and the count sheet entry CountSheetDialog.
 
 #include "engine/stock/StocktakingQueries.h"
+#include "ui/EditDialog.h"
 #include "ui/JxcDialog.h"
 
 #include <QDate>
@@ -89,18 +90,21 @@ private:
     stocktake::SheetFilter sheetFilter_;
 };
 
-class CountSheetSearchDialog : public JxcDialog {
+class CountSheetSearchDialog : public EditDialog {
     Q_OBJECT
 public:
     explicit CountSheetSearchDialog(QWidget* parent = nullptr);
-    // Opens TF_Kcpd_Cx above `opener`; returns the period, warehouse and sheet operator chosen
-    // when it closes.
+    // Opens TF_Kcpd_Cx above `opener`; returns the period, warehouse and sheet operator shown when
+    // it closes, by 确定(F5) or 退出(Esc) alike.
     static stocktake::SheetFilter ask(QWidget* opener);
     void FormActivate() override;
     CodeCombo* comCk;
     CodeCombo* comUser;
     QDateEdit *tdate1, *tdate2;
-    QPushButton *btnOk, *btnExit;
+    QPushButton *btnOk, *btnExit;  // the base's 确定(F5) and 退出(Esc)
+
+protected:
+    QString save() override;
 };
 
 class StocktakingWizard : public JxcDialog {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 using namespace jxc;
 
@@ -51,6 +52,32 @@ protected:
     test::SampleShop shop;
     StocktakingWindow* desk = nullptr;
 };
+
+// The advanced query resets itself each time it shows, and either button closes it; the desk then
+// lists the open sheets of what it shows.
+TEST_F(StocktakingWindows, TheAdvancedQueryResetsItselfAndEitherButtonClosesIt) {
+    desk->btnChaxunClick();
+    auto* q = WindowRegistry::windowAs<CountSheetSearchDialog>("TF_Kcpd_Cx");
+    ASSERT_NE(q, nullptr);
+    ASSERT_TRUE(q->isVisible());
+    EXPECT_EQ(q->windowTitle(), "盘点单查询");
+    EXPECT_EQ(q->btnOk->text(), "确定(F5)");
+    EXPECT_EQ(q->btnExit->text(), "退出(Esc)");
+    EXPECT_EQ(q->tdate1->date(), QDate(2026, 5, 1));
+    EXPECT_EQ(q->tdate2->date(), QDate(2026, 5, 20));
+    EXPECT_EQ(q->comCk->currentText(), "所有仓库");
+    EXPECT_EQ(q->comUser->currentText(), "所有操作员");
+    q->tdate1->setDate(QDate(2026, 1, 1));
+    QTest::keyClick(q->comCk, Qt::Key_F5);
+    EXPECT_FALSE(q->isVisible());
+
+    desk->btnChaxunClick();
+    ASSERT_TRUE(q->isVisible());
+    EXPECT_EQ(q->tdate1->date(), QDate(2026, 5, 1));
+    QTest::keyClick(q->comCk, Qt::Key_Escape);
+    EXPECT_FALSE(q->isVisible());
+    EXPECT_TRUE(messages->messages().isEmpty());
+}
 
 TEST_F(StocktakingWindows, EntryDialogCountsGoodsOfOneWarehouseOnce) {
     desk->btnAddPddClick();
