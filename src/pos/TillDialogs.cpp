@@ -432,10 +432,11 @@ void TillLockWindow::closeEvent(QCloseEvent* event) {
 
 // ---- 交班小票 ----
 
-HandOverWindow::HandOverWindow(QWidget* parent) : JxcDialog(parent) {
+HandOverWindow::HandOverWindow(QWidget* parent)
+    : EditDialog(parent, QStringLiteral("确定交班(F5)"), QStringLiteral("取消交班(Esc)")) {
     setWindowTitle(QStringLiteral("交班小票"));
-    auto* root = new QVBoxLayout(this);
-    look::windowMargins(root);
+    QVBoxLayout* root = body;
+    look::windowMargins(static_cast<QBoxLayout*>(layout()));
     auto* grid = new QGridLayout;
     int row = 0;
     auto add = [&](const char* text, QLabel*& label, int column) {
@@ -460,13 +461,13 @@ HandOverWindow::HandOverWindow(QWidget* parent) : JxcDialog(parent) {
     root->addLayout(grid);
     chkPrin = new QCheckBox(QStringLiteral("打印交班小票(F2)"), this);
     root->addWidget(chkPrin);
-    btnOK = plainButton(QStringLiteral("确定交班(F5)"), this);
-    auto* btnExit = plainButton(QStringLiteral("取消交班(Esc)"), this);
-    root->addLayout(buttonRow({btnOK, btnExit}));
-    connect(btnOK, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
-    bindKey(Qt::Key_F5, [this] { confirm(); });
     bindKey(Qt::Key_F2, [this] { chkPrin->setChecked(!chkPrin->isChecked()); });
+    // Recorded: the slip prints and the till closes once the dialog has closed, so a slip that
+    // fails to print cannot have the hand-over recorded twice.
+    connect(this, &QDialog::accepted, this, [this] {
+        if (chkPrin->isChecked()) printSlip();
+        if (confirmed_) confirmed_();
+    });
 }
 
 void HandOverWindow::open(std::function<void()> confirmed) {
@@ -492,12 +493,10 @@ void HandOverWindow::FormActivate() {
 
 void HandOverWindow::printSlip() { printHandOverSlip(summary_); }
 
-void HandOverWindow::confirm() {
+QString HandOverWindow::save() {
     // The next shift starts where this one ends, however often the till is opened meanwhile.
-    if (!attempt([this] { till::recordHandOver(summary_); })) return;
-    if (chkPrin->isChecked()) printSlip();
-    accept();
-    if (confirmed_) confirmed_();
+    till::recordHandOver(summary_);
+    return QString();
 }
 
 }  // namespace jxc

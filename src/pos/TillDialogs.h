@@ -150,7 +150,7 @@ private:
     bool locked_ = false;
 };
 
-class HandOverWindow : public JxcDialog {
+class HandOverWindow : public EditDialog {
     Q_OBJECT
 public:
     explicit HandOverWindow(QWidget* parent = nullptr);
@@ -158,13 +158,15 @@ public:
     // runs when the cashier hands over (the till then closes).
     static void open(std::function<void()> confirmed);
     void FormActivate() override;
-    void confirm();
     void printSlip();
     const till::ShiftSummary& summary() const { return summary_; }
     QLabel *czk = nullptr, *xj = nullptr, *yhk = nullptr, *djq = nullptr, *xsje = nullptr, *a_name = nullptr,
            *thje = nullptr, *rkje = nullptr, *ycke = nullptr, *ycke2 = nullptr, *dbsj = nullptr;
     QCheckBox* chkPrin = nullptr;
-    QPushButton* btnOK = nullptr;
+
+protected:
+    // Records the hand-over (till::recordHandOver).
+    QString save() override;
 
 private:
     till::ShiftSummary summary_;
