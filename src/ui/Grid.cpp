@@ -16,6 +16,8 @@
 #include "ui/WindowRegistry.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -31,10 +33,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace jxc {
 
@@ -434,53 +439,70 @@ QVariant GridModel::pagedValue(int row, const QString& field, bool* bit) const {
     return pageCells_.value(qsizetype(slot) * pageFields_.size() + f);
 }
 
-GridModel::Run GridModel::readRun(int first, int count) const {
+std::shared_ptr<const GridModel::ListCopy> GridModel::listCopy() const {
+    auto copy = std::make_shared<ListCopy>();
+    copy->rows = rowCount();
+    copy->cells = cells_;
+    copy->width = int(fields_.size());
+    copy->fieldIndex = fieldIndex_;
+    copy->bitField = bitField_;
+    copy->filtered = filtered_;
+    if (filtered_) copy->visible = visible_;
+    copy->paged = paged_;
+    copy->keyField = keyField_;
+    copy->page = page_;
+    copy->windowed = windowed_;
+    copy->window = window_;
+    copy->search = windowSearch_;
+    return copy;
+}
+
+GridModel::Run GridModel::ListCopy::readRun(int first, int count) const {
     Run run;
     run.first = first;
-    run.count = std::max(0, std::min(count, rowCount() - first));
+    run.count = std::max(0, std::min(count, rows - first));
     if (run.count == 0) return run;
-    if (windowed_) {
-        if (window_.rows) run.page = window_.rows(windowSearch_, first, run.count);
+    if (windowed) {
+        if (window.rows) run.page = window.rows(search, first, run.count);
         run.count = std::min(run.count, run.page.count());
         return run;
     }
-    if (!paged_) return run;
-    const int key = fieldIndex(keyField_);
+    if (!paged) return run;
+    const int key = fieldIndex.value(keyField.toLower(), -1);
     QStringList keys;
     QStringList keyOf;
     keys.reserve(run.count);
     keyOf.reserve(run.count);
     for (int r = 0; r < run.count; ++r) {
-        const QString k =
-            key < 0 ? QString() : dbText(cells_.value(qsizetype(sourceRow(first + r)) * fields_.size() + key));
+        const QString k = key < 0 ? QString() : dbText(cells.value(qsizetype(sourceRow(first + r)) * width + key));
         keyOf << k;
         if (key >= 0) keys << k;
     }
-    if (!keys.isEmpty()) run.page = page_(keys);
+    if (!keys.isEmpty() && page) run.page = page(keys);
     QHash<QString, int> rowOfKey;
-    const int pageKey = run.page.columnIndex(keyField_);
+    const int pageKey = run.page.columnIndex(keyField);
     for (int r = 0; pageKey >= 0 && r < run.page.count(); ++r) rowOfKey.insert(run.page.text(r, pageKey), r);
     run.pageRow.resize(run.count);
     for (int r = 0; r < run.count; ++r) run.pageRow[r] = rowOfKey.value(keyOf.at(r), -1);
     return run;
 }
 
-int GridModel::runField(const Run& run, const QString& field) const {
-    if (!windowed_) {
-        const int f = fieldIndex(field);
+int GridModel::ListCopy::runField(const Run& run, const QString& field) const {
+    if (!windowed) {
+        const int f = fieldIndex.value(field.toLower(), -1);
         if (f >= 0) return f;
     }
     const int c = run.page.columnIndex(field);
     return c >= 0 ? -2 - c : -1;
 }
 
-QVariant GridModel::runValue(const Run& run, int row, int slot, bool* bit) const {
+QVariant GridModel::ListCopy::runValue(const Run& run, int row, int slot, bool* bit) const {
     if (slot >= 0) {
-        *bit = bitField_.value(slot);
-        return cells_.value(qsizetype(sourceRow(run.first + row)) * fields_.size() + slot);
+        *bit = bitField.value(slot);
+        return cells.value(qsizetype(sourceRow(run.first + row)) * width + slot);
     }
     if (slot == -1) return QVariant();
-    const int pageRow = windowed_ ? row : run.pageRow.value(row, -1);
+    const int pageRow = windowed ? row : run.pageRow.value(row, -1);
     if (pageRow < 0) return QVariant();
     *bit = run.page.isBitColumn(-2 - slot);
     return run.page.value(pageRow, -2 - slot);
@@ -1056,46 +1078,100 @@ void Grid::setMinimumRows(int rows) {
     setMinimumHeight(header + body + frame + (footer_->isVisibleTo(this) ? footer_->height() : 0));
 }
 
-bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
-    // A search answered halfway would change the rows under the export: it is read first.
-    model_->finishSearch();
+namespace {
+
+// An export as its worker runs it: everything it reads and writes is its own, set before it starts.
+struct ExportJob {
+    QString path, sheet;
+    QList<GridColumn> columns;  // the shown ones, in order
+    QVector<double> widths;
+    struct Foot {
+        enum Kind { None, Number, Text } kind = None;
+        double number = 0;
+        QString text;
+        bool money = false;
+    };
+    QVector<Foot> footer;  // empty: no footer row
+    std::shared_ptr<const GridModel::ListCopy> list;
+
+    // Between the worker and the painting thread.
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> writingFile{false};
+    std::mutex lock;
+    std::condition_variable endedChanged;
+    bool ended = false;  // under `lock`; what follows is the worker's until then
+    bool written = false;
+    bool cancelled = false;
+    QString writeError;
+    std::optional<DbError> readError;
+
+    void run();
+    void write();
+    void end() {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            ended = true;
+        }
+        endedChanged.notify_all();
+    }
+    bool waitEnded(std::chrono::milliseconds most) {
+        std::unique_lock<std::mutex> hold(lock);
+        return endedChanged.wait_for(hold, most, [this] { return ended; });
+    }
+};
+
+void ExportJob::run() {
+    try {
+        write();
+    } catch (const DbError& e) {
+        if (stop)
+            cancelled = true;  // an interrupted statement
+        else
+            readError = e;
+    } catch (const JobCancelled&) {
+        cancelled = true;
+    }
+    end();
+}
+
+// Ends the job when the last copy of the worker's task goes, run or not (a read stopped before its
+// turn is dropped unrun).
+struct ExportTask {
+    std::shared_ptr<ExportJob> job;
+    struct Ender {
+        explicit Ender(std::shared_ptr<ExportJob> j) : job(std::move(j)) {}
+        Ender(const Ender&) = delete;
+        Ender& operator=(const Ender&) = delete;
+        ~Ender() { job->end(); }
+        std::shared_ptr<ExportJob> job;
+    };
+    std::shared_ptr<Ender> ender = std::make_shared<Ender>(job);
+    void operator()() const { job->run(); }
+};
+
+void ExportJob::write() {
     // Written row by row (the writer keeps one row), read a run at a time (a paged or windowed
-    // list's pages are not kept), with the progress and 取消 between runs.
+    // list's pages are not kept); the writer's temporary file goes with it when the job stops.
     ExcelWriter w(path, true);
-    w.addSheet(sheetName.isEmpty() ? QStringLiteral("Sheet1") : sheetName);
-    const QList<GridColumn>& cols = model_->columns();
-    QVector<int> shown;
-    for (int c = 0; c < cols.size(); ++c)
-        if (!view_->isColumnHidden(c)) shown << c;
-    bool anyFooter = false;
-    for (int i = 0; i < shown.size(); ++i) {
-        const GridColumn& c = cols[shown[i]];
-        anyFooter = anyFooter || c.footerSum || c.footerCount;
-        w.setColumnWidth(i, std::max(10.0, view_->columnWidth(shown[i]) / 7.0));
-        w.writeText(0, i, c.caption, true);
+    w.addSheet(sheet);
+    for (int i = 0; i < columns.size(); ++i) {
+        w.setColumnWidth(i, widths[i]);
+        w.writeText(0, i, columns[i].caption, true);
     }
     const QString moneyFormat = QStringLiteral("0.00");
-    const int rows = model_->rowCount();
-    // A long list shows its bar from the start rather than after a first freeze of 0.2 s.
-    JobProgress progress(this, rows, rows >= 20000, QStringLiteral("导出"));
-    const auto label = [rows](int done) { return QStringLiteral("正在导出：%1 / %2 行").arg(done).arg(rows); };
     constexpr int kRunRows = 2000;
-    QVector<int> slot(shown.size());
-    for (int first = 0; first < rows; first += kRunRows) {
-        GridModel::Run run;
-        try {
-            run = model_->readRun(first, kRunRows);
-        } catch (const DbError& e) {
-            msg::error(userMessage(e));
-            return false;
-        }
-        for (int i = 0; i < shown.size(); ++i) slot[i] = model_->runField(run, cols[shown[i]].field);
+    QVector<int> slot(columns.size());
+    for (int first = 0; first < list->rows; first += kRunRows) {
+        if (stop) throw JobCancelled();
+        const GridModel::Run run = list->readRun(first, kRunRows);
+        for (int i = 0; i < columns.size(); ++i) slot[i] = list->runField(run, columns[i].field);
         for (int r = 0; r < run.count; ++r) {
             const int row = first + r + 1;
-            for (int i = 0; i < shown.size(); ++i) {
-                const GridColumn& c = cols[shown[i]];
+            for (int i = 0; i < columns.size(); ++i) {
+                const GridColumn& c = columns[i];
                 bool bit = false;
-                const QVariant v = model_->runValue(run, r, slot[i], &bit);
+                const QVariant v = list->runValue(run, r, slot[i], &bit);
                 if (v.isNull()) continue;
                 switch (c.kind) {
                     case GridColumn::Money:
@@ -1119,37 +1195,102 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
                 }
             }
         }
-        if (!progress.step(first + run.count, label(first + run.count))) return false;
+        done = first + run.count;
     }
+    for (int i = 0; i < footer.size(); ++i) {
+        const Foot& f = footer[i];
+        if (f.kind == Foot::Number)
+            w.writeNumber(list->rows + 1, i, f.number, f.money ? moneyFormat : QString());
+        else if (f.kind == Foot::Text)
+            w.writeText(list->rows + 1, i, f.text);
+    }
+    writingFile = true;
+    written = w.close([this](qint64, qint64) { return !stop; });
+    if (!written) writeError = w.errorText();
+}
+
+}  // namespace
+
+bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
+    // A search answered halfway would change the rows under the export: it is read first.
+    model_->finishSearch();
+    // The export reads and writes on a thread of its own, from its own copy of the list (a paged or
+    // windowed list's pages on a read-only connection of their own, in one read transaction); this
+    // thread follows it with the bar and answers 取消/Esc. The bar is modal, so the window stays.
+    auto job = std::make_shared<ExportJob>();
+    job->path = path;
+    job->sheet = sheetName.isEmpty() ? QStringLiteral("Sheet1") : sheetName;
+    job->list = model_->listCopy();
+    const QList<GridColumn>& cols = model_->columns();
+    QVector<int> shown;
+    for (int c = 0; c < cols.size(); ++c)
+        if (!view_->isColumnHidden(c)) shown << c;
+    bool anyFooter = false;
+    for (int c : shown) {
+        job->columns << cols[c];
+        job->widths << std::max(10.0, view_->columnWidth(c) / 7.0);
+        anyFooter = anyFooter || cols[c].footerSum || cols[c].footerCount;
+    }
+    const int rows = job->list->rows;
     if (anyFooter) {
-        for (int i = 0; i < shown.size(); ++i) {
-            const GridColumn& c = cols[shown[i]];
-            if (c.footerSum && !c.footerCount) {
+        for (int c : shown) {
+            ExportJob::Foot f;
+            const GridColumn& col = cols[c];
+            if (col.footerSum && !col.footerCount) {
                 // A windowed list sums nothing (summing would read every row of its source).
-                if (!model_->isWindowed())
-                    w.writeNumber(rows + 1, i, model_->sum(c.field),
-                                  c.kind == GridColumn::Money ? moneyFormat : QString());
-            } else if (c.footerCount && c.footerCaptionBefore) {
-                w.writeNumber(rows + 1, i, rows);
-            } else if (const QString t = model_->footerText(shown[i]); !t.isEmpty()) {
-                w.writeText(rows + 1, i, t);
+                if (!model_->isWindowed()) {
+                    f.kind = ExportJob::Foot::Number;
+                    f.number = model_->sum(col.field);
+                    f.money = col.kind == GridColumn::Money;
+                }
+            } else if (col.footerCount && col.footerCaptionBefore) {
+                f.kind = ExportJob::Foot::Number;
+                f.number = rows;
+            } else if (const QString t = model_->footerText(c); !t.isEmpty()) {
+                f.kind = ExportJob::Foot::Text;
+                f.text = t;
             }
+            job->footer << f;
         }
     }
-    // The workbook is put together from its rows as it closes, for a time the bar cannot measure.
-    bool written = false;
-    try {
-        written = w.close([&progress](qint64, qint64) {
-            progress.setTotal(0);
-            return progress.step(0, QStringLiteral("正在写入文件……"));
-        });
-    } catch (const JobCancelled&) {
+
+    // A long list shows its bar from the start rather than after a first 0.2 s.
+    JobProgress progress(this, rows, rows >= 20000, QStringLiteral("导出"));
+    const auto label = [rows](int done) { return QStringLiteral("正在导出：%1 / %2 行").arg(done).arg(rows); };
+    // A paged or windowed list reads its source aside (or here, where statements may not leave this
+    // thread: inside a transaction); rows held in memory need no connection.
+    ReadAside aside;
+    if (job->list->readsSource())
+        aside.start(ExportTask{job}, {});
+    else
+        QThreadPool::globalInstance()->start(ExportTask{job});
+    bool stopped = false;
+    while (!job->waitEnded(std::chrono::milliseconds(20))) {
+        if (!stopped) {
+            // The workbook is put together from its rows as it closes, for a time the bar cannot measure.
+            if (job->writingFile) progress.setTotal(0);
+            const bool going = job->writingFile ? progress.step(0, QStringLiteral("正在写入文件……"))
+                                                : progress.step(job->done, label(job->done));
+            if (!going) {
+                // Stopped: the worker ends at its next row run or statement step, its file removed.
+                stopped = true;
+                job->stop = true;
+                aside.cancel();
+            }
+        }
+        // Painted and timed meanwhile; what the user does waits for the bar (modal once shown).
+        QCoreApplication::processEvents(progress.shown() && !stopped ? QEventLoop::AllEvents
+                                                                     : QEventLoop::ExcludeUserInputEvents);
+    }
+    if (stopped || job->cancelled) return false;
+    if (job->readError) {
+        msg::error(userMessage(*job->readError));
         return false;
     }
     progress.setTotal(rows);
     progress.step(rows, label(rows));
-    if (!written) {
-        msg::info(exportFailedText(path, w.errorText()));
+    if (!job->written) {
+        msg::info(exportFailedText(path, job->writeError));
         return false;
     }
     return true;

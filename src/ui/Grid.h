@@ -204,19 +204,43 @@ public:
     // Every field a row gives: the rows' own, and of a paged list also its pages' (the first page
     // is read to learn them).
     QStringList allFieldNames() const;
-    // Shown rows first..first+count-1 for a reader that walks a long list once (an export): a paged
-    // or windowed list's rows are read from its source for the run and not kept, so such a reader
-    // holds one run whatever the list's length. Resolve a field once (runField), then read its
-    // cells (runValue).
+    // The shown rows as they are now, for a reader on another thread that walks them once (an
+    // export): it owns what it reads (the cells shared with the grid, not copied; the shown order;
+    // a paged or windowed list's source), so the list may be set again or go while it reads. Read a
+    // run of rows at a time (readRun: a paged or windowed list's rows come from its source for the
+    // run and are not kept, so the reader holds one run whatever the list's length), resolve a field
+    // once (runField), then read its cells (runValue). A paged or windowed source's statements run
+    // on the connection of the thread that reads (ReadAside).
     struct Run {
         int first = 0, count = 0;
         Rows page;             // paged or windowed: the run's rows as the source gave them
         QVector<int> pageRow;  // paged: run row -> row of `page` (-1: its key is gone)
     };
-    Run readRun(int first, int count) const;
-    // Where `field` is found in `run`: >= 0 a field of the rows held, < -1 a column of the run's page.
-    int runField(const Run& run, const QString& field) const;
-    QVariant runValue(const Run& run, int row, int slot, bool* bit) const;
+    struct ListCopy {
+        int rows = 0;
+        CellStore cells;
+        int width = 0;                   // fields a row of `cells`
+        QHash<QString, int> fieldIndex;  // lower-case name -> index in a row
+        QVector<bool> bitField;
+        QVector<int> visible;  // shown row -> row of `cells`, when filtered
+        bool filtered = false;
+        bool paged = false;
+        QString keyField;
+        std::function<Rows(const QStringList&)> page;
+        bool windowed = false;
+        WindowedRows window;
+        QString search;
+
+        bool readsSource() const { return paged || windowed; }
+        Run readRun(int first, int count) const;
+        // Where `field` is found in `run`: >= 0 a field of the rows held, < -1 a column of the run's page.
+        int runField(const Run& run, const QString& field) const;
+        QVariant runValue(const Run& run, int row, int slot, bool* bit) const;
+
+    private:
+        int sourceRow(int row) const { return filtered ? visible[row] : row; }
+    };
+    std::shared_ptr<const ListCopy> listCopy() const;
     // Text colour of a cell (row, field); an invalid colour keeps the skin's.
     void setCellColour(std::function<QColor(int row, const QString& field)> colour) { cellColour_ = std::move(colour); }
 

@@ -19,8 +19,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <atomic>
 
 using namespace jxc;
 
@@ -674,6 +677,136 @@ TEST_F(GridTest, AStoppedExportLeavesNoFileAndAnOlderFileAsItWas) {
     EXPECT_EQ(r.rowCount(0), 5006);
     EXPECT_EQ(QDir(home()).entryList({"*.jxctmp*"}, QDir::Files | QDir::Hidden), QStringList());
     JobProgress::showAtOnceForTests(false);
+}
+
+// A paged list's export reads its pages on a connection of its own, in one read transaction, while
+// the painting thread turns: another writer's change committed halfway is not in the workbook, the
+// list set again meanwhile changes nothing of it, and a column hidden in the view is left out.
+TEST_F(GridTest, AnExportReadsAsideWhileTheProgramAnswersAndAnotherWrites) {
+    {
+        Transaction tx;
+        for (int i = 0; i < 4500; ++i)
+            execSQL("insert into t_goods (g_sn,g_name,g_sl,g_je,g_jy) values (?,?,?,?,?)",
+                    {QString("6%1").arg(i, 7, 10, QChar('0')), QString("旁读%1").arg(i), i % 5, i * 0.25, i % 2});
+        tx.commit();
+    }
+    const QString all = "select g_sn,g_name,g_sl,g_je,g_jy from t_goods";
+    std::atomic<bool> armed{false}, firstRead{false}, written{false};
+    std::atomic<int> pagesAside{0};
+    const PagedRows paged{"g_sn", [all] { return openSelect("select g_sn,g_sl,g_je from t_goods order by g_sn"); },
+                          [&](const QStringList& keys) {
+                              QString marks = QString("?,").repeated(keys.size());
+                              marks.chop(1);
+                              QVariantList params;
+                              for (const QString& k : keys) params << k;
+                              Rows page = openSelect(all + " where g_sn in (" + marks + ")", params);
+                              if (armed) {
+                                  ++pagesAside;
+                                  firstRead = true;
+                                  // The next page is read once the other writer has committed.
+                                  for (int i = 0; i < 500 && !written; ++i) QThread::msleep(10);
+                              }
+                              return page;
+                          }};
+    grid.setPaged(paged);
+    grid.view()->setColumnHidden(2, true);  // 数量
+    QList<QStringList> expected;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        QStringList row{grid.text(r, "g_sn"), grid.text(r, "g_name"), grid.text(r, "g_je")};
+        if (grid.text(r, "g_jy") == "True") row << "√";
+        expected << row;
+    }
+    ASSERT_EQ(expected.size(), 4504);
+    int turns = 0;
+    QTimer meanwhile;
+    meanwhile.setInterval(5);
+    QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+        ++turns;
+        if (!firstRead || written) return;
+        // The other writer, on the main connection the export leaves free.
+        Transaction tx;
+        execSQL("update t_goods set g_name = g_name || '改', g_jy = 1 - g_jy");
+        tx.commit();
+        grid.setRows(openSelect("select * from t_goods where g_sn like '1%' order by id"));
+        written = true;
+    });
+    meanwhile.start();
+    armed = true;
+    const QString path = home() + "/aside.xlsx";
+    ASSERT_TRUE(grid.exportToExcel(path));
+    armed = false;
+    meanwhile.stop();
+    EXPECT_TRUE(written) << "the main connection wrote while the export read";
+    EXPECT_GT(turns, 1) << "the event loop turned while the export read";
+    EXPECT_EQ(pagesAside, 3);
+    ExcelReader r;
+    ASSERT_TRUE(r.open(path)) << r.errorText().toStdString();
+    QList<QStringList> sheet = r.rows(0);
+    ASSERT_EQ(sheet.size(), 4506);
+    EXPECT_EQ(sheet.first(), (QStringList{"商品编号", "商品名称", "金额", "禁用"}));
+    EXPECT_EQ(sheet.mid(1, 4504), expected);
+    EXPECT_EQ(sheet.last().first(), "记录数：4504");
+    EXPECT_TRUE(messages->messages().isEmpty());
+}
+
+// A read that fails halfway gives its message and leaves no file (an older one as it was), however
+// the list reads its source.
+TEST_F(GridTest, AnExportWhoseReadFailsHalfwayTellsAndLeavesNoFile) {
+    {
+        Transaction tx;
+        for (int i = 0; i < 4500; ++i)
+            execSQL("insert into t_goods (g_sn,g_name) values (?,?)", {QString("7%1").arg(i, 7, 10, QChar('0')), "x"});
+        tx.commit();
+    }
+    const QString all = "select g_sn,g_name,g_sl,g_je,g_jy from t_goods";
+    std::atomic<int> reads{0};
+    const auto failSecond = [&reads](const QString& sql, const QVariantList& params) {
+        if (++reads == 2) return openSelect("select * from no_such_table");
+        return openSelect(sql, params);
+    };
+    const PagedRows paged{"g_sn", [all] { return openSelect(all + " order by g_sn"); },
+                          [&](const QStringList& keys) {
+                              QString marks = QString("?,").repeated(keys.size());
+                              marks.chop(1);
+                              return failSecond(all + " where g_sn in (" + marks + ")",
+                                                QVariantList(keys.begin(), keys.end()));
+                          }};
+    const WindowedRows windowed{
+        "g_sn",
+        [all](const QString&) { return getFieldValue("select count(*) from (" + all + ")").toInt(); },
+        [&](const QString&, int offset, int limit) {
+            return failSecond(all + " order by g_sn limit ? offset ?", {limit, offset});
+        },
+        {}};
+    struct Case {
+        const char* what;
+        std::function<void()> hold;
+    };
+    const Case cases[] = {{"paged", [&] { grid.setPaged(paged); }}, {"windowed", [&] { grid.setWindowed(windowed); }}};
+    const QString older = home() + "/older.xlsx", fresh = home() + "/fresh.xlsx";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.hold();
+        ASSERT_EQ(grid.rowCount(), 4504);
+        {
+            QFile f(older);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the file before");
+        }
+        for (const QString& path : {older, fresh}) {
+            SCOPED_TRACE(path.toStdString());
+            reads = 0;
+            messages->clear();
+            EXPECT_FALSE(grid.exportToExcel(path));
+            ASSERT_EQ(messages->messages().size(), 1);
+            EXPECT_TRUE(messages->lastText().contains("no_such_table")) << messages->lastText().toStdString();
+        }
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "the file before");
+        EXPECT_FALSE(QFile::exists(fresh));
+        EXPECT_EQ(QDir(home()).entryList({"*.jxctmp*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 TEST_F(GridTest, ExportToUnwritablePlaceTellsAndLeavesNothing) {
