@@ -653,19 +653,32 @@ TEST_F(GridTest, AStoppedExportLeavesNoFileAndAnOlderFileAsItWas) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("the file before");
     }
-    for (const QString& path : {older, fresh}) {
-        SCOPED_TRACE(path.toStdString());
-        Seen seen;
-        EXPECT_FALSE(exportWatched(path, true, &seen));
-        EXPECT_EQ(seen.button, "取消");
-        EXPECT_LT(seen.value, 5004);
-    }
-    {
+    // Held in memory, or paged (its pages read aside: the stop interrupts the read).
+    const QString all = "select g_sn,g_name,g_sl,g_je,g_jy from t_goods";
+    const PagedRows paged{"g_sn", [all] { return openSelect(all + " order by g_sn"); },
+                          [all](const QStringList& keys) {
+                              QString marks = QString("?,").repeated(keys.size());
+                              marks.chop(1);
+                              return openSelect(all + " where g_sn in (" + marks + ")",
+                                                QVariantList(keys.begin(), keys.end()));
+                          }};
+    for (const bool asPaged : {false, true}) {
+        SCOPED_TRACE(asPaged ? "paged" : "in memory");
+        if (asPaged) grid.setPaged(paged);
+        for (const QString& path : {older, fresh}) {
+            SCOPED_TRACE(path.toStdString());
+            Seen seen;
+            EXPECT_FALSE(exportWatched(path, true, &seen));
+            EXPECT_EQ(seen.button, "取消");
+            EXPECT_LT(seen.value, 5004);
+        }
         QFile f(older);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), "the file before");
+        EXPECT_FALSE(QFile::exists(fresh));
+        EXPECT_EQ(QDir(home()).entryList({"*.jxctmp*"}, QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_EQ(Db::readsAsidePending(), 0);
     }
-    EXPECT_FALSE(QFile::exists(fresh));
     EXPECT_TRUE(messages->messages().isEmpty()) << "a stopped export says nothing more";
 
     Seen whole;
