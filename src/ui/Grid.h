@@ -389,7 +389,9 @@ public:
         model_->setCellColour(std::move(colour));
     }
 
-    // Writes the shown rows with captions and footer; a clear message when it cannot.
+    // Writes the shown rows with captions and footer; a clear message when it cannot. The rows are read
+    // and written on a thread from a copy of the list taken now, this thread following the bar (取消
+    // leaves no file, or the file of that name as it was).
     bool exportToExcel(const QString& path, const QString& sheetName = QString());
     // Asks for a file (save dialog, .xlsx) and exports; false when cancelled or failed.
     bool exportWithDialog();
