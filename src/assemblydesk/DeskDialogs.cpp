@@ -263,7 +263,8 @@ void PartPicker::loadList() { showClass(classShown_); }
 void PartPicker::search() { grid->searchWindowed(desk::pickerGoodsWindow(QString()), searchText()); }
 
 void PartPicker::btnOkClick() {
-    // Only the part the user sees highlighted.
+    // Only the part the user sees highlighted, of the class still being read if one is.
+    grid->finishSetting();
     const int row = grid->highlightedRow();
     if (row < 0) return;
     const QString goods = grid->text(row, QStringLiteral("g_sn"));
