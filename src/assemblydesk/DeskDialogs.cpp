@@ -244,6 +244,8 @@ void PartPicker::start(const LineTarget& target) {
     tkey->blockSignals(true);
     tkey->clear();
     tkey->blockSignals(false);
+    // Read aside: until the answer the list shows nothing rather than the last opening's parts.
+    grid->clear();
     const QModelIndex node = nodeOf(tree->classModel(), target.classSn);
     if (node.isValid()) {
         tree->setCurrentIndex(node);
