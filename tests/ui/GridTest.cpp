@@ -1,4 +1,5 @@
 #include "PdfText.h"
+#include "common/ChildPrograms.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/ExcelReader.h"
@@ -21,8 +22,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <atomic>
+#include <memory>
 
 using namespace jxc;
 
@@ -584,9 +589,9 @@ TEST_F(WindowedSettingTest, AReadThatFailsLeavesTheListAsItWas) {
     }
 }
 
-// Another program writing while the setting is read: the count and the first page are read in one
-// read transaction, so they agree with each other, the write seen by the next setting.
-TEST_F(WindowedSettingTest, TheCountAndFirstPageAgreeWhileAnotherProgramWrites) {
+// A write committed between the count and the first page of a setting read aside: both are read in
+// one read transaction, so they agree with each other, the write seen by the next setting.
+TEST_F(WindowedSettingTest, TheCountAndFirstPageAgreeWhenAWriteCommitsBetweenThem) {
     WindowedRows source = numbersWindow("t_numbers");
     const auto count = source.count;
     const QString path = Db::databasePath();
@@ -616,6 +621,50 @@ TEST_F(WindowedSettingTest, TheCountAndFirstPageAgreeWhileAnotherProgramWrites) 
     ASSERT_TRUE(test::searchesAnswered());
     EXPECT_EQ(list.rowCount(), 3003);
     EXPECT_EQ(shownNumbers(list, 3), (QStringList{"-2", "-1", "0"}));
+}
+
+constexpr int kNumbersWritten = 400;
+
+// Run only as a child of the test below: another program adds -1, -2 ... to t_numbers, each row
+// committed on its own.
+TEST(NumbersOfAnotherProgram, DISABLED_AddedOneACommit) {
+    if (test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0))).isEmpty()) GTEST_SKIP();
+    for (int k = 1; k <= kNumbersWritten; ++k) {
+        execSQL("insert into t_numbers (n) values (?)", {-k});
+        QThread::msleep(1);
+    }
+    Db::closeDatabase();
+}
+
+// Another program writes while the list is set again and again: every answer's count and first row
+// belong to one moment of the file (k rows written: 3000 + k rows, -k first).
+TEST_F(WindowedSettingTest, EveryAnswerIsOfOneMomentWhileAnotherProgramWrites) {
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> other(QThread::create([&] {
+        test::runChildPrograms(home(), "NumbersOfAnotherProgram.DISABLED_AddedOneACommit", {{}});
+        done = true;
+    }));
+    other->start();
+    int answers = 0, whileWriting = 0, unanswered = 0;
+    QStringList disagreeing;
+    while (!done) {
+        list.setWindowed(numbersWindow("t_numbers"), "");
+        if (!test::searchesAnswered()) ++unanswered;
+        const int written = list.rowCount() - 3000;
+        const QString first = list.text(0, "n");
+        if (first != QString::number(written > 0 ? -written : 1))
+            disagreeing << QString("%1 rows, %2 first").arg(list.rowCount()).arg(first);
+        if (written > 0 && written < kNumbersWritten) ++whileWriting;
+        ++answers;
+    }
+    other->wait();
+    EXPECT_EQ(unanswered, 0);
+    EXPECT_EQ(disagreeing.join("; "), "");
+    EXPECT_GT(whileWriting, 0) << "no answer came while the other program wrote (" << answers << " answers)";
+    list.setWindowed(numbersWindow("t_numbers"), "");
+    ASSERT_TRUE(test::searchesAnswered());
+    EXPECT_EQ(list.rowCount(), 3000 + kNumbersWritten);
+    EXPECT_TRUE(messages->messages().isEmpty());
 }
 
 TEST_F(GridTest, BoundParametersAndEmptyResult) {
