@@ -244,6 +244,8 @@ void PartPicker::start(const LineTarget& target) {
     tkey->blockSignals(true);
     tkey->clear();
     tkey->blockSignals(false);
+    // Read aside: until the answer the list shows nothing rather than the last opening's parts.
+    grid->clear();
     const QModelIndex node = nodeOf(tree->classModel(), target.classSn);
     if (node.isValid()) {
         tree->setCurrentIndex(node);
@@ -263,7 +265,8 @@ void PartPicker::loadList() { showClass(classShown_); }
 void PartPicker::search() { grid->searchWindowed(desk::pickerGoodsWindow(QString()), searchText()); }
 
 void PartPicker::btnOkClick() {
-    // Only the part the user sees highlighted.
+    // Only the part the user sees highlighted, of the class still being read if one is.
+    grid->finishSetting();
     const int row = grid->highlightedRow();
     if (row < 0) return;
     const QString goods = grid->text(row, QStringLiteral("g_sn"));

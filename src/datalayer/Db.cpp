@@ -2145,6 +2145,8 @@ StatementsAside::StatementsAside(std::function<bool()> waiting) {
     asideWorker().lastTurn = std::chrono::steady_clock::now();
 }
 
+bool StatementsAside::active() { return t_asideDepth > 0; }
+
 StatementsAside::~StatementsAside() {
     if (--t_asideDepth > 0) return;
     delete std::exchange(t_asideWaitingFn, nullptr);

@@ -246,6 +246,8 @@ public:
     StatementsAside& operator=(const StatementsAside&) = delete;
     // Whether this scope is the outermost one (the one whose `waiting` is called).
     bool outermost() const { return outermost_; }
+    // Whether this thread runs within a scope.
+    static bool active();
 
 private:
     bool outermost_ = false;

@@ -388,6 +388,7 @@ void SalesQueryWindow::showGoodsPicker() {
 }
 
 void SalesQueryWindow::chartGoods() {
+    cxGrid6->finishSetting();
     if (cxGrid6->rowCount() == 0 || cxGrid6->currentRow() < 0) return;
     const QString sn = cxGrid6->currentText(QStringLiteral("g_sn"));
     const QString name = cxGrid6->currentText(QStringLiteral("g_name"));

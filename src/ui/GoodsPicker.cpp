@@ -218,6 +218,8 @@ void GoodsPicker::FormActivate() {
         tkey->clear();
     }
     for (const ExtraPage& p : extraPages_) p.grid->clear();
+    // Read aside: until the answer the list shows nothing rather than the last opening's goods.
+    cxGridGoods->clear();
     cxGridClass->clear();
     newGoods_.clear();
     clearScratch();
@@ -232,7 +234,7 @@ void GoodsPicker::activatedAgain() {
     Grid* list = currentList();
     const QString current = list && list->currentRow() >= 0 ? list->currentText(QStringLiteral("g_sn")) : QString();
     loadGoods();
-    if (!current.isEmpty()) list->selectKey(QStringLiteral("g_sn"), current);
+    if (!current.isEmpty()) list->selectKeyWhenAnswered(QStringLiteral("g_sn"), current);
     loadChosen();
 }
 
@@ -351,6 +353,7 @@ void GoodsPicker::clearScratch() { clearPickedGoods(login().operatorName); }
 void GoodsPicker::btnSeleClick() {
     // Only the goods the user sees highlighted; with none highlighted nothing is taken.
     Grid* g = currentList();
+    if (g) g->finishSetting();  // a list still being read: the goods it shows
     const int row = g ? g->highlightedRow() : -1;
     if (row < 0) return;
     pickGoods(g->text(row, QStringLiteral("g_sn")));

@@ -213,10 +213,25 @@ void GridModel::load(const Rows& rows) {
 
 void GridModel::setWindowed(const WindowedRows& given, const QString& search) {
     const WindowedRows source = given;  // it may be this list's own, which the reset empties
-    search_.cancel();
-    // Counted before the reset: a failure leaves the list as it was.
+    if (StatementsAside::active()) {
+        // Within a window's search: its statements go aside under its progress, and its stop (or a
+        // failure) throws before the reset, leaving the list as it was.
+        search_.cancel();
+        searchSource_ = {};
+        settingOut_ = false;
+        readWindowHere(source, search);
+        return;
+    }
+    settingOut_ = true;
+    searchWindowed(source, search);
+}
+
+void GridModel::readWindowHere(const WindowedRows& source, const QString& search) {
     const int count = source.count ? source.count(search) : 0;
-    showWindow(source, search, count, Rows());
+    Rows firstPage;
+    if (count > 0 && source.rows) firstPage = source.rows(search, 0, kWindowPageRows);
+    showWindow(source, search, count, firstPage);
+    emit searchAnswered();
 }
 
 void GridModel::showWindow(const WindowedRows& source, const QString& search, int count, const Rows& firstPage) {
@@ -252,11 +267,13 @@ void GridModel::searchWindowed(const WindowedRows& source, const QString& search
         },
         [this, source, search, answer](std::exception_ptr error) {
             searchSource_ = {};
+            settingOut_ = false;
             if (error) {
-                // The list stays as it was; a read that failed says why.
+                // The list stays as it was; a read that failed says why, once for this read.
                 try {
                     std::rethrow_exception(error);
                 } catch (const DbError& e) {
+                    pageErrorShown_ = false;
                     showReadError(e);
                 } catch (...) {
                 }
@@ -273,13 +290,24 @@ void GridModel::finishSearch() {
     const QString search = searchText_;
     search_.cancel();
     searchSource_ = {};
-    setWindowed(source, search);
-    emit searchAnswered();
+    settingOut_ = false;
+    readWindowHere(source, search);
+}
+
+void GridModel::finishSetting() {
+    if (!settingOut_ || !search_.running()) return;
+    try {
+        finishSearch();
+    } catch (const DbError& e) {
+        pageErrorShown_ = false;
+        showReadError(e);
+    }
 }
 
 void GridModel::resetWindow() {
     search_.cancel();
     searchSource_ = {};
+    settingOut_ = false;
     windowed_ = false;
     window_ = {};
     windowSearch_.clear();
@@ -601,7 +629,8 @@ void GridModel::buildKeys() {
 }
 
 void GridModel::setQuickFilter(const QString& text) {
-    if (windowed_) {
+    // A list whose windowed setting is out searches within that setting.
+    if (windowed_ || search_.running()) {
         // Searched off the typing path: the list shows its rows until the answer is read.
         if (search_.running()) {
             if (text != searchText_) searchWindowed(searchSource_, text);
@@ -926,6 +955,13 @@ Grid::Grid(QWidget* parent) : QWidget(parent) {
     });
     connect(model_, &GridModel::searchAnswered, this, [this] {
         if (model_->rowCount() > 0) setCurrentRow(0);
+        if (answerKey_.isEmpty()) return;
+        const QString field = std::exchange(answerKeyField_, QString()), key = std::exchange(answerKey_, QString());
+        try {
+            if (const int row = model_->rowOf(field, key); row >= 0) setCurrentRow(row);
+        } catch (const DbError& e) {
+            qWarning("grid key: %s", qPrintable(e.text()));  // the first row stays current
+        }
     });
     // An edited row shown again changes the sums in place.
     connect(model_, &QAbstractItemModel::dataChanged, this, [this] {
@@ -981,8 +1017,9 @@ void Grid::setPaged(const PagedRows& source) {
 }
 
 void Grid::setWindowed(const WindowedRows& source, const QString& search) {
+    // The first row becomes current once answered (searchAnswered), not on the list still shown.
+    answerKey_.clear();
     model_->setWindowed(source, search);
-    refreshAfterLoad();
 }
 
 void Grid::searchWindowed(const WindowedRows& source, const QString& search) { model_->searchWindowed(source, search); }
@@ -1008,7 +1045,7 @@ void Grid::refreshAfterLoad() {
 void Grid::setQuickFilter(const QString& text) {
     model_->setQuickFilter(text);
     // A windowed list's first row becomes current once its search is answered (searchAnswered).
-    if (!model_->isWindowed() && model_->rowCount() > 0) setCurrentRow(0);
+    if (!model_->isWindowed() && !model_->searching() && model_->rowCount() > 0) setCurrentRow(0);
 }
 
 void Grid::setPrefixFilter(const QString& field, const QString& prefix) {
@@ -1060,6 +1097,15 @@ bool Grid::selectKey(const QString& field, const QString& key) {
     if (row < 0) return false;
     setCurrentRow(row);
     return true;
+}
+
+void Grid::selectKeyWhenAnswered(const QString& field, const QString& key) {
+    if (!model_->searching()) {
+        selectKey(field, key);
+        return;
+    }
+    answerKeyField_ = field;
+    answerKey_ = key;
 }
 
 QString Grid::currentText(const QString& field) const { return model_->text(currentRow(), field); }

@@ -144,17 +144,24 @@ public:
     bool isPaged() const { return paged_; }
     // Windowed: the source counts the rows `search` leaves, gives them a page at a time as they are
     // shown, and searches again for each quick filter (the filter fields do not apply); the footer
-    // counts them and sums nothing.
+    // counts them and sums nothing. Read as searchWindowed reads, off this thread; within a window's
+    // search (StatementsAside, its progress turning the loop) the count and first page are read at
+    // once under that search, which a stop of it leaves the list as it was.
     void setWindowed(const WindowedRows& source, const QString& search);
     bool isWindowed() const { return windowed_; }
     // The same, searched off this thread (ReadAside): the list keeps showing its rows until the count
     // and the first page are read, then shows them in one reset (searchAnswered). A newer search, any
-    // other setting of the list and its end stop it. The quick filter of a windowed list comes here.
+    // other setting of the list and its end stop it; a read that fails leaves the list as it was and
+    // says why. The quick filter of a windowed list comes here.
     void searchWindowed(const WindowedRows& source, const QString& search);
     // A search started and not answered yet.
     bool searching() const { return search_.running(); }
     // Runs the search not answered yet at once, here (before looking for a key in its answer).
     void finishSearch();
+    // The same when what is out is a setting (setWindowed), whose list is not the one shown (another
+    // class, the opening's empty list): a pick takes from the list the setting shows. A read failure
+    // leaves the list as it was and says why. A quick filter alone out stays out.
+    void finishSetting();
     // The rows read from a windowed source since it was set.
     int windowRowsRead() const { return windowRowsRead_; }
     // The rows of a windowed source held now: the pages of at most kWindowPagesKept runs of 100 rows
@@ -269,6 +276,9 @@ private:
     void showReadError(const DbError& e) const;
     // Shows a windowed list's search: its count and the first page read (up to kWindowPageRows).
     void showWindow(const WindowedRows& source, const QString& search, int count, const Rows& firstPage);
+    // Reads the count and first page here and shows them (searchAnswered); a failure throws, the list
+    // as it was.
+    void readWindowHere(const WindowedRows& source, const QString& search);
 
     QList<GridColumn> columns_;
     QStringList fields_;
@@ -317,6 +327,7 @@ private:
     ReadAside search_;           // the search not answered yet
     WindowedRows searchSource_;  // and what it searches
     QString searchText_;
+    bool settingOut_ = false;  // what is out replaces the list shown (setWindowed), not only its filter
 };
 
 class Grid : public QWidget {
@@ -333,10 +344,13 @@ public:
     void setRows(const Rows& rows);
     // See GridModel::setPaged.
     void setPaged(const PagedRows& source);
-    // See GridModel::setWindowed; `search` is the quick filter it starts with.
+    // See GridModel::setWindowed; `search` is the quick filter it starts with. Once answered, the
+    // first row is current.
     void setWindowed(const WindowedRows& source, const QString& search = QString());
     // See GridModel::searchWindowed: once answered, the first row is current.
     void searchWindowed(const WindowedRows& source, const QString& search);
+    // See GridModel::finishSetting: what a pick (确定, 加入所选商品) runs before reading the row.
+    void finishSetting() { model_->finishSetting(); }
     void clear();
 
     void setFilterFields(const QStringList& fields) { model_->setFilterFields(fields); }
@@ -354,6 +368,9 @@ public:
     void setCurrentRow(int row);
     // Makes the first row whose `field` holds `key` current; false when none is shown.
     bool selectKey(const QString& field, const QString& key);
+    // The same once a read still out is answered (at once when none is): the list read again under
+    // the row the user stood on, without waiting for it.
+    void selectKeyWhenAnswered(const QString& field, const QString& key);
     QVariant value(int row, const QString& field) const { return model_->value(row, field); }
     QString text(int row, const QString& field) const { return model_->text(row, field); }
     QString currentText(const QString& field) const;
@@ -432,6 +449,7 @@ private:
     CellEditorDelegate* delegate_ = nullptr;
     QHash<QString, QStringList> editItems_;
     QHash<QString, QString> addNewItems_;
+    QString answerKeyField_, answerKey_;  // selectKeyWhenAnswered's key, until the answer
     GridModel* model_;
     QTableView* view_;
     QWidget* footer_;

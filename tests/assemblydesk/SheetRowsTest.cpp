@@ -128,8 +128,8 @@ public:
         if (searched) {
             picker->tkey->setText(part);
             picker->search();
-            ASSERT_TRUE(test::searchesAnswered());
         }
+        ASSERT_TRUE(test::searchesAnswered());  // its list is read aside
         bool found = false;
         for (int r = 0; r < picker->grid->rowCount(); ++r)
             if (picker->grid->text(r, "g_name") == part) {
@@ -382,6 +382,7 @@ TEST_F(NewShopDesk, ATemplateGivesBackWhatItsSheetAndItsEditorShowed) {
     w->cxGrid1View->setCurrentRow(0);
     w->pickPart();
     auto* picker = WindowRegistry::windowAs<PartPicker>("TF_Pjxz");
+    ASSERT_TRUE(test::searchesAnswered());
     int at = -1;
     for (int r = 0; r < picker->grid->rowCount(); ++r)
         if (picker->grid->text(r, "g_sn") == a3) at = r;

@@ -180,6 +180,7 @@ TEST_F(DeskWindows, ASheetIsBuiltPrintedExportedHeldAndSubmitted) {
     QTest::keyClick(w->cxGrid1View->view(), Qt::Key_Space);
     auto* picker = WindowRegistry::windowAs<PartPicker>("TF_Pjxz");
     ASSERT_TRUE(picker->isVisible());
+    ASSERT_TRUE(test::searchesAnswered());
     ASSERT_EQ(picker->grid->rowCount(), 1);  // the slot's class
     picker->btnOk->click();
     EXPECT_EQ(value("select g_name||'/'||pz_zje from jxc_pzzctmp where gc_sn='1001'"), "机箱/120");
@@ -1224,6 +1225,7 @@ TEST_F(DeskWindows, ThePartPickerOpensOnItsSlotsClassWithAnEmptySearch) {
     QTest::keyClick(w->cxGrid1View->view(), Qt::Key_Space);
     auto* picker = WindowRegistry::windowAs<PartPicker>("TF_Pjxz");
     ASSERT_TRUE(picker->isVisible());
+    ASSERT_TRUE(test::searchesAnswered());
     ASSERT_TRUE(picker->grid->model()->isWindowed());
     EXPECT_EQ(picker->grid->rowCount(), 1);
     picker->tkey->setText("内存");
@@ -1237,6 +1239,7 @@ TEST_F(DeskWindows, ThePartPickerOpensOnItsSlotsClassWithAnEmptySearch) {
     QTest::keyClick(w->cxGrid1View->view(), Qt::Key_Space);
     ASSERT_TRUE(picker->isVisible());
     EXPECT_EQ(picker->tkey->text(), "");
+    ASSERT_TRUE(test::searchesAnswered());
     ASSERT_EQ(picker->grid->rowCount(), 1);
     EXPECT_EQ(picker->grid->currentText("g_sn"), shop.goodsCase);
     EXPECT_EQ(picker->grid->footerText("g_sn"), "记录数：1");

@@ -148,6 +148,7 @@ TEST_F(GoodsPickers, EveryPickerOpensWithAnEmptySearchOnEveryPage) {
         EXPECT_EQ(picker->cxPage->currentIndex(), 0);
         for (int page = 0; page < picker->cxPage->count(); ++page) {
             picker->cxPage->setCurrentIndex(page);
+            ASSERT_TRUE(test::searchesAnswered());
             EXPECT_EQ(picker->currentList()->rowCount(), unsearched.value(page)) << page;
             EXPECT_EQ(picker->currentList()->model()->quickFilter(), "") << page;
         }

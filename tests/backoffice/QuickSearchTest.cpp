@@ -287,6 +287,7 @@ TEST_F(QuickSearch, EveryListShowsWhatItsBoxSays) {
         ASSERT_TRUE(box && list);
         ASSERT_TRUE(box->text().isEmpty() || c.everyRowWords.contains(box->text())) << box->text().toStdString();
         if (c.showList) c.showList(w);
+        ASSERT_TRUE(test::searchesAnswered());  // a windowed list is read aside
         const int every = list->rowCount();
         ASSERT_GT(every, 0);
         for (const Step& step : c.steps) {

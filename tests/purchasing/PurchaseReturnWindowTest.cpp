@@ -92,6 +92,7 @@ protected:
     }
     template <class T>
     T* dialog(const char* name) {
+        if (Db::readsAsidePending() > 0) test::searchesAnswered();  // a picker's lists are read aside
         return WindowRegistry::windowAs<T>(name);
     }
     static void selectRow(Grid* g, const QString& field, const QString& value) {
@@ -157,6 +158,7 @@ TEST_F(PurchaseReturnWindowTest, AReturnPickedFromTheSuppliersGoodsIsPostedAndTh
     execSQL("insert into jxc_goods (g_sn,g_name,g_kc,g_jy) values ('10000003','机箱',0,0)");
     login().cs_ct = "0";
     picker->loadGoods();
+    ASSERT_TRUE(test::searchesAnswered());
     EXPECT_EQ(picker->cxGridGoods->rowCount(), 3);
     selectRow(picker->cxGridGoods, "g_sn", "10000003");
     picker->btnSeleClick();

@@ -35,6 +35,7 @@ protected:
         ASSERT_NE(w, nullptr);
     }
     static void selectRow(Grid* g, const QString& field, const QString& value) {
+        if (Db::readsAsidePending() > 0) test::searchesAnswered();  // a picker's list is read aside
         for (int r = 0; r < g->rowCount(); ++r)
             if (g->text(r, field) == value) g->setCurrentRow(r);
     }

@@ -114,6 +114,7 @@ protected:
     }
     template <class T>
     T* dialog(const char* name) {
+        if (Db::readsAsidePending() > 0) test::searchesAnswered();  // a picker's lists are read aside
         return WindowRegistry::windowAs<T>(name);
     }
     // The new-goods dialog just opened: 希捷硬盘 (20000001, 台) of class 2 at `price`, saved.

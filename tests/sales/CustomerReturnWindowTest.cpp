@@ -99,6 +99,7 @@ protected:
         return salesQueryWindow();
     }
     void selectRow(Grid* g, const QString& field, const QString& value) {
+        if (Db::readsAsidePending() > 0) test::searchesAnswered();  // a windowed list is read aside
         for (int r = 0; r < g->rowCount(); ++r)
             if (g->text(r, field) == value) {
                 g->setCurrentRow(r);
@@ -564,6 +565,7 @@ TEST_F(ReturnWindows, ThePickerListsWhatTheCustomerBoughtAndItsLinesAreSavedAsAT
     CustomerReturnWindow* w = openReturn();
     auto p = [&] {
         w->btnAddOldClick();
+        if (Db::readsAsidePending() > 0) test::searchesAnswered();  // its lists are read aside
         return WindowRegistry::windowAs<CustomerReturnGoodsPicker>("TF_Xsth_Add");
     };
     // The default customer bought nothing: with cs_xt on, nothing to return.

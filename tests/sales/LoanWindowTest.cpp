@@ -57,6 +57,7 @@ protected:
     }
     template <class T>
     T* dialog(const char* name) {
+        if (Db::readsAsidePending() > 0) test::searchesAnswered();  // a picker's lists are read aside
         return WindowRegistry::windowAs<T>(name);
     }
     static void select(Grid* g, const QString& field, const QString& value) {

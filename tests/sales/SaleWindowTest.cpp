@@ -96,6 +96,7 @@ protected:
     }
     template <class T>
     T* dialog(const char* name) {
+        if (Db::readsAsidePending() > 0) test::searchesAnswered();  // a picker's lists are read aside
         return WindowRegistry::windowAs<T>(name);
     }
     void scan(const QString& code) {
@@ -109,6 +110,7 @@ protected:
         w->chooseCustomer();
     }
     static void selectGoods(Grid* g, const QString& sn) {
+        if (Db::readsAsidePending() > 0) test::searchesAnswered();  // a picker's list is read aside
         for (int r = 0; r < g->rowCount(); ++r)
             if (g->text(r, "g_sn") == sn) g->setCurrentRow(r);
     }

@@ -260,6 +260,7 @@ TEST_F(SalesQueryAside, TheChartsGoodsPickerListsAndFindsWhatTheWholeListFiltere
     w->rTjt->click();
     w->btnGoods->click();
     ASSERT_TRUE(w->RzPanel_Goods->isVisible());
+    ASSERT_TRUE(test::searchesAnswered());
     EXPECT_TRUE(w->cxGrid6->model()->isWindowed());  // never every goods of a large shop at once
     for (const char* typed : {"", "鼠标", "lj", "LJSB", "abc", "ａｂｃ", "ecran", "1000000", "内存", "zz", "1"}) {
         SCOPED_TRACE(typed);

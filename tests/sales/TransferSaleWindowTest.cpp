@@ -67,9 +67,11 @@ protected:
     }
     template <class T>
     T* dialog(const char* name) {
+        if (Db::readsAsidePending() > 0) test::searchesAnswered();  // a picker's lists are read aside
         return WindowRegistry::windowAs<T>(name);
     }
     static bool selectRow(Grid* g, const QString& field, const QString& value) {
+        if (Db::readsAsidePending() > 0) test::searchesAnswered();  // a picker's list is read aside
         for (int r = 0; r < g->rowCount(); ++r) {
             if (g->text(r, field) != value) continue;
             g->setCurrentRow(r);

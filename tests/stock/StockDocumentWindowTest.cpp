@@ -58,6 +58,7 @@ protected:
     }
     template <class T>
     T* dialog(const char* name) {
+        if (Db::readsAsidePending() > 0) test::searchesAnswered();  // a picker's lists are read aside
         return WindowRegistry::windowAs<T>(name);
     }
     // Picks `goods` in the open picker with quantity `qty` and confirms the picker.

@@ -71,8 +71,11 @@ protected:
         execSQL("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name) values (?,1,1,1,1,'李四')",
                 {shop.goodsCase});
         picker.show();
+        ASSERT_TRUE(test::searchesAnswered());
     }
+    // The list's rows once what was set or typed into it is answered.
     QStringList codes(Grid* g) {
+        EXPECT_TRUE(test::searchesAnswered());
         QStringList out;
         for (int r = 0; r < g->rowCount(); ++r) out << g->text(r, "g_sn");
         return out;
@@ -83,6 +86,7 @@ protected:
         ASSERT_TRUE(test::searchesAnswered());
     }
     void pick(const QString& sn) {
+        ASSERT_TRUE(test::searchesAnswered());
         Grid* g = picker.currentList();
         for (int r = 0; r < g->rowCount(); ++r)
             if (g->text(r, "g_sn") == sn) g->setCurrentRow(r);
@@ -116,7 +120,7 @@ TEST_F(GoodsPickerBase, ListsFilterByWarehousePartnerClassAndSearch) {
     EXPECT_TRUE(picker.chooseClass("1001"));
     EXPECT_EQ(codes(picker.cxGridClass), QStringList{shop.goodsCase});
     picker.chkGhs->setChecked(true);  // the case comes from another supplier
-    EXPECT_EQ(picker.cxGridClass->rowCount(), 0);
+    EXPECT_EQ(codes(picker.cxGridClass), QStringList{});
     picker.chkGhs->setChecked(false);
 
     // The search box filters the showing list; a quote in it is only text.
@@ -349,6 +353,7 @@ protected:
         }
         tx.commit();
         picker.show();
+        ASSERT_TRUE(test::searchesAnswered());
     }
     // The codes of the active goods the filter leaves, in the list's order, read on their own.
     static QStringList expected(const QString& where, const QString& order) {
@@ -404,6 +409,7 @@ TEST_F(GoodsPickerPaging, ShowsTheRightRowsFooterAndSelectionReadingOnlyThePages
     search("");
     picker.actByFrequency->setChecked(false);
     picker.chkCk->setChecked(true);
+    ASSERT_TRUE(test::searchesAnswered());
     const QStringList stocked =
         expected("and exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn='100001')", "a.g_sn,a.id");
     EXPECT_EQ(g->rowCount(), stocked.size());
@@ -416,6 +422,7 @@ TEST_F(GoodsPickerPaging, ShowsTheRightRowsFooterAndSelectionReadingOnlyThePages
     picker.chkCk->setChecked(false);
     picker.actByFrequency->setChecked(true);
     ASSERT_TRUE(picker.chooseClass("1001"));
+    ASSERT_TRUE(test::searchesAnswered());
     const QStringList inClass = expected("and a.gc_sn='1001'", "a.g_cgpl desc,a.g_sn,a.id");
     EXPECT_EQ(picker.cxGridClass->rowCount(), inClass.size());
     ASSERT_TRUE(picker.showGoods(inClass.at(432)));
@@ -477,6 +484,7 @@ TEST_F(GoodsPickerBase, AGoodsDialogCancelledLeavesTheHighlightedGoods) {
     for (const int page : {0, 1}) {
         SCOPED_TRACE(page);
         picker.cxPage->setCurrentIndex(page);
+        ASSERT_TRUE(test::searchesAnswered());
         Grid* list = picker.currentList();
         ASSERT_GE(list->rowCount(), 2);
         list->setCurrentRow(1);
@@ -498,7 +506,7 @@ TEST_F(GoodsPickerBase, EachOpeningStartsWithAnEmptySearch) {
     picker.show();
     EXPECT_EQ(picker.tkey->text(), "");
     EXPECT_EQ(picker.cxPage->currentIndex(), 0);
-    EXPECT_EQ(picker.cxGridGoods->rowCount(), 3);
+    EXPECT_EQ(codes(picker.cxGridGoods).size(), 3);
     picker.cxPage->setCurrentIndex(1);
     EXPECT_EQ(codes(picker.cxGridClass), (QStringList{shop.goodsMouse, shop.goodsMemory}));
 }
@@ -549,6 +557,39 @@ TEST_F(GoodsPickerPaging, ANewerKeyStopsTheSearchBeforeItAndOnlyTheLastAnswerSho
     EXPECT_EQ(shown(g, 0, found.size()), found);
 }
 
+// The opening, a page and a class are read aside too: until the answer the list shows nothing of
+// the last opening, and a pick or a goods chosen by its code before the answer takes from the list
+// being read, not from the one shown; no late answer moves the row afterwards.
+TEST_F(GoodsPickerPaging, APickBeforeTheListIsReadTakesFromTheListBeingRead) {
+    picker.close();
+    Grid* g = picker.cxGridGoods;
+    Db::holdStatementsAside(true);
+    struct Release {
+        ~Release() { Db::holdStatementsAside(false); }
+    } release;
+    picker.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(g->model()->searching());
+    EXPECT_EQ(g->rowCount(), 0);
+    picker.btnSeleClick();
+    const QStringList all = expected("", "a.g_cgpl desc,a.g_sn,a.id");
+    EXPECT_EQ(test::value("select g_sn from jxc_tempspxf where a_name='admin'"), all.first());
+    EXPECT_FALSE(g->model()->searching());
+    EXPECT_EQ(g->rowCount(), all.size());
+
+    // The class page set and still being read: a goods by its code shows in its class, current.
+    picker.cxPage->setCurrentIndex(1);
+    ASSERT_TRUE(picker.cxGridClass->model()->searching());
+    const QString wanted = all[700];
+    ASSERT_TRUE(picker.showGoods(wanted));
+    EXPECT_EQ(picker.currentList(), picker.cxGridClass);
+    EXPECT_EQ(picker.cxGridClass->currentText("g_sn"), wanted);
+    Db::holdStatementsAside(false);
+    ASSERT_TRUE(test::searchesAnswered());
+    EXPECT_EQ(picker.cxGridClass->currentText("g_sn"), wanted);
+    EXPECT_TRUE(messages->messages().isEmpty());
+}
+
 // The picker's search finds what the same goods filtered in memory leave (folded alike: case,
 // full-width and accented letters, a typed % or _ only itself), whatever the length of the text.
 TEST_F(GoodsPickerPaging, FindsWhatTheSameGoodsFilteredInMemoryLeave) {
@@ -596,28 +637,39 @@ TEST_F(GoodsPickerPaging, WhatTheUserDoesWhileASearchIsOutActsOnTheListShown) {
     picker.btnSeleClick();
     EXPECT_EQ(test::value("select g_sn from jxc_tempspxf where a_name='admin'"), highlighted);
 
-    // The warehouse filter lists again at once, with the search typed; the search out is stopped.
+    // The warehouse filter lists again with the search typed, read aside in its turn: the search out
+    // is stopped and only the filter's answer shows.
     int resets = 0;
     QObject::connect(g->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    const int ranAside = Db::statementsRunAside();
     picker.chkCk->setChecked(true);
-    EXPECT_FALSE(g->model()->searching());
+    EXPECT_TRUE(g->model()->searching());
+    EXPECT_EQ(resets, 0);
+    Db::holdStatementsAside(false);
+    ASSERT_TRUE(test::searchesAnswered());
+    EXPECT_EQ(Db::statementsRunAside() - ranAside, 2);
     const QStringList stocked = expected(
         "and exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn and k.ck_sn='100001') and "
         "(a.g_sn like '%123%' or a.g_name like '%123%' or a.g_jm like '%123%')",
         "a.g_cgpl desc,a.g_sn,a.id");
     EXPECT_EQ(shown(g, 0, 1000), stocked);
     EXPECT_EQ(resets, 1);
-    // Another page lists at once with the search typed; coming back lists this page again.
+    // Another page lists with the search typed; coming back lists this page again, which stops the
+    // other page's reading.
+    Db::holdStatementsAside(true);
     picker.tkey->setText("12");
     picker.cxPage->setCurrentIndex(1);
-    EXPECT_FALSE(picker.cxGridClass->model()->searching());
+    EXPECT_TRUE(picker.cxGridClass->model()->searching());
     picker.cxPage->setCurrentIndex(0);
-    EXPECT_FALSE(g->model()->searching());
+    EXPECT_TRUE(g->model()->searching());
+    Db::holdStatementsAside(false);
+    ASSERT_TRUE(test::searchesAnswered());
     EXPECT_EQ(g->model()->quickFilter(), "12");
 
     // Closed while a search is out, then opened.
     execSQL("delete from jxc_tempspxf where a_name='admin'");
     picker.loadChosen();
+    Db::holdStatementsAside(true);
     picker.tkey->setText("1");
     picker.close();
     ASSERT_FALSE(picker.isVisible());
@@ -625,6 +677,7 @@ TEST_F(GoodsPickerPaging, WhatTheUserDoesWhileASearchIsOutActsOnTheListShown) {
     ASSERT_TRUE(test::searchesAnswered());
     picker.show();
     EXPECT_EQ(picker.tkey->text(), "");
+    ASSERT_TRUE(test::searchesAnswered());
     EXPECT_EQ(g->rowCount(), expected("", "a.g_sn,a.id").size());
 
     // A picker that ends while its search is out leaves nothing behind.

@@ -1,4 +1,5 @@
 #include "PdfText.h"
+#include "common/ChildPrograms.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/ExcelReader.h"
@@ -18,12 +19,15 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 
 using namespace jxc;
 
@@ -366,6 +370,7 @@ TEST_F(GridTest, ASearchFindsTheSameGoodsInMemoryAndWindowed) {
     }
     memory.setRows(openSelect("select * from jxc_goods where g_jy=0 and g_sn<>'00000000'"));
     windowed.setWindowed(pickerGoodsWindow(PickerGoodsFilter{}));
+    ASSERT_TRUE(test::searchesAnswered());
     ASSERT_TRUE(windowed.model()->isWindowed());
     const auto codes = [](const Grid& g) {
         QStringList out;
@@ -407,6 +412,7 @@ TEST_F(GridTest, AWindowedListHoldsOnlyThePagesNearThoseShown) {
     Grid g;
     g.setColumns({{"g_sn", "编号"}, {"g_name", "名称"}});
     g.setWindowed(source);
+    ASSERT_TRUE(test::searchesAnswered());
     GridModel* m = g.model();
     for (int r = 0; r < kRows; r += 37) ASSERT_EQ(g.text(r, "g_sn"), QString::number(r));
     EXPECT_EQ(g.text(kRows - 1, "g_name"), QString("第%1行").arg(kRows - 1));
@@ -423,6 +429,242 @@ TEST_F(GridTest, AWindowedListHoldsOnlyThePagesNearThoseShown) {
     g.setQuickFilter("1");
     ASSERT_TRUE(test::searchesAnswered());
     EXPECT_EQ(m->windowRowsHeld(), std::min(100, g.rowCount()));
+}
+
+// Rows 1..n of a table of numbers as a windowed source, searched by the number's text.
+WindowedRows numbersWindow(const QString& table) {
+    WindowedRows source;
+    source.keyField = "n";
+    const QString where = " where cast(n as text) like '%'||?||'%'";
+    source.count = [=](const QString& search) {
+        return getFieldValue("select count(*) from " + table + where, {search}).toInt();
+    };
+    source.rows = [=](const QString& search, int offset, int limit) {
+        return openSelect("select n, '第'||n||'行' as g_name from " + table + where + " order by n limit ? offset ?",
+                          {search, limit, offset});
+    };
+    source.position = [=](const QString& search, const QString& key) {
+        return getFieldValue("select count(*) from " + table + where + " and n<?", {search, key.toInt()}).toInt();
+    };
+    return source;
+}
+
+QStringList shownNumbers(const Grid& g, int count) {
+    QStringList out;
+    for (int r = 0; r < std::min(count, g.rowCount()); ++r) out << g.text(r, "n");
+    return out;
+}
+
+class WindowedSettingTest : public GridTest {
+protected:
+    void SetUp() override {
+        GridTest::SetUp();
+        execSQL("create table t_numbers (n integer primary key)");
+        execSQL(
+            "insert into t_numbers (n) with recursive c(i) as (select 1 union all select i+1 from c where i<3000) "
+            "select i from c");
+        list.setColumns({{"n", "编号", GridColumn::Text, {}, false, true}, {"g_name", "名称"}});
+    }
+    struct Release {
+        ~Release() { Db::holdStatementsAside(false); }
+    };
+    Grid list;
+};
+
+// A windowed list's setting is read as a search is, off the painting thread: the list shows the
+// same count, rows and first row current as when read on the main connection, its count and first
+// page read together.
+TEST_F(WindowedSettingTest, ShowsTheSameRowsReadAsideAsOnTheMainConnection) {
+    const struct {
+        const char* what;
+        QString search;
+        int count;
+        QStringList first;
+    } cases[] = {
+        {"every row", "", 3000, {"1", "2", "3"}},
+        {"searched", "29", 159, {"29", "129", "229"}},
+        {"one row", "2999", 1, {"2999"}},
+        {"none", "x", 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList shown[2];
+        for (const bool aside : {false, true}) {
+            const bool was = Db::allowStatementsAside(aside);
+            list.clear();
+            const int ranAside = Db::statementsRunAside();
+            const int read = list.model()->windowRowsRead();
+            list.setWindowed(numbersWindow("t_numbers"), c.search);
+            EXPECT_EQ(list.model()->searching(), aside);
+            ASSERT_TRUE(test::searchesAnswered());
+            Db::allowStatementsAside(was);
+            EXPECT_EQ(Db::statementsRunAside() - ranAside, aside ? (c.count > 0 ? 2 : 1) : 0);
+            ASSERT_TRUE(list.model()->isWindowed());
+            EXPECT_EQ(list.rowCount(), c.count);
+            EXPECT_EQ(list.footerText("n"), QString("记录数：%1").arg(c.count));
+            EXPECT_EQ(list.currentRow(), c.count > 0 ? 0 : -1);
+            // The first page came with the count: showing it reads nothing more.
+            list.view()->viewport()->repaint();
+            EXPECT_EQ(list.model()->windowRowsRead() - read, std::min(c.count, 100));
+            shown[aside] = shownNumbers(list, c.first.size());
+        }
+        EXPECT_EQ(shown[0], c.first);
+        EXPECT_EQ(shown[1], c.first);
+    }
+    EXPECT_TRUE(messages->messages().isEmpty());
+}
+
+// Until the answer the list shows what it showed; a newer setting stops the older (its answer never
+// shows), a search typed meanwhile searches the newer setting, and a pick runs the setting out at
+// once (finishSetting) where a quick filter alone out stays out.
+TEST_F(WindowedSettingTest, ANewerSettingStopsTheOlderAndAPickTakesTheAnswer) {
+    list.setRows(openSelect("select 7 as n, '旧' as g_name"));
+    int resets = 0;
+    QObject::connect(list.model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    const int ranAside = Db::statementsRunAside();
+    Release release;
+    Db::holdStatementsAside(true);
+    list.setWindowed(numbersWindow("t_numbers"), "1");
+    list.setWindowed(numbersWindow("t_numbers"), "2");
+    list.setQuickFilter("22");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list.model()->searching());
+    EXPECT_EQ(shownNumbers(list, 5), QStringList{"7"});
+    EXPECT_EQ(resets, 0);
+    Db::holdStatementsAside(false);
+    ASSERT_TRUE(test::searchesAnswered());
+    EXPECT_EQ(resets, 1) << "only the last setting's answer shows";
+    EXPECT_EQ(Db::statementsRunAside() - ranAside, 2);
+    EXPECT_EQ(list.model()->quickFilter(), "22");
+    EXPECT_EQ(list.rowCount(), 147);
+    EXPECT_EQ(shownNumbers(list, 3), (QStringList{"22", "122", "220"}));
+    EXPECT_EQ(list.currentRow(), 0);
+
+    // A pick before the answer of a setting takes the answer; before a search's, the list shown.
+    Db::holdStatementsAside(true);
+    list.setWindowed(numbersWindow("t_numbers"), "3");
+    list.finishSetting();
+    EXPECT_FALSE(list.model()->searching());
+    EXPECT_EQ(list.highlightedRow(), 0);
+    EXPECT_EQ(list.currentText("n"), "3");
+    list.setCurrentRow(2);
+    list.setQuickFilter("30");
+    list.finishSetting();
+    EXPECT_TRUE(list.model()->searching());
+    EXPECT_EQ(list.currentText("n"), "23");
+    // The row stood on is found in the answer once it comes, without waiting for it.
+    list.selectKeyWhenAnswered("n", "300");
+    EXPECT_TRUE(list.model()->searching());
+    Db::holdStatementsAside(false);
+    ASSERT_TRUE(test::searchesAnswered());
+    EXPECT_EQ(list.currentText("n"), "300");
+    EXPECT_TRUE(messages->messages().isEmpty());
+}
+
+// A setting whose read fails leaves the list as it was and says why once.
+TEST_F(WindowedSettingTest, AReadThatFailsLeavesTheListAsItWas) {
+    list.setWindowed(numbersWindow("t_numbers"), "12");
+    ASSERT_TRUE(test::searchesAnswered());
+    list.setCurrentRow(4);
+    const QStringList before = shownNumbers(list, 1000);
+    for (const bool aside : {true, false}) {
+        SCOPED_TRACE(aside ? "aside" : "on the main connection");
+        const bool was = Db::allowStatementsAside(aside);
+        list.setWindowed(numbersWindow("no_such_table"), "");
+        ASSERT_TRUE(test::searchesAnswered());
+        QCoreApplication::processEvents();
+        Db::allowStatementsAside(was);
+        EXPECT_EQ(shownNumbers(list, 1000), before);
+        EXPECT_EQ(list.currentRow(), 4);
+        ASSERT_EQ(messages->messages().size(), 1);
+        EXPECT_TRUE(messages->lastText().contains("no_such_table")) << messages->lastText().toStdString();
+        messages->clear();
+        // The list goes on searching its own rows.
+        list.setQuickFilter("123");
+        ASSERT_TRUE(test::searchesAnswered());
+        EXPECT_EQ(list.rowCount(), 13);
+        list.setQuickFilter("12");
+        ASSERT_TRUE(test::searchesAnswered());
+        list.setCurrentRow(4);
+    }
+}
+
+// A write committed between the count and the first page of a setting read aside: both are read in
+// one read transaction, so they agree with each other, the write seen by the next setting.
+TEST_F(WindowedSettingTest, TheCountAndFirstPageAgreeWhenAWriteCommitsBetweenThem) {
+    WindowedRows source = numbersWindow("t_numbers");
+    const auto count = source.count;
+    const QString path = Db::databasePath();
+    bool wrote = false;
+    source.count = [count, path, &wrote](const QString& search) {
+        const int n = count(search);
+        if (!wrote) {
+            wrote = true;
+            // The other program: its own connection, its write committed between the count and the page.
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "other-program");
+                db.setDatabaseName(path);
+                db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+                if (db.open()) QSqlQuery(db).exec("insert into t_numbers (n) values (-2),(-1),(0)");
+            }
+            QSqlDatabase::removeDatabase("other-program");
+        }
+        return n;
+    };
+    list.setWindowed(source, "");
+    ASSERT_TRUE(test::searchesAnswered());
+    ASSERT_TRUE(wrote);
+    EXPECT_EQ(test::value("select count(*) from t_numbers"), "3003");
+    EXPECT_EQ(list.rowCount(), 3000);
+    EXPECT_EQ(shownNumbers(list, 3), (QStringList{"1", "2", "3"}));
+    list.setWindowed(source, "");
+    ASSERT_TRUE(test::searchesAnswered());
+    EXPECT_EQ(list.rowCount(), 3003);
+    EXPECT_EQ(shownNumbers(list, 3), (QStringList{"-2", "-1", "0"}));
+}
+
+constexpr int kNumbersWritten = 400;
+
+// Run only as a child of the test below: another program adds -1, -2 ... to t_numbers, each row
+// committed on its own.
+TEST(NumbersOfAnotherProgram, DISABLED_AddedOneACommit) {
+    if (test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0))).isEmpty()) GTEST_SKIP();
+    for (int k = 1; k <= kNumbersWritten; ++k) {
+        execSQL("insert into t_numbers (n) values (?)", {-k});
+        QThread::msleep(1);
+    }
+    Db::closeDatabase();
+}
+
+// Another program writes while the list is set again and again: every answer's count and first row
+// belong to one moment of the file (k rows written: 3000 + k rows, -k first).
+TEST_F(WindowedSettingTest, EveryAnswerIsOfOneMomentWhileAnotherProgramWrites) {
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> other(QThread::create([&] {
+        test::runChildPrograms(home(), "NumbersOfAnotherProgram.DISABLED_AddedOneACommit", {{}});
+        done = true;
+    }));
+    other->start();
+    int answers = 0, whileWriting = 0, unanswered = 0;
+    QStringList disagreeing;
+    while (!done) {
+        list.setWindowed(numbersWindow("t_numbers"), "");
+        if (!test::searchesAnswered()) ++unanswered;
+        const int written = list.rowCount() - 3000;
+        const QString first = list.text(0, "n");
+        if (first != QString::number(written > 0 ? -written : 1))
+            disagreeing << QString("%1 rows, %2 first").arg(list.rowCount()).arg(first);
+        if (written > 0 && written < kNumbersWritten) ++whileWriting;
+        ++answers;
+    }
+    other->wait();
+    EXPECT_EQ(unanswered, 0);
+    EXPECT_EQ(disagreeing.join("; "), "");
+    EXPECT_GT(whileWriting, 0) << "no answer came while the other program wrote (" << answers << " answers)";
+    list.setWindowed(numbersWindow("t_numbers"), "");
+    ASSERT_TRUE(test::searchesAnswered());
+    EXPECT_EQ(list.rowCount(), 3000 + kNumbersWritten);
+    EXPECT_TRUE(messages->messages().isEmpty());
 }
 
 TEST_F(GridTest, BoundParametersAndEmptyResult) {
@@ -596,6 +838,7 @@ TEST_F(GridTest, ALongListIsExportedAsTheGridShowsItHoweverItIsHeld) {
         SCOPED_TRACE(c.what);
         grid.setQuickFilter(QString());
         c.hold();
+        ASSERT_TRUE(test::searchesAnswered());
         if (!c.filter.isEmpty()) grid.setQuickFilter(c.filter);
         ASSERT_EQ(grid.rowCount(), c.rows);
         const QString path = home() + "/long.xlsx";
