@@ -1328,7 +1328,8 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
         QCoreApplication::processEvents(progress.shown() && !stopped ? QEventLoop::AllEvents
                                                                      : QEventLoop::ExcludeUserInputEvents);
     }
-    if (stopped || job->cancelled) return false;
+    // A 取消 that came after the workbook was whole and in place stops nothing: it was written.
+    if ((stopped && !job->written) || job->cancelled) return false;
     if (job->readError) {
         msg::error(userMessage(*job->readError));
         return false;

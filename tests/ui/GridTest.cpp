@@ -27,6 +27,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 
 using namespace jxc;
@@ -874,17 +876,22 @@ TEST_F(GridTest, AStoppedExportLeavesNoFileAndAnOlderFileAsItWas) {
         int value = -1, maximum = -1;
         QString button;
     };
-    const auto exportWatched = [this](const QString& path, bool stop, Seen* seen) {
+    // `stopped` runs once 取消 is pressed: it lets a worker held back (below) go on.
+    const auto exportWatched = [this](const QString& path, bool stop, Seen* seen,
+                                      const std::function<void()>& stopped = {}) {
         QTimer watch;
         watch.setInterval(0);
-        QObject::connect(&watch, &QTimer::timeout, [seen, stop] {
+        QObject::connect(&watch, &QTimer::timeout, [seen, stop, stopped] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* progress = qobject_cast<QProgressDialog*>(w);
                 if (!progress || !progress->isVisible()) continue;
                 seen->value = progress->value();
                 seen->maximum = progress->maximum();
                 for (QPushButton* b : progress->findChildren<QPushButton*>()) seen->button = b->text();
-                if (stop) progress->cancel();
+                if (stop && !progress->wasCanceled()) {
+                    progress->cancel();
+                    if (stopped) stopped();
+                }
             }
         });
         watch.start();
@@ -896,22 +903,55 @@ TEST_F(GridTest, AStoppedExportLeavesNoFileAndAnOlderFileAsItWas) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("the file before");
     }
-    // Held in memory, or paged (its pages read aside: the stop interrupts the read).
+    // The worker is held until 取消 is pressed, so the stop comes before the workbook is whole
+    // however quick the machine: a list held in memory is held before it starts (the pool's one
+    // thread busy), a paged one halfway, in its second page read aside.
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+        void wait() {
+            std::unique_lock<std::mutex> hold(m);
+            cv.wait(hold, [this] { return open; });
+        }
+        void release() {
+            {
+                const std::lock_guard<std::mutex> hold(m);
+                open = true;
+            }
+            cv.notify_all();
+        }
+    };
+    std::shared_ptr<Gate> gate;
+    std::atomic<int> pagesAside{0};
     const QString all = "select g_sn,g_name,g_sl,g_je,g_jy from t_goods";
     const PagedRows paged{"g_sn", [all] { return openSelect(all + " order by g_sn"); },
-                          [all](const QStringList& keys) {
+                          [all, &gate, &pagesAside](const QStringList& keys) {
+                              if (QThread::currentThread() != qApp->thread() && ++pagesAside == 2) gate->wait();
                               QString marks = QString("?,").repeated(keys.size());
                               marks.chop(1);
                               return openSelect(all + " where g_sn in (" + marks + ")",
                                                 QVariantList(keys.begin(), keys.end()));
                           }};
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int poolThreads = pool->maxThreadCount();
     for (const bool asPaged : {false, true}) {
         SCOPED_TRACE(asPaged ? "paged" : "in memory");
         if (asPaged) grid.setPaged(paged);
         for (const QString& path : {older, fresh}) {
             SCOPED_TRACE(path.toStdString());
+            gate = std::make_shared<Gate>();
+            pagesAside = 0;
+            if (!asPaged) {
+                pool->waitForDone();
+                pool->setMaxThreadCount(1);
+                pool->start([held = gate] { held->wait(); });
+            }
             Seen seen;
-            EXPECT_FALSE(exportWatched(path, true, &seen));
+            EXPECT_FALSE(exportWatched(path, true, &seen, [held = gate] { held->release(); }));
+            gate->release();
+            pool->waitForDone();
+            pool->setMaxThreadCount(poolThreads);
             EXPECT_EQ(seen.button, "取消");
             EXPECT_LT(seen.value, 5004);
         }
@@ -1043,6 +1083,7 @@ TEST_F(GridTest, AnExportWhoseReadFailsHalfwayTellsAndLeavesNoFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.hold();
+        ASSERT_TRUE(test::searchesAnswered());
         ASSERT_EQ(grid.rowCount(), 4504);
         {
             QFile f(older);
