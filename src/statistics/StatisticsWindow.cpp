@@ -92,10 +92,10 @@ int ChartPage::categories() const { return everyCategory ? 0 : kChartCategories;
 
 void ChartPage::show(const Rows& rows, const QString& labelField, const QString& valueField, const QString& title,
                      const QString& axisTitle) {
-    show(stats::chartPoints(rows, labelField, valueField, categories()), title, axisTitle);
+    show(chartPoints(rows, labelField, valueField, categories()), title, axisTitle);
 }
 
-void ChartPage::show(const stats::ChartPoints& points, const QString& title, const QString& axisTitle) {
+void ChartPage::show(const ChartPoints& points, const QString& title, const QString& axisTitle) {
     const bool pie = rBzt ? rBzt->isChecked() : alwaysPie;
     chart->clearSeries();
     chart->setTitle(title);

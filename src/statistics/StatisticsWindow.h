@@ -4,7 +4,7 @@
 // the column kinds of their grids, the class box with its tree, and the chart page with its
 // bar/pie choice and its content list.
 
-#include "engine/statistics/ChartPoints.h"
+#include "datalayer/ChartPoints.h"
 #include "engine/statistics/StatisticsCommon.h"
 #include "ui/QueryWindow.h"
 
@@ -49,7 +49,7 @@ public:
     void show(const Rows& rows, const QString& labelField, const QString& valueField, const QString& title,
               const QString& axisTitle);
     // The same with the points read aside (stats::chartPointsOf, keeping `categories()`).
-    void show(const stats::ChartPoints& points, const QString& title, const QString& axisTitle);
+    void show(const ChartPoints& points, const QString& title, const QString& axisTitle);
     // How many categories the chart keeps before its 其他 (0: every one).
     int categories() const;
 signals:

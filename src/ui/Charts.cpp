@@ -99,10 +99,10 @@ void Chart::setLeftAxisTitle(const QString& title) {
 
 void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, const QString& valueField,
                       const QString& name) {
-    addSeries(kind, stats::chartPoints(rows, labelField, valueField, kind != Line ? options_.topCategories : 0), name);
+    addSeries(kind, chartPoints(rows, labelField, valueField, kind != Line ? options_.topCategories : 0), name);
 }
 
-void Chart::addSeries(Kind kind, const stats::ChartPoints& pts, const QString& name) {
+void Chart::addSeries(Kind kind, const ChartPoints& pts, const QString& name) {
     QStringList labels;
     for (const auto& p : pts) labels << p.first;
 

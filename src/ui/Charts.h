@@ -6,8 +6,8 @@
 #include <QPair>
 #include <QString>
 
+#include "datalayer/ChartPoints.h"
 #include "datalayer/Db.h"
-#include "engine/statistics/ChartPoints.h"
 
 namespace jxc {
 
@@ -42,7 +42,7 @@ public:
                    const QString& name = QString());
     // Adds a series of points as they are (already cut to the largest categories where wanted:
     // stats::chartPointsOf, worked out where a statement's rows are read).
-    void addSeries(Kind kind, const stats::ChartPoints& pts, const QString& name = QString());
+    void addSeries(Kind kind, const ChartPoints& pts, const QString& name = QString());
     void setOptions(const Options& o) { options_ = o; }
 
     int seriesCount() const;

@@ -10,7 +10,6 @@
 #include "engine/documents/DocumentReprint.h"
 #include "engine/statistics/SalesRanking.h"
 #include "shell/Skin.h"
-#include "ui/PartnerPanel.h"
 #include "statistics/BusinessAnalysisWindow.h"
 #include "statistics/GoodsPurchaseWindow.h"
 #include "statistics/GoodsSalesWindow.h"
@@ -20,9 +19,10 @@
 #include "statistics/StatisticsFilterDialog.h"
 #include "statistics/StatisticsWindows.h"
 #include "ui/Charts.h"
-#include "ui/DisplayFormat.h"
 #include "ui/CodeCombo.h"
+#include "ui/DisplayFormat.h"
 #include "ui/Openers.h"
+#include "ui/PartnerPanel.h"
 #include "ui/PdfText.h"
 #include "ui/PickPanel.h"
 #include "ui/Report.h"
@@ -203,8 +203,8 @@ TEST_F(StatisticsWindowsTest, SalesRankingPagesAndChart) {
         w->search();
         stats::RankingFilter f{w->periodValue(), QString(), QString(), QString()};
         f.warehouseSn = chosenCode(w->comCk);
-        EXPECT_EQ(w->chart1->chart->points(0), stats::chartPoints(stats::salesRanking(f), "g_name",
-                                                                  w->chart1->contentField(), w->chart1->categories()));
+        EXPECT_EQ(w->chart1->chart->points(0),
+                  chartPoints(stats::salesRanking(f), "g_name", w->chart1->contentField(), w->chart1->categories()));
     }
     saveScreenshotsLightAndDark(w, "statistics_sales_ranking_chart");
 
@@ -339,10 +339,10 @@ TEST_F(StatisticsWindowsTest, SalesRankingTabsKeepTheirOwnBoxes) {
         SCOPED_TRACE(content);
         w->chart4->comNr->setCurrentIndex(content);
         w->search();
-        const stats::ChartPoints points = w->chart4->chart->points(0);
+        const ChartPoints points = w->chart4->chart->points(0);
         EXPECT_FALSE(points.isEmpty());
-        EXPECT_EQ(points, stats::chartPoints(stats::goodsCustomerRanking(QString(), w->periodValue()), "gname",
-                                             w->chart4->contentField(), w->chart4->categories()));
+        EXPECT_EQ(points, chartPoints(stats::goodsCustomerRanking(QString(), w->periodValue()), "gname",
+                                      w->chart4->contentField(), w->chart4->categories()));
     }
     saveScreenshotsLightAndDark(w, "statistics_sales_ranking_pairs_chart");
 }

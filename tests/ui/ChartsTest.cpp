@@ -1,6 +1,6 @@
 #include "common/TestEnv.h"
+#include "datalayer/ChartPoints.h"
 #include "datalayer/Db.h"
-#include "engine/statistics/ChartPoints.h"
 #include "ui/Charts.h"
 
 #include <QAbstractBarSeries>
@@ -15,7 +15,7 @@
 #include <algorithm>
 
 using namespace jxc;
-using Points = stats::ChartPoints;
+using Points = ChartPoints;
 
 namespace {
 
@@ -233,15 +233,14 @@ TEST_F(ChartsTest, PointsWorkedOutWhereTheRowsAreReadAreThoseOfTheRowsShown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const stats::Query query{QStringLiteral("select column1 as n, column2 as v from (values %1)").arg(c.values),
-                                 {}};
+        const QString sql = QStringLiteral("select column1 as n, column2 as v from (values %1)").arg(c.values);
         // On the main connection, and aside as a search reads them.
-        const Points here = stats::chartPointsOf(query, "n", "v", c.keep);
+        const Points here = chartPointsOf(sql, {}, "n", "v", c.keep);
         const int before = Db::statementsRunAside();
         Points aside;
         {
             StatementsAside statements([] { return true; });
-            aside = stats::chartPointsOf(query, "n", "v", c.keep);
+            aside = chartPointsOf(sql, {}, "n", "v", c.keep);
         }
         EXPECT_EQ(Db::statementsRunAside(), before + 1);
         EXPECT_EQ(here, c.expected);
@@ -252,7 +251,7 @@ TEST_F(ChartsTest, PointsWorkedOutWhereTheRowsAreReadAreThoseOfTheRowsShown) {
         o.topCategories = c.keep;
         o.percentMarks = true;  // a whole of 0 shows 0%
         chart.setOptions(o);
-        chart.addSeries(Chart::Pie, openSelect(query.sql), "n", "v");
+        chart.addSeries(Chart::Pie, openSelect(sql), "n", "v");
         chart.addSeries(Chart::Bar, aside);
         EXPECT_EQ(chart.points(0), c.expected);
         EXPECT_EQ(chart.points(1), c.expected);
@@ -264,9 +263,8 @@ TEST_F(ChartsTest, ALongResultsPointsAddTheRestInTheRowsOrder) {
     QStringList values;
     for (int i = 0; i < 3000; ++i)
         values << QStringLiteral("('r%1',%2)").arg(i).arg(i % 7 == 0 ? 1e16 : 0.1 * (i % 13));
-    const stats::Query query{QStringLiteral("select column1 as n, column2 as v from (values %1)").arg(values.join(',')),
-                             {}};
-    Rows rows = openSelect(query.sql);
+    const QString sql = QStringLiteral("select column1 as n, column2 as v from (values %1)").arg(values.join(','));
+    Rows rows = openSelect(sql);
     double rest = 0;
     Points kept;
     int keptCount = 0;
@@ -284,10 +282,10 @@ TEST_F(ChartsTest, ALongResultsPointsAddTheRestInTheRowsOrder) {
     Points aside;
     {
         StatementsAside statements([] { return true; });
-        aside = stats::chartPointsOf(query, "n", "v", 12);
+        aside = chartPointsOf(sql, {}, "n", "v", 12);
     }
     EXPECT_EQ(aside, kept);
-    EXPECT_EQ(stats::chartPointsOf(query, "n", "v", 12), kept);
+    EXPECT_EQ(chartPointsOf(sql, {}, "n", "v", 12), kept);
 }
 
 }  // namespace

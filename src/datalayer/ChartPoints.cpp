@@ -1,9 +1,9 @@
-#include "engine/statistics/ChartPoints.h"
+#include "datalayer/ChartPoints.h"
 
 #include <algorithm>
 #include <numeric>
 
-namespace jxc::stats {
+namespace jxc {
 
 namespace {
 
@@ -43,11 +43,11 @@ ChartPoints chartPoints(const Rows& rows, const QString& labelField, const QStri
     return pts;
 }
 
-ChartPoints chartPointsOf(const Query& query, const QString& labelField, const QString& valueField, int keep) {
+ChartPoints chartPointsOf(const QString& sql, const SqlParams& params, const QString& labelField,
+                          const QString& valueField, int keep) {
     ChartPoints pts;
-    openSelectTaking(query.sql, SqlParams(query.params),
-                     [&](const Rows& rows) { pts = chartPoints(rows, labelField, valueField, keep); });
+    openSelectTaking(sql, params, [&](const Rows& rows) { pts = chartPoints(rows, labelField, valueField, keep); });
     return pts;
 }
 
-}  // namespace jxc::stats
+}  // namespace jxc
