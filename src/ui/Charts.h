@@ -41,7 +41,7 @@ public:
     void addSeries(Kind kind, const Rows& rows, const QString& labelField, const QString& valueField,
                    const QString& name = QString());
     // Adds a series of points as they are (already cut to the largest categories where wanted:
-    // stats::chartPointsOf, worked out where a statement's rows are read).
+    // chartPointsOf, worked out where a statement's rows are read).
     void addSeries(Kind kind, const ChartPoints& pts, const QString& name = QString());
     void setOptions(const Options& o) { options_ = o; }
 
