@@ -1996,6 +1996,25 @@ Rows openSelect(const QString& sql, const SqlParams& params) {
     return RowsReader::read(*c.result, c.query.record(), sql);
 }
 
+void openSelectTaking(const QString& sql, const SqlParams& params, const std::function<void(const Rows&)>& take) {
+    if (goesAside()) {
+        runAside([&](AsideWorker& w) {
+            Rows rows;
+            {
+                CachedStatement& c = w.runCached(sql, params);
+                struct Finish {
+                    QSqlQuery& q;
+                    ~Finish() { q.finish(); }
+                } finish{c.query};
+                rows = RowsReader::read(*c.result, c.query.record(), sql);
+            }
+            take(rows);
+        });
+        return;
+    }
+    take(openSelect(sql, params));
+}
+
 QSqlQuery openQuery(const QString& sql, const SqlParams& params) {
     QSqlDatabase db = Db::database();
     QSqlQuery q(db);

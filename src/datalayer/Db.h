@@ -285,6 +285,10 @@ int execSQL(const QString& sql, const SqlParams& params = {});   // returns rows
 // An insert of one row (on the main connection, never aside); returns the row's id.
 qint64 insertSQL(const QString& sql, const SqlParams& params = {});
 Rows openSelect(const QString& sql, const SqlParams& params = {});
+// Reads the statement as openSelect does and hands the rows to `take` on the thread that read them
+// (aside while a search runs), where they are freed too: work over every row of a long result, and
+// its freeing, stay off the waiting thread, which gets only what `take` keeps.
+void openSelectTaking(const QString& sql, const SqlParams& params, const std::function<void(const Rows&)>& take);
 // An executed query for callers that need a live QSqlQuery (grids, models).
 QSqlQuery openQuery(const QString& sql, const SqlParams& params = {});
 // Drops the table if it exists; never reports an error. Only names chosen by code come here.

@@ -253,7 +253,8 @@ void SalesRankingWindow::runPage(int index) {
             cxGrid1->setRows(stats::salesRanking(filter(comCk)));
             break;
         case RankingChart:
-            chart1->show(stats::salesRanking(filter(comCk)), QStringLiteral("g_name"), chart1->contentField(),
+            // The points are worked out as the rows are read: a year's ranking never reaches this thread.
+            chart1->show(stats::salesRankingChart(filter(comCk), chart1->contentField(), chart1->categories()),
                          QStringLiteral("商品销售排行"), chart1->comNr->currentText());
             break;
         case ClassRanking: {
@@ -281,7 +282,7 @@ void SalesRankingWindow::runPage(int index) {
             cxGrid4->setRows(stats::goodsCustomerRanking(goods, period));
             break;
         case PairsChart:
-            chart4->show(stats::goodsCustomerRanking(goods, period), QStringLiteral("gname"), chart4->contentField(),
+            chart4->show(stats::goodsCustomerRankingChart(goods, period, chart4->contentField(), chart4->categories()),
                          QStringLiteral("商品销售客户排行"), chart4->comNr->currentText());
             break;
         default:

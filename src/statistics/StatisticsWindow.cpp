@@ -88,18 +88,23 @@ QString ChartPage::contentField(const QString& prefix) const {
     return prefix + (i == 1 ? QStringLiteral("xssl") : i == 2 ? QStringLiteral("xslr") : QStringLiteral("xsje"));
 }
 
+int ChartPage::categories() const { return everyCategory ? 0 : kChartCategories; }
+
 void ChartPage::show(const Rows& rows, const QString& labelField, const QString& valueField, const QString& title,
                      const QString& axisTitle) {
+    show(chartPoints(rows, labelField, valueField, categories()), title, axisTitle);
+}
+
+void ChartPage::show(const ChartPoints& points, const QString& title, const QString& axisTitle) {
     const bool pie = rBzt ? rBzt->isChecked() : alwaysPie;
     chart->clearSeries();
     chart->setTitle(title);
     chart->setLegendVisible(pie);
     chart->setLeftAxisTitle(axisTitle);
     Chart::Options o;
-    o.topCategories = everyCategory ? 0 : kChartCategories;
     o.percentMarks = true;
     chart->setOptions(o);
-    chart->addSeries(pie ? Chart::Pie : Chart::Bar, rows, labelField, valueField);
+    chart->addSeries(pie ? Chart::Pie : Chart::Bar, points);
 }
 
 ClassBox::ClassBox(QWidget* parent) : QWidget(parent) {

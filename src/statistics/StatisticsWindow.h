@@ -4,6 +4,7 @@
 // the column kinds of their grids, the class box with its tree, and the chart page with its
 // bar/pie choice and its content list.
 
+#include "datalayer/ChartPoints.h"
 #include "engine/statistics/StatisticsCommon.h"
 #include "ui/QueryWindow.h"
 
@@ -47,6 +48,10 @@ public:
     // Fills the chart: bars or a pie as chosen (or `kind`), top categories and one 其他.
     void show(const Rows& rows, const QString& labelField, const QString& valueField, const QString& title,
               const QString& axisTitle);
+    // The same with the points read aside (chartPointsOf through the engine, keeping `categories()`).
+    void show(const ChartPoints& points, const QString& title, const QString& axisTitle);
+    // How many categories the chart keeps before its 其他 (0: every one).
+    int categories() const;
 signals:
     void choiceChanged();
 };

@@ -14,7 +14,6 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 
-#include <numeric>
 #include <utility>
 
 namespace jxc {
@@ -100,12 +99,10 @@ void Chart::setLeftAxisTitle(const QString& title) {
 
 void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, const QString& valueField,
                       const QString& name) {
-    QList<QPair<QString, double>> pts;
-    if (kind != Line && options_.topCategories > 0 && rows.count() > options_.topCategories) {
-        pts = topWithOthers(rows, labelField, valueField);
-    } else {
-        for (int r = 0; r < rows.count(); ++r) pts.append({rows.text(r, labelField), rows.number(r, valueField)});
-    }
+    addSeries(kind, chartPoints(rows, labelField, valueField, kind != Line ? options_.topCategories : 0), name);
+}
+
+void Chart::addSeries(Kind kind, const ChartPoints& pts, const QString& name) {
     QStringList labels;
     for (const auto& p : pts) labels << p.first;
 
@@ -216,37 +213,6 @@ void Chart::addSeries(Kind kind, const Rows& rows, const QString& labelField, co
     }
     kinds_ << kind;
     points_ << pts;
-}
-
-// The largest categories in their order and one "其他" with the rest, summed in order. A year's
-// ranking has hundreds of thousands of rows: only the values are sorted, and only as far as the
-// categories kept (the largest first, an earlier row first among equals), whose labels alone are read.
-QList<QPair<QString, double>> Chart::topWithOthers(const Rows& rows, const QString& labelField,
-                                                   const QString& valueField) const {
-    const int n = rows.count();
-    QVector<double> values(n);
-    // Read from the cells as Rows::number reads them, without a value made for each row.
-    const int column = rows.columnIndex(valueField);
-    const qsizetype width = rows.columns().size();
-    if (column < 0) throw DbError(QStringLiteral("没有字段 ") + valueField);
-    for (int r = 0; r < n; ++r) values[r] = rows.cells().number(r * width + column);
-    QVector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    const int keep = std::min(options_.topCategories, n);
-    std::partial_sort(order.begin(), order.begin() + keep, order.end(),
-                      [&](int a, int b) { return values[a] != values[b] ? values[a] > values[b] : a < b; });
-    QVector<bool> kept(n, false);
-    for (int i = 0; i < keep; ++i) kept[order[i]] = true;
-    QList<QPair<QString, double>> top;
-    double rest = 0;
-    for (int r = 0; r < n; ++r) {
-        if (kept[r])
-            top.append({rows.text(r, labelField), values[r]});
-        else
-            rest += values[r];
-    }
-    top.append({QStringLiteral("其他"), rest});
-    return top;
 }
 
 void Chart::attachCategoryAxes(const QStringList& labels) {

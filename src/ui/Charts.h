@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 
+#include "datalayer/ChartPoints.h"
 #include "datalayer/Db.h"
 
 namespace jxc {
@@ -39,6 +40,9 @@ public:
     // Adds a series over the rows: labels from one column, values from another.
     void addSeries(Kind kind, const Rows& rows, const QString& labelField, const QString& valueField,
                    const QString& name = QString());
+    // Adds a series of points as they are (already cut to the largest categories where wanted:
+    // chartPointsOf, worked out where a statement's rows are read).
+    void addSeries(Kind kind, const ChartPoints& pts, const QString& name = QString());
     void setOptions(const Options& o) { options_ = o; }
 
     int seriesCount() const;
@@ -48,8 +52,6 @@ public:
 
 private:
     void attachCategoryAxes(const QStringList& labels);
-    QList<QPair<QString, double>> topWithOthers(const Rows& rows, const QString& labelField,
-                                                const QString& valueField) const;
     Options options_;
     BarMarks* marks_ = nullptr;  // the values of a coloured bar series
     QMetaObject::Connection marksFollow_;

@@ -8,8 +8,8 @@
 #include "datalayer/ExcelReader.h"
 #include "datalayer/LoginState.h"
 #include "engine/documents/DocumentReprint.h"
+#include "engine/statistics/SalesRanking.h"
 #include "shell/Skin.h"
-#include "ui/PartnerPanel.h"
 #include "statistics/BusinessAnalysisWindow.h"
 #include "statistics/GoodsPurchaseWindow.h"
 #include "statistics/GoodsSalesWindow.h"
@@ -19,9 +19,10 @@
 #include "statistics/StatisticsFilterDialog.h"
 #include "statistics/StatisticsWindows.h"
 #include "ui/Charts.h"
-#include "ui/DisplayFormat.h"
 #include "ui/CodeCombo.h"
+#include "ui/DisplayFormat.h"
 #include "ui/Openers.h"
+#include "ui/PartnerPanel.h"
 #include "ui/PdfText.h"
 #include "ui/PickPanel.h"
 #include "ui/Report.h"
@@ -195,6 +196,16 @@ TEST_F(StatisticsWindowsTest, SalesRankingPagesAndChart) {
     w->chart1->comNr->setCurrentIndex(1);
     w->search();
     EXPECT_EQ(w->chart1->chart->points(0).at(0), (QPair<QString, double>{"罗技鼠标", 4}));
+    // Both charts show the points of the rows their lists read, whichever content is chosen.
+    for (int content : {0, 1, 2}) {
+        SCOPED_TRACE(content);
+        w->chart1->comNr->setCurrentIndex(content);
+        w->search();
+        stats::RankingFilter f{w->periodValue(), QString(), QString(), QString()};
+        f.warehouseSn = chosenCode(w->comCk);
+        EXPECT_EQ(w->chart1->chart->points(0),
+                  chartPoints(stats::salesRanking(f), "g_name", w->chart1->contentField(), w->chart1->categories()));
+    }
     saveScreenshotsLightAndDark(w, "statistics_sales_ranking_chart");
 
     w->cxPage->setCurrentIndex(SalesRankingWindow::Ranking);
@@ -324,6 +335,15 @@ TEST_F(StatisticsWindowsTest, SalesRankingTabsKeepTheirOwnBoxes) {
     w->cxPage->setCurrentIndex(SalesRankingWindow::SlowMovers);
     w->cxPage->setCurrentIndex(SalesRankingWindow::PairsChart);
     EXPECT_EQ(w->tName4->text(), "");
+    for (int content : {0, 1, 2}) {
+        SCOPED_TRACE(content);
+        w->chart4->comNr->setCurrentIndex(content);
+        w->search();
+        const ChartPoints points = w->chart4->chart->points(0);
+        EXPECT_FALSE(points.isEmpty());
+        EXPECT_EQ(points, chartPoints(stats::goodsCustomerRanking(QString(), w->periodValue()), "gname",
+                                      w->chart4->contentField(), w->chart4->categories()));
+    }
     saveScreenshotsLightAndDark(w, "statistics_sales_ranking_pairs_chart");
 }
 

@@ -1,4 +1,5 @@
 #include "common/TestEnv.h"
+#include "datalayer/ChartPoints.h"
 #include "datalayer/Db.h"
 #include "ui/Charts.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 using namespace jxc;
+using Points = ChartPoints;
 
 namespace {
 
@@ -200,6 +202,90 @@ TEST_F(ChartsTest, TheLargestCategoriesTakeEachValueAsTheRowsReadIt) {
         EXPECT_EQ(kept, values.mid(0, 4)) << aside;
         EXPECT_EQ(shown.last(), (QPair<QString, double>{"其他", rest})) << aside;
     }
+}
+
+TEST_F(ChartsTest, PointsWorkedOutWhereTheRowsAreReadAreThoseOfTheRowsShown) {
+    // Each case: the rows (label, value) in order, the categories kept, the points a chart shows.
+    struct Case {
+        const char* name;
+        const char* values;
+        int keep;
+        Points expected;
+    };
+    const Case cases[] = {
+        {"the largest kept in the rows' order, the rest summed in order",
+         "('a',1),('b',9),('c',0.1),('d',7),('e',0.2),('f',8)",
+         3,
+         {{"b", 9}, {"d", 7}, {"f", 8}, {"其他", 1.3}}},
+        {"ties at the edge: the earlier row is kept",
+         "('a',5),('b',7),('c',5),('d',5),('e',5)",
+         2,
+         {{"a", 5}, {"b", 7}, {"其他", 15}}},
+        {"every value equal", "('a',2),('b',2),('c',2)", 1, {{"a", 2}, {"其他", 4}}},
+        {"fewer rows than categories: every row, no 其他", "('a',1),('b',3)", 12, {{"a", 1}, {"b", 3}}},
+        {"as many rows as categories: every row", "('a',1),('b',3),('c',2)", 3, {{"a", 1}, {"b", 3}, {"c", 2}}},
+        {"a whole of 0", "('a',5),('b',-5),('c',0),('d',0)", 2, {{"a", 5}, {"c", 0}, {"其他", -5}}},
+        {"every category", "('a',1),('b',3),('c',2)", 0, {{"a", 1}, {"b", 3}, {"c", 2}}},
+        {"numbers as text, a null and a name of nothing",
+         "('a','2.5'),(null,4),('c',null),('d',1)",
+         2,
+         {{"a", 2.5}, {"", 4}, {"其他", 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString sql = QStringLiteral("select column1 as n, column2 as v from (values %1)").arg(c.values);
+        // On the main connection, and aside as a search reads them.
+        const Points here = chartPointsOf(sql, {}, "n", "v", c.keep);
+        const int before = Db::statementsRunAside();
+        Points aside;
+        {
+            StatementsAside statements([] { return true; });
+            aside = chartPointsOf(sql, {}, "n", "v", c.keep);
+        }
+        EXPECT_EQ(Db::statementsRunAside(), before + 1);
+        EXPECT_EQ(here, c.expected);
+        EXPECT_EQ(aside, c.expected);
+        // The chart over the rows themselves shows the same, and takes points as they are.
+        Chart chart;
+        Chart::Options o;
+        o.topCategories = c.keep;
+        o.percentMarks = true;  // a whole of 0 shows 0%
+        chart.setOptions(o);
+        chart.addSeries(Chart::Pie, openSelect(sql), "n", "v");
+        chart.addSeries(Chart::Bar, aside);
+        EXPECT_EQ(chart.points(0), c.expected);
+        EXPECT_EQ(chart.points(1), c.expected);
+    }
+}
+
+TEST_F(ChartsTest, ALongResultsPointsAddTheRestInTheRowsOrder) {
+    // Values whose sum depends on the order they are added in: the rest is added as the rows come.
+    QStringList values;
+    for (int i = 0; i < 3000; ++i)
+        values << QStringLiteral("('r%1',%2)").arg(i).arg(i % 7 == 0 ? 1e16 : 0.1 * (i % 13));
+    const QString sql = QStringLiteral("select column1 as n, column2 as v from (values %1)").arg(values.join(','));
+    Rows rows = openSelect(sql);
+    double rest = 0;
+    Points kept;
+    int keptCount = 0;
+    for (int r = 0; r < rows.count(); ++r) {
+        const double v = rows.number(r, "v");
+        // The twelve largest are the first twelve rows of 1e16 (i = 0, 7, ... 77).
+        if (v == 1e16 && keptCount < 12) {
+            kept.append({rows.text(r, "n"), v});
+            ++keptCount;
+        } else {
+            rest += v;
+        }
+    }
+    kept.append({"其他", rest});
+    Points aside;
+    {
+        StatementsAside statements([] { return true; });
+        aside = chartPointsOf(sql, {}, "n", "v", 12);
+    }
+    EXPECT_EQ(aside, kept);
+    EXPECT_EQ(chartPointsOf(sql, {}, "n", "v", 12), kept);
 }
 
 }  // namespace

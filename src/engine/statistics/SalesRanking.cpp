@@ -46,6 +46,10 @@ Query salesRankingQuery(const RankingFilter& f) {
             params};
 }
 Rows salesRanking(const RankingFilter& f) { return run(salesRankingQuery(f)); }
+ChartPoints salesRankingChart(const RankingFilter& f, const QString& valueField, int keep) {
+    const Query q = salesRankingQuery(f);
+    return chartPointsOf(q.sql, SqlParams(q.params), QStringLiteral("g_name"), valueField, keep);
+}
 
 Query slowMoversQuery(const RankingFilter& f) {
     const auto narrow = [&](Where& w) {
@@ -123,6 +127,11 @@ Query goodsCustomerRankingQuery(const QString& keyword, const Period& period) {
 }
 Rows goodsCustomerRanking(const QString& keyword, const Period& period) {
     return run(goodsCustomerRankingQuery(keyword, period));
+}
+ChartPoints goodsCustomerRankingChart(const QString& keyword, const Period& period, const QString& valueField,
+                                      int keep) {
+    const Query q = goodsCustomerRankingQuery(keyword, period);
+    return chartPointsOf(q.sql, SqlParams(q.params), QStringLiteral("gname"), valueField, keep);
 }
 
 }  // namespace jxc::stats

@@ -3,6 +3,7 @@
 // by turnover, one goods by customer type, region and customer, and goods × customer pairs.
 // Equal figures rank by code, so a ranking reads the same each time.
 
+#include "datalayer/ChartPoints.h"
 #include "engine/statistics/StatisticsCommon.h"
 
 namespace jxc::stats {
@@ -18,6 +19,8 @@ struct RankingFilter {
 // g_kc, gc_name, xssl, xsje, xslr, lrl; largest net quantity first.
 Query salesRankingQuery(const RankingFilter& f);
 Rows salesRanking(const RankingFilter& f);
+// Its chart: g_name and `valueField`, the `keep` largest and 其他, worked out where the rows are read.
+ChartPoints salesRankingChart(const RankingFilter& f, const QString& valueField, int keep);
 
 // Enabled goods both bought and sold in the period: g_sn, g_name, cgsl, xssl, g_kc, zzbl (xssl ×
 // 100 ÷ (cgsl + g_kc)); lowest turnover first.
@@ -36,5 +39,9 @@ Rows goodsSalesByCustomer(const QString& goods, const Period& period);
 // lrl; largest quantity first. `keyword` in the ledger's goods code, short code or name.
 Query goodsCustomerRankingQuery(const QString& keyword, const Period& period);
 Rows goodsCustomerRanking(const QString& keyword, const Period& period);
+// Its chart: gname and `valueField`, the `keep` largest and 其他, worked out where the rows are read (a
+// year's pairs are hundreds of thousands of rows).
+ChartPoints goodsCustomerRankingChart(const QString& keyword, const Period& period, const QString& valueField,
+                                      int keep);
 
 }  // namespace jxc::stats
