@@ -166,8 +166,18 @@ void Chart::addSeries(Kind kind, const ChartPoints& pts, const QString& name) {
                 if (marks_) marks_->follow();
             });
         }
+        // An empty chart, or bars all of one value, has no span to round: it spans from 0 (or 0 to 1).
         for (QAbstractAxis* a : chart()->axes(Qt::Vertical))
-            if (auto* y = qobject_cast<QValueAxis*>(a)) y->applyNiceNumbers();
+            if (auto* y = qobject_cast<QValueAxis*>(a)) {
+                double low = y->min(), high = y->max();
+                if (!std::isfinite(low) || !std::isfinite(high)) low = high = 0;
+                if (high <= low) {
+                    low = std::min(low, 0.0);
+                    high = std::max(high, 0.0);
+                    y->setRange(low, high > low ? high : low + 1);
+                }
+                y->applyNiceNumbers();
+            }
     } else {
         auto* s = new QLineSeries;
         s->setName(name);

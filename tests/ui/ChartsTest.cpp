@@ -11,8 +11,10 @@
 #include <QImage>
 #include <QLineSeries>
 #include <QPieSeries>
+#include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace jxc;
 using Points = ChartPoints;
@@ -132,6 +134,34 @@ TEST_F(ChartsTest, EmptyQueryGivesAnEmptySeries) {
         EXPECT_TRUE(c.points(0).isEmpty());
         c.resize(300, 200);
         EXPECT_FALSE(c.grab().isNull());
+    }
+}
+
+// A bar chart's value axis spans something however its values lie: an empty chart or bars all of
+// one value once gave the axis no span, and rounding it made the range NaN.
+TEST_F(ChartsTest, ABarChartsValueAxisSpansFromZeroWhateverItsValues) {
+    struct Case {
+        const char* what;
+        const char* where;
+        double low, high;  // the span the axis must hold
+    };
+    const Case cases[] = {{"empty", "where 0", 0, 1},
+                          {"all 0", "where yfje = 0", 0, 0},
+                          {"one value", "where yfje = 300", 0, 300},
+                          {"several", "", 0, 1200.5}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Chart c;
+        c.addSeries(Chart::Bar, openSelect(QString("select u_name, yfje from t_sales %1 order by rowid").arg(k.where)),
+                    "u_name", "yfje");
+        const QList<QAbstractAxis*> axes = c.chart()->axes(Qt::Vertical);
+        ASSERT_EQ(axes.size(), 1);
+        const auto* y = qobject_cast<QValueAxis*>(axes.first());
+        ASSERT_NE(y, nullptr);
+        EXPECT_TRUE(std::isfinite(y->min()) && std::isfinite(y->max()));
+        EXPECT_LT(y->min(), y->max());
+        EXPECT_LE(y->min(), k.low);
+        EXPECT_GE(y->max(), k.high);
     }
 }
 
