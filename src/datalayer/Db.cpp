@@ -1966,48 +1966,33 @@ public:
     }
 };
 
-Rows openSelect(const QString& sql, const SqlParams& params) {
-    if (t_reader) {
-        CachedStatement& c = t_reader->runCached(sql, params);
-        struct Finish {
-            QSqlQuery& q;
-            ~Finish() { q.finish(); }
-        } finish{c.query};
-        return RowsReader::read(*c.result, c.query.record(), sql);
-    }
-    if (goesAside()) {
-        Rows rows;
-        runAside([&](AsideWorker& w) {
-            CachedStatement& c = w.runCached(sql, params);
-            struct Finish {
-                QSqlQuery& q;
-                ~Finish() { q.finish(); }
-            } finish{c.query};
-            rows = RowsReader::read(*c.result, c.query.record(), sql);
-        });
-        return rows;
-    }
-    CachedStatement& c = runHere(sql, params);
-    // The statement is reset whatever happens, so none stays open between calls.
+namespace {
+// The statement is reset whatever happens, so none stays open between calls.
+Rows readAndReset(CachedStatement& c, const QString& sql) {
     struct Finish {
         QSqlQuery& q;
         ~Finish() { q.finish(); }
     } finish{c.query};
     return RowsReader::read(*c.result, c.query.record(), sql);
 }
+}  // namespace
+
+Rows openSelect(const QString& sql, const SqlParams& params) {
+    if (t_reader) {
+        return readAndReset(t_reader->runCached(sql, params), sql);
+    }
+    if (goesAside()) {
+        Rows rows;
+        runAside([&](AsideWorker& w) { rows = readAndReset(w.runCached(sql, params), sql); });
+        return rows;
+    }
+    return readAndReset(runHere(sql, params), sql);
+}
 
 void openSelectTaking(const QString& sql, const SqlParams& params, const std::function<void(const Rows&)>& take) {
     if (goesAside()) {
         runAside([&](AsideWorker& w) {
-            Rows rows;
-            {
-                CachedStatement& c = w.runCached(sql, params);
-                struct Finish {
-                    QSqlQuery& q;
-                    ~Finish() { q.finish(); }
-                } finish{c.query};
-                rows = RowsReader::read(*c.result, c.query.record(), sql);
-            }
+            const Rows rows = readAndReset(w.runCached(sql, params), sql);
             take(rows);
         });
         return;
