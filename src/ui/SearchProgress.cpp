@@ -3,7 +3,6 @@
 #include "datalayer/Db.h"
 #include "ui/JobProgress.h"
 
-
 namespace jxc {
 
 bool searchWithProgress(QWidget* window, const std::function<void()>& search) {
