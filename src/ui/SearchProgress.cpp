@@ -3,6 +3,7 @@
 #include "datalayer/Db.h"
 #include "ui/JobProgress.h"
 
+
 namespace jxc {
 
 bool searchWithProgress(QWidget* window, const std::function<void()>& search) {
