@@ -39,11 +39,6 @@ bool JobProgress::step(int done, const QString& label) {
         dialog_->setMaximum(total_);
         dialog_->setValue(std::min(done, total_));
         QCoreApplication::processEvents();
-    } else if (!dialog_ && now - turnedAt_ >= kTurnBeforeShownMs) {
-        // Until the bar shows, the program repaints but takes no input: a click would start
-        // another job of the window under this one.
-        turnedAt_ = now;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     return !cancelled();
 }

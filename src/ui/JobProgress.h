@@ -22,8 +22,7 @@ public:
     JobProgress& operator=(const JobProgress&) = delete;
 
     // Reports `done` steps; false once the user stopped the job. The window follows the job a few
-    // times a second, and the program handles its events meanwhile (before the bar shows, all but
-    // the user's input, every kTurnBeforeShownMs).
+    // times a second, and the program handles its events meanwhile.
     bool step(int done, const QString& label);
     void setTotal(int total) { total_ = total; }
     bool cancelled() const;
@@ -33,9 +32,8 @@ public:
     // Whether the bar is on the screen yet.
     bool shown() const { return dialog_ != nullptr; }
 
-    // How long a job runs before its bar shows, and how often the program repaints until then.
+    // How long a job runs before its bar shows.
     static constexpr qint64 kShowAfterMs = 200;
-    static constexpr qint64 kTurnBeforeShownMs = 50;
     // Test aid: every bar from now on shows at its first step (a test's job is short).
     static void showAtOnceForTests(bool on);
 
@@ -46,7 +44,6 @@ private:
     QString title_;
     QElapsedTimer timer_;
     qint64 shownAt_ = -1;
-    qint64 turnedAt_ = 0;
     std::unique_ptr<QProgressDialog> dialog_;
 };
 

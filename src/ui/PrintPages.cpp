@@ -930,8 +930,8 @@ ListWork listWork(const Pages& pages) {
 bool countPages(Pages& pages, QWidget* parent, int page) {
     const auto known = [&] { return pages.counted() || (page >= 0 && pages.pagesKnown() > page); };
     if (known()) return true;
-    // Turns short enough that the program repaints between them (JobProgress::step), the last
-    // before the bar ending when the bar is due, when it answers the user too.
+    // Turns short enough that the program answers between them, the first ones ending when the bar
+    // is due, which is when the program first answers.
     constexpr int kTurnMs = 25;
     QElapsedTimer clock;
     clock.start();
