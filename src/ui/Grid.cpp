@@ -1302,6 +1302,7 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
 
     // A long list shows its bar from the start rather than after a first 0.2 s.
     JobProgress progress(this, rows, rows >= 20000, QStringLiteral("导出"));
+    progress.repaintsMeanwhile();
     const auto label = [rows](int done) { return QStringLiteral("正在导出：%1 / %2 行").arg(done).arg(rows); };
     // A paged or windowed list reads its source aside (or here, where statements may not leave this
     // thread: inside a transaction); rows held in memory need no connection.

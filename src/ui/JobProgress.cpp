@@ -21,7 +21,7 @@ JobProgress::~JobProgress() = default;
 
 bool JobProgress::step(int done, const QString& label) {
     const qint64 now = timer_.elapsed();
-    if (!dialog_ && (atOnce_ || g_atOnce || now > kShowAfterMs)) {
+    if (!dialog_ && (atOnce_ || g_atOnce || now > showAfter_)) {
         dialog_ = std::make_unique<QProgressDialog>(label, QStringLiteral("取消"), 0, total_, parent_);
         dialog_->setWindowTitle(title_);
         dialog_->setWindowModality(Qt::ApplicationModal);

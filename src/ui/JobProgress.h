@@ -32,8 +32,12 @@ public:
     // Whether the bar is on the screen yet.
     bool shown() const { return dialog_ != nullptr; }
 
-    // How long a job runs before its bar shows.
-    static constexpr qint64 kShowAfterMs = 200;
+    // How long a job runs before its bar shows. A job that holds the program until then shows it
+    // within 0.2 s of its start; one that lets the program repaint meanwhile (a search, an export's
+    // thread) waits longer, so that a short one shows no bar at all (repaintsMeanwhile()).
+    static constexpr qint64 kShowAfterMs = 150;
+    static constexpr qint64 kShowAfterRepaintingMs = 200;
+    void repaintsMeanwhile() { showAfter_ = kShowAfterRepaintingMs; }
     // Test aid: every bar from now on shows at its first step (a test's job is short).
     static void showAtOnceForTests(bool on);
 
@@ -44,6 +48,7 @@ private:
     QString title_;
     QElapsedTimer timer_;
     qint64 shownAt_ = -1;
+    qint64 showAfter_ = kShowAfterMs;
     std::unique_ptr<QProgressDialog> dialog_;
 };
 

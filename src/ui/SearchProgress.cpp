@@ -11,6 +11,7 @@ namespace jxc {
 bool searchWithProgress(QWidget* window, const std::function<void()>& search) {
     const QString label = QStringLiteral("正在查询，请稍候……");
     JobProgress progress(window, 0, false, QStringLiteral("查询"));
+    progress.repaintsMeanwhile();
     QElapsedTimer turned;
     turned.start();
     StatementsAside aside([&] {
