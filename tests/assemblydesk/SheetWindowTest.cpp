@@ -851,8 +851,7 @@ TEST_F(DeskWindows, ASheetLeftByADeskThatEndedIsOfferedBackToItsOperatorAtStart)
     QCoreApplication::processEvents();  // kept once the change is done
     const QString question = test::leftDocumentQuestion("XS260520010001", 1, "普通客户", true);
     auto endDeskAndStart = [&](const QString& who, std::function<void()> answers) {
-        execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
-        WindowRegistry::destroyAll();
+        test::dieLeavingDrafts();
         login().operatorName = who;
         messages->clear();
         answers();
@@ -1014,8 +1013,7 @@ TEST_F(DeskWindows, AChangedSheetLeftAtANormalExitIsOfferedBackAsLeftAtAnExit) {
     ASSERT_EQ(w->gldjh->text(), "XS260520010001");
     EXPECT_EQ(rowCount("jxc_draft"), 1);
     EXPECT_EQ(w->tnote->text(), "加装无线网卡");
-    execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
-    WindowRegistry::destroyAll();
+    test::dieLeavingDrafts();
     messages->clear();
     messages->no();
     WindowRegistry::showModal("TF_MainForm");

@@ -3,11 +3,14 @@
 #include "shell/Skin.h"
 #include "ui/Grid.h"
 #include "ui/PrintPreview.h"
+#include "ui/WindowRegistry.h"
+#include "datalayer/Db.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 #include <QAbstractItemView>
@@ -85,6 +88,11 @@ void typeText(QWidget* widget, const QString& text) {
             c.unicode() < 128 && c.isLetterOrNumber() ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
         QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
     }
+}
+
+void dieLeavingDrafts() {
+    execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
+    WindowRegistry::destroyAll();
 }
 
 void settle() {

@@ -48,6 +48,9 @@ QStringList cutComboEntries(const QComboBox& box);
 void chooseInList(QComboBox* box, int row);
 // Lets the events a step posted (a dialog shown or closed, a queued call, a search's answer) run.
 void settle();
+// The program dies: the session its drafts are reserved under is gone (no program holds it), and
+// its windows with it.
+void dieLeavingDrafts();
 // Waits until every search typed into a list has been answered and shown (ReadAside), turning the
 // event loop meanwhile; false when one is still out after 10 s.
 bool searchesAnswered();

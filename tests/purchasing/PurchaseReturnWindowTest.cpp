@@ -374,8 +374,7 @@ TEST_F(PurchaseReturnWindowTest, AReturnAgainstAReceiptTakenBackAfterACrashIsSti
     EXPECT_EQ(value("select dr_partner||'/'||dr_pname||'/'||dr_source from jxc_draft where dr_djh=?", {left}),
               "100002/华强电子/" + kReceipt);
     // The program dies: its session is gone, the window with it.
-    execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
-    WindowRegistry::destroyAll();
+    test::dieLeavingDrafts();
 
     messages->clear();
     messages->yes();
@@ -412,8 +411,7 @@ TEST_F(PurchaseReturnWindowTest, AMessageShownWhileAReturnComesBackLeavesItsKept
     const QString left = w->number();
     ASSERT_EQ(value("select dr_pname||'/'||dr_note from jxc_draft where dr_djh=?", {left}), "华强电子/包装破损");
     // The program dies; the receipt is deleted meanwhile.
-    execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
-    WindowRegistry::destroyAll();
+    test::dieLeavingDrafts();
     execSQL("delete from jxc_jhd where j_sn=?", {kReceipt});
 
     messages->clear();

@@ -84,23 +84,19 @@ TEST(PurchasesByAnotherProgram, DISABLED_SavesReceiptsAndReturns) {
                 DocumentDraft::create(*docKindByPrefix(receipt ? "CJ" : "CT"), Clock::today(), login().operatorName);
             draft.add(line);
             try {
-                if (receipt) {
-                    Receipt r;
+                // Both headers name the same supplier, warehouse, staff, date and account.
+                const auto header = [](auto r) {
                     r.supplierSn = "100002";
                     r.warehouseSn = "100001";
                     r.staffSn = "100002";
                     r.date = "2026-05-20";
                     r.account = "现金";
-                    postReceipt(draft, r, login());
-                } else {
-                    PurchaseReturn r;
-                    r.supplierSn = "100002";
-                    r.warehouseSn = "100001";
-                    r.staffSn = "100002";
-                    r.date = "2026-05-20";
-                    r.account = "现金";
-                    postPurchaseReturn(draft, r, login());
-                }
+                    return r;
+                };
+                if (receipt)
+                    postReceipt(draft, header(Receipt{}), login());
+                else
+                    postPurchaseReturn(draft, header(PurchaseReturn{}), login());
                 break;
             } catch (const Refusal&) {
                 draft.discard();  // the other program saved this number first

@@ -694,8 +694,7 @@ TEST_F(ReturnWindows, AWholeSaleReturnTakenBackAfterACrashIsStillThatSalesReturn
     w->tssje->setValue(500);
     w->keepHeaderNow();
     // The program dies: its session is gone, the windows with it.
-    execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
-    WindowRegistry::destroyAll();
+    test::dieLeavingDrafts();
 
     messages->clear();
     messages->yes();
@@ -763,8 +762,7 @@ TEST_F(ReturnWindows, ASaleLineReturnTakenBackAfterACrashIsStillItsBuyers) {
     // No turn of the event loop since: the header is in the draft with the line.
     EXPECT_EQ(value("select dr_partner||'/'||dr_pname||'/'||dr_store from jxc_draft where dr_djh=?", {left}),
               shop.customer + "/远航网吧/" + warehouse);
-    execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
-    WindowRegistry::destroyAll();
+    test::dieLeavingDrafts();
 
     messages->clear();
     messages->yes();

@@ -551,8 +551,7 @@ TEST_F(RepairWindows, AnOrderTakenBackAfterACrashStaysItsOwnCustomersWhicheverCu
     order->tnote->setText("主板进水");
     order->keepHeaderNow();
     // The program dies: its session is gone, the windows with it.
-    execSQL("update jxc_draft set dr_session=?", {QUuid::createUuid().toString(QUuid::WithoutBraces)});
-    WindowRegistry::destroyAll();
+    test::dieLeavingDrafts();
 
     desk = test::openWindow<RepairWindow>("TF_Wxgl");
     desk->filterCustomers("wx");
