@@ -370,11 +370,9 @@ void HeldSalesWindow::printLines() {
 
 // ---- 解除锁定 ----
 
-TillLockWindow::TillLockWindow(QWidget* parent) : JxcDialog(parent) {
+TillLockWindow::TillLockWindow(QWidget* parent) : EditDialog(parent, QStringLiteral("解锁(F5)"), QString()) {
     setWindowTitle(QStringLiteral("解除锁定"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    auto* root = new QVBoxLayout(this);
-    look::windowMargins(root);
     auto* form = new QFormLayout;
     lAdmin = new QLabel(this);
     look::emphasise(lAdmin);
@@ -382,11 +380,16 @@ TillLockWindow::TillLockWindow(QWidget* parent) : JxcDialog(parent) {
     tpwd->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("当前操作员："), lAdmin);
     form->addRow(QStringLiteral("操作员密码："), tpwd);
-    root->addLayout(form);
-    btnOk = plainButton(QStringLiteral("解锁(F5)"), this);
-    root->addLayout(buttonRow({btnOk}));
-    connect(btnOk, &QPushButton::clicked, this, [this] { unlock(); });
-    connect(tpwd, &QLineEdit::returnPressed, this, [this] { unlock(); });
+    body->addLayout(form);
+    btnOk = btnOK;
+    addCheck(
+        [this] {
+            if (till::unlockPassword(login().operatorName, tpwd->text())) return true;
+            tpwd->clear();
+            return false;
+        },
+        QStringLiteral("用户密码错误，请重新输入！"), tpwd);
+    connect(tpwd, &QLineEdit::returnPressed, this, [this] { btnOKClick(); });
 }
 
 void TillLockWindow::lockTill() {
@@ -399,35 +402,26 @@ void TillLockWindow::FormActivate() {
     tpwd->setFocus();
 }
 
-void TillLockWindow::unlock() {
-    if (!till::unlockPassword(login().operatorName, tpwd->text())) {
-        msg::info(QStringLiteral("用户密码错误，请重新输入！"));
-        tpwd->clear();
-        tpwd->setFocus();
-        return;
-    }
+QString TillLockWindow::save() {
     locked_ = false;
-    accept();
+    return login().operatorName;
 }
 
 bool TillLockWindow::FormKeyDown(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F5) {
-        unlock();
-        return true;
-    }
     // Only the password opens the till again.
-    return event->key() == Qt::Key_Escape;
+    if (event->key() == Qt::Key_Escape) return true;
+    return EditDialog::FormKeyDown(event);
 }
 
 void TillLockWindow::reject() {
-    if (!locked_) JxcDialog::reject();
+    if (!locked_) EditDialog::reject();
 }
 
 void TillLockWindow::closeEvent(QCloseEvent* event) {
     if (locked_)
         event->ignore();
     else
-        JxcDialog::closeEvent(event);
+        EditDialog::closeEvent(event);
 }
 
 // ---- 交班小票 ----

@@ -129,19 +129,21 @@ private:
     bool listing_ = false;  // the search sets the list and its first sale's lines itself
 };
 
-class TillLockWindow : public JxcDialog {
+// An edit dialog without 取消: only the operator's password (解锁(F5)) closes it.
+class TillLockWindow : public EditDialog {
     Q_OBJECT
 public:
     explicit TillLockWindow(QWidget* parent = nullptr);
     static void lockTill();
     void FormActivate() override;
-    void unlock();
+    void unlock() { btnOKClick(); }
     bool isLocked() const { return locked_; }
     QLabel* lAdmin = nullptr;
     QLineEdit* tpwd = nullptr;
-    QPushButton* btnOk = nullptr;
+    QPushButton* btnOk = nullptr;  // the base's 解锁(F5)
 
 protected:
+    QString save() override;
     bool FormKeyDown(QKeyEvent* event) override;
     void reject() override;
     void closeEvent(QCloseEvent* event) override;

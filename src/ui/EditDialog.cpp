@@ -18,11 +18,11 @@ EditDialog::EditDialog(QWidget* parent, const QString& okText, const QString& ca
     body = new QVBoxLayout;
     layout->addLayout(body, 1);
     btnOK = plainButton(okText, this);
-    btnCancel = plainButton(cancelText, this);
-    buttonLayout = buttonRow({btnOK, btnCancel});
+    if (!cancelText.isEmpty()) btnCancel = plainButton(cancelText, this);
+    buttonLayout = cancelText.isEmpty() ? buttonRow({btnOK}) : buttonRow({btnOK, btnCancel});
     layout->addLayout(buttonLayout);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    if (btnCancel) connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
     bindKey(Qt::Key_F5, [this] { btnOKClick(); });
 }
 
@@ -36,7 +36,9 @@ void EditDialog::addEngineCheck(std::function<void()> engineCheck, QWidget* focu
 
 QPushButton* EditDialog::addRowButton(const QString& text, int key, std::function<void()> action, bool beforeOk) {
     QPushButton* button = plainButton(text, this);
-    buttonLayout->insertWidget(buttonLayout->indexOf(beforeOk ? btnOK : btnCancel), button);
+    // Without a cancel button, a button not before OK ends the row.
+    buttonLayout->insertWidget(beforeOk || btnCancel ? buttonLayout->indexOf(beforeOk ? btnOK : btnCancel) : -1,
+                               button);
     connect(button, &QPushButton::clicked, this, action);
     if (key != 0) bindKey(key, std::move(action));
     return button;

@@ -30,7 +30,7 @@ public:
                         const QString& cancelText = QStringLiteral("取消(Esc)"));
 
     QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
+    QPushButton* btnCancel = nullptr;     // none for an empty `cancelText`: only OK closes the dialog
     QVBoxLayout* body = nullptr;          // the feature's fields
     QHBoxLayout* buttonLayout = nullptr;  // the OK / cancel row (stretch first)
 
