@@ -71,7 +71,10 @@ void ReceiptAuditDialog::open(const QString& number, qint64 shownRow) {
 }
 
 void ReceiptAuditDialog::FormActivate() {
-    const Rows h = pendingReceiptHeader(number_);
+    // What the dialog shows is what 审核通过 posts: the version read with it.
+    const PendingView v = viewPending(number_, pendingReceiptHeader);
+    const Rows& h = v.header;
+    version_ = v.version;
     djh->setText(number_);
     rq->setText(h.text(0, QStringLiteral("sh_rq")));
     uname->setText(h.text(0, QStringLiteral("u_name")));
@@ -89,6 +92,7 @@ bool ReceiptAuditDialog::btnOKClick() {
     ReceiptAudit audit;
     audit.number = number_;
     audit.shownRow = shownRow_;
+    audit.shownVersion = version_;
     audit.paid = tsfje->value();
     audit.remark = filterText(tnote->text().trimmed()).left(64);
     const double difference = -amountDifference(audit.paid, payable_);

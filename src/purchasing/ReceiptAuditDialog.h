@@ -4,6 +4,8 @@
 
 #include "ui/ChoiceDialog.h"
 
+#include <QByteArray>
+
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -44,6 +46,7 @@ protected:
 private:
     QString number_;
     qint64 shownRow_ = 0;
+    QByteArray version_;  // of the document shown (viewPending)
     double payable_ = 0;
 };
 

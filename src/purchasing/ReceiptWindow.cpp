@@ -359,8 +359,11 @@ void ReceiptWindow::btnSearch2Click() {
     QString supplier = filterText(tGhsName->text().trimmed());
     if (supplier == kAllSuppliers || supplier == kListedSuppliers) supplier.clear();
     const QString key = filterText(tchkKey->text().trimmed());
+    // The document chosen stays chosen while the list still holds it.
+    const QString before = currentPendingNumber();
     cxGrid2->setRows(pendingReceipts(supplier, key));
-    if (cxGrid2->rowCount() > 0 && cxGrid2->currentRow() < 0) cxGrid2->setCurrentRow(0);
+    for (int r = 0; r < cxGrid2->rowCount(); ++r)
+        if (cxGrid2->text(r, QStringLiteral("gl_djh")) == before) cxGrid2->setCurrentRow(r);
     loadPendingLines();
 }
 
@@ -383,7 +386,11 @@ void ReceiptWindow::btnCheckClick() {
     if (n.isEmpty()) return;
     // The dialog shows the pending receipt the row shows, or none.
     const qint64 shown = chosenPendingRow(cxGrid2);
-    if (attempt([&] { requireShownPending(n, shown); })) ReceiptAuditDialog::open(n, shown);
+    if (attempt([&] { requireShownPending(n, shown); })) {
+        // Another program may have changed the document: the list shows it as the dialog reads it.
+        btnSearch2Click();
+        ReceiptAuditDialog::open(n, shown);
+    }
     btnSearch2Click();
 }
 

@@ -143,7 +143,10 @@ void PendingSaleAuditDialog::audit(const QString& number, qint64 shownRow) {
 }
 
 void PendingSaleAuditDialog::FormActivate() {
-    const Rows h = pendingSaleHeader(number_);
+    // What the dialog shows is what 审核通过 posts: the version read with it.
+    const PendingView v = viewPending(number_, pendingSaleHeader);
+    const Rows& h = v.header;
+    version_ = v.version;
     djh->setText(number_);
     khname->setText(h.text(0, QStringLiteral("kh_name")));
     rq->setText(h.text(0, QStringLiteral("sh_rq")));
@@ -151,7 +154,7 @@ void PendingSaleAuditDialog::FormActivate() {
     uname->setText(h.text(0, QStringLiteral("u_name")));
     aname->setText(h.text(0, QStringLiteral("a_name")));
     // The receivable is what the lines come to, as the audit books it.
-    receivable_ = pendingSaleLinesTotal(number_);
+    receivable_ = v.linesTotal;
     yfje->setText(moneyFixed(receivable_));
     djh2->setText(h.text(0, QStringLiteral("gl_djh2")));
     tssje->setValue(h.number(0, QStringLiteral("sh_sfje")));
@@ -162,6 +165,7 @@ bool PendingSaleAuditDialog::btnOKClick() {
     SaleAudit audit;
     audit.number = number_;
     audit.shownRow = shownRow_;
+    audit.shownVersion = version_;
     audit.received = tssje->value();
     audit.remark = filterText2(tnote->text().trimmed());
     const double d = saleDifference(receivable_, audit.received);

@@ -5,6 +5,8 @@
 
 #include "ui/ChoiceDialog.h"
 
+#include <QByteArray>
+
 class QDateEdit;
 class QDoubleSpinBox;
 class QLabel;
@@ -71,6 +73,7 @@ protected:
 private:
     QString number_;
     qint64 shownRow_ = 0;
+    QByteArray version_;  // of the document shown (viewPending)
     double receivable_ = 0;
 };
 

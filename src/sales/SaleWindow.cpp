@@ -521,7 +521,11 @@ void SaleWindow::btnCheckClick() {
     if (n.isEmpty()) return;
     // The dialog shows the pending sale the row shows, or none.
     const qint64 shown = chosenPendingRow(cxGrid2);
-    if (attempt([&] { requireShownPending(n, shown); })) PendingSaleAuditDialog::audit(n, shown);
+    if (attempt([&] { requireShownPending(n, shown); })) {
+        // Another program may have changed the document: the list shows it as the dialog reads it.
+        btnSearch2Click();
+        PendingSaleAuditDialog::audit(n, shown);
+    }
     btnSearch2Click();
 }
 

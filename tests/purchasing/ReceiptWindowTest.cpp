@@ -812,6 +812,79 @@ TEST_F(ReceiptWindowTest, ThePendingListAuditsAndDeletesTheDocumentItsRowShows) 
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000001'"), "5");
 }
 
+namespace {
+// Calls `shown` each time `window` shows, before it is painted.
+struct WhenShown : QObject {
+    WhenShown(QWidget* window, std::function<void()> shown) : shown_(std::move(shown)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) shown_();
+        return false;
+    }
+    std::function<void()> shown_;
+};
+}  // namespace
+
+// 审核 posts the pending receipt as its dialog shows it. While the dialog shows memory 1 at 500 and
+// mice 2 at 50 (600 due, 600 paid), another program makes the memory 3: 审核通过 is refused, posts
+// nothing and the list shows the receipt as it is now. When the other program changes it before 审核
+// (the mice gone), the dialog and the list behind it both show the new figure, which is posted.
+TEST_F(ReceiptWindowTest, AnAuditPostsTheReceiptAsItsDialogShowedIt) {
+    DocumentDraft d = DocumentDraft::create(*docKindByPrefix("CJ"), Clock::today(), login().operatorName);
+    const QString number = d.number();
+    d.add(test::draftLine("10000001", 500, 1));
+    d.add(test::draftLine("10000002", 50, 2));
+    Receipt r;
+    r.supplierSn = "100002";
+    r.warehouseSn = "100001";
+    r.staffSn = "100002";
+    r.date = "2026-05-20";
+    r.account = "现金";
+    r.paid = 600;
+    savePendingReceipt(d, r, login());
+    const auto changeElsewhere = [&](const char* change) {
+        test::runChildPrograms(home(), "PendingDocumentOfAnotherProgram.DISABLED_Changed",
+                               {{{"JXC_CHILD_OPERATOR", "admin"},
+                                 {"JXC_CHILD_NUMBER", number},
+                                 {"JXC_CHILD_KIND", "CJ"},
+                                 {"JXC_CHILD_CHANGE", change}}});
+    };
+    const QStringList tables{"jxc_shdj",  "jxc_shsp",  "jxc_jhd",  "jxc_jhsp",      "jxc_kcsp",
+                             "jxc_goods", "jxc_ghsxx", "jxc_xjyh", "jxc_goodslist", "jxc_log"};
+    w->btnSearch2Click();
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    w->btnCheckClick();
+    auto* check = dialog<ReceiptAuditDialog>("TF_Cgjh_Check");
+    ASSERT_TRUE(check && check->isVisible());
+    EXPECT_EQ(check->yfje->text(), "600.00");
+    ASSERT_NO_FATAL_FAILURE(changeElsewhere("quantity"));
+    const QStringList changed = test::tableContents(tables);
+    messages->clear();
+    EXPECT_FALSE(check->btnOKClick());
+    EXPECT_EQ(messages->texts(), QStringList{"单据" + number + "已被修改，请重新审核！"});
+    EXPECT_EQ(test::tableContents(tables), changed);
+    check->hide();
+    w->btnSearch2Click();
+    EXPECT_EQ(w->cxGrid2->currentText("sh_yfje").toDouble(), 1600);
+
+    ASSERT_NO_FATAL_FAILURE(changeElsewhere("removed"));
+    // What the list behind the dialog shows the moment the dialog shows.
+    QStringList listed;
+    WhenShown whenShown(check, [&] {
+        listed = QStringList{w->cxGrid2->currentText("sh_yfje"), QString::number(w->cxGrid3->rowCount())};
+    });
+    w->btnCheckClick();
+    check = dialog<ReceiptAuditDialog>("TF_Cgjh_Check");
+    ASSERT_TRUE(check && check->isVisible());
+    EXPECT_EQ(check->yfje->text(), "1500.00");
+    EXPECT_EQ(listed, QStringList({"1500", "1"}));
+    check->tsfje->setValue(1500);
+    EXPECT_TRUE(check->btnOKClick());
+    EXPECT_EQ(value("select j_yfje||'/'||j_sfje from jxc_jhd where j_sn=?", {number}), "1500/1500");
+    EXPECT_EQ(value("select group_concat(g_sn||'/'||jh_sl) from jxc_jhsp where j_sn=?", {number}), "10000001/3");
+}
+
 // 添加新商品 in the goods picker with a search typed that the new goods does not match: once the
 // goods dialog saved it, the picker shows it and makes it current (the search emptied), its line
 // goes into the chosen goods, and F8 takes the goods the user sees highlighted.

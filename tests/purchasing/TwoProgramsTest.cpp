@@ -1,8 +1,10 @@
 // Two programs saving receipts on one database at once, as two real processes: this test program
 // starts itself twice with the hidden case below, which saves receipts as the receipt window does
-// (a draft per receipt, its lines, the posting).
+// (a draft per receipt, its lines, the posting). And a pending document audited in one program while
+// another changes it.
 
 #include "common/ChildPrograms.h"
+#include "common/Drafts.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -13,6 +15,9 @@
 #include "engine/documents/DocumentDraft.h"
 #include "engine/purchasing/PurchaseReturnPosting.h"
 #include "engine/purchasing/ReceiptPosting.h"
+#include "engine/purchasing/ReceiptQueries.h"
+#include "engine/sales/SalePosting.h"
+#include "engine/sales/SaleQueries.h"
 
 #include <QThread>
 
@@ -167,4 +172,121 @@ TEST_F(TwoPrograms, EachPurchaseKeepsTheLastPurchaseThePostingBeforeItLeft) {
     EXPECT_EQ(getFieldValue("select g_scjj from jxc_goods where g_sn='G1'"), before);
     EXPECT_EQ(getFieldValue("select kc_sl from jxc_kcsp where g_sn='G1' and ck_sn='100001'"),
               QString::number(kReceiptsEach));
+}
+
+namespace {
+
+class PendingAudit : public test::DbTest {};
+
+// The first (`first`) or last line of pending document `number`.
+qint64 pendingLineId(const QString& number, bool first) {
+    return getFieldValue(QStringLiteral("select %1(id) from jxc_shsp where gl_djh=?").arg(first ? "min" : "max"),
+                         {number})
+        .toLongLong();
+}
+
+}  // namespace
+
+// Run only as a child of PendingAudit.AnAuditPostsTheDocumentItsDialogShowedOrNothing: another program
+// changes pending document JXC_CHILD_NUMBER (a receipt when JXC_CHILD_KIND is CJ, else a sale) as
+// its pending list does: JXC_CHILD_CHANGE "quantity" makes its first line 3, "added" adds a mouse,
+// "removed" deletes its last line.
+TEST(PendingDocumentOfAnotherProgram, DISABLED_Changed) {
+    if (test::enterShopAsChild(kNow).isEmpty()) GTEST_SKIP();
+    const QString number = qEnvironmentVariable("JXC_CHILD_NUMBER");
+    const QString change = qEnvironmentVariable("JXC_CHILD_CHANGE");
+    const bool receipt = qEnvironmentVariable("JXC_CHILD_KIND") == "CJ";
+    const QString op = login().operatorName;
+    if (change == "quantity" && receipt) {
+        setPendingReceiptLine(number, pendingLineId(number, true), 500, 3, "");
+    } else if (change == "quantity") {
+        DraftLine l = editableSaleLine(SaleLinePlace::Pending, pendingLineId(number, true), op);
+        l.quantity = 3;
+        storeSaleLine(SaleLinePlace::Pending, l.id, op, l);
+    } else if (change == "added") {
+        stageSaleLine(op, test::draftLine("10000002", 50, 1));
+        addStagedLinesToPendingSale(number, op);
+    } else if (change == "removed" && receipt) {
+        deletePendingReceiptLine(number, pendingLineId(number, false));
+    } else if (change == "removed") {
+        deletePendingSaleLine(number, pendingLineId(number, false));
+    } else {
+        FAIL() << change.toStdString();
+    }
+    Db::closeDatabase();
+}
+
+// The audit dialog reads a pending receipt or sale (memory 1 at 500, mice 2 at 50: 600 due, 600 paid);
+// another program changes it before 审核通过. The audit of what the dialog showed is refused and
+// changes nothing; read again, the document as it is now is audited, whole or not at all, and its
+// posting is the changed document's.
+TEST_F(PendingAudit, AnAuditPostsTheDocumentItsDialogShowedOrNothing) {
+    Clock::setFixed(kNow);
+    const test::SampleShop shop = test::buildSampleShop();
+    for (const QString& g : {shop.goodsMemory, shop.goodsMouse}) test::putStock(g, shop.mainWarehouse, 20, 30);
+    struct Case {
+        const char* kind;
+        const char* change;
+        double due;  // of the document as changed
+    };
+    const Case cases[] = {
+        {"CJ", "quantity", 1600}, {"CJ", "removed", 500}, {"XS", "quantity", 1600},
+        {"XS", "added", 650},     {"XS", "removed", 500},
+    };
+    const QStringList tables{"jxc_shdj", "jxc_shsp",  "jxc_jhd",       "jxc_jhsp",     "jxc_lsxsd", "jxc_lsxssp",
+                             "jxc_xjyh", "jxc_yhzh",  "jxc_ghsxx",     "jxc_khxx",     "jxc_ghsfk", "jxc_khfk",
+                             "jxc_kcsp", "jxc_goods", "jxc_goodslist", "jxc_tempyyfx", "jxc_kcjs",  "jxc_log"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.change);
+        const bool receipt = QLatin1String(c.kind) == QLatin1String("CJ");
+        DocumentDraft d = DocumentDraft::create(*docKindByPrefix(c.kind), Clock::today(), login().operatorName);
+        const QString number = d.number();
+        d.add(test::draftLine(shop.goodsMemory, 500, 1));
+        d.add(test::draftLine(shop.goodsMouse, 50, 2));
+        if (receipt) {
+            Receipt r;
+            r.supplierSn = shop.supplier;
+            r.warehouseSn = shop.mainWarehouse;
+            r.staffSn = shop.staff;
+            r.date = "2026-05-20";
+            r.account = shop.cashAccount;
+            r.paid = 600;
+            savePendingReceipt(d, r, login());
+        } else {
+            SaleHeader h;
+            h.customerSn = shop.customer;
+            h.warehouseSn = shop.mainWarehouse;
+            h.staffSn = shop.staff;
+            h.date = "2026-05-20";
+            h.account = shop.cashAccount;
+            h.received = 600;
+            savePendingSale(d, h, login());
+        }
+        const auto view = [&] { return viewPending(number, receipt ? pendingReceiptHeader : pendingSaleHeader); };
+        // 审核通过 of what `shown` showed, paid what it showed as due (debt mode for any difference).
+        const auto audit = [&](const PendingView& shown) {
+            const qint64 row = shown.header.value(0, "id").toLongLong();
+            if (receipt)
+                auditPendingReceipt({number, shown.linesTotal, "", "qk", row, shown.version}, login());
+            else
+                auditPendingSale({number, shown.linesTotal, "", "qk", "", row, shown.version}, login());
+        };
+        const PendingView shown = view();
+        ASSERT_EQ(shown.linesTotal, 600);
+        ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "PendingDocumentOfAnotherProgram.DISABLED_Changed",
+                                                       {{{"JXC_CHILD_OPERATOR", "admin"},
+                                                         {"JXC_CHILD_NUMBER", number},
+                                                         {"JXC_CHILD_KIND", c.kind},
+                                                         {"JXC_CHILD_CHANGE", c.change}}}));
+        const QStringList changed = test::tableContents(tables);
+        EXPECT_EQ(test::refusalText([&] { audit(shown); }), "单据" + number + "已被修改，请重新审核！");
+        EXPECT_EQ(test::tableContents(tables), changed);
+
+        const PendingView now = view();
+        EXPECT_EQ(now.linesTotal, c.due);
+        test::expectWholeOrNothing(tables, [&] { audit(now); });
+        EXPECT_EQ(getFieldValue("select sh_djzt from jxc_shdj where gl_djh=?", {number}), "1");
+        EXPECT_EQ(toNumber(getFieldValue("select sum(abs(gl_zje)) from jxc_goodslist where gl_djh=?", {number})),
+                  c.due);
+    }
 }

@@ -9,6 +9,7 @@
 #include "datalayer/LoginState.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/sales/SalePosting.h"
+#include "engine/sales/SaleQueries.h"
 #include "masterdata/MasterDataWindows.h"
 #include "sales/CustomerMenu.h"
 #include "sales/SaleCustomerDialog.h"
@@ -1072,4 +1073,98 @@ TEST_F(SaleWindowTest, ThePendingListAuditsAndDeletesTheDocumentItsRowShows) {
     EXPECT_EQ(value("select group_concat(g_sn||'/'||ls_sl) from jxc_lsxssp where gl_djh=?", {number}), "10000002/7");
     EXPECT_EQ(value("select kc_sl from jxc_kcsp where g_sn='10000002' and ck_sn='100001'"), "13");
     EXPECT_EQ(rowCount("jxc_goodslist", "g_sn=?", {shop.goodsCase}), 0);
+}
+
+// Run only as a child of SaleWindowTest.AnAuditPostsTheSaleAsItsDialogShowedIt: another program changes
+// pending sale JXC_CHILD_NUMBER as its pending list does: JXC_CHILD_CHANGE "quantity" makes its first
+// line 3, "removed" deletes its last line.
+TEST(PendingSaleChanged, DISABLED_ByAnotherProgram) {
+    if (test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0))).isEmpty()) GTEST_SKIP();
+    const QString number = qEnvironmentVariable("JXC_CHILD_NUMBER");
+    const auto line = [&](const char* which) {
+        return getFieldValue(QStringLiteral("select %1(id) from jxc_shsp where gl_djh=?").arg(which), {number})
+            .toLongLong();
+    };
+    if (qEnvironmentVariable("JXC_CHILD_CHANGE") == "quantity") {
+        DraftLine l = editableSaleLine(SaleLinePlace::Pending, line("min"), login().operatorName);
+        l.quantity = 3;
+        storeSaleLine(SaleLinePlace::Pending, l.id, login().operatorName, l);
+    } else {
+        deletePendingSaleLine(number, line("max"));
+    }
+    Db::closeDatabase();
+}
+
+namespace {
+// Calls `shown` each time `window` shows, before it is painted.
+struct WhenShown : QObject {
+    WhenShown(QWidget* window, std::function<void()> shown) : shown_(std::move(shown)) {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) shown_();
+        return false;
+    }
+    std::function<void()> shown_;
+};
+}  // namespace
+
+// 审核 posts the pending sale as its dialog shows it. While the dialog shows memory 1 at 500 and mice
+// 2 at 50 (600 receivable, 600 received), another program makes the memory 3: 审核通过 is refused,
+// posts nothing and the list shows the sale as it is now. When the other program changes it before
+// 审核 (the mice gone), the dialog and the list behind it both show the new figure, which is posted.
+TEST_F(SaleWindowTest, AnAuditPostsTheSaleAsItsDialogShowedIt) {
+    execSQL("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('10000002','100001',20,30,0)");
+    execSQL("update jxc_goods set g_kc=20 where g_sn='10000002'");
+    DocumentDraft d = DocumentDraft::create(*docKindByPrefix("XS"), Clock::today(), login().operatorName);
+    const QString number = d.number();
+    d.add(test::draftLine(shop.goodsMemory, 500, 1));
+    d.add(test::draftLine(shop.goodsMouse, 50, 2));
+    SaleHeader h;
+    h.customerSn = shop.customer;
+    h.warehouseSn = shop.mainWarehouse;
+    h.staffSn = shop.staff;
+    h.date = "2026-05-20";
+    h.account = "现金";
+    h.received = 600;
+    savePendingSale(d, h, login());
+    const auto changeElsewhere = [&](const char* change) {
+        test::runChildPrograms(
+            home(), "PendingSaleChanged.DISABLED_ByAnotherProgram",
+            {{{"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}, {"JXC_CHILD_CHANGE", change}}});
+    };
+    const QStringList tables{"jxc_shdj",  "jxc_shsp", "jxc_lsxsd", "jxc_lsxssp",    "jxc_kcsp",
+                             "jxc_goods", "jxc_khxx", "jxc_xjyh",  "jxc_goodslist", "jxc_log"};
+    w->btnSearch2Click();
+    ASSERT_EQ(w->cxGrid2->rowCount(), 1);
+    w->btnCheckClick();
+    auto* check = dialog<PendingSaleAuditDialog>("TF_Spxs_Check");
+    ASSERT_TRUE(check && check->isVisible());
+    EXPECT_EQ(check->yfje->text(), "600.00");
+    ASSERT_NO_FATAL_FAILURE(changeElsewhere("quantity"));
+    const QStringList changed = test::tableContents(tables);
+    messages->clear();
+    EXPECT_FALSE(check->btnOKClick());
+    EXPECT_EQ(messages->texts(), QStringList{"单据" + number + "已被修改，请重新审核！"});
+    EXPECT_EQ(test::tableContents(tables), changed);
+    check->hide();
+    w->btnSearch2Click();
+    EXPECT_EQ(w->cxGrid2->currentText("sh_yfje").toDouble(), 1600);
+
+    ASSERT_NO_FATAL_FAILURE(changeElsewhere("removed"));
+    // What the list behind the dialog shows the moment the dialog shows.
+    QStringList listed;
+    WhenShown whenShown(check, [&] {
+        listed = QStringList{w->cxGrid2->currentText("sh_yfje"), QString::number(w->cxGrid3->rowCount())};
+    });
+    w->btnCheckClick();
+    check = dialog<PendingSaleAuditDialog>("TF_Spxs_Check");
+    ASSERT_TRUE(check && check->isVisible());
+    EXPECT_EQ(check->yfje->text(), "1500.00");
+    EXPECT_EQ(listed, QStringList({"1500", "1"}));
+    check->tssje->setValue(1500);
+    EXPECT_TRUE(check->btnOKClick());
+    EXPECT_EQ(value("select ls_yfje||'/'||ls_sfje from jxc_lsxsd where gl_djh=?", {number}), "1500/1500");
+    EXPECT_EQ(value("select group_concat(g_sn||'/'||ls_sl) from jxc_lsxssp where gl_djh=?", {number}),
+              shop.goodsMemory + "/3");
 }

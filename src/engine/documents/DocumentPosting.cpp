@@ -7,6 +7,7 @@
 #include "datalayer/Refusal.h"
 #include "engine/documents/DocumentDraft.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QStringList>
 
@@ -202,13 +203,49 @@ void requireShownPending(const QString& number, ShownRow shownRow) {
     requireShownRow(QStringLiteral("jxc_shdj"), QStringLiteral("gl_djh"), number, shownRow, pendingGone(number));
 }
 
-Rows openAudit(DocumentBooking& b, const PostingSide& side, ShownRow shownRow) {
+QByteArray pendingVersion(const QString& number) {
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    const auto add = [&digest](const Rows& rows) {
+        for (int i = 0; i < rows.count(); ++i) {
+            for (int c = 0; c < rows.columns().size(); ++c) {
+                // A null apart from an empty text: the separators keep cells and rows apart.
+                const QVariant v = rows.value(i, c);
+                digest.addData(v.isNull() ? QByteArrayView("\x01") : QByteArrayView(rows.text(i, c).toUtf8()));
+                digest.addData(QByteArrayView("\x1f"));
+            }
+            digest.addData(QByteArrayView("\x1e"));
+        }
+        digest.addData(QByteArrayView("\x1d"));
+    };
+    add(openSelect(QStringLiteral("select * from jxc_shdj where gl_djh=? order by id"), {number}));
+    add(openSelect(QStringLiteral("select * from jxc_shsp where gl_djh=? order by id"), {number}));
+    return digest.result();
+}
+
+PendingView viewPending(const QString& number, const std::function<Rows(const QString&)>& header) {
+    // One transaction: the version is that of the rows shown, whatever another program writes.
+    Transaction tx;
+    PendingView v;
+    v.header = header(number);
+    const Rows lines = openSelect(QStringLiteral("select sh_zje from jxc_shsp where gl_djh=? and g_sn<>? order by id"),
+                                  {number, posting::kDiscountGoodsSn});
+    double total = 0;
+    for (int i = 0; i < lines.count(); ++i) total += toNumber(lines.text(i, 0));
+    v.linesTotal = round4(total);
+    v.version = pendingVersion(number);
+    tx.commit();
+    return v;
+}
+
+Rows openAudit(DocumentBooking& b, const PostingSide& side, ShownRow shownRow, const QByteArray& shownVersion) {
     const DocKind& k = postingKind(side);
     requireShownPending(b.number, shownRow);
     const Rows h = openSelect(QStringLiteral("select * from jxc_shdj where gl_djh=? and sh_flag=? order by id limit 1"),
                               {b.number, QLatin1String(side.pendingFlag)});
     refuseIf(h.isEmpty(), pendingGone(b.number));
     refuseIf(h.number(0, QStringLiteral("sh_djzt")) != 0, alreadyAudited(b.number));
+    refuseIf(!shownVersion.isEmpty() && pendingVersion(b.number) != shownVersion,
+             QStringLiteral("单据%1已被修改，请重新审核！").arg(b.number));
     b.date = h.text(0, QStringLiteral("sh_rq"));
     b.partnerSn = h.text(0, QStringLiteral("ghs_sn"));
     b.warehouseSn = h.text(0, QStringLiteral("ck_sn"));

@@ -9,10 +9,12 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/PostingKit.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <span>
 
 namespace jxc {
@@ -161,13 +163,28 @@ DocumentBooking auditBooking(const QString& number, const QString& remark, const
 // `shownRow` a pending list showed (requireShownRow: it is gone, or another document drew the number
 // since): checked before the audit dialog opens, and again by the audit.
 void requireShownPending(const QString& number, ShownRow shownRow);
+// The version of pending document `number`: a digest of every column of its header and line rows,
+// ids included. Any change to it (a line changed, added or removed, the header edited) gives
+// another; the rows read alike give the same.
+QByteArray pendingVersion(const QString& number);
+// A pending document as its audit dialog shows it, read at one moment: the header row `header`
+// gives (the kind's query, with the names it joins), what its lines come to without the discount
+// line, and the version of what was read, which the audit posts or refuses.
+struct PendingView {
+    Rows header;
+    double linesTotal = 0;
+    QByteArray version;
+};
+PendingView viewPending(const QString& number, const std::function<Rows(const QString&)>& header);
 // Reads the pending document b.number for its audit: refused as requireShownPending refuses, when it
-// is gone, or when it is audited already.
+// is gone, or when it is audited already; then, when `shownVersion` is not empty, refused
+// ("单据…已被修改，请重新审核！") unless the document is still the version its dialog showed
+// (pendingVersion): the audit posts what the dialog showed or nothing.
 // b takes the pending header's date, partner, warehouse, staff member, account, own number and
 // operator (b.paid, remark and mode are the audit's, set before), then the checks of readDocument
 // run on the pending lines, refusing a number a posted document holds; drafts of other windows
 // under the number move on. Returns the pending header.
-Rows openAudit(DocumentBooking& b, const PostingSide& side, ShownRow shownRow);
+Rows openAudit(DocumentBooking& b, const PostingSide& side, ShownRow shownRow, const QByteArray& shownVersion);
 // Marks the pending document audited with its header amounts, only while it is still pending
 // (a second audit, here or in another program, is refused), and copies its lines into the kind's
 // line table, where the posting books them.

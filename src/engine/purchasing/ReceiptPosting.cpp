@@ -156,7 +156,7 @@ ReceiptResult savePendingReceipt(DocumentDraft& draft, const Receipt& receipt, c
 ReceiptResult auditPendingReceipt(const ReceiptAudit& audit, const LoginState& who) {
     Transaction tx;
     Booking b = auditBooking(audit.number, audit.remark, audit.differenceMode, audit.paid, who);
-    openAudit(b, kReceipt, audit.shownRow);
+    openAudit(b, kReceipt, audit.shownRow, audit.shownVersion);
     settle(b);
     const bool discount = b.mode == QLatin1String(kDifferenceDiscount);
     closeAudit(kReceipt, b, discount ? b.paid : b.due, b.paid, discount ? -b.difference : 0.0);

@@ -75,11 +75,13 @@ struct ReceiptAudit {
     QString remark;
     QString differenceMode;
     ShownRow shownRow = std::nullopt;  // the header row the pending list showed; none: the one under the number
+    QByteArray shownVersion;           // the version the audit dialog showed (viewPending); empty: as it is
 };
 
 // Posts a pending receipt as the receipt posting does and marks it audited, only if it is still
-// pending and still the row the list showed (openAudit): auditing it a second time, or a pending
-// receipt that drew its number since, is refused and posts nothing.
+// pending, still the row the list showed and still the version the dialog showed (openAudit):
+// auditing it a second time, a pending receipt that drew its number since or one changed since is
+// refused and posts nothing.
 ReceiptResult auditPendingReceipt(const ReceiptAudit& audit, const LoginState& who);
 
 }  // namespace jxc

@@ -229,7 +229,7 @@ SaleResult auditPendingSale(const SaleAudit& audit, const LoginState& who) {
     static_cast<DocumentBooking&>(b) =
         auditBooking(audit.number, audit.remark, audit.differenceMode, audit.received, who);
     b.reminderDate = audit.reminderDate;
-    const Rows h = openAudit(b, kSale, audit.shownRow);
+    const Rows h = openAudit(b, kSale, audit.shownRow, audit.shownVersion);
     settle(b);
     const double d = b.difference;
 

@@ -115,11 +115,13 @@ struct SaleAudit {
     QString differenceMode;
     QString reminderDate;
     ShownRow shownRow = std::nullopt;  // the header row the pending list showed; none: the one under the number
+    QByteArray shownVersion;           // the version the audit dialog showed (viewPending); empty: as it is
 };
 
 // Posts a pending sale exactly as postSale does and marks it audited, only if it is still
-// pending and still the row the list showed (openAudit): auditing it a second time, or a pending sale
-// that drew its number since, is refused and posts nothing. The posted sale keeps the
+// pending, still the row the list showed and still the version the dialog showed (openAudit):
+// auditing it a second time, a pending sale that drew its number since or one changed since is
+// refused and posts nothing. The posted sale keeps the
 // pending sale's operator, date, customer, warehouse, staff member and account.
 SaleResult auditPendingSale(const SaleAudit& audit, const LoginState& who);
 

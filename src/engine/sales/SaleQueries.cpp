@@ -150,14 +150,6 @@ Rows pendingSaleHeader(const QString& number) {
                       {number});
 }
 
-double pendingSaleLinesTotal(const QString& number) {
-    const Rows r = openSelect(QStringLiteral("select sh_zje from jxc_shsp where gl_djh=? and g_sn<>? order by id"),
-                              {number, QString::fromLatin1(kDiscountGoodsSn)});
-    double total = 0;
-    for (int i = 0; i < r.count(); ++i) total += toNumber(r.text(i, 0));
-    return round4(total);
-}
-
 Rows receiptsToImport() {
     return openSelect(
         QStringLiteral("select a.*,a.j_yfje-a.j_sfje as wfje,b.ghs_name,b.ghs_jm,c.ck_name,d.u_name from "

@@ -65,8 +65,6 @@ Rows pendingSaleLines(const QString& number);
 Rows pendingSalePrintLines(const QString& number);
 // The header of a pending sale with the customer's contact, warehouse and staff member names.
 Rows pendingSaleHeader(const QString& number);
-// What the goods lines of a pending sale come to (the discount goods left out), as the audit books it.
-double pendingSaleLinesTotal(const QString& number);
 
 // Receipts to copy into a sale, newest first, with supplier, warehouse and staff names.
 Rows receiptsToImport();
