@@ -375,11 +375,11 @@ void SheetWindow::btn_HbClick() {
 }
 
 void SheetWindow::btn_MbClick() {
-    TemplateManager::openFor([this](const QString& number) { importTemplate(number); });
+    TemplateManager::openFor([this](const QString& number, ShownRow shown) { importTemplate(number, shown); });
 }
 
-void SheetWindow::importTemplate(const QString& templateNumber) {
-    attempt([&] { desk::loadTemplate(sheet(), templateNumber, desk::TemplateValues::Kept); });
+void SheetWindow::importTemplate(const QString& templateNumber, ShownRow shownRow) {
+    attempt([&] { desk::loadTemplate(sheet(), templateNumber, desk::TemplateValues::Kept, shownRow); });
     reloadSheet();
 }
 

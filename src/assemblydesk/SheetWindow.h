@@ -103,7 +103,7 @@ public:
     void chooseCustomer(const QString& sn, const QString& name);
     void deleteCustomer();
     // Loads the template into the sheet, replacing its rows (after the question).
-    void importTemplate(const QString& templateNumber);
+    void importTemplate(const QString& templateNumber, ShownRow shownRow = {});
     // The warranty texts of the 保修说明 cells' list, the add-new entry first.
     void reloadWarranties();
     // 装机顾问, 仓库 and 付款方式 read again (as their lists drop down, and when the desk comes back

@@ -114,7 +114,7 @@ TemplateManager::TemplateManager(QWidget* parent) : QueryWindow(parent, QStringL
     });
 }
 
-void TemplateManager::openFor(std::function<void(const QString&)> import) {
+void TemplateManager::openFor(std::function<void(const QString&, ShownRow)> import) {
     WindowRegistry::open<TemplateManager>(QStringLiteral("TF_Mbgl"),
                                           [&](TemplateManager& w) { w.import_ = std::move(import); });
 }
@@ -126,6 +126,19 @@ void TemplateManager::FormActivate() {
 }
 
 QString TemplateManager::currentNumber() const { return grid->currentText(QStringLiteral("gl_djh")); }
+
+qint64 TemplateManager::currentRowId() const { return grid->currentText(QStringLiteral("id")).toLongLong(); }
+
+bool TemplateManager::onShownRow(const std::function<void(const QString&, qint64)>& act) {
+    if (grid->rowCount() == 0) return false;
+    const QString n = currentNumber();
+    const qint64 shown = currentRowId();
+    if (attempt([&] { act(n, shown); })) return true;
+    // Refused (another desk deleted the template, or made another under its number): the list shows
+    // what there is now.
+    runQuery();
+    return false;
+}
 
 void TemplateManager::runQuery() {
     const QString keep = currentNumber();
@@ -160,15 +173,18 @@ void TemplateManager::btn_AddClick() {
 }
 
 void TemplateManager::btn_ModiClick() {
-    if (grid->rowCount() == 0) return;
-    TemplateEditor::openFor(currentNumber(), [this] { runQuery(); });
+    onShownRow([this](const QString& n, qint64 shown) {
+        desk::requireShownTemplate(n, shown);
+        const auto after = [this] { runQuery(); };
+        TemplateEditor::openFor(n, after, shown);
+    });
 }
 
 void TemplateManager::btn_DeleClick() {
     if (grid->rowCount() == 0) return;
     const QString n = currentNumber();
     if (!attempt([&] { desk::checkTemplateDeletable(n); })) return;
-    const qint64 shown = grid->currentText(QStringLiteral("id")).toLongLong();
+    const qint64 shown = currentRowId();
     if (!msg::ask(QStringLiteral("您确定要删除该模板信息吗！"), msg::Answer::No)) return;
     attempt([&] { desk::deleteTemplate(n, shown); });
     runQuery();
@@ -179,14 +195,19 @@ void TemplateManager::btnSeleClick() {
     if (!msg::ask(QStringLiteral("导入的模板内容将覆盖在主窗口中显示的当前配置单信息，\r\n\r\n确定要导入该模板吗？"),
                   msg::Answer::No))
         return;
-    const QString n = currentNumber();
-    accept();
-    if (import_) import_(n);
+    // The template the row shows, checked once 是 is answered; the sheet's load checks it again.
+    onShownRow([this](const QString& n, qint64 shown) {
+        desk::requireShownTemplate(n, shown);
+        accept();
+        if (import_) import_(n, shown);
+    });
 }
 
 void TemplateManager::previewTemplate() {
-    if (grid->rowCount() == 0) return;
-    previewLines(desk::printableTemplateLines(currentNumber()), grid->currentText(QStringLiteral("mb_note")));
+    const QString note = grid->currentText(QStringLiteral("mb_note"));
+    Rows lines;
+    if (onShownRow([&](const QString& n, qint64 shown) { lines = desk::printableTemplateLines(n, shown); }))
+        previewLines(lines, note);
 }
 
 void TemplateManager::exportLines() {
@@ -194,30 +215,31 @@ void TemplateManager::exportLines() {
 }
 
 void TemplateManager::copyTemplate() {
-    if (grid->rowCount() > 0) copiedNumber = currentNumber();
+    if (grid->rowCount() == 0) return;
+    copiedNumber = currentNumber();
+    copiedRow_ = currentRowId();
 }
 
 void TemplateManager::pasteTemplate() {
     if (grid->rowCount() == 0 || copiedNumber.isEmpty()) return;
     const QString from = copiedNumber;
+    const qint64 copied = copiedRow_;
     const QString op = login().operatorName;
-    attempt([&] { desk::pasteTemplate(from, op); });
+    attempt([&] { desk::pasteTemplate(from, op, copied); });
     copiedNumber.clear();
     runQuery();
 }
 
+// The switches set what the menu offered for the row shown (设为… or 取消…), not the flag's opposite
+// whatever another desk made it meanwhile.
 void TemplateManager::togglePublic() {
-    if (grid->rowCount() == 0) return;
-    const QString n = currentNumber();
-    attempt([&] { desk::togglePublic(n); });
-    runQuery();
+    const bool isPublic = !isTrue(grid->currentText(QStringLiteral("mb_gy")));
+    if (onShownRow([isPublic](const QString& n, qint64 shown) { desk::setPublic(n, isPublic, shown); })) runQuery();
 }
 
 void TemplateManager::toggleDefault() {
-    if (grid->rowCount() == 0) return;
-    const QString n = currentNumber();
-    attempt([&] { desk::toggleDefault(n); });
-    runQuery();
+    const bool isDefault = !isTrue(grid->currentText(QStringLiteral("mb_mr")));
+    if (onShownRow([isDefault](const QString& n, qint64 shown) { desk::setDefault(n, isDefault, shown); })) runQuery();
 }
 
 bool TemplateManager::FormKeyDown(QKeyEvent* event) {
@@ -352,18 +374,19 @@ TemplateEditor::TemplateEditor(QWidget* parent) : JxcDialog(parent) {
     connect(btn_Down, &QPushButton::clicked, this, [this] { move(false); });
 }
 
-void TemplateEditor::openFor(const QString& number, std::function<void()> after) {
+void TemplateEditor::openFor(const QString& number, std::function<void()> after, ShownRow shownRow) {
     WindowRegistry::open<TemplateEditor>(QStringLiteral("TF_Mbgl_Modi"),
-                                         [&](TemplateEditor& w) { w.start(number, std::move(after)); });
+                                         [&](TemplateEditor& w) { w.start(number, std::move(after), shownRow); });
 }
 
-void TemplateEditor::start(const QString& number, std::function<void()> after) {
+void TemplateEditor::start(const QString& number, std::function<void()> after, ShownRow shownRow) {
     rows_ = {number, login().operatorName};
+    shownRow_ = shownRow;
     after_ = std::move(after);
     const Rows h = desk::templateHeader(number);
     gldjh->setText(number);
     lblName->setText(h.text(0, QStringLiteral("mb_name")));
-    attempt([&] { desk::openTemplateForEditing(rows_); });
+    attempt([&] { desk::openTemplateForEditing(rows_, shownRow_); });
     cells->reloadWarranties();
     reload();
 }
@@ -401,8 +424,9 @@ void TemplateEditor::move(bool up) {
 void TemplateEditor::btn_SaveClick() {
     if (cxGrid1View->rowCount() == 0) return;
     const desk::RowsOf rows = rows_;
-    TemplatePropsDialog::openEdit(rows.number, [this, rows](const desk::TemplateProps& p) {
-        desk::saveTemplateEdits(rows, p);
+    const ShownRow shown = shownRow_;
+    TemplatePropsDialog::openEdit(rows.number, [this, rows, shown](const desk::TemplateProps& p) {
+        desk::saveTemplateEdits(rows, p, shown);
         accept();
         if (after_) after_();
     });

@@ -40,14 +40,17 @@ public:
     QMenu* popup = nullptr;
     QString copiedNumber;
 
-    // Opens the manager; a template chosen for the sheet (after the question) goes to `import`.
-    static void openFor(std::function<void(const QString&)> import);
+    // Opens the manager; a template chosen for the sheet (after the question) goes to `import` with
+    // the header row the list showed (which the load checks).
+    static void openFor(std::function<void(const QString&, ShownRow)> import);
 
     void FormActivate() override;
     void runQuery() override;
     void showLines();
     void selectTemplate(const QString& number);
     QString currentNumber() const;
+    // The header row (id) the list shows for the current template.
+    qint64 currentRowId() const;
     void btn_AddClick();
     void btn_ModiClick();
     void btn_DeleClick();
@@ -64,7 +67,12 @@ protected:
     bool FormKeyDown(QKeyEvent* event) override;
 
 private:
-    std::function<void(const QString&)> import_;
+    // Every action of the list goes through here: `act` gets the current template's number and the
+    // header row the list shows (the services check it, requireShownTemplate). Refused, the message
+    // shows and the list is read again. False when there is no row or it was refused.
+    bool onShownRow(const std::function<void(const QString&, qint64)>& act);
+    std::function<void(const QString&, ShownRow)> import_;
+    qint64 copiedRow_ = 0;  // the row shown when copiedNumber was copied
 };
 
 // 配置单模板保存设置: name, description and the two flags of a new template (TF_Mbgl_Add) or of
@@ -116,7 +124,9 @@ public:
     Grid* cxGrid1View = nullptr;  // edited in its cells, as the sheet's
     class SlotCells* cells = nullptr;
 
-    static void openFor(const QString& number, std::function<void()> after);
+    // Edits `number`; `shownRow` is the header row the template list showed, which loading and
+    // 保存 check (none: the template holding the number).
+    static void openFor(const QString& number, std::function<void()> after, ShownRow shownRow = {});
     desk::RowsOf rows() const { return rows_; }
     void reload();
     void btn_DeleClick();
@@ -128,9 +138,10 @@ protected:
     void reject() override;
 
 private:
-    void start(const QString& number, std::function<void()> after);
+    void start(const QString& number, std::function<void()> after, ShownRow shownRow);
     qint64 currentId() const;
     desk::RowsOf rows_;
+    ShownRow shownRow_;
     std::function<void()> after_;
 };
 

@@ -404,7 +404,7 @@ TEST_F(DeskWindows, ATypedCustomerIsRefusedAndAShiftChangeKeepsTheSheet) {
 }
 
 TEST_F(DeskWindows, TemplatesAreCreatedEditedImportedAndDeleted) {
-    TemplateManager::openFor([this](const QString& n) { w->importTemplate(n); });
+    TemplateManager::openFor([this](const QString& n, ShownRow shown) { w->importTemplate(n, shown); });
     auto* m = WindowRegistry::windowAs<TemplateManager>("TF_Mbgl");
     ASSERT_EQ(m->grid->rowCount(), 1);  // this month's
     test::saveScreenshotsLightAndDark(m, "assemblydesk_templates");

@@ -99,8 +99,8 @@ TEST_F(Templates, APastedTemplateIsThePastersAndNoDefault) {
     EXPECT_EQ(defaultTemplate("admin"), "xt0001");
 
     EXPECT_EQ(test::refusalText([&] { deleteTemplate("xt0001"); }), "系统默认模板不能删除！");
-    EXPECT_EQ(test::refusalText([&] { toggleDefault("xt0001"); }), "系统默认模板不能取消默认！");
-    togglePublic(n);
+    EXPECT_EQ(test::refusalText([&] { setDefault("xt0001", false); }), "系统默认模板不能取消默认！");
+    setPublic(n, false);
     EXPECT_EQ(value("select mb_gy from jxc_pzmb where gl_djh=?", {n}), "False");
     deleteTemplate(n);
     EXPECT_EQ(rowCount("jxc_pzmb", "gl_djh=?", {n}), 0);

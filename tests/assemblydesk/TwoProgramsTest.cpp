@@ -22,9 +22,15 @@
 #include "engine/masterdata/GoodsService.h"
 #include "engine/pos/TillSale.h"
 #include "engine/sales/SalePosting.h"
+#include "ui/Attempt.h"
 #include "ui/Grid.h"
+#include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
 #include <QThread>
 
 using namespace jxc;
@@ -302,6 +308,138 @@ TEST_F(TemplateList, TheListDeletesTheTemplateItsRowShows) {
     messages->yes();
     manager->btn_DeleClick();
     EXPECT_EQ(rowCount("jxc_pzmb", "gl_djh=?", {number}), 0);
+}
+
+// Every action of the template list acts on the template its row shows. Before each, while the list
+// shows a template, another desk deletes it and creates an empty template that draws its number.
+// 选择该模板 loads nothing into the sheet, 修改 opens no editor and 保存 in an editor left open saves
+// nothing, 预览 prints nothing, 粘贴 of the copy taken before makes no template, the 公用/默认
+// switches change no flag: each is refused as the template shown gone, and the list, read again,
+// shows the new template.
+TEST_F(TemplateList, EveryActionOfTheListActsOnTheTemplateItsRowShows) {
+    desk::TemplateProps p;
+    p.name = "测试模板A";
+    p.note = "本台";
+    const QString number = desk::createTemplate(p, login().operatorName);
+    const qint64 first = value("select id from jxc_pzmb where gl_djh=?", {number}).toLongLong();
+    // The shipped configuration print, beside the program as in the shop, for 预览.
+    QDir().mkpath(home() + "/report");
+    QFile::copy(QCoreApplication::applicationDirPath() + "/report/pzmb.html", home() + "/report/pzmb.html");
+    // The desk's sheet, started from the office template (memory at 200), and its 导入 as the sheet
+    // window's.
+    DocumentDraft sheet = desk::startSheet(Clock::today(), login().operatorName,
+                                           desk::defaultTemplate(login().operatorName), desk::TemplateValues::Kept);
+    const desk::RowsOf rows{sheet.number(), login().operatorName};
+    const auto sheetShown = [&] { return test::rowContents(desk::sheetRows(rows)); };
+    const QStringList sheetBefore = sheetShown();
+    ASSERT_EQ(sheetBefore.size(), 2);
+    TemplateManager::openFor([&](const QString& n, ShownRow shown) {
+        attempt([&] { desk::loadTemplate(rows, n, desk::TemplateValues::Kept, shown); });
+    });
+    auto* manager = WindowRegistry::windowAs<TemplateManager>("TF_Mbgl");
+    const auto editor = [] { return WindowRegistry::windowAs<TemplateEditor>("TF_Mbgl_Modi"); };
+    const QString gone = "模板" + number + "已不存在！";
+    struct Step {
+        const char* what;
+        std::function<void()> before;  // while the list still shows the template
+        std::function<void()> act;
+        QString refusal;
+    };
+    const Step steps[] = {
+        {"选择该模板", [] {},
+         [&] {
+             messages->yes();
+             manager->btnSeleClick();
+             EXPECT_TRUE(manager->isVisible());
+         },
+         gone},
+        {"修改", [] {},
+         [&] {
+             manager->btn_ModiClick();
+             EXPECT_FALSE(editor() && editor()->isVisible());
+         },
+         gone},
+        {"保存 in the editor left open",
+         [&] {
+             // The template shown is empty: the editor gets a slot to save.
+             manager->btn_ModiClick();
+             ASSERT_TRUE(editor() && editor()->isVisible());
+             desk::addSlot(editor()->rows(), shop.classSn);
+             editor()->reload();
+         },
+         [&] {
+             ASSERT_TRUE(editor() && editor()->isVisible());
+             editor()->btn_Save->click();
+             auto* props = WindowRegistry::windowAs<TemplatePropsDialog>("TF_Mbgl_Modi2");
+             ASSERT_TRUE(props && props->isVisible());
+             props->btnOK->click();
+             props->hide();
+             editor()->btn_Exit->click();
+         },
+         gone},
+        {"预览", [] { Report::shownLog().clear(); },
+         [&] {
+             manager->previewTemplate();
+             EXPECT_TRUE(Report::shownLog().isEmpty());
+         },
+         gone},
+        {"粘贴", [&] { manager->copyTemplate(); }, [&] { manager->pasteTemplate(); }, "复制的模板已不存在！"},
+        {"公用模板", [] {}, [&] { manager->togglePublic(); }, gone},
+        {"默认模板", [] {}, [&] { manager->toggleDefault(); }, gone},
+    };
+    const QStringList tables{"jxc_pzmb", "jxc_pzmbnr"};
+    int round = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        manager->selectTemplate(number);
+        ASSERT_EQ(manager->currentNumber(), number);
+        step.before();
+        const QString made = QStringLiteral("另一台%1").arg(++round);
+        ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(
+            home(), "TemplateOfAnotherDesk.DISABLED_MadeAgain",
+            {{{"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}, {"JXC_CHILD_NOTE", made}}}));
+        const QStringList madeAgain = test::tableContents(tables);
+        messages->clear();
+        step.act();
+        EXPECT_EQ(messages->lastText(), step.refusal);
+        EXPECT_EQ(test::tableContents(tables), madeAgain);
+        EXPECT_EQ(sheetShown(), sheetBefore);
+        // Read again: the row shows the template that holds the number now.
+        EXPECT_EQ(manager->grid->currentText("mb_name"), made);
+    }
+
+    // The services check the row themselves: the sheet's load and the editor's, whatever the list did.
+    for (const auto& load : std::initializer_list<std::function<void()>>{
+             [&] { desk::loadTemplate(rows, number, desk::TemplateValues::Kept, first); },
+             [&] {
+                 desk::openTemplateForEditing({number, login().operatorName}, first);
+             }}) {
+        EXPECT_EQ(test::refusalText(load), gone);
+        EXPECT_EQ(sheetShown(), sheetBefore);
+        EXPECT_EQ(rowCount("jxc_pzzctmp", "gl_djh=?", {number}), 0);
+    }
+}
+
+// The 公用/默认 switches set what the menu offered for the row shown: another desk switched the flag
+// on meanwhile, and 设为公共模板 (设为默认模板) leaves it on rather than switching it back off.
+TEST_F(TemplateList, TheSwitchesSetWhatTheMenuOffered) {
+    desk::TemplateProps p;
+    p.name = "测试模板A";
+    p.note = "本台";
+    p.isPublic = false;
+    const QString number = desk::createTemplate(p, login().operatorName);
+    TemplateManager::openFor({});
+    auto* manager = WindowRegistry::windowAs<TemplateManager>("TF_Mbgl");
+    for (const char* flag : {"mb_gy", "mb_mr"}) {
+        SCOPED_TRACE(flag);
+        manager->selectTemplate(number);
+        ASSERT_EQ(manager->grid->currentText(flag), "False");
+        execSQL(QStringLiteral("update jxc_pzmb set %1=1 where gl_djh=?").arg(flag), {number});  // the other desk
+        QString(flag) == "mb_gy" ? manager->togglePublic() : manager->toggleDefault();
+        EXPECT_EQ(value(QStringLiteral("select %1 from jxc_pzmb where gl_djh=?").arg(flag), {number}), "True");
+        execSQL(QStringLiteral("update jxc_pzmb set %1=0 where gl_djh=?").arg(flag), {number});
+        manager->runQuery();
+    }
 }
 
 namespace {

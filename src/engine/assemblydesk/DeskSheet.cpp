@@ -5,6 +5,7 @@
 #include "datalayer/DocKinds.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
+#include "engine/assemblydesk/DeskTemplates.h"
 #include "engine/documents/DocumentDraft.h"
 
 namespace jxc::desk {
@@ -175,8 +176,11 @@ bool hasPart(const RowsOf& rows, qint64 id) {
 
 }  // namespace
 
-int loadTemplate(const RowsOf& rows, const QString& templateNumber, TemplateValues values) {
-    return changeRows(rows, [&] { return loadRows(rows, templateNumber, values); });
+int loadTemplate(const RowsOf& rows, const QString& templateNumber, TemplateValues values, ShownRow shownRow) {
+    return changeRows(rows, [&] {
+        requireShownTemplate(templateNumber, shownRow);
+        return loadRows(rows, templateNumber, values);
+    });
 }
 
 Rows sheetRows(const RowsOf& rows) { return selectRows(rows); }

@@ -6,6 +6,7 @@
 // sheet. Each change runs in one Transaction.
 
 #include "datalayer/Db.h"
+#include "datalayer/Lookups.h"
 #include "engine/documents/DocumentDraft.h"
 
 #include <QDate>
@@ -67,8 +68,9 @@ QString insertTemplateSlots(const QString& into, const QString& values);
 enum class TemplateValues { Kept, Zero };
 // Replaces the working rows of `rows` with the template's slots (templateSlots), in one statement:
 // with their prices, quantities, totals and warranty texts (Kept) or with those emptied (Zero).
-// Returns the number of rows loaded.
-int loadTemplate(const RowsOf& rows, const QString& templateNumber, TemplateValues values);
+// Returns the number of rows loaded. A template row `shownRow` that a list showed and that no longer
+// holds the number is refused (requireShownTemplate) and the rows stay.
+int loadTemplate(const RowsOf& rows, const QString& templateNumber, TemplateValues values, ShownRow shownRow = {});
 
 // The rows of a sheet (or of a template being edited): the working rows of `rows` whose slot class
 // exists, joined to it (gc_name), by position. Columns: id, gl_djh, gc_sn, g_sn, g_name, pz_dj,

@@ -94,18 +94,26 @@ Rows templateHeader(const QString& number) {
     return openSelect(QStringLiteral("select * from jxc_pzmb where gl_djh=? limit 1"), {number});
 }
 
+void requireShownTemplate(const QString& number, ShownRow shownRow) {
+    requireShownRow(QStringLiteral("jxc_pzmb"), QStringLiteral("gl_djh"), number, shownRow,
+                    QStringLiteral("模板%1已不存在！").arg(number));
+}
+
 Rows templateLines(const QString& number) { return templateSlots(number); }
 
-Rows printableTemplateLines(const QString& number) {
-    const Rows shown = templateSlots(number);
+Rows printableTemplateLines(const QString& number, ShownRow shownRow) {
+    Transaction tx;
+    requireShownTemplate(number, shownRow);
+    const Rows given = templateSlots(number);
     QVector<QVector<QVariant>> printed;
-    for (int i = 0; i < shown.count(); ++i) {
-        if (shown.text(i, QStringLiteral("g_sn")).isEmpty()) continue;
-        printed.append({shown.value(i, QStringLiteral("gl_djh")), shown.value(i, QStringLiteral("gc_name")),
-                        shown.value(i, QStringLiteral("g_name")), shown.value(i, QStringLiteral("mb_dj")),
-                        shown.value(i, QStringLiteral("mb_sl")), shown.value(i, QStringLiteral("mb_zje")),
-                        shown.value(i, QStringLiteral("bx_mc"))});
+    for (int i = 0; i < given.count(); ++i) {
+        if (given.text(i, QStringLiteral("g_sn")).isEmpty()) continue;
+        printed.append({given.value(i, QStringLiteral("gl_djh")), given.value(i, QStringLiteral("gc_name")),
+                        given.value(i, QStringLiteral("g_name")), given.value(i, QStringLiteral("mb_dj")),
+                        given.value(i, QStringLiteral("mb_sl")), given.value(i, QStringLiteral("mb_zje")),
+                        given.value(i, QStringLiteral("bx_mc"))});
     }
+    tx.commit();
     return Rows::fromValues(
         {QStringLiteral("gl_djh"), QStringLiteral("gc_name"), QStringLiteral("g_name"), QStringLiteral("pz_dj"),
          QStringLiteral("pz_sl"), QStringLiteral("pz_zje"), QStringLiteral("bx_mc")},
@@ -133,18 +141,18 @@ void deleteTemplate(const QString& number, ShownRow shownRow) {
     checkTemplateDeletable(number);
     Transaction tx;
     // The template a list showed, not another that drew its number since it went.
-    requireShownRow(QStringLiteral("jxc_pzmb"), QStringLiteral("gl_djh"), number, shownRow,
-                    QStringLiteral("模板%1已不存在！").arg(number));
+    requireShownTemplate(number, shownRow);
     if (execSQL(QStringLiteral("delete from jxc_pzmb where gl_djh=?"), {number}) > 0)
         execSQL(QStringLiteral("delete from jxc_pzmbnr where gl_djh=?"), {number});
     writeLog(QStringLiteral("删除装机配置模板") + number);
     tx.commit();
 }
 
-QString pasteTemplate(const QString& sourceNumber, const QString& operatorName) {
+QString pasteTemplate(const QString& sourceNumber, const QString& operatorName, ShownRow copiedRow) {
     Transaction tx;
-    const Rows h = templateHeader(sourceNumber);
-    refuseIf(h.isEmpty(), QStringLiteral("复制的模板已不存在！"));
+    const QString gone = QStringLiteral("复制的模板已不存在！");
+    requireShownRow(QStringLiteral("jxc_pzmb"), QStringLiteral("gl_djh"), sourceNumber, copiedRow, gone);
+    refuseIf(templateHeader(sourceNumber).isEmpty(), gone);
     const QString n = getDjh(QStringLiteral("jxc_pzmb"), QStringLiteral("gl_djh"), QStringLiteral("MB"));
     // The copy is the paster's, made today and no one's default.
     execSQL(QStringLiteral("insert into jxc_pzmb (gl_djh,mb_name,mb_hjje,mb_xsje,mb_note,mb_gy,mb_mr,mb_rq,a_name) "
@@ -165,24 +173,29 @@ QString pasteTemplate(const QString& sourceNumber, const QString& operatorName) 
     return n;
 }
 
-void togglePublic(const QString& number) {
+void setPublic(const QString& number, bool isPublic, ShownRow shownRow) {
     Transaction tx;
-    execSQL(QStringLiteral("update jxc_pzmb set mb_gy=case when mb_gy<>0 then 0 else 1 end where gl_djh=?"), {number});
+    requireShownTemplate(number, shownRow);
+    execSQL(QStringLiteral("update jxc_pzmb set mb_gy=? where gl_djh=?"), {isPublic ? 1 : 0, number});
     tx.commit();
 }
 
-void toggleDefault(const QString& number) {
+void setDefault(const QString& number, bool isDefault, ShownRow shownRow) {
     refuseIf(number == kBuiltInTemplate, QStringLiteral("系统默认模板不能取消默认！"));
     Transaction tx;
-    execSQL(QStringLiteral("update jxc_pzmb set mb_mr=case when mb_mr<>0 then 0 else 1 end where gl_djh=?"), {number});
+    requireShownTemplate(number, shownRow);
+    execSQL(QStringLiteral("update jxc_pzmb set mb_mr=? where gl_djh=?"), {isDefault ? 1 : 0, number});
     tx.commit();
 }
 
-int openTemplateForEditing(const RowsOf& rows) { return loadTemplate(rows, rows.number, TemplateValues::Kept); }
+int openTemplateForEditing(const RowsOf& rows, ShownRow shownRow) {
+    return loadTemplate(rows, rows.number, TemplateValues::Kept, shownRow);
+}
 
-void saveTemplateEdits(const RowsOf& rows, const TemplateProps& props) {
+void saveTemplateEdits(const RowsOf& rows, const TemplateProps& props, ShownRow shownRow) {
     checkProps(props);
     Transaction tx;
+    requireShownTemplate(rows.number, shownRow);
     refuseIf(templateHeader(rows.number).isEmpty(), QStringLiteral("模板%1已不存在！").arg(rows.number));
     const bool builtIn = rows.number == kBuiltInTemplate;
     execSQL(QStringLiteral("update jxc_pzmb set mb_name=?,mb_note=?,mb_gy=?,mb_mr=? where gl_djh=?"),

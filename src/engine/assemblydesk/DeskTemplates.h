@@ -25,12 +25,16 @@ struct TemplateProps {
 Rows templates(const QString& from, const QString& to, const QString& text);
 // The template's header row; empty when it is gone.
 Rows templateHeader(const QString& number);
+// The one check of a template row a list showed (requireShownRow): refuses ("模板…已不存在！") unless
+// header row `shownRow` still holds `number`, i.e. when the template is gone or another desk made one
+// under its number since. None checks nothing. Each action of the template list passes the row it shows.
+void requireShownTemplate(const QString& number, ShownRow shownRow);
 // Its lines as a sheet gets them (templateSlots), with class, part name, model (规格), colour and
 // unit, by position.
 Rows templateLines(const QString& number);
 // Those of them with a part, as the configuration print shows them: gl_djh, gc_name, g_name, pz_dj,
-// pz_sl, pz_zje, bx_mc, by position.
-Rows printableTemplateLines(const QString& number);
+// pz_sl, pz_zje, bx_mc, by position; refused as requireShownTemplate refuses `shownRow`.
+Rows printableTemplateLines(const QString& number, ShownRow shownRow = {});
 
 // Refuse an empty name ("模板名称必须填写！") and an empty note ("模板说明必须填写！"): the
 // properties dialog checks each at its box before saving.
@@ -49,17 +53,23 @@ void checkTemplateDeletable(const QString& number);
 // refused ("模板…已不存在！") and stays. 0: the template that holds the number now.
 void deleteTemplate(const QString& number, ShownRow shownRow = {});
 // A copy of the template with the lines it gives (templateSlots) and their total, named "<name> 粘贴",
-// created today for the operator who pastes it and never a default. Returns its number.
-QString pasteTemplate(const QString& sourceNumber, const QString& operatorName);
-// Toggles the public flag; the default flag (refused on xt0001). Other templates stay.
-void togglePublic(const QString& number);
-void toggleDefault(const QString& number);
+// created today for the operator who pastes it and never a default. Returns its number. A source
+// gone, or no longer the row `copiedRow` the list showed when it was copied, is refused
+// ("复制的模板已不存在！").
+QString pasteTemplate(const QString& sourceNumber, const QString& operatorName, ShownRow copiedRow = {});
+// Sets the public flag; the default flag (refused on xt0001). Other templates stay. As the list's
+// menu offered it (设为…/取消…), on the row it shows (requireShownTemplate).
+void setPublic(const QString& number, bool isPublic, ShownRow shownRow = {});
+void setDefault(const QString& number, bool isDefault, ShownRow shownRow = {});
 
-// The template editor: loads the template's lines into the operator's working rows under its number.
-int openTemplateForEditing(const RowsOf& rows);
+// The template editor: loads the template's lines into the operator's working rows under its number,
+// refused as requireShownTemplate refuses `shownRow`.
+int openTemplateForEditing(const RowsOf& rows, ShownRow shownRow = {});
 // Saves the properties and the operator's working rows as the template's lines and total, and
-// clears the rows. Refuses as createTemplate does; xt0001's default flag stays set.
-void saveTemplateEdits(const RowsOf& rows, const TemplateProps& props);
+// clears the rows. Refuses as createTemplate does, and a template gone or no longer the row
+// `shownRow` the editor was opened on (none: the one holding the number); xt0001's default flag
+// stays set.
+void saveTemplateEdits(const RowsOf& rows, const TemplateProps& props, ShownRow shownRow = {});
 // Leaves the editor without saving: the operator's working rows of the template go.
 void closeTemplateEditing(const RowsOf& rows);
 
