@@ -62,9 +62,7 @@ void runChildPrograms(const QString& home, const QString& gtestFilter,
 }
 
 void tellReadyAndWaitToBeKilled(const QString& home, const QByteArray& said) {
-    // Written whole under another name, so the parent never reads half of it.
-    QSaveFile ready(home + "/ready");
-    if (!ready.open(QIODevice::WriteOnly) || ready.write(said) != said.size() || !ready.commit()) std::abort();
+    tellReady(home, said);
     for (;;) QThread::msleep(50);
 }
 
@@ -97,6 +95,7 @@ QByteArray killChildWhenReady(const QString& home, const QString& gtestFilter,
 }
 
 void tellReady(const QString& home, const QByteArray& said) {
+    // Written whole under another name, so the parent never reads half of it.
     QSaveFile ready(home + "/ready");
     if (!ready.open(QIODevice::WriteOnly) || ready.write(said) != said.size() || !ready.commit()) std::abort();
 }
