@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -48,6 +49,7 @@ const char* kZtConn = "jxc_zt";
 QString g_currentFile;
 Db::SchemaCreator g_schemaCreator = nullptr;
 Db::SchemaUpgrader g_schemaUpgrader = nullptr;
+Db::UpgradeNeed g_upgradeNeed = nullptr;
 Db::UpgradeProgress g_upgradeProgress;
 StepReport g_checkProgress;
 int g_upgradeDone = 0;
@@ -57,6 +59,10 @@ bool g_upgradeStopped = false;
 // leaves the file exactly as it was.
 bool g_markOnUpgrade = false;
 int g_failCountdown = 0;
+// A connection of this program met a damaged page of the open file: it is not marked closed cleanly.
+std::atomic<bool> g_damageMet{false};
+std::mutex g_openPathMutex;
+QString g_openCanonicalPath;  // the open file's, for telling its connections' faults from others'
 int g_fullChecks = 0;
 // How long a connection waits for another program's lock before it reports the database busy.
 constexpr int kLockWaitMs = 10000;
@@ -80,17 +86,79 @@ void releaseOpenLock() {
     g_openLockFd = -1;
 }
 
-void holdOpenLock(const QString& path) {
-    releaseOpenLock();
+DbError upgradedElsewhere(const QString& path) {
+    return DbError(
+        DbFault::Busy,
+        QStringLiteral("另一个程序正在升级数据库文件 %1，本程序没有打开它。请等那个程序启动完成后，再启动本程序。")
+            .arg(QDir::toNativeSeparators(path)),
+        QString());
+}
+
+// Takes the shared lock on the file's open lock. A program upgrading the file holds it alone: that is
+// waited for up to the lock wait, then the start is refused. -1 when no lock can be made (a folder
+// not writable: a start beside this program then reads the file whole).
+int takeOpenLock(const QString& path) {
     const QByteArray name = QFile::encodeName(openLockPath(path));
     const int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return;  // a folder not writable: a start beside this program reads the file whole
-    // Waits only for a start's probe, which holds the lock for an instant.
-    if (::flock(fd, LOCK_SH) != 0) {
-        ::close(fd);
-        return;
+    if (fd < 0) return -1;
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            ::close(fd);
+            return -1;
+        }
+        if (waited.elapsed() > g_lockWaitMs) {
+            ::close(fd);
+            throw upgradedElsewhere(path);
+        }
+        QThread::msleep(5);
     }
-    g_openLockFd = fd;
+    return fd;
+}
+
+// Whether this program may upgrade the file it has open: only while it holds the open lock alone,
+// and it keeps holding it so until shareFileAgain(). `needed` says whether the file still needs the
+// upgrade (another program starting at the same moment may have made it meanwhile).
+enum class FileClaim { Alone, NotNeeded, OthersOpen, OtherUpgrading };
+// How long other programs holding the file (and nobody upgrading) are waited for: one starting at the
+// same moment lets go within it, as it tries the same.
+constexpr int kClaimWaitMs = 500;
+
+void shareFileAgain() {
+    if (g_openLockFd < 0) return;
+    while (::flock(g_openLockFd, LOCK_SH) != 0 && errno == EINTR) {
+    }
+}
+
+FileClaim claimFileAlone(const std::function<bool()>& needed) {
+    const int fd = g_openLockFd;
+    if (fd < 0) return FileClaim::Alone;  // nothing tells who else has it open
+    QElapsedTimer waited;
+    waited.start();
+    qint64 sharedSince = -1;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (needed()) return FileClaim::Alone;
+            shareFileAgain();
+            return FileClaim::NotNeeded;
+        }
+        // A lock that could not be changed is let go (flock(2)): this program holds none now.
+        if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+            if (sharedSince < 0) sharedSince = waited.elapsed();
+            if (waited.elapsed() - sharedSince >= kClaimWaitMs) return FileClaim::OthersOpen;
+            ::flock(fd, LOCK_UN);
+        } else {
+            // Held alone by another program: its upgrade (or a start's look, for an instant).
+            sharedSince = -1;
+            if (waited.elapsed() >= g_lockWaitMs) return FileClaim::OtherUpgrading;
+        }
+        QThread::msleep(5 + QRandomGenerator::global()->bounded(20));
+        if (!needed()) {
+            shareFileAgain();
+            return FileClaim::NotNeeded;
+        }
+    }
 }
 
 // Whether another running program has the file open (this program's own lock counts too).
@@ -103,6 +171,8 @@ bool openElsewhere(const QString& path) {
 }
 
 void clearStatementCache();
+// Notes SQLite's result `code` of a connection `h`: a damaged page of the open file (see g_damageMet).
+void noteDamageOn(sqlite3* h, int code);
 void stopCheckpoints();
 void stopAsideWorker();
 void stopReadingThread();
@@ -211,6 +281,7 @@ public:
         }
         const int rc = sqlite3_step(stmt_);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            noteDamageOn(sqlite3_db_handle(stmt_), rc);
             const DbError e = DbError::fromDriver(error(rc), sql);
             sqlite3_reset(stmt_);
             throw e;
@@ -261,7 +332,10 @@ protected:
             return true;
         }
         // Said through lastError: no exception crosses the driver's frames.
-        if (rc != SQLITE_DONE) setLastError(error(rc));
+        if (rc != SQLITE_DONE) {
+            noteDamageOn(sqlite3_db_handle(stmt_), rc);
+            setLastError(error(rc));
+        }
         return false;
     }
     bool fetchLast() override { return false; }
@@ -446,7 +520,7 @@ private:
     // Returns the log's length, -1 when the checkpoint could not start.
     int checkpoint(sqlite3* db, const char* name, int mode) {
         int log = -1, done = -1;
-        sqlite3_wal_checkpoint_v2(db, name, mode, &log, &done);
+        noteDamageOn(db, sqlite3_wal_checkpoint_v2(db, name, mode, &log, &done));
         if (done >= 0) copied_ = done;
         return log;
     }
@@ -552,6 +626,7 @@ sqlite3_stmt* prepareOn(sqlite3* h, const QString& sql) {
     const void* tail = nullptr;
     const int rc = sqlite3_prepare16_v2(h, sql.utf16(), int(sql.size() * sizeof(QChar)), &stmt, &tail);
     if (rc != SQLITE_OK || !stmt) {
+        noteDamageOn(h, rc);
         const QSqlError e(QStringLiteral("Unable to execute statement"), QString::fromUtf8(sqlite3_errmsg(h)),
                           QSqlError::StatementError, QString::number(rc));
         sqlite3_finalize(stmt);
@@ -1084,6 +1159,12 @@ DbFault faultOfCode(int code) {
     }
 }
 
+void noteDamageOn(sqlite3* h, int code) {
+    const int primary = code & 0xff;
+    if (!h || (primary != kSqliteCorrupt && primary != kSqliteNotADb)) return;
+    if (const char* file = sqlite3_db_filename(h, "main")) Db::noteDamage(QString::fromUtf8(file), code);
+}
+
 QString faultText(DbFault fault) {
     switch (fault) {
     case DbFault::Busy:
@@ -1477,7 +1558,7 @@ void connectDatabase(const QString& fileName) {
     } catch (const JobCancelled&) {
         // Left unchecked, the file is not opened: no mark of a clean close appears, so the next
         // start checks it again.
-        throw DbError(DbFault::Other,
+        throw DbError(DbFault::Stopped,
                       QStringLiteral("数据库检查已取消，数据库文件 %1 没有打开也没有改动。上次程序没有正常关闭，"
                                      "下次启动时会重新检查这个文件。")
                           .arg(nativePath(path)),
@@ -1488,11 +1569,24 @@ void connectDatabase(const QString& fileName) {
     // A file without a single table is new too: a first start killed while it created the
     // tables (their transaction rolled back) would otherwise leave an unusable database.
     const bool isNew = check.status != FileCheck::Ours;
-    QSqlDatabase db = openSqlite(kMainConn, path, !isNew);
+    // Taken before the file is opened: a program upgrading it holds the lock alone meanwhile.
+    const int lockFd = takeOpenLock(path);
+    QSqlDatabase db;
+    try {
+        db = openSqlite(kMainConn, path, !isNew);
+    } catch (...) {
+        if (lockFd >= 0) ::close(lockFd);
+        throw;
+    }
+    g_openLockFd = lockFd;
     // Open now: ending without closing it must leave no mark of a clean close.
     QFile::remove(closedMarkPath(path));
-    holdOpenLock(path);
     if (!existed) restrictToOwner(path);
+    {
+        std::lock_guard<std::mutex> lock(g_openPathMutex);
+        g_openCanonicalPath = QFileInfo(path).canonicalFilePath();
+    }
+    g_damageMet = false;
     g_currentFile = fileName;
     g_txDepth = 0;
     g_txDoomed = false;
@@ -1532,7 +1626,15 @@ void connectDatabase(const QString& fileName) {
                           again.detail);
         }
     }
-    if (!isNew || madeByAnother) upgradeSchema();
+    if (!isNew || madeByAnother) {
+        try {
+            upgradeSchema();
+        } catch (...) {
+            // Not upgraded, the file is of no use to this program: it is closed as it was.
+            closeDatabase();
+            throw;
+        }
+    }
     if (sqlite3* h = handleOf(db)) checkpointer().start(h, path, g_lockWaitMs);
 }
 
@@ -1545,9 +1647,11 @@ void closeDatabase() {
         if (db.isOpen()) {
             db.close();
             releaseOpenLock();
-            if (!g_currentFile.isEmpty()) markClosed(databasePath());
+            // A file found damaged while working is read whole by the next start.
+            if (!g_currentFile.isEmpty() && !g_damageMet) markClosed(databasePath());
         }
     }
+    g_damageMet = false;
     g_txDepth = 0;
     g_txDoomed = false;
 }
@@ -1597,7 +1701,7 @@ private:
 
 DbError upgradeStopped() {
     return DbError(
-        DbFault::Other,
+        DbFault::Stopped,
         QStringLiteral(
             "数据升级已取消，数据库文件 %1 没有改动。本程序要在数据升级完成后才能使用它，请重新启动程序完成升级。")
             .arg(g_currentFile),
@@ -1708,7 +1812,7 @@ void upgradeOnOwnConnection(UpgradeRun& r, const QString& path, bool mark, int l
 
 // On the calling thread: follows the upgrade's thread until it ends, telling the progress where it
 // is at each step, while a statement goes on, and every few milliseconds meanwhile (the commit).
-void followUpgradeRun(UpgradeRun& r) {
+void followUpgradeRun(UpgradeRun& r, const Db::UpgradeProgress& progress) {
     std::unique_lock<std::mutex> lock(r.mutex);
     while (!r.finished) {
         r.changed.wait_for(lock, std::chrono::milliseconds(10), [&r] { return r.finished || r.asked || r.ticked; });
@@ -1717,9 +1821,9 @@ void followUpgradeRun(UpgradeRun& r) {
         const int done = r.done;
         const int total = r.total;
         r.ticked = false;
-        if (total > 0 && !r.stop.load() && g_upgradeProgress) {
+        if (total > 0 && !r.stop.load() && progress) {
             lock.unlock();
-            const bool go = g_upgradeProgress(done, total);
+            const bool go = progress(done, total);
             lock.lock();
             // A stop during the commit comes too late: the upgrade is done.
             if (!go && !r.committing) {
@@ -1731,6 +1835,46 @@ void followUpgradeRun(UpgradeRun& r) {
             r.asked = false;
             r.changed.notify_all();
         }
+    }
+}
+
+// Upgrades the database file `path` on a thread with a connection of its own while this thread
+// follows it with `progress`. Stopped through `progress`: JobCancelled, the file as it was.
+void runUpgradeAside(const QString& path, bool mark, const Db::UpgradeProgress& progress) {
+    UpgradeRun r;
+    std::thread worker([&r, path, mark, wait = g_lockWaitMs] {
+        upgradeOnOwnConnection(r, path, mark, wait);
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.finished = true;
+        r.changed.notify_all();
+    });
+    try {
+        followUpgradeRun(r, progress);
+    } catch (...) {
+        // The progress itself failed: the upgrade is stopped and its end waited for.
+        r.stop = true;
+        {
+            std::lock_guard<std::mutex> lock(r.mutex);
+            if (r.h && !r.committing) sqlite3_interrupt(r.h);
+        }
+        std::unique_lock<std::mutex> lock(r.mutex);
+        while (!r.finished) {
+            r.asked = false;
+            r.changed.notify_all();
+            r.changed.wait_for(lock, std::chrono::milliseconds(10));
+        }
+        lock.unlock();
+        worker.join();
+        throw;
+    }
+    worker.join();
+    if (!r.error) return;
+    const bool stopped = r.stop.load();
+    try {
+        std::rethrow_exception(r.error);
+    } catch (const DbError&) {
+        if (stopped) throw JobCancelled();
+        throw;
     }
 }
 
@@ -1771,46 +1915,29 @@ void upgradeSchema() {
     const bool mark = std::exchange(g_markOnUpgrade, false);
     if (!g_schemaUpgrader && !mark) return;
     if (g_txDepth == 0 && isConnected() && !g_currentFile.isEmpty()) {
+        // Nothing to change: nothing runs, whoever has the file open.
+        if (!mark && g_upgradeNeed && !g_upgradeNeed()) return;
+        // The upgrade runs only while no other program has the file open, and none opens it
+        // meanwhile: a program started before it would go on writing as the earlier version does.
+        const FileClaim claim = claimFileAlone([mark] { return mark || !g_upgradeNeed || g_upgradeNeed(); });
+        if (claim == FileClaim::NotNeeded) return;
+        if (claim == FileClaim::OthersOpen)
+            throw DbError(DbFault::Busy,
+                          QStringLiteral("数据库文件 %1 要先升级，本程序才能使用它，但另有程序正打开着这个文件。"
+                                         "升级没有进行，文件没有改动。请先关闭使用这个文件的其他程序，再启动本程序。")
+                              .arg(nativePath(databasePath())),
+                          QString());
+        if (claim == FileClaim::OtherUpgrading) throw upgradedElsewhere(databasePath());
+        struct Shared {
+            ~Shared() { shareFileAgain(); }
+        } shared;
         // The main connection runs nothing meanwhile; its prepared statements are read again
         // after the thread's changes to the tables.
         clearStatementCache();
-        UpgradeRun r;
-        std::thread worker([&r, path = databasePath(), mark, wait = g_lockWaitMs] {
-            upgradeOnOwnConnection(r, path, mark, wait);
-            std::lock_guard<std::mutex> lock(r.mutex);
-            r.finished = true;
-            r.changed.notify_all();
-        });
         try {
-            followUpgradeRun(r);
-        } catch (...) {
-            // The progress itself failed: the upgrade is stopped and its end waited for.
-            r.stop = true;
-            {
-                std::lock_guard<std::mutex> lock(r.mutex);
-                if (r.h && !r.committing) sqlite3_interrupt(r.h);
-            }
-            std::unique_lock<std::mutex> lock(r.mutex);
-            while (!r.finished) {
-                r.asked = false;
-                r.changed.notify_all();
-                r.changed.wait_for(lock, std::chrono::milliseconds(10));
-            }
-            lock.unlock();
-            worker.join();
-            throw;
-        }
-        worker.join();
-        if (r.error) {
-            const bool stopped = r.stop.load();
-            try {
-                std::rethrow_exception(r.error);
-            } catch (const JobCancelled&) {
-                throw upgradeStopped();
-            } catch (const DbError&) {
-                if (stopped) throw upgradeStopped();
-                throw;
-            }
+            runUpgradeAside(databasePath(), mark, g_upgradeProgress);
+        } catch (const JobCancelled&) {
+            throw upgradeStopped();
         }
         return;
     }
@@ -1831,6 +1958,30 @@ void upgradeSchema() {
         throw;
     }
     g_upgradeTotal = 0;
+}
+
+void upgradeDatabaseFile(const QString& path, const StepReport& report) {
+    if (!g_schemaUpgrader) return;
+    runUpgradeAside(
+        path, true,
+        report ? UpgradeProgress([&report](int done, int total) { return report(done, total); }) : UpgradeProgress());
+}
+
+void setUpgradeNeed(UpgradeNeed need) { g_upgradeNeed = need; }
+
+void noteDamage(const QString& path, int sqliteCode) {
+    const int primary = sqliteCode & 0xff;
+    if (primary != kSqliteCorrupt && primary != kSqliteNotADb) return;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    std::lock_guard<std::mutex> lock(g_openPathMutex);
+    if (!canonical.isEmpty() && canonical == g_openCanonicalPath) g_damageMet = true;
+}
+
+bool damageMet() { return g_damageMet.load(); }
+
+void failurePoint(const QString& what) {
+    if (g_failCountdown > 0 && --g_failCountdown == 0)
+        throw DbError(QStringLiteral("injected failure before: ") + what);
 }
 
 void failAfterStatements(int n) { g_failCountdown = n; }
@@ -2003,9 +2154,13 @@ void openSelectTaking(const QString& sql, const SqlParams& params, const std::fu
 QSqlQuery openQuery(const QString& sql, const SqlParams& params) {
     QSqlDatabase db = Db::database();
     QSqlQuery q(db);
-    if (!q.prepare(sql)) throw DbError::fromDriver(q.lastError(), sql);
+    const auto failed = [&] {
+        noteDamageOn(handleOf(db), q.lastError().nativeErrorCode().toInt());
+        return DbError::fromDriver(q.lastError(), sql);
+    };
+    if (!q.prepare(sql)) throw failed();
     params.bindTo(q);
-    if (!q.exec()) throw DbError::fromDriver(q.lastError(), sql);
+    if (!q.exec()) throw failed();
     return q;
 }
 
@@ -2064,7 +2219,10 @@ Transaction::Transaction() {
     if (g_txDepth == 0) {
         QSqlQuery q(Db::database());
         // IMMEDIATE takes the write lock now, so two programs never deadlock upgrading a read lock.
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) throw DbError::fromDriver(q.lastError());
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            noteDamageOn(handleOf(mainDb()), q.lastError().nativeErrorCode().toInt());
+            throw DbError::fromDriver(q.lastError());
+        }
         outermost_ = true;
         g_txDoomed = false;
     }
@@ -2095,6 +2253,7 @@ void Transaction::commit() {
     }
     if (!q.exec(QStringLiteral("COMMIT"))) {
         const QSqlError err = q.lastError();
+        noteDamageOn(handleOf(mainDb()), err.nativeErrorCode().toInt());
         QSqlQuery(Db::database()).exec(QStringLiteral("ROLLBACK"));
         // Counted as inside the transaction: it has been rolled back.
         ++g_txDepth;

@@ -26,16 +26,17 @@ namespace jxc {
 
 // What went wrong, as far as the user can do something about it.
 enum class DbFault {
-    Other,         // our own refusals and programming faults: text() says it all
-    Busy,          // the other program holds the lock
-    ReadOnly,      // file or folder cannot be written
+    Other,     // our own refusals and programming faults: text() says it all
+    Busy,      // the other program holds the lock
+    ReadOnly,  // file or folder cannot be written
     DiskFull,
     NotADatabase,  // not an SQLite file at all
     Damaged,       // an SQLite file that fails its check
     CannotOpen,
     IoError,
-    NotOurs,       // an SQLite file of another program
+    NotOurs,         // an SQLite file of another program
     UnknownVersion,  // ours, but made by a newer version
+    Stopped,         // the user stopped it (the start's check, the upgrade): said as information
 };
 
 class DbError : public std::runtime_error {
@@ -199,6 +200,17 @@ void upgradeStepDone();
 // Test aid: the Nth statement from now (1 = the next one) run through execSQL fails with a
 // DbError. 0 switches it off. Lets posting tests prove that a failure halfway applies nothing.
 void failAfterStatements(int n);
+// A step of a job that changes files without execSQL (a restore's copies and load) counts as one
+// such statement: the failure set by failAfterStatements may fall on it (a DbError naming `what`).
+void failurePoint(const QString& what);
+
+// A connection of this program to the file `path` got SQLite's result `sqliteCode`: a damaged page
+// (SQLITE_CORRUPT, SQLITE_NOTADB) of the open database keeps this program from marking it closed
+// cleanly, so that the next start reads it whole. The connections to it note their results
+// themselves; work on a connection of its own to it (a copy, a load) says them here.
+void noteDamage(const QString& path, int sqliteCode);
+// Whether a damaged page of the open database was met since it was opened.
+bool damageMet();
 
 // What an existing database file is, found without changing it (read-only access only).
 struct FileCheck {

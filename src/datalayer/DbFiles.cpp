@@ -186,7 +186,10 @@ QString backupInto(const QString& source, const QString& temp, const StepReport&
     const int finish = sqlite3_backup_finish(backup);
     if (stopped) throw JobCancelled();
     if (rc == SQLITE_DONE) rc = finish;
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) return errorOf(dest.db);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        Db::noteDamage(source, rc);
+        return errorOf(dest.db);
+    }
     sqlite3_exec(src.db, "COMMIT", nullptr, nullptr, nullptr);
     // The copy keeps the live file's WAL mode in its header; a backup file is a single file.
     if (sqlite3_exec(dest.db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -377,33 +380,56 @@ namespace {
 // How long a load waits for another program's write to end before it refuses.
 constexpr int kLoadLockWaitMs = 10000;
 int g_loadLockWaitMs = kLoadLockWaitMs;
+std::atomic<int> g_loadStepsKeptWaiting{0};
 }  // namespace
 
 namespace {
-// What a check has read of its main file, for its progress. quick_check walks every tree of the
-// file (one step of its statement, which calls no progress handler), then every table's rows:
-// it reads each page once and the tables' pages once more, unless its cache still holds them.
+// What a check has read of its main file, for its progress. Both checks walk every tree of the
+// file first (one step of their statement, which calls no progress handler), then every table's rows:
+// quick_check reads each page once and the tables' pages once more; integrity_check also reads every
+// index's pages once more (it looks each row up in them and counts their entries). A page read more
+// often than that (its cache lost it) counts no further, so the count never runs past its end.
 struct PagesRead {
     std::atomic<qint64> read{0};
     std::atomic<qint64> ahead{0};  // the pages the check reads, as far as known
     // Set on the check's thread before its statement, read only there.
     int pageSize = 0;
-    std::vector<bool> seen;
+    bool indexesAgain = false;
+    // Told of every hundredth of the pages read, waiting for its answer: the progress follows the
+    // reads however fast they go.
+    ThreadJob* job = nullptr;
+    qint64 nextAsk = 0;
+    std::vector<unsigned char> times;   // per page: reads counted so far
+    std::vector<unsigned char> wanted;  // per page: reads the check makes, once its kind is known
 
-    void start(int size, qint64 pages) {
+    void start(int size, qint64 pages, bool integrity) {
         pageSize = size;
-        seen.assign(size_t(pages) + 1, false);
+        indexesAgain = integrity;
+        times.assign(size_t(pages) + 1, 0);
+        wanted.assign(size_t(pages) + 1, 1);
         ahead = pages;
     }
     void noteRead(const void* bytes, int amount, sqlite3_int64 offset) {
         if (pageSize <= 0 || amount != pageSize || offset % pageSize != 0) return;
-        ++read;
         const auto page = size_t(offset / pageSize) + 1;
-        if (page >= seen.size() || seen[page]) return;
-        seen[page] = true;
-        // A table's tree page (interior 5, leaf 13) is read again for its rows.
-        const unsigned char kind = static_cast<const unsigned char*>(bytes)[page == 1 ? 100 : 0];
-        if (kind == 5 || kind == 13) ++ahead;
+        if (page >= times.size()) return;
+        if (times[page] == 0) {
+            // A table's tree page (interior 5, leaf 13) is read again for its rows, an index's (2, 10)
+            // again by integrity_check.
+            const unsigned char kind = static_cast<const unsigned char*>(bytes)[page == 1 ? 100 : 0];
+            if (kind == 5 || kind == 13 || (indexesAgain && (kind == 2 || kind == 10))) {
+                wanted[page] = 2;
+                ++ahead;
+            }
+        }
+        if (times[page] >= wanted[page]) return;
+        ++times[page];
+        const qint64 now = ++read;
+        if (job && now >= nextAsk) {
+            const qint64 total = ahead.load();
+            nextAsk = now + std::max<qint64>(1, total / 100);
+            job->step(now, total);  // a stop interrupts the statement
+        }
     }
 };
 thread_local PagesRead* t_pagesRead = nullptr;
@@ -521,7 +547,11 @@ const char* countedVfsName() {
 }
 }  // namespace
 
-QString checkWholeFileAside(const QString& path, int lockWaitMs, const StepReport& report) {
+namespace {
+// PRAGMA quick_check or integrity_check of `path` on a thread with a connection of its own through
+// the counted file access, `report` told the pages read of the pages the check reads.
+QString checkCountingPages(const QString& path, bool integrity, int openFlags, int lockWaitMs,
+                           const StepReport& report) {
     ThreadJob a;
     PagesRead pages;
     const auto reportRead = [&report, &pages] {
@@ -541,8 +571,7 @@ QString checkWholeFileAside(const QString& path, int lockWaitMs, const StepRepor
                 }
             } unset{a};
             Handle c;
-            const int rc =
-                sqlite3_open_v2(QFile::encodeName(path).constData(), &c.db, SQLITE_OPEN_READONLY, countedVfsName());
+            const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c.db, openFlags, countedVfsName());
             if (rc != SQLITE_OK) throw sqliteError(c.db, rc, QStringLiteral("无法打开数据库"));
             sqlite3_busy_timeout(c.db, lockWaitMs);
             // Every page through the counted reads.
@@ -561,11 +590,13 @@ QString checkWholeFileAside(const QString& path, int lockWaitMs, const StepRepor
             if (step == SQLITE_ROW) step = single("PRAGMA page_count", &pageCount);
             if (a.stop.load()) throw JobCancelled();
             if (step == SQLITE_ROW) {
-                pages.start(int(pageSize), pageCount);
+                pages.start(int(pageSize), pageCount, integrity);
+                if (report) pages.job = &a;
                 // Told before the first page is read: a stop then reads none.
                 if (!a.step(0, pageCount)) throw JobCancelled();
                 sqlite3_stmt* stmt = nullptr;
-                step = sqlite3_prepare_v2(c.db, "PRAGMA quick_check(1)", -1, &stmt, nullptr);
+                step = sqlite3_prepare_v2(c.db, integrity ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)", -1,
+                                          &stmt, nullptr);
                 if (step == SQLITE_OK) step = sqlite3_step(stmt);
                 if (step == SQLITE_ROW)
                     result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
@@ -582,38 +613,14 @@ QString checkWholeFileAside(const QString& path, int lockWaitMs, const StepRepor
     }
     return result;
 }
+}  // namespace
 
-QString checkDatabaseAside(const QString& path, bool integrity, const std::function<bool()>& follow) {
-    const StepReport report = follow ? StepReport([&follow](qint64, qint64) { return follow(); }) : StepReport();
-    ThreadJob a;
-    QString result;
-    runFollowed(
-        a,
-        [&] {
-            Handle c;
-            const QString why = openForCopy(path, SQLITE_OPEN_READWRITE, c);
-            if (!why.isEmpty()) throw DbError(DbFault::CannotOpen, why, QDir::toNativeSeparators(path));
-            sqlite3_busy_timeout(c.db, kLoadLockWaitMs);
-            a.setHandle(c.db);
-            struct Unset {
-                ThreadJob& a;
-                ~Unset() { a.setHandle(nullptr); }
-            } unset{a};
-            sqlite3_stmt* stmt = nullptr;
-            const char* sql = integrity ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)";
-            int rc = sqlite3_prepare_v2(c.db, sql, -1, &stmt, nullptr);
-            if (rc == SQLITE_OK) {
-                rc = sqlite3_step(stmt);
-                if (rc == SQLITE_ROW)
-                    result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
-            }
-            sqlite3_finalize(stmt);
-            if (a.stop.load()) throw JobCancelled();
-            if (rc != SQLITE_ROW) throw sqliteError(c.db, rc, QStringLiteral("无法检查数据库"));
-        },
-        report);
-    if (a.stop.load()) throw JobCancelled();
-    return result;
+QString checkWholeFileAside(const QString& path, int lockWaitMs, const StepReport& report) {
+    return checkCountingPages(path, false, SQLITE_OPEN_READONLY, lockWaitMs, report);
+}
+
+QString checkDatabaseAside(const QString& path, bool integrity, const StepReport& report) {
+    return checkCountingPages(path, integrity, SQLITE_OPEN_READWRITE, kLoadLockWaitMs, report);
 }
 
 namespace {
@@ -648,6 +655,7 @@ void loadStepped(const QString& target, const QString& source, const StepReport&
                 const qint64 total = sqlite3_backup_pagecount(backup);
                 if (rc == SQLITE_DONE) break;
                 if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                    ++g_loadStepsKeptWaiting;
                     if (!waited.isValid()) waited.start();
                     if (waited.elapsed() >= g_loadLockWaitMs) break;
                     QThread::msleep(20);
@@ -656,6 +664,13 @@ void loadStepped(const QString& target, const QString& source, const StepReport&
                 }
                 go = a.step(total - sqlite3_backup_remaining(backup), total);
                 if (!go) break;
+                // A failure halfway (a full disk) rolls the whole load back.
+                try {
+                    Db::failurePoint(QStringLiteral("the load's next step"));
+                } catch (...) {
+                    sqlite3_backup_finish(backup);
+                    throw;
+                }
             }
             const int finish = sqlite3_backup_finish(backup);
             if (rc != SQLITE_DONE && !go) throw JobCancelled();
@@ -665,7 +680,10 @@ void loadStepped(const QString& target, const QString& source, const StepReport&
                     DbFault::Busy,
                     QStringLiteral("另一个程序正在写入数据库，恢复没有进行。请等它写完（或关闭它）后再恢复一次。"),
                     QString::fromUtf8(sqlite3_errstr(rc)));
-            if (rc != SQLITE_OK && rc != SQLITE_DONE) throw sqliteError(dest.db, rc, QStringLiteral("恢复未完成"));
+            if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+                Db::noteDamage(target, rc);
+                throw sqliteError(dest.db, rc, QStringLiteral("恢复未完成"));
+            }
             // The load's commit leaves every page in the log (the online backup's commit starts no
             // checkpoint): copied back here, else the main connection's next commit would copy it.
             sqlite3_wal_checkpoint_v2(dest.db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -677,27 +695,7 @@ void loadStepped(const QString& target, const QString& source, const StepReport&
 void loadIntoCurrentDatabase(const QString& source, const StepReport& report) {
     Db::dropPreparedStatements();
     if (!Db::isConnected()) throw DbError(QStringLiteral("数据库未连接"));
-    qint64 lastDone = 0, lastTotal = 0;
-    const StepReport followed = [&report, &lastDone, &lastTotal](qint64 done, qint64 total) {
-        lastDone = done;
-        lastTotal = total;
-        return !report || report(done, total);
-    };
-    loadStepped(Db::databasePath(), source, followed, false);
-    // A copy made before a table gained a column gets it now, the bar standing at the load's end
-    // meanwhile. The content is in: the upgrade is not stopped.
-    if (!report) {
-        Db::upgradeSchema();
-        return;
-    }
-    Db::setUpgradeProgress([&report, &lastDone, &lastTotal](int, int) {
-        report(lastDone, lastTotal);
-        return true;
-    });
-    struct Unset {
-        ~Unset() { Db::setUpgradeProgress({}); }
-    } unset;
-    Db::upgradeSchema();
+    loadStepped(Db::databasePath(), source, report, false);
 }
 
 void loadIntoDatabaseFile(const QString& target, const QString& source, const StepReport& report) {
@@ -705,6 +703,8 @@ void loadIntoDatabaseFile(const QString& target, const QString& source, const St
 }
 
 void setLoadLockWaitForTests(int ms) { g_loadLockWaitMs = ms > 0 ? ms : kLoadLockWaitMs; }
+
+int loadStepsKeptWaiting() { return g_loadStepsKeptWaiting.load(); }
 
 void removeDatabaseSideFiles(const QString& dbPath) {
     QFile::remove(dbPath + QStringLiteral("-wal"));

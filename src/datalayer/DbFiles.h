@@ -28,18 +28,22 @@ bool copyDatabaseSnapshot(const QString& source, const QString& target, QString*
 // content once it commits and keep writing into it. This thread calls `report` every few
 // milliseconds meanwhile, and a stop before the last step leaves the database as it was
 // (JobCancelled). Another program's write is waited for up to 10 s, then refused (DbFault::Busy).
-// Then the content is upgraded (Db::upgradeSchema). Throws DbError.
+// `source` is of the current version (Db::upgradeDatabaseFile): nothing is upgraded under the
+// programs that have the database open. Throws DbError.
 void loadIntoCurrentDatabase(const QString& source, const StepReport& report = {});
 // The same for a database file that this program does not have open (another account set), which
-// is put in WAL mode first; it is upgraded when it is opened.
+// is put in WAL mode first.
 void loadIntoDatabaseFile(const QString& target, const QString& source, const StepReport& report = {});
 // Test aid: how long a load waits for another program's write (0: the 10 s again).
 void setLoadLockWaitForTests(int ms);
+// Test aid: how many steps of the loads so far found another program's write under way.
+int loadStepsKeptWaiting();
 
 // PRAGMA integrity_check (`integrity`) or quick_check of the database file `path`, read on a
-// thread with a connection of its own while this thread calls `follow` every few milliseconds:
-// its first line, "ok" for a sound file. `follow` false interrupts it (JobCancelled).
-QString checkDatabaseAside(const QString& path, bool integrity, const std::function<bool()>& follow);
+// thread with a connection of its own while this thread calls `report` every few milliseconds
+// with the pages read of the pages the check reads, as checkWholeFileAside does: its first line,
+// "ok" for a sound file. `report` false interrupts it (JobCancelled).
+QString checkDatabaseAside(const QString& path, bool integrity, const StepReport& report);
 // PRAGMA quick_check of the database file `path` as a start reads it before the file is opened:
 // on a thread with a read-only connection of its own (another program's lock waited for up to
 // `lockWaitMs`), while this thread calls `report` every few milliseconds with the pages read of
@@ -107,7 +111,18 @@ void dropPreparedStatements();
 // setUpgradeProgress), or on the main connection inside a Transaction of it.
 using SchemaUpgrader = void (*)();
 void setSchemaUpgrader(SchemaUpgrader upgrader);
+// Hook that says, reading only, whether the connected database needs the upgrade (set by the
+// schema code). A file that needs it is upgraded only while no other program has it open (its open
+// lock, `<file>-open`, held by this program alone for the upgrade's length): otherwise the start
+// is refused with a DbError that says to close the other programs first, the file untouched.
+// Without the hook every file is taken to need it.
+using UpgradeNeed = bool (*)();
+void setUpgradeNeed(UpgradeNeed need);
 void upgradeSchema();
+// Brings the database file `path`, which no program has open (a restore's checked copy), up to the
+// current table definitions and marks it as ours, in one transaction on a thread with a connection
+// of its own, `report` told the steps done (false stops it: JobCancelled, the file as it was).
+void upgradeDatabaseFile(const QString& path, const StepReport& report = {});
 // Test aid: how many times a database file has been read in full (quick_check) to be checked.
 int fullFileChecks();
 }  // namespace Db

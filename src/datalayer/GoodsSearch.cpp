@@ -80,14 +80,17 @@ void recreate(const std::function<void(const QString&)>& exec) {
          QStringLiteral(" from jxc_goods"));
 }
 
-void ensure() {
-    if (!tableExists(QStringLiteral("jxc_goods"))) return;
+bool inPlace() {
+    if (!tableExists(QStringLiteral("jxc_goods"))) return true;
     const QString have = getFieldValue(
         QStringLiteral("select count(*) from sqlite_master where (type='table' and name='goods_search') or "
                        "(type='trigger' and tbl_name='jxc_goods' and name in (?,?,?))"),
         {kTriggers[0], kTriggers[1], kTriggers[2]});
-    if (have.toInt() == 1 + kTriggers.size()) return;
-    recreate([](const QString& sql) { execSQL(sql); });
+    return have.toInt() == 1 + kTriggers.size();
+}
+
+void ensure() {
+    if (!inPlace()) recreate([](const QString& sql) { execSQL(sql); });
 }
 
 QString condition(const QString& goods, const QString& search, QVariantList* params) {

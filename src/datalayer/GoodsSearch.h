@@ -28,6 +28,8 @@ void recreate(const std::function<void(const QString&)>& exec);
 // Makes the table and its triggers when the connected database lacks any of them (an older file,
 // or jxc_goods made again by a tool), filled from the goods.
 void ensure();
+// Whether the table and its triggers are there (ensure() then does nothing); reads only.
+bool inPlace();
 
 // The condition that leaves the goods of the jxc_goods row named `goods` ("a") whose code, name or
 // short code holds `search` (not empty), with its values appended to `params`. A search of three

@@ -386,16 +386,30 @@ void clearMarksOfVersion1(bool marksPresent) {
 
 }  // namespace
 
-void addMissingColumns() {
-    const int version = getFieldValue(QStringLiteral("pragma user_version")).toInt();
-    const bool marksPresent = version < 2 && hasColumn(QStringLiteral("jxc_kcsp"), QStringLiteral("kc_cbly"));
-    // What this file lacks is found first, so that the upgrade can say how far it has gone.
-    QStringList lacking;
+namespace {
+
+// What an upgrade of the connected database changes, found by reading only.
+struct UpgradePlan {
+    int version = 0;
+    bool marksPresent = false;
+    QStringList drops;    // indexes an older version made that are there
+    QStringList lacking;  // statements adding what the file lacks, each a step
+    bool sums = false;    // the kept stock sums to make
+    bool search = false;  // the goods' searched text to make
+    bool raise = false;
+    bool clearMarks = false;
+    bool any() const { return !drops.isEmpty() || !lacking.isEmpty() || sums || search || raise; }
+};
+
+UpgradePlan planUpgrade() {
+    UpgradePlan p;
+    p.version = getFieldValue(QStringLiteral("pragma user_version")).toInt();
+    p.marksPresent = p.version < 2 && hasColumn(QStringLiteral("jxc_kcsp"), QStringLiteral("kc_cbly"));
     for (const char* added : kAddedLater) {
         const QString name = QString::fromLatin1(added);
         if (openSelect(QStringLiteral("select name from pragma_table_info(?)"), {name}).isEmpty()) {
             const TableDef& t = catalog().tables.value(name);
-            lacking << t.createSql << t.indexSql;
+            p.lacking << t.createSql << t.indexSql;
         }
     }
     const Rows indexRows = openSelect(QStringLiteral("select lower(name) from sqlite_master where type='index'"));
@@ -409,32 +423,46 @@ void addMissingColumns() {
         for (int i = 0; i < have.count(); ++i) present << have.text(i, 0).toLower();
         for (int i = 0; i < t.columns.size(); ++i)
             if (!present.contains(t.columns.at(i)))
-                lacking << QStringLiteral("alter table ") + name + QStringLiteral(" add column ") + t.columnSql.at(i);
-        for (const QString& sql : t.droppedIndexSql) execSQL(sql);
+                p.lacking << QStringLiteral("alter table ") + name + QStringLiteral(" add column ") + t.columnSql.at(i);
+        for (const QString& sql : t.droppedIndexSql)
+            if (indexes.contains(sql.section(QLatin1Char(' '), -1).toLower())) p.drops << sql;
         // Plain indexes added later too; a unique one could fail on the rows an older file holds.
         static const QString plain = QStringLiteral("create index ");
         for (const QString& sql : t.indexSql) {
             if (!sql.startsWith(plain)) continue;
             const QString rest = sql.mid(plain.size());
             if (!indexes.contains(rest.section(QLatin1Char(' '), 0, 0).toLower()))
-                lacking << plain + QStringLiteral("if not exists ") + rest;
+                p.lacking << plain + QStringLiteral("if not exists ") + rest;
         }
     }
-    const bool raise = version < kSchemaVersion;
-    const bool clearMarks = raise && version < 2 && marksPresent;
-    // An up-to-date file says nothing: only the kept sums are looked at.
-    if (!lacking.isEmpty() || raise)
-        Db::upgradeStepsAhead(int(lacking.size()) + 1 + (clearMarks ? 1 : 0) + (raise ? 1 : 0));
-    for (const QString& sql : lacking) {
+    p.sums = !stocksums::inPlace();
+    p.search = !goodssearch::inPlace();
+    p.raise = p.version < kSchemaVersion;
+    p.clearMarks = p.raise && p.version < 2 && p.marksPresent;
+    return p;
+}
+
+}  // namespace
+
+bool upgradeNeeded() { return planUpgrade().any(); }
+
+void addMissingColumns() {
+    // What this file lacks is found first, so that the upgrade can say how far it has gone.
+    const UpgradePlan p = planUpgrade();
+    // An up-to-date file says nothing and changes nothing.
+    if (!p.any()) return;
+    Db::upgradeStepsAhead(int(p.lacking.size()) + 1 + (p.clearMarks ? 1 : 0) + (p.raise ? 1 : 0));
+    for (const QString& sql : p.drops) execSQL(sql);
+    for (const QString& sql : p.lacking) {
         execSQL(sql);
         Db::upgradeStepDone();
     }
     stocksums::ensure();
     goodssearch::ensure();
     Db::upgradeStepDone();
-    if (raise) {
-        if (clearMarks) {
-            clearMarksOfVersion1(marksPresent);
+    if (p.raise) {
+        if (p.clearMarks) {
+            clearMarksOfVersion1(p.marksPresent);
             Db::upgradeStepDone();
         }
         execSQL(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
@@ -445,6 +473,7 @@ void addMissingColumns() {
 void installSchemaCreator() {
     Db::setSchemaCreator(&createSchema);
     Db::setSchemaUpgrader(&addMissingColumns);
+    Db::setUpgradeNeed(&upgradeNeeded);
 }
 
 QStringList allTableNames() { return catalog().allOrder; }

@@ -23,6 +23,8 @@ void createSchema();
 // searched text (datalayer/GoodsSearch.h); a file of an older version is raised to kSchemaVersion in
 // the same transaction.
 void addMissingColumns();
+// Whether addMissingColumns would change the connected database; reads only.
+bool upgradeNeeded();
 // Registers createSchema as the creator of a missing database file and addMissingColumns as the
 // upgrade of an existing one.
 void installSchemaCreator();

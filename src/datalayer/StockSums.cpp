@@ -57,14 +57,17 @@ void recreate(const std::function<void(const QString&)>& exec) {
     exec(kInsert + sumsSelect(QStringLiteral("g_sn is not null")));
 }
 
-void ensure() {
-    if (!tableExists(QStringLiteral("jxc_kcsp"))) return;
+bool inPlace() {
+    if (!tableExists(QStringLiteral("jxc_kcsp"))) return true;
     const QString have = getFieldValue(
         QStringLiteral("select count(*) from sqlite_master where (type='table' and name='kcsp_sums') or "
                        "(type='trigger' and tbl_name='jxc_kcsp' and name in (?,?,?,?))"),
         {kTriggers[0], kTriggers[1], kTriggers[2], kTriggers[3]});
-    if (have.toInt() == 1 + kTriggers.size()) return;
-    recreate([](const QString& sql) { execSQL(sql); });
+    return have.toInt() == 1 + kTriggers.size();
+}
+
+void ensure() {
+    if (!inPlace()) recreate([](const QString& sql) { execSQL(sql); });
 }
 
 }  // namespace jxc::stocksums

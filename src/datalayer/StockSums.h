@@ -22,5 +22,7 @@ void recreate(const std::function<void(const QString&)>& exec);
 // Makes the table and its triggers when the connected database lacks any of them (an older
 // file, or jxc_kcsp made again by a tool), filled from the stock rows.
 void ensure();
+// Whether the table and its triggers are there (ensure() then does nothing); reads only.
+bool inPlace();
 
 }  // namespace jxc::stocksums

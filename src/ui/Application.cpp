@@ -41,7 +41,11 @@ void showCurrentException() {
     } catch (const Refusal& e) {
         msg::info(e.text(), e.title());
     } catch (const DbError& e) {
-        msg::error(userMessage(e));
+        // A stop the user chose is no error: said in words, as information.
+        if (e.fault() == DbFault::Stopped)
+            msg::info(userMessage(e));
+        else
+            msg::error(userMessage(e));
     } catch (const std::exception& e) {
         msg::error(QString::fromUtf8(e.what()));
     } catch (...) {

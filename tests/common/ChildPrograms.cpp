@@ -62,9 +62,7 @@ void runChildPrograms(const QString& home, const QString& gtestFilter,
 }
 
 void tellReadyAndWaitToBeKilled(const QString& home, const QByteArray& said) {
-    // Written whole under another name, so the parent never reads half of it.
-    QSaveFile ready(home + "/ready");
-    if (!ready.open(QIODevice::WriteOnly) || ready.write(said) != said.size() || !ready.commit()) std::abort();
+    tellReady(home, said);
     for (;;) QThread::msleep(50);
 }
 
@@ -94,6 +92,62 @@ QByteArray killChildWhenReady(const QString& home, const QString& gtestFilter,
     EXPECT_TRUE(child.waitForFinished(10000));
     EXPECT_TRUE(said) << child.readAll().toStdString();
     return what;
+}
+
+void tellReady(const QString& home, const QByteArray& said) {
+    // Written whole under another name, so the parent never reads half of it.
+    QSaveFile ready(home + "/ready");
+    if (!ready.open(QIODevice::WriteOnly) || ready.write(said) != said.size() || !ready.commit()) std::abort();
+}
+
+void waitForParent(const QString& home) {
+    while (!QFile::exists(home + "/go-on")) QThread::msleep(10);
+}
+
+ChildBeside::ChildBeside(const QString& home, const QString& gtestFilter,
+                         const QList<QPair<QString, QString>>& environment)
+    : home_(home) {
+    QFile::remove(home + "/ready");
+    QFile::remove(home + "/go-on");
+    QFile go(home + "/go");
+    EXPECT_TRUE(go.open(QIODevice::WriteOnly));
+    go.close();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("JXC_CHILD_HOME", home);
+    for (const auto& [name, value] : environment) env.insert(name, value);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(QCoreApplication::applicationFilePath(),
+                   {"--gtest_filter=" + gtestFilter, "--gtest_also_run_disabled_tests"});
+    EXPECT_TRUE(process_.waitForStarted());
+}
+
+ChildBeside::~ChildBeside() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished(10000);
+}
+
+QByteArray ChildBeside::ready() {
+    for (int i = 0; i < 6000 && !QFile::exists(home_ + "/ready") && !process_.waitForFinished(10); ++i) {
+    }
+    QFile ready(home_ + "/ready");
+    if (!ready.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "the child said nothing: " << process_.readAll().toStdString();
+        return {};
+    }
+    return ready.readAll();
+}
+
+void ChildBeside::finish() {
+    QFile goOn(home_ + "/go-on");
+    EXPECT_TRUE(goOn.open(QIODevice::WriteOnly));
+    goOn.close();
+    EXPECT_TRUE(process_.waitForFinished(120000));
+    const QString out = QString::fromLocal8Bit(process_.readAll());
+    EXPECT_EQ(process_.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
 
 }  // namespace jxc::test

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPair>
+#include <QProcess>
 #include <QString>
 
 namespace jxc::test {
@@ -26,5 +27,27 @@ void runChildPrograms(const QString& home, const QString& gtestFilter,
 [[noreturn]] void tellReadyAndWaitToBeKilled(const QString& home, const QByteArray& said);
 QByteArray killChildWhenReady(const QString& home, const QString& gtestFilter,
                               const QList<QPair<QString, QString>>& environment);
+
+// A program that stays open beside the parent's work: the child (a hidden case) opens the shop, says
+// it is ready with tellReady() and waits with waitForParent() until the parent lets it go on. The
+// parent starts it, works beside it once ready() has said what it did, then finish() lets it go on
+// and waits for it to pass; a child left running is killed.
+void tellReady(const QString& home, const QByteArray& said);
+void waitForParent(const QString& home);
+class ChildBeside {
+public:
+    ChildBeside(const QString& home, const QString& gtestFilter,
+                const QList<QPair<QString, QString>>& environment = {});
+    ~ChildBeside();
+    ChildBeside(const ChildBeside&) = delete;
+    ChildBeside& operator=(const ChildBeside&) = delete;
+    // What it said once ready ("" and a failure when it ended without saying).
+    QByteArray ready();
+    void finish();
+
+private:
+    QString home_;
+    QProcess process_;
+};
 
 }  // namespace jxc::test

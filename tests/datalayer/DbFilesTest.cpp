@@ -8,6 +8,8 @@
 #include "datalayer/ExcelWriter.h"
 #include "datalayer/Schema.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -323,17 +325,17 @@ TEST_F(DbFiles, AnOlderVersionIsRaisedAndItsMarksClearedWhetherOpenedOrRestored)
     Db::connectDatabase("v1.db");
     EXPECT_EQ(getFieldValue(marks), "9/1/null/6/32");
 
-    // A backup of version 1 restored into the database in use: the upgrade after the load is followed
-    // too, the bar standing where the load left it.
+    // A backup of version 1 restored into the database in use: its copy is raised first, followed step
+    // by step, and the load puts that whole into the database.
     const QString backup = makeVersion1("v1backup.db");
-    Db::connectDatabase();
     QList<QPair<qint64, qint64>> steps;
-    loadIntoCurrentDatabase(backup, [&steps](qint64 done, qint64 total) {
+    Db::upgradeDatabaseFile(backup, [&steps](qint64 done, qint64 total) {
         steps << qMakePair(done, total);
         return true;
     });
-    ASSERT_GE(steps.size(), 4) << "the upgrade's steps";
-    EXPECT_EQ(steps.last(), steps.at(steps.size() - 2));
+    ASSERT_GE(steps.size(), 3) << "the upgrade's steps";
+    EXPECT_EQ(steps.last().first, steps.last().second);
+    loadIntoCurrentDatabase(backup);
     EXPECT_EQ(getFieldValue("PRAGMA user_version").toInt(), kSchemaVersion);
     EXPECT_EQ(getFieldValue(marks), "null/null/null/6/32");
 }
@@ -680,7 +682,8 @@ struct CheckSteps {
 }  // namespace
 
 // The whole file's check, read aside, finds what SQLite's own check finds on the file (sound, a
-// table's page or an index's page damaged), its progress moving from the first page to the last.
+// table's page or an index's page damaged), its progress moving from the first page to the last;
+// and so does a restore's integrity check of its copy.
 TEST_F(DbFiles, TheCheckReadAsideFindsWhatSqliteFinds) {
     const QString path = makeOurDatabase("checked.db");
     Db::connectDatabase("checked.db");
@@ -711,22 +714,27 @@ TEST_F(DbFiles, TheCheckReadAsideFindsWhatSqliteFinds) {
                           {"a table's page", damagedAt(tablePage), false},
                           {"an index's page", damagedAt(indexPage), false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        writeFile(path, c.bytes);
-        QString plain;
-        {
-            OtherConnection other(path, "QSQLITE_OPEN_READONLY");
-            plain = other.value("PRAGMA quick_check(1)");
+        // The start's quick check, and a restore's integrity check of its copy.
+        for (const bool integrity : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (integrity ? ", integrity" : ", quick"));
+            writeFile(path, c.bytes);
+            QString plain;
+            {
+                OtherConnection other(path, "QSQLITE_OPEN_READONLY");
+                plain = other.value(integrity ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)");
+            }
+            EXPECT_EQ(plain == "ok", c.ok) << plain.toStdString();
+            CheckSteps seen;
+            const StepReport report = [&seen](qint64 done, qint64 total) {
+                seen.note(done, total);
+                return true;
+            };
+            const QString aside =
+                integrity ? checkDatabaseAside(path, true, report) : checkWholeFileAside(path, 10000, report);
+            EXPECT_EQ(aside, plain);
+            seen.expectMovingToItsEnd(true);
+            EXPECT_EQ(bytesOf(path), c.bytes);
         }
-        EXPECT_EQ(plain == "ok", c.ok) << plain.toStdString();
-        CheckSteps seen;
-        const QString aside = checkWholeFileAside(path, 10000, [&seen](qint64 done, qint64 total) {
-            seen.note(done, total);
-            return true;
-        });
-        EXPECT_EQ(aside, plain);
-        seen.expectMovingToItsEnd(true);
-        EXPECT_EQ(bytesOf(path), c.bytes);
     }
 }
 
@@ -782,6 +790,83 @@ TEST_F(DbFiles, AStoppedStartCheckOpensNothingAndTheNextStartChecksAgain) {
     Db::connectDatabase("large.db");
     EXPECT_EQ(Db::fullFileChecks(), checks + 1);
     EXPECT_EQ(getFieldValue("select count(*) from jxc_log"), rows);
+    Db::connectDatabase();
+}
+
+// A damaged page met while working (a search on the program's own connection, one run aside, a read
+// aside) keeps the program from marking the file closed cleanly, so the next start reads it whole
+// and finds the damage, though the file was closed cleanly before.
+TEST_F(DbFiles, ADamagedPageMetWhileWorkingHasTheNextStartReadTheFileWhole) {
+    const QString everyRow = QStringLiteral("select group_concat(log_note) from jxc_log");
+    struct Case {
+        const char* route;
+        std::function<void()> search;
+    };
+    const Case cases[] = {
+        {"the program's own connection", [&] { getFieldValue(everyRow); }},
+        {"statements aside",
+         [&] {
+             StatementsAside scope([] { return true; });
+             getFieldValue(everyRow);
+         }},
+        {"a read aside",
+         [&] {
+             ReadAside read;
+             std::exception_ptr failure;
+             bool answered = false;
+             read.start([&] { getFieldValue(everyRow); },
+                        [&](std::exception_ptr error) {
+                            failure = error;
+                            answered = true;
+                        });
+             for (int i = 0; i < 10000 && !answered; ++i) {
+                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                 QThread::msleep(1);
+             }
+             ASSERT_TRUE(answered);
+             if (failure) std::rethrow_exception(failure);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        const QString path = home() + "/data/damaged.db";
+        for (const char* side : {"", "-wal", "-shm", "-closed"}) QFile::remove(path + side);
+        Db::connectDatabase("damaged.db");
+        const qsizetype pageSize = getFieldValue("PRAGMA page_size").toLongLong();
+        const qsizetype logPage = getFieldValue("select rootpage from sqlite_master where name='jxc_log'").toLongLong();
+        Db::closeDatabase();
+        ASSERT_TRUE(QFileInfo::exists(path + "-closed"));
+        // The page damaged behind the closed file's back, its time of change kept: the mark still fits.
+        const QDateTime changed = QFileInfo(path).lastModified();
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek((logPage - 1) * pageSize);
+            f.write(QByteArray(pageSize, '\x5a'));
+            f.close();
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(changed, QFileDevice::FileModificationTime));
+        }
+        const int checks = Db::fullFileChecks();
+        Db::connectDatabase("damaged.db");
+        EXPECT_EQ(Db::fullFileChecks(), checks) << "closed cleanly: not read whole";
+        try {
+            c.search();
+            ADD_FAILURE() << "the damaged page was read";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.fault(), DbFault::Damaged) << userMessage(e).toStdString();
+        }
+        EXPECT_TRUE(Db::damageMet());
+        Db::closeDatabase();
+        EXPECT_FALSE(QFileInfo::exists(path + "-closed"));
+        try {
+            Db::connectDatabase("damaged.db");
+            ADD_FAILURE() << "opened unread";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.fault(), DbFault::Damaged) << userMessage(e).toStdString();
+        }
+        EXPECT_EQ(Db::fullFileChecks(), checks + 1);
+    }
     Db::connectDatabase();
 }
 

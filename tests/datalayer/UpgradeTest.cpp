@@ -8,6 +8,7 @@
 #include "datalayer/Schema.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -51,10 +52,11 @@ protected:
         Db::closeDatabase();
     }
 
-    QByteArray fileBytes() const {
-        QFile f(dbPath());
+    static QByteArray bytesOf(const QString& path) {
+        QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    QByteArray fileBytes() const { return bytesOf(dbPath()); }
 
     void expectUpgraded() {
         EXPECT_EQ(getFieldValue("pragma user_version"), QString::number(kSchemaVersion));
@@ -168,6 +170,50 @@ TEST_F(Upgrade, RunsBesideTheProgramsConnectionWhichReadsTheFileAsItWas) {
     EXPECT_EQ(versionsSeen.first(), "1/0") << "the file as it was, on the program's own connection";
     EXPECT_EQ(calls.back().done, calls.back().total);
     EXPECT_EQ(getFieldValue("pragma integrity_check"), "ok");
+}
+
+// Run only as a child of the test below: a program that has the shop open, as one started before
+// the file was of an earlier version, until the parent lets it end.
+TEST(UpgradeBesideAnOpenProgram, DISABLED_KeepsTheFileOpen) {
+    const QString home = test::enterShopAsChild(QDateTime(QDate(2026, 1, 1), QTime(9, 0)));
+    if (home.isEmpty()) GTEST_SKIP();
+    test::tellReady(home, "open");
+    test::waitForParent(home);
+    Db::closeDatabase();
+}
+
+// An upgrade is not started while another program has the file open (that program would go on
+// writing as the earlier version does): the start says to close the other programs first, naming the
+// file, and leaves the file as it was; once they are closed, the next start upgrades it.
+TEST_F(Upgrade, IsNotStartedWhileAnotherProgramHasTheFileOpen) {
+    Db::closeDatabase();
+    test::ChildBeside other(home(), QStringLiteral("UpgradeBesideAnOpenProgram.DISABLED_KeepsTheFileOpen"));
+    ASSERT_EQ(other.ready(), "open");
+    Db::connectDatabase();
+    makeEarlierFile();
+    const QByteArray before = fileBytes();
+    const QByteArray logBefore = bytesOf(dbPath() + "-wal");
+    int steps = 0;
+    Db::setUpgradeProgress([&steps](int, int) {
+        ++steps;
+        return true;
+    });
+    try {
+        Db::connectDatabase();
+        ADD_FAILURE() << "upgraded beside the other program";
+    } catch (const DbError& e) {
+        const QString message = userMessage(e);
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(dbPath()))) << message.toStdString();
+        EXPECT_TRUE(message.contains("请先关闭使用这个文件的其他程序")) << message.toStdString();
+    }
+    EXPECT_EQ(steps, 0);
+    EXPECT_FALSE(Db::isConnected());
+    EXPECT_TRUE(fileBytes() == before);
+    EXPECT_TRUE(bytesOf(dbPath() + "-wal") == logBefore);
+
+    other.finish();
+    Db::connectDatabase();
+    expectUpgraded();
 }
 
 // Run only as a child of the test below: another program writing a row at a time, each its own

@@ -15,6 +15,7 @@
 #include "shell/maintenance/AccountSetWindows.h"
 #include "shell/maintenance/BranchExportDialog.h"
 #include "shell/maintenance/MaintenanceWindows.h"
+#include "ui/Attempt.h"
 #include "ui/Grid.h"
 #include "ui/JobProgress.h"
 #include "ui/PrintPages.h"
@@ -391,6 +392,41 @@ TEST_F(ProgressBoxes, TheStartsCheckShowsItsBoxAndStoppedOpensNothing) {
     EXPECT_TRUE(watch.box.seen);
     EXPECT_EQ(Db::currentFileName(), QStringLiteral("other.db"));
     Db::connectDatabase();
+}
+
+// A start's check or upgrade that the user stopped ends the start with its words as information, not
+// in the error box: a stop the user chose is no error.
+TEST_F(ProgressBoxes, AStoppedStartCheckOrUpgradeIsSaidAsInformation) {
+    struct Case {
+        const char* what;
+        std::function<void()> leave;  // the file as the start finds it
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the check", [] { Db::connectDatabase(QStringLiteral("other.db")); }, "数据库检查已取消"},
+        {"the upgrade",
+         [] {
+             execSQL(QStringLiteral("drop index ix_jxc_thd_th_jhdh"));
+             execSQL(QStringLiteral("alter table jxc_thd drop column th_jhdh"));
+             execSQL(QStringLiteral("pragma user_version = 1"));
+             Db::closeDatabase();
+         },
+         "数据升级已取消"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.leave();
+        messages->clear();
+        {
+            BoxWatch watch(QStringLiteral("stopped"), [](QProgressDialog* p) { p->cancel(); });
+            EXPECT_FALSE(attempt([] { connectFollowingTheStart(); }));
+            EXPECT_TRUE(watch.box.seen);
+        }
+        ASSERT_EQ(messages->messages().size(), 1);
+        EXPECT_EQ(messages->messages().last().kind, QStringLiteral("info"));
+        EXPECT_TRUE(messages->lastText().contains(QString::fromUtf8(c.says))) << messages->lastText().toStdString();
+        Db::connectDatabase();
+    }
 }
 
 }  // namespace

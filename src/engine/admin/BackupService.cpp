@@ -28,6 +28,7 @@ namespace jxc {
 namespace {
 
 BackupFault g_fault = BackupFault::None;
+bool g_putBackFails = false;
 
 bool takeFault(BackupFault f) {
     if (g_fault != f) return false;
@@ -158,8 +159,8 @@ void saveBackupSettings(const BackupSettings& s) {
 namespace {
 // Checks a copy that belongs to us: opening a file with SQLite may change it (a hot journal is
 // rolled back), and the user's file is never touched. The integrity check reads the whole file
-// on a thread of its own, `follow` told meanwhile (false stops it: JobCancelled).
-QString checkDatabaseCopy(const QString& file, const std::function<bool()>& follow) {
+// on a thread of its own, `report` told the pages read (false stops it: JobCancelled).
+QString checkDatabaseCopy(const QString& file, const StepReport& report) {
     const QString notOurs = QStringLiteral("所选文件不是本系统的数据库，不能恢复！");
     // Its header and tables only: the integrity check below reads every page.
     const Db::FileCheck check = Db::checkDatabaseFile(file, false, false);
@@ -187,7 +188,7 @@ QString checkDatabaseCopy(const QString& file, const std::function<bool()>& foll
             }
         });
         if (!refusal.isEmpty()) return refusal;
-        if (checkDatabaseAside(file, true, follow) != QLatin1String("ok"))
+        if (checkDatabaseAside(file, true, report) != QLatin1String("ok"))
             return QStringLiteral("所选文件已损坏，不能恢复！");
     } catch (const JobCancelled&) {
         throw;
@@ -224,10 +225,11 @@ void removeCopyFollowed(const QString& path, const StepReport& report, qint64 at
     remover.join();
 }
 
-// A restore's parts, a thousand steps each on one bar: the copy of the chosen file, its check, the
-// safety copy of the database in use, the load and the check of the loaded database.
+// A restore's parts, a thousand steps each on one bar: the copy of the chosen file, its check, its
+// upgrade (a backup of an earlier version), the safety copy of the database in use, the load and the
+// check of the loaded database.
 constexpr qint64 kPartSteps = 1000;
-constexpr qint64 kRestoreSteps = 5 * kPartSteps + 1;
+constexpr qint64 kRestoreSteps = 6 * kPartSteps + 1;
 
 StepReport partOf(const StepReport& report, int index, qint64 steps) {
     if (!report) return {};
@@ -236,23 +238,20 @@ StepReport partOf(const StepReport& report, int index, qint64 steps) {
     };
 }
 
-// A check has no count of its own: the bar stands at its part's start while the program answers.
-std::function<bool()> standingAt(const StepReport& report, int index, qint64 steps) {
-    if (!report) return {};
-    return [report, index, steps] { return report(index * kPartSteps, steps); };
-}
-
-// Stage and check as one job of two parts (the restore's first two).
+// Stage and check as one job of two parts (the restore's first two): the check follows the pages it
+// reads.
 QString stageChecked(const QString& file, QString* staged, const StepReport& report, qint64 steps) {
     staged->clear();
     if (!QFileInfo(file).isFile()) return QStringLiteral("恢复文件不存在！");
     // The copy is named as a temporary: a restore killed halfway leaves nothing a start keeps.
     const QString copy = temporaryPathFor(dataDir() + QStringLiteral("/restore-check"));
+    Db::failurePoint(QStringLiteral("the copy of the chosen file"));
     if (!copyPlainFile(file, copy, partOf(report, 0, steps))) return QStringLiteral("恢复文件无法读取！");
     QString refusal;
     try {
-        refusal = checkDatabaseCopy(copy, standingAt(report, 1, steps));
-    } catch (const JobCancelled&) {
+        Db::failurePoint(QStringLiteral("the check of the chosen file"));
+        refusal = checkDatabaseCopy(copy, partOf(report, 1, steps));
+    } catch (...) {
         removeCopy(copy);
         throw;
     }
@@ -274,8 +273,13 @@ QString restoreRefusal(const QString& file, const StepReport& report) {
 }
 
 namespace {
+const QString kUnchanged = QStringLiteral("\n原数据库未改变。");
+
 // Puts the content of `file` into the database file `target`: the database in use (`inUse`), or a
 // file this program does not have open (an account set's, which a missing file is copied as).
+// Until the load commits, a failure leaves the database as it was; after it, the database is put
+// back as it was, or, should that fail too, holds the whole restored backup and the message names
+// the kept copy of what it held before.
 void restoreInto(const QString& target, bool inUse, const QString& file, const StepReport& report) {
     // Once the load has committed nothing stops: the bar goes on to its end.
     const StepReport unstoppable = [report](qint64 done, qint64 total) {
@@ -283,28 +287,39 @@ void restoreInto(const QString& target, bool inUse, const QString& file, const S
         return true;
     };
     const auto load = [&](const QString& source, const StepReport& steps) {
+        Db::failurePoint(QStringLiteral("the load"));
         if (inUse)
             loadIntoCurrentDatabase(source, steps);
         else
             loadIntoDatabaseFile(target, source, steps);
     };
 
-    // The chosen file is copied beside the database first and that copy is checked: it is the
-    // one whose content goes into the database.
+    // The chosen file is copied beside the database first and that copy is checked and brought up
+    // to this version: it is the one whose content goes into the database, whole, so that no
+    // program that has the database open ever meets content of an earlier version.
     QString staged;
-    const QString refusal = stageChecked(file, &staged, report, kRestoreSteps);
-    if (!refusal.isEmpty()) throw Refusal(refusal);
+    try {
+        const QString refusal = stageChecked(file, &staged, report, kRestoreSteps);
+        if (!refusal.isEmpty()) throw Refusal(refusal);
+        Db::upgradeDatabaseFile(staged, partOf(report, 2, kRestoreSteps));
+    } catch (const DbError& e) {
+        removeCopy(staged);
+        throw Refusal(QStringLiteral("恢复失败：") + userMessage(e) + kUnchanged);
+    } catch (...) {
+        removeCopy(staged);
+        throw;
+    }
     if (!inUse && !QFileInfo::exists(target)) {
         // Nothing to keep or load into: the checked copy takes the file's name.
         QString why;
         bool copied = false;
         try {
-            copied = copyDatabaseSnapshot(staged, target, &why, partOf(report, 2, kRestoreSteps));
+            copied = copyDatabaseSnapshot(staged, target, &why, partOf(report, 3, kRestoreSteps));
         } catch (const JobCancelled&) {
             removeCopy(staged);
             throw;
         }
-        removeCopyFollowed(staged, unstoppable, 4 * kPartSteps, kRestoreSteps);
+        removeCopyFollowed(staged, unstoppable, 5 * kPartSteps, kRestoreSteps);
         if (!copied) throw Refusal(QStringLiteral("恢复失败：") + why);
         if (report) report(kRestoreSteps, kRestoreSteps);
         return;
@@ -313,8 +328,12 @@ void restoreInto(const QString& target, bool inUse, const QString& file, const S
     QString why;
     bool copied = false;
     try {
-        copied = copyDatabaseSnapshot(target, safety, &why, partOf(report, 2, kRestoreSteps));
-    } catch (const JobCancelled&) {
+        Db::failurePoint(QStringLiteral("the safety copy"));
+        copied = copyDatabaseSnapshot(target, safety, &why, partOf(report, 3, kRestoreSteps));
+    } catch (const DbError& e) {
+        removeCopy(staged);
+        throw Refusal(QStringLiteral("恢复失败：") + userMessage(e) + kUnchanged);
+    } catch (...) {
         removeCopy(staged);
         throw;
     }
@@ -327,7 +346,7 @@ void restoreInto(const QString& target, bool inUse, const QString& file, const S
     // database open (this one's other connections, the counter program) goes on with the
     // restored data and nothing it writes afterwards is lost.
     try {
-        load(staged, partOf(report, 3, kRestoreSteps));
+        load(staged, partOf(report, 4, kRestoreSteps));
     } catch (const JobCancelled&) {
         removeCopy(staged);
         removeCopy(safety);
@@ -335,14 +354,16 @@ void restoreInto(const QString& target, bool inUse, const QString& file, const S
     } catch (const DbError& e) {
         removeCopy(staged);
         removeCopy(safety);
-        throw Refusal(QStringLiteral("恢复失败：") + userMessage(e) + QStringLiteral("\n原数据库未改变。"));
+        throw Refusal(QStringLiteral("恢复失败：") + userMessage(e) + kUnchanged);
     }
-    removeCopyFollowed(staged, unstoppable, 4 * kPartSteps, kRestoreSteps);
+    removeCopyFollowed(staged, unstoppable, 5 * kPartSteps, kRestoreSteps);
     try {
-        if (takeFault(BackupFault::RestoreAfterReplace)) throw DbError(QStringLiteral("恢复被中断"));
-        if (checkDatabaseAside(target, false, standingAt(unstoppable, 4, kRestoreSteps)) != QLatin1String("ok"))
+        Db::failurePoint(QStringLiteral("the check of the loaded database"));
+        if (takeFault(BackupFault::RestoreAfterReplace) || takeFault(BackupFault::RestoreAndPutBackFail))
+            throw DbError(QStringLiteral("恢复被中断"));
+        if (checkDatabaseAside(target, false, partOf(unstoppable, 5, kRestoreSteps)) != QLatin1String("ok"))
             throw DbError(QStringLiteral("恢复后的数据库检查失败"));
-        removeCopyFollowed(safety, unstoppable, 5 * kPartSteps, kRestoreSteps);
+        removeCopyFollowed(safety, unstoppable, 6 * kPartSteps, kRestoreSteps);
         if (report) report(kRestoreSteps, kRestoreSteps);
         return;
     } catch (const DbError& e) {
@@ -350,17 +371,22 @@ void restoreInto(const QString& target, bool inUse, const QString& file, const S
     }
     // Put the safety copy back the same way.
     try {
-        load(safety, partOf(unstoppable, 4, kRestoreSteps));
+        if (g_putBackFails) {
+            g_putBackFails = false;
+            throw DbError(QStringLiteral("放回被中断"));
+        }
+        load(safety, partOf(unstoppable, 5, kRestoreSteps));
         removeCopy(safety);
     } catch (const DbError&) {
         // Kept under a name no start removes, and named to the user.
         const QString kept = target + QStringLiteral(".before-restore");
         QFile::remove(kept);
         QFile::rename(safety, kept);
-        throw Refusal(QStringLiteral("恢复失败：") + why + QStringLiteral("；原数据库的安全副本在 ") +
-                      QDir::toNativeSeparators(kept));
+        throw Refusal(QStringLiteral("恢复失败：") + why +
+                      QStringLiteral("\n数据库现在是所选备份的内容，恢复前的数据库没能放回，它的副本保存在 ") +
+                      QDir::toNativeSeparators(kept) + QStringLiteral("。"));
     }
-    throw Refusal(QStringLiteral("恢复失败：") + why + QStringLiteral("，原数据库未改变。"));
+    throw Refusal(QStringLiteral("恢复失败：") + why + QStringLiteral("\n数据库已放回恢复前的内容。"));
 }
 }  // namespace
 
@@ -379,6 +405,7 @@ void injectBackupFault(BackupFault fault) {
         failNextSnapshotBeforeRename();
         return;
     }
+    g_putBackFails = fault == BackupFault::RestoreAndPutBackFail;
     g_fault = fault;
 }
 

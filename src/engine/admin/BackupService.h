@@ -69,22 +69,25 @@ void saveBackupSettings(const BackupSettings& s);
 // copy) runs on a thread with `report` called meanwhile; stopped, nothing is left (JobCancelled).
 QString restoreRefusal(const QString& file, const StepReport& report = {});
 
-// Gives the database in use the content of `file`: a checked copy of it goes into the open
-// database through SQLite's online backup, so every connection to it, in this program or
-// another, goes on with the restored data. Keeps a safety copy of the current content and puts
-// it back when the check afterwards fails; the safety copy is removed once all is well.
-// Refuses (Refusal with the reason) when nothing was changed. Every part goes with `report`
-// called every few milliseconds: the copies a step at a time, the checks and the load (one
-// write transaction on a connection of its own) on a thread. Stopped before the load's last
-// step, nothing is changed (JobCancelled); after it, the restore goes on to its end. Another
-// program writing meanwhile is waited for up to 10 s, then the restore is refused.
+// Gives the database in use the content of `file`: a checked copy of it, brought up to this
+// version, goes into the open database through SQLite's online backup, so every connection to it,
+// in this program or another, goes on with the restored data. Keeps a safety copy of the current
+// content and puts it back when anything fails after the load; the safety copy is removed once all
+// is well. Refuses (Refusal with the reason) saying what the database holds: as before ("原数据库未
+// 改变", "数据库已放回恢复前的内容"), or, when putting it back failed too, the whole restored
+// backup, naming the kept copy of what it held before. Every part goes with `report` called every
+// few milliseconds: the copies a step at a time, the checks (by the pages they read), the upgrade
+// and the load (one write transaction on a connection of its own) on a thread. Stopped before the
+// load's last step, nothing is changed (JobCancelled); after it, the restore goes on to its end.
+// Another program writing meanwhile is waited for up to 10 s, then the restore is refused.
 void restoreDatabase(const QString& file, const StepReport& report = {});
 // The same restore into the database file `target`, which this program does not have open (an
 // account set's; another program may have it open): a missing one becomes the checked copy.
 void restoreDatabaseFile(const QString& target, const QString& file, const StepReport& report = {});
 
-// Test aid: makes the next backup or restore fail at the given point.
-enum class BackupFault { None, BackupAfterTempWritten, RestoreAfterReplace };
+// Test aid: makes the next backup or restore fail at the given point (RestoreAndPutBackFail: after
+// the load, and again as the database is put back).
+enum class BackupFault { None, BackupAfterTempWritten, RestoreAfterReplace, RestoreAndPutBackFail };
 void injectBackupFault(BackupFault fault);
 
 }  // namespace jxc

@@ -32,14 +32,33 @@
 
 namespace jxc {
 
+void runOnBar(QProgressBar* bar, const std::function<void()>& job) {
+    bar->resetFormat();
+    bar->setValue(0);
+    try {
+        job();
+    } catch (const JobCancelled&) {
+        bar->setValue(0);
+        bar->setFormat(QStringLiteral("已取消"));
+        throw;
+    } catch (...) {
+        bar->setValue(0);
+        throw;
+    }
+}
+
 QString backupFollowedBy(QWidget* window, QProgressBar* bar, const QString& folder) {
-    JobProgress job(window, 0, largeDatabase(), QStringLiteral("备份"));
-    const StepReport follow = job.reporter(QStringLiteral("正在备份……"));
-    const StepReport report = [&](qint64 done, qint64 total) {
-        if (total > 0) bar->setValue(int(done * 100 / total));
-        return follow(done, total);
-    };
-    return withRefusalContext(QStringLiteral("备份失败！"), [&] { return backupDatabase(folder, report); });
+    QString file;
+    runOnBar(bar, [&] {
+        JobProgress job(window, 0, largeDatabase(), QStringLiteral("备份"));
+        const StepReport follow = job.reporter(QStringLiteral("正在备份……"));
+        const StepReport report = [&](qint64 done, qint64 total) {
+            if (total > 0) bar->setValue(int(done * 100 / total));
+            return follow(done, total);
+        };
+        file = withRefusalContext(QStringLiteral("备份失败！"), [&] { return backupDatabase(folder, report); });
+    });
+    return file;
 }
 
 QFrame* makeBackupInfoPanel(QWidget* parent, QPushButton** closeButton) {
@@ -135,6 +154,7 @@ BackupWindow::BackupWindow(QWidget* parent) : EditDialog(parent, QStringLiteral(
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
         if (cxPage->widget(index) == cxTab2) {
             tPath1->clear();
+            progressBar1->resetFormat();
             progressBar1->setValue(0);
         }
     });
@@ -158,7 +178,9 @@ void BackupWindow::FormActivate() {
     chkAuto->setChecked(false);
     chkExit->setChecked(false);
     Timer1->stop();
+    progressBar->resetFormat();
     progressBar->setValue(0);
+    progressBar1->resetFormat();
     RzPanel_Msg->hide();
     const BackupSettings s = loadBackupSettings();
     if (s.exists) {
@@ -192,7 +214,6 @@ bool BackupWindow::confirmSave() {
 QString BackupWindow::backup() {
     // As typed: a folder's name may begin or end with spaces.
     const QString folder = tPath->text();
-    progressBar->setValue(0);
     BackupSettings s;
     s.autoBackup = chkAuto->isChecked();
     s.onExit = chkExit->isChecked();
@@ -215,14 +236,15 @@ QString BackupWindow::backup() {
 
 QString BackupWindow::restore() {
     const QString file = tPath1->text();
-    progressBar1->setValue(0);
     // Every part goes a step at a time or on a thread: the bar follows them, and 取消 stops the
     // restore before anything is changed (until the load has committed).
-    JobProgress job(this, 0, largeFile(file) || largeDatabase(), QStringLiteral("恢复"));
-    const StepReport follow = job.reporter(QStringLiteral("正在恢复……"));
-    restoreDatabase(file, [&](qint64 done, qint64 total) {
-        if (total > 0) progressBar1->setValue(int(done * 100 / total));
-        return follow(done, total);
+    runOnBar(progressBar1, [&] {
+        JobProgress job(this, 0, largeFile(file) || largeDatabase(), QStringLiteral("恢复"));
+        const StepReport follow = job.reporter(QStringLiteral("正在恢复……"));
+        restoreDatabase(file, [&](qint64 done, qint64 total) {
+            if (total > 0) progressBar1->setValue(int(done * 100 / total));
+            return follow(done, total);
+        });
     });
     Timer1->start();
     msg::info(QStringLiteral("恢复完成！"));

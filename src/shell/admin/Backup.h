@@ -3,6 +3,8 @@
 
 #include "ui/EditDialog.h"
 
+#include <functional>
+
 class QCheckBox;
 class QFrame;
 class QLineEdit;
@@ -63,5 +65,8 @@ QFrame* makeBackupInfoPanel(QWidget* parent, QPushButton** closeButton);
 // Backs the database up into `folder` from a backup window: the copy goes a few pages a step, the
 // window's bar and a progress with 取消 follow it, and a stop leaves nothing. Returns the file.
 QString backupFollowedBy(QWidget* window, QProgressBar* bar, const QString& folder);
+// Runs a backup or restore that `bar` follows, from its start: a job that fails leaves the bar empty,
+// and one the user stopped leaves it empty and saying "已取消".
+void runOnBar(QProgressBar* bar, const std::function<void()>& job);
 
 }  // namespace jxc

@@ -55,6 +55,7 @@ BackupNowDialog::BackupNowDialog(QWidget* parent) : EditDialog(parent, QStringLi
 void BackupNowDialog::FormActivate() {
     cxPage->setCurrentWidget(cxTab1);
     tPath->clear();
+    progressBar->resetFormat();
     progressBar->setValue(0);
     chkExit->setChecked(false);
     RzPanel_Msg->hide();

@@ -7,6 +7,7 @@
 #include "engine/admin/AccountSetService.h"
 #include "engine/admin/BackupService.h"
 #include "shell/ShellArt.h"
+#include "shell/admin/Backup.h"
 #include "shell/maintenance/MaintenanceWindows.h"
 #include "ui/Buttons.h"
 #include "ui/FileDialogs.h"
@@ -222,6 +223,7 @@ AccountSetCopyDialog::AccountSetCopyDialog(bool restore, QWidget* parent)
 
 void AccountSetCopyDialog::FormActivate() {
     tPath->clear();
+    progressBar->resetFormat();
     progressBar->setValue(0);
     const ztgl::AccountSet s = ztgl::findSet(setSn_);
     ztname->setText(s.name);
@@ -238,11 +240,10 @@ void AccountSetCopyDialog::btnBackClick() {
 QString AccountSetCopyDialog::save() {
     lastFile_.clear();
     const QString path = QDir::fromNativeSeparators(tPath->text());
-    try {
+    runOnBar(progressBar, [&] {
         if (restore_) {
             // The restore of the database in use, into the set's file: the bar follows its parts, 取消
             // leaves the set as it was, and its refusals read as that restore's.
-            progressBar->setValue(0);
             JobProgress job(this, 0, largeFile(path), QStringLiteral("恢复"));
             const StepReport follow = job.reporter(QStringLiteral("正在恢复……"));
             ztgl::restoreSet(setSn_, path, [&](qint64 done, qint64 total) {
@@ -254,10 +255,7 @@ QString AccountSetCopyDialog::save() {
             progressBar->setValue(20);
             lastFile_ = withRefusalContext(QStringLiteral("备份失败："), [&] { return ztgl::backupSet(setSn_, path); });
         }
-    } catch (...) {
-        progressBar->setValue(0);
-        throw;
-    }
+    });
     return setSn_;
 }
 

@@ -4,6 +4,8 @@
 #include "common/ChildPrograms.h"
 
 #include "datalayer/Clock.h"
+#include "datalayer/DbFiles.h"
+#include "datalayer/Schema.h"
 #include "engine/admin/BackupService.h"
 #include "shell/Login.h"
 #include "shell/Startup.h"
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QSet>
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -232,7 +235,8 @@ TEST_F(BackupTest, WindowReportsAFailedCopyAsFailure) {
 }
 
 // A backup of a database of some megabytes shows its progress with 取消 in both windows: stopped,
-// it leaves no file; followed, its bar reaches the end.
+// it leaves no file and the window's bar says it stopped; followed, its bar reaches the end. So does
+// a restore in its page.
 TEST_F(BackupTest, BothWindowsFollowTheCopyAndAStoppedOneLeavesNothing) {
     {
         Transaction tx;
@@ -265,10 +269,13 @@ TEST_F(BackupTest, BothWindowsFollowTheCopyAndAStoppedOneLeavesNothing) {
         if (stop) {
             EXPECT_EQ(bakFiles(), QStringList());
             EXPECT_TRUE(messages->messages().isEmpty()) << "a stopped backup says nothing more";
+            EXPECT_EQ(bar->value(), 0);
+            EXPECT_EQ(bar->text(), QStringLiteral("已取消"));
         } else {
             EXPECT_EQ(bakFiles(), QStringList{expectedName});
             EXPECT_EQ(messages->lastText(), QStringLiteral("备份完成！"));
             EXPECT_EQ(bar->value(), 100);
+            EXPECT_EQ(bar->text(), QStringLiteral("100%"));
         }
     };
     {
@@ -281,6 +288,37 @@ TEST_F(BackupTest, BothWindowsFollowTheCopyAndAStoppedOneLeavesNothing) {
         SCOPED_TRACE("立即备份");
         auto* w = openWindow<BackupNowDialog>(QStringLiteral("TF_Backup2"));
         backUp(w, w->tPath, w->progressBar, true);
+    }
+    {
+        SCOPED_TRACE("恢复");
+        const QString file = backupDatabase(bak);
+        addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
+        auto* w = openWindow<BackupWindow>(QStringLiteral("TF_Backup"));
+        w->cxPage->setCurrentWidget(w->cxTab2);
+        w->tPath1->setText(file);
+        messages->clear();
+        messages->yes();
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* progress = qobject_cast<QProgressDialog*>(top);
+                // The restore's box, not the check's before the question.
+                if (progress && progress->isVisible() && progress->labelText() == QStringLiteral("正在恢复……"))
+                    progress->cancel();
+            }
+        });
+        watch.start();
+        w->btnOKClick();
+        watch.stop();
+        EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 2);
+        EXPECT_EQ(messages->texts().size(), 1) << "the question only";
+        EXPECT_EQ(w->progressBar1->value(), 0);
+        EXPECT_EQ(w->progressBar1->text(), QStringLiteral("已取消"));
+        // The page shown again starts afresh.
+        w->cxPage->setCurrentWidget(w->cxTab1);
+        w->cxPage->setCurrentWidget(w->cxTab2);
+        EXPECT_EQ(w->progressBar1->text(), QStringLiteral("0%"));
     }
     JobProgress::showAtOnceForTests(false);
 }
@@ -324,7 +362,34 @@ protected:
         w->tPath1->setText(file);
         return w;
     }
+    // The shop's log filled with `rows` rows of 400 characters: a file of some megabytes.
+    void fillLog(int rows) {
+        execSQL(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) "
+                               "with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
+                               "select '2012-01-01','filler',printf('%0400d',i) from n")
+                    .arg(rows));
+    }
+    // A backup as an earlier version wrote it: version 1, without a column and its index added since.
+    QString olderBackup() {
+        const QString file = backupDatabase(bak);
+        for (const char* sql :
+             {"drop index ix_jxc_thd_th_jhdh", "alter table jxc_thd drop column th_jhdh", "pragma user_version = 1"})
+            valueIn(file, QString::fromLatin1(sql));
+        return file;
+    }
 };
+
+// What a restore changes, read on `value` (a statement's first field): the version, the operators,
+// the column and index an upgrade adds, the log's rows.
+QString restoreState(const std::function<QString(const QString&)>& value) {
+    QStringList parts;
+    for (const char* sql :
+         {"pragma user_version", "select count(*) from jxc_admin",
+          "select count(*) from pragma_table_info('jxc_thd') where name='th_jhdh'",
+          "select count(*) from sqlite_master where name='ix_jxc_thd_th_jhdh'", "select count(*) from jxc_log"})
+        parts << value(QString::fromLatin1(sql));
+    return parts.join(QLatin1Char('/'));
+}
 
 TEST_F(RestoreTest, RestoresABackupAfterAskingAndReloadsTheLoginState) {
     const QString file = backupDatabase(bak);
@@ -455,7 +520,8 @@ TEST_F(RestoreTest, NoCopyOfTheDatabaseIsLeftBehind) {
 }
 
 // Every part before the load's commit follows the bar to its end; stopped in any (the chosen file's
-// copy, its check, the safety copy, the load), the restore changes nothing and leaves no copy.
+// copy, its check, its upgrade, the safety copy, the load), the restore changes nothing and leaves no
+// copy.
 TEST_F(RestoreTest, AStoppedRestoreChangesNothingAndAFollowedOneReachesItsEnd) {
     {
         Transaction tx;
@@ -468,7 +534,7 @@ TEST_F(RestoreTest, AStoppedRestoreChangesNothingAndAFollowedOneReachesItsEnd) {
     const QString file = backupDatabase(bak);
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
     const QStringList before = QDir(dataDir()).entryList(QDir::Files);
-    for (qint64 stopPast : {qint64(0), qint64(1000), qint64(2000), qint64(3000)}) {
+    for (qint64 stopPast : {qint64(0), qint64(1000), qint64(2000), qint64(3000), qint64(4000)}) {
         SCOPED_TRACE(stopPast);
         EXPECT_THROW(restoreDatabase(file, [stopPast](qint64 done, qint64) { return done <= stopPast; }), JobCancelled);
         EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 2);
@@ -499,17 +565,20 @@ TEST_F(RestoreTest, TheLoadWaitsForAnotherProgramsWriteAndTheProgramReadsAsBefor
     }
     const QString file = backupDatabase(bak);
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
-    // The other program holds its write a moment after the restore has begun.
+    // The other program holds its write until the restore's load has met it and waits for it.
     std::atomic<bool> writing{false};
     std::atomic<bool> wrote{false};
-    std::thread other([path = QFile::encodeName(Db::databasePath()), &writing, &wrote] {
+    const int waitsBefore = loadStepsKeptWaiting();
+    std::thread other([path = QFile::encodeName(Db::databasePath()), &writing, &wrote, waitsBefore] {
         sqlite3* h = nullptr;
         if (sqlite3_open(path.constData(), &h) == SQLITE_OK && sqlite3_busy_timeout(h, 10000) == SQLITE_OK &&
             sqlite3_exec(
                 h, "begin immediate; insert into jxc_log (log_time,a_name,log_note) values ('2012-09-22','desk','w')",
                 nullptr, nullptr, nullptr) == SQLITE_OK) {
             writing = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            // Bounded, should the restore end without loading.
+            for (int i = 0; i < 60000 && loadStepsKeptWaiting() == waitsBefore; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             wrote = sqlite3_exec(h, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
         }
         writing = true;
@@ -520,18 +589,157 @@ TEST_F(RestoreTest, TheLoadWaitsForAnotherProgramsWriteAndTheProgramReadsAsBefor
     EXPECT_EQ(test::refusalText([&] {
                   restoreDatabase(file, [&](qint64 done, qint64) {
                       // In the load: this program's connection reads the database as it was.
-                      if (done > 3000 && done < 4000) operatorsSeen << rowCount(QStringLiteral("jxc_admin"));
+                      if (done > 4000 && done < 5000) operatorsSeen << rowCount(QStringLiteral("jxc_admin"));
                       return true;
                   });
               }),
               "");
     other.join();
     EXPECT_TRUE(wrote);
+    EXPECT_GT(loadStepsKeptWaiting(), waitsBefore);
     ASSERT_FALSE(operatorsSeen.isEmpty());
     EXPECT_EQ(operatorsSeen.first(), 2);
     EXPECT_EQ(rowCount(QStringLiteral("jxc_admin")), 1);
     EXPECT_EQ(rowCount(QStringLiteral("jxc_log"), QStringLiteral("a_name='desk'")), 0);
     EXPECT_EQ(getFieldValue(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+// A backup of an earlier version restored with a failure forced at each of its steps in turn (the
+// chosen file's copy and check, each statement of its upgrade, the safety copy, the load halfway, the
+// check after the load): each run leaves the database as it was and says so, until the run that
+// reaches its end leaves the whole backup, brought up to this version. Should putting the database
+// back fail too, it holds the whole restored backup, and the message says so and names the copy of
+// what it held. The same for an account set's file.
+TEST_F(RestoreTest, AFailureAtAnyStepLeavesTheDatabaseAsBeforeOrWholeRestoredAndSaysWhich) {
+    fillLog(6000);  // a load of more than one step
+    const QString file = olderBackup();
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
+    const QString beforeCopy = home() + QStringLiteral("/before.DAT");
+    ASSERT_TRUE(copyDatabaseSnapshot(Db::databasePath(), beforeCopy));
+    const QString setFile = home() + QStringLiteral("/data/set2.db");
+    ASSERT_TRUE(copyDatabaseSnapshot(Db::databasePath(), setFile));
+    struct Case {
+        const char* name;
+        std::function<void()> restore;
+        QString target;
+        std::function<QString()> state;
+    };
+    const Case cases[] = {
+        {"the database in use", [&] { restoreDatabase(file); }, Db::databasePath(),
+         [] { return restoreState([](const QString& sql) { return getFieldValue(sql); }); }},
+        {"an account set's file", [&] { restoreDatabaseFile(setFile, file); }, setFile,
+         [&] { return restoreState([&](const QString& sql) { return valueIn(setFile, sql); }); }},
+    };
+    const QString restored = QStringLiteral("%1/1/1/1/6000").arg(kSchemaVersion);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = c.state();
+        ASSERT_EQ(before, QStringLiteral("%1/2/1/1/6000").arg(kSchemaVersion));
+        const QStringList files = QDir(dataDir()).entryList(QDir::Files);
+        bool saidUnchanged = false, saidPutBack = false, reachedItsEnd = false;
+        for (int n = 1; n <= 100 && !reachedItsEnd; ++n) {
+            SCOPED_TRACE(n);
+            Db::failAfterStatements(n);
+            const QString said = refusalText(c.restore);
+            Db::failAfterStatements(0);
+            if (said.isEmpty()) {
+                reachedItsEnd = true;
+                EXPECT_EQ(c.state(), restored);
+                break;
+            }
+            EXPECT_EQ(c.state(), before) << said.toStdString();
+            const bool unchanged = said.endsWith(QStringLiteral("原数据库未改变。"));
+            const bool putBack = said.endsWith(QStringLiteral("数据库已放回恢复前的内容。"));
+            EXPECT_TRUE(unchanged || putBack) << said.toStdString();
+            saidUnchanged = saidUnchanged || unchanged;
+            saidPutBack = saidPutBack || putBack;
+            EXPECT_EQ(QDir(dataDir()).entryList(QDir::Files), files) << "a copy was left behind";
+        }
+        EXPECT_TRUE(reachedItsEnd);
+        EXPECT_TRUE(saidUnchanged && saidPutBack) << "failures before and after the load";
+
+        // Back to before, then a failure after the load whose putting back fails too.
+        const QString kept = c.target + QStringLiteral(".before-restore");
+        if (c.target == setFile)
+            ASSERT_EQ(refusalText([&] { restoreDatabaseFile(setFile, beforeCopy); }), "");
+        else
+            ASSERT_EQ(refusalText([&] { restoreDatabase(beforeCopy); }), "");
+        ASSERT_EQ(c.state(), before);
+        injectBackupFault(BackupFault::RestoreAndPutBackFail);
+        const QString said = refusalText(c.restore);
+        EXPECT_TRUE(said.contains(QStringLiteral("数据库现在是所选备份的内容"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(kept))) << said.toStdString();
+        EXPECT_EQ(c.state(), restored);
+        EXPECT_EQ(restoreState([&](const QString& sql) { return valueIn(kept, sql); }), before);
+        QFile::remove(kept);
+    }
+}
+
+// Run only as a child of the test below: a program that has the shop open while the other restores a
+// backup of an earlier version, and writes once the restore is done.
+TEST(RestoreBesideAnOpenProgram, DISABLED_WritesAfterTheRestore) {
+    const QString home = test::enterShopAsChild(QDateTime(QDate(2012, 9, 22), QTime(14, 5, 9)));
+    if (home.isEmpty()) GTEST_SKIP();
+    test::tellReady(home, "open");
+    test::waitForParent(home);
+    execSQL(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2012-09-22','desk','after')"));
+    EXPECT_EQ(getFieldValue(QStringLiteral("pragma user_version")).toInt(), kSchemaVersion);
+    EXPECT_EQ(getFieldValue(QStringLiteral("select count(th_jhdh) from jxc_thd")), QStringLiteral("0"));
+    Db::closeDatabase();
+}
+
+// A backup of an earlier version restored while another program has the database open: nothing is
+// upgraded under that program. What it reads at any moment of the restore is the database as it was
+// or the whole backup of this version, never the earlier version; it writes on afterwards.
+TEST_F(RestoreTest, ABackupOfAnEarlierVersionGoesInWholeBesideAnotherOpenProgram) {
+    const QString file = olderBackup();
+    addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
+    test::ChildBeside desk(home(), QStringLiteral("RestoreBesideAnOpenProgram.DISABLED_WritesAfterTheRestore"));
+    ASSERT_EQ(desk.ready(), "open");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(Db::databasePath()).constData(), &other, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    const auto read = [other](const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        QString v = QStringLiteral("<error>");
+        if (sqlite3_prepare_v2(other, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        return v;
+    };
+    const auto seen = [&] {
+        return read("pragma user_version") + QLatin1Char('/') + read("select count(*) from jxc_admin");
+    };
+    QSet<QString> states{seen()};
+    EXPECT_EQ(refusalText([&] {
+                  restoreDatabase(file, [&](qint64, qint64) {
+                      states << seen();
+                      return true;
+                  });
+              }),
+              "");
+    states << seen();
+    sqlite3_close(other);
+    const QString version = QString::number(kSchemaVersion);
+    EXPECT_EQ(states, (QSet<QString>{version + QStringLiteral("/2"), version + QStringLiteral("/1")}));
+    desk.finish();
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_log"), QStringLiteral("a_name='desk'")), 1);
+    EXPECT_EQ(getFieldValue(QStringLiteral("pragma user_version")).toInt(), kSchemaVersion);
+}
+
+// The check of the chosen file follows the pages it reads: on a file of some megabytes its part of the
+// bar moves through many values instead of standing at its start.
+TEST_F(RestoreTest, TheChosenFilesCheckMovesWithThePagesItReads) {
+    fillLog(20000);
+    const QString file = backupDatabase(bak);
+    QSet<qint64> inTheCheck;
+    EXPECT_EQ(restoreRefusal(file,
+                             [&](qint64 done, qint64) {
+                                 if (done > 1000 && done < 2000) inTheCheck << done;
+                                 return true;
+                             }),
+              "");
+    EXPECT_GE(inTheCheck.size(), 20);
 }
 
 // Run only as a child of the test below: restores the backup the parent made and is killed inside
@@ -541,7 +749,7 @@ TEST(RestoreKilled, DISABLED_RestoresUntilKilled) {
     if (home.isEmpty()) GTEST_SKIP();
     const QString file = QDir(home + QStringLiteral("/bak")).entryInfoList(QDir::Files).value(0).filePath();
     restoreDatabase(file, [home](qint64 done, qint64) {
-        if (done > 3000) test::tellReadyAndWaitToBeKilled(home, "loading");
+        if (done > 4000) test::tellReadyAndWaitToBeKilled(home, "loading");
         return true;
     });
     FAIL() << "not killed";

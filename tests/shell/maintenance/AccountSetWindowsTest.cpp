@@ -228,10 +228,10 @@ protected:
     QStringList before;  // data/'s files
 };
 
-// Stopped in any part before the load's commit (the chosen file's copy, its check, the safety copy, the
-// load), the set is as it was; followed to its end, the bar only moves forward and reaches it.
+// Stopped in any part before the load's commit (the chosen file's copy, its check, its upgrade, the safety
+// copy, the load), the set is as it was; followed to its end, the bar only moves forward and reaches it.
 TEST_F(SetRestoreTest, AStoppedRestoreLeavesTheSetAsItWasAndAFollowedOneReachesItsEnd) {
-    for (qint64 stopPast : {qint64(0), qint64(1000), qint64(2000), qint64(3000)}) {
+    for (qint64 stopPast : {qint64(0), qint64(1000), qint64(2000), qint64(3000), qint64(4000)}) {
         SCOPED_TRACE(stopPast);
         EXPECT_THROW(ztgl::restoreSet("100002", backup, [stopPast](qint64 done, qint64) { return done <= stopPast; }),
                      JobCancelled);
@@ -338,7 +338,7 @@ TEST(SetRestoreKilled, DISABLED_RestoresTheSetUntilKilled) {
     if (home.isEmpty()) GTEST_SKIP();
     const QString file = QDir(home + "/bak").entryInfoList(QDir::Files).value(0).filePath();
     ztgl::restoreSet("100002", file, [home](qint64 done, qint64) {
-        if (done > 3000) tellReadyAndWaitToBeKilled(home, "loading");
+        if (done > 4000) tellReadyAndWaitToBeKilled(home, "loading");
         return true;
     });
     FAIL() << "not killed";
