@@ -2,6 +2,7 @@
 
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
+#include "datalayer/Refusal.h"
 #include "engine/accounts/Deletions.h"
 #include "ui/Attempt.h"
 #include "ui/Look.h"
@@ -52,7 +53,11 @@ DeletionDialog::DeletionDialog(bool supplier, QWidget* parent) : EditDialog(pare
 void DeletionDialog::open(const QString& className, const QString& number, qint64 shownRow,
                           std::function<void()> deleted) {
     acct::DeletionFacts f;
-    if (!attempt([&] { f = acct::checkDeletable(number, shownRow, login()); })) return;
+    if (!attempt([&] { f = acct::checkDeletable(number, shownRow, login()); })) {
+        // Refused, the row may be stale (deleted or changed by another program): the list reads again.
+        if (deleted) deleted();
+        return;
+    }
     WindowRegistry::open<DeletionDialog>(className, [&](DeletionDialog& d) { d.showFacts(f, std::move(deleted)); });
 }
 
@@ -77,7 +82,13 @@ void DeletionDialog::FormActivate() {
 QString DeletionDialog::reason() const { return tnote->toPlainText().trimmed().left(200); }
 
 QString DeletionDialog::save() {
-    acct::deleteDocument(shown, reason(), login());
+    try {
+        acct::deleteDocument(shown, reason(), login());
+    } catch (const Refusal&) {
+        // Gone or changed meanwhile: the list behind reads again, and the refusal is shown.
+        if (afterDelete) afterDelete();
+        throw;
+    }
     return ldjh->text();
 }
 

@@ -19,9 +19,8 @@
 #include "ui/WindowRegistry.h"
 
 #include <QComboBox>
-#include <QEvent>
-#include <QPointer>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -177,7 +177,8 @@ GoodsEditor::GoodsEditor(bool adding, QWidget* parent)
     leftSide->addStretch(0);
 
     // The checks of 保存, in this order.
-    addCheck([this] { return !gc_name->text().trimmed().isEmpty() && !chosenSn.isEmpty(); }, goodsText::kNoClass, btnClass);
+    addCheck([this] { return !gc_name->text().trimmed().isEmpty() && !chosenSn.isEmpty(); }, goodsText::kNoClass,
+             btnClass);
     if (adding_) addRequired(g_sn, goodsText::kNoSn);
     addRequired(g_name, goodsText::kNoName);
     addCheck(
@@ -209,7 +210,8 @@ GoodsEditor::GoodsEditor(bool adding, QWidget* parent)
         remove->setEnabled(!root);
         classMenu->popup(at);
     };
-    connect(btnOperate, &QPushButton::clicked, this, [this, popup] { popup(btnOperate->mapToGlobal(QPoint(0, btnOperate->height()))); });
+    connect(btnOperate, &QPushButton::clicked, this,
+            [this, popup] { popup(btnOperate->mapToGlobal(QPoint(0, btnOperate->height()))); });
     connect(classTree, &QWidget::customContextMenuRequested, this,
             [this, popup](const QPoint& p) { popup(classTree->viewport()->mapToGlobal(p)); });
     connect(create, &QAction::triggered, this, &GoodsEditor::classMenuCreate);
@@ -238,7 +240,8 @@ bool GoodsEditor::eventFilter(QObject* watched, QEvent* event) {
 
 void GoodsEditor::reloadClassPanel() {
     classTree->reload();
-    if (QStandardItem* root = classTree->classModel()->itemFromIndex(classTree->classModel()->indexOfCid(kRootClassCid)))
+    if (QStandardItem* root =
+            classTree->classModel()->itemFromIndex(classTree->classModel()->indexOfCid(kRootClassCid)))
         root->setEditable(false);
     classHistory->setRows(goodsClassList());
 }
@@ -393,8 +396,9 @@ GoodsAddDialog::GoodsAddDialog(QWidget* parent) : GoodsEditor(true, parent) {
     auto* savedBox = new QGroupBox(QStringLiteral("已存商品"), this);
     auto* savedLayout = new QVBoxLayout(savedBox);
     savedGoods = new Grid(savedBox);
-    savedGoods->setColumns({GridColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), GridColumn::Text, {}, false, false, 90),
-                            GridColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), GridColumn::Text, {}, false, false, 140)});
+    savedGoods->setColumns(
+        {GridColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), GridColumn::Text, {}, false, false, 90),
+         GridColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), GridColumn::Text, {}, false, false, 140)});
     savedGoods->view()->horizontalHeader()->setStretchLastSection(true);
     savedLayout->addWidget(savedGoods, 1);
     auto* note = new QLabel(QStringLiteral("此列表显示的是已经保存过的商品，\n如果要退出请直接点“退出”按钮"), savedBox);
@@ -403,7 +407,6 @@ GoodsAddDialog::GoodsAddDialog(QWidget* parent) : GoodsEditor(true, parent) {
     savedBox->setFixedWidth(270);
     outerRow->addWidget(savedBox);
     resize(960, 420);
-
 }
 
 void GoodsAddDialog::FormActivate() {
@@ -455,6 +458,11 @@ QString GoodsAddDialog::save() {
     g_sj->setValue(0);
     g_kc->setValue(0);
     RzPanel_Ck->hide();
+    // With automatic codes the next goods of the class that stays chosen gets the class's next code.
+    if (isOn(login().cs_spbh) && chosenCid >= 0) {
+        attempt([&] { g_sn->setText(getGoodsSn(QString::number(chosenCid))); });
+        applyBarcodeRule();
+    }
     showTip(QStringLiteral("商品信息已成功保存！\r\n\r\n现在可以继续添加新的商品。"));
     return sn;
 }

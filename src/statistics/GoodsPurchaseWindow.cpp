@@ -31,7 +31,7 @@ GoodsPurchaseWindow::GoodsPurchaseWindow(QWidget* parent) : StatisticsWindow(par
     tsplb = new ClassBox(this);
     row->addWidget(tsplb);
     row->addWidget(new QLabel(QStringLiteral("商品名称或编号："), this));
-    tName = goodsBox(this);
+    tName = goodsBox(this, [this] { search(); });
     row->addWidget(tName);
     row->addStretch();
     connect(tsplb, &ClassBox::chosen, this, [this] { search(); });

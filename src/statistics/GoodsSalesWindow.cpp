@@ -109,7 +109,7 @@ GoodsSalesWindow::GoodsSalesWindow(QWidget* parent) : StatisticsWindow(parent, Q
     addFilterRow()->addWidget(lineFilters);
     const auto add = [&](QWidget* w) { row->addWidget(w); };
     add(new QLabel(QStringLiteral("商品名称或编号："), lineFilters));
-    tName = goodsBox(lineFilters);
+    tName = goodsBox(lineFilters, [this] { search(); });
     add(tName);
     add(new QLabel(QStringLiteral("商品类别："), lineFilters));
     tsplb1 = new ClassBox(lineFilters);

@@ -292,10 +292,11 @@ void addExportItem(Grid* grid, const QString& caption) {
     grid->contextMenu()->addAction(caption, grid, [grid] { grid->exportWithDialog(); });
 }
 
-QLineEdit* goodsBox(QWidget* parent) {
+QLineEdit* goodsBox(QWidget* parent, const std::function<void()>& search) {
     auto* box = new QLineEdit(parent);
     box->setPlaceholderText(QStringLiteral("回车键开始查询"));
     box->setMinimumWidth(150);
+    if (search) QObject::connect(box, &QLineEdit::returnPressed, box, search);
     return box;
 }
 

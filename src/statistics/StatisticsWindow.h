@@ -137,7 +137,8 @@ void fillAllWarehouses(CodeCombo* box);
 QString chosenCode(const CodeCombo* box);
 // An item on the grid's right-click menu exporting that grid to a workbook.
 void addExportItem(Grid* grid, const QString& caption = QStringLiteral("导出为Excel(&E)"));
-// A goods name or code box with its hint.
-QLineEdit* goodsBox(QWidget* parent);
+// A goods name or code box with its hint, "回车键开始查询": Return runs `search` (a box a picker
+// takes the Return of has none).
+QLineEdit* goodsBox(QWidget* parent, const std::function<void()>& search = {});
 
 }  // namespace jxc

@@ -1,6 +1,6 @@
 #pragma once
 // The query windows' date menu: each item sets the period's two date boxes from the program's
-// clock and then runs the window's search.
+// clock and then runs the window's search; a search stopped or failed puts the dates back.
 
 #include <QDate>
 #include <QMenu>
@@ -11,7 +11,16 @@ class QDateEdit;
 
 namespace jxc {
 
-enum class DatePeriod { Today, Yesterday, DayBeforeYesterday, LastSevenDays, LastMonth, ThisMonth, PreviousMonth, AllTime };
+enum class DatePeriod {
+    Today,
+    Yesterday,
+    DayBeforeYesterday,
+    LastSevenDays,
+    LastMonth,
+    ThisMonth,
+    PreviousMonth,
+    AllTime
+};
 
 struct DateRange {
     QDate from;
@@ -30,12 +39,15 @@ QString datePeriodCaption(DatePeriod period);
 class DateMenu : public QMenu {
     Q_OBJECT
 public:
-    // `search` runs after the boxes are set; either box may be null.
+    // `search` runs after the boxes are set, with its progress (ui/SearchProgress.h); stopped
+    // there or failed, it leaves the boxes as they were. Either box may be null.
     DateMenu(QDateEdit* fromBox, QDateEdit* toBox, std::function<void()> search, QWidget* parent = nullptr);
 
     QAction* action(DatePeriod period) const;
     // What clicking the item does: set the boxes from Clock::today(), then search.
     void choose(DatePeriod period);
+    QDateEdit* fromBox() const { return fromBox_; }
+    QDateEdit* toBox() const { return toBox_; }
 
 signals:
     void rangeChosen(const QDate& from, const QDate& to);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -21,12 +22,14 @@ const char* const kModalOver = "jxcModalOver";
 
 struct ActiveWindow {
     QPointer<QWidget> window;
-    QPointer<QWidget> modalOver;  // the window it was modal over, if any
+    // The window it was modal over, if any. A plain pointer: when that window is destroyed, the
+    // tracker puts the one below it in its place.
+    QObject* modalOver = nullptr;
 };
 }  // namespace
 
-// Remembers which top-level window was active before the one being activated, and whether
-// that one was modal over it. Also gives JxcDialogs their keys before their controls.
+// Remembers which top-level window was active before the one being activated, and which window
+// each one was opened over. Also gives JxcDialogs their keys before their controls.
 class ActivationTracker : public QObject {
 public:
     static ActivationTracker& instance() {
@@ -43,16 +46,13 @@ public:
     const QKeyEvent* redelivering = nullptr;
     QPointer<QWidget> pendingOpener;  // the next window shown is modal over it
 
-    // The window `w` was modal over at its last activation; kept after it closes, so that a
-    // dialog opened from it, or over it, still leads back to the window below.
-    QWidget* openerOf(QWidget* w) const {
-        for (const auto& [window, over] : modalOverOf)
-            if (window == w) return over;
-        return nullptr;
-    }
+    // The window `w` was opened over at its last showing; kept after it closes, so that a dialog
+    // opened from it, or over it, still leads back to the window below. A window destroyed leaves
+    // the chain: what was over it is over the window below it.
+    QObject* openerOf(const QObject* w) const { return w ? openers.value(w) : nullptr; }
     // Whether `w` was modal over `below`, directly or through the dialogs between them (a line
     // dialog opened by a goods dialog that closes together with it).
-    bool leadsTo(QWidget* w, QWidget* below) const {
+    bool leadsTo(const QObject* w, const QObject* below) const {
         for (int depth = 0; w && depth < kMaxDepth; ++depth) {
             if (w == below) return true;
             w = openerOf(w);
@@ -60,36 +60,40 @@ public:
         return false;
     }
     // The first visible window from `w` down.
-    QWidget* visibleFrom(QWidget* w) const {
-        for (int depth = 0; w && !w->isVisible() && depth < kMaxDepth; ++depth) w = openerOf(w);
-        return w && w->isVisible() ? w : nullptr;
+    QWidget* visibleFrom(QObject* o) const {
+        for (int depth = 0; o && depth < kMaxDepth; ++depth) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && w->isVisible()) return w;
+            o = openerOf(o);
+        }
+        return nullptr;
+    }
+
+    // Marks `w` as opened over `over` for this showing.
+    void mark(QWidget* w, QWidget* over) {
+        if (!over || over == w) return;
+        w->setProperty(kModalOver, QVariant::fromValue<QObject*>(over));
+        remember(w, over);
     }
 
     bool eventFilter(QObject* o, QEvent* e) override {
         switch (e->type()) {
-        case QEvent::WindowActivate:
-            if (o->isWidgetType()) windowActivated(static_cast<QWidget*>(o));
-            break;
-        case QEvent::Show:
-            if (pendingOpener && o->isWidgetType()) {
-                auto* w = static_cast<QWidget*>(o);
-                const Qt::WindowType type = w->windowType();
-                if (w->isWindow() && w != pendingOpener && type != Qt::Popup && type != Qt::ToolTip) {
-                    w->setProperty(kModalOver, QVariant::fromValue<QObject*>(pendingOpener.data()));
-                    pendingOpener = nullptr;
-                }
-            }
-            break;
-        case QEvent::Hide:
-            // The mark holds for one showing only.
-            if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow() && o->property(kModalOver).isValid())
-                o->setProperty(kModalOver, QVariant());
-            break;
-        case QEvent::KeyPress:
-            if (o->isWidgetType()) return previewKey(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e));
-            break;
-        default:
-            break;
+            case QEvent::WindowActivate:
+                if (o->isWidgetType()) windowActivated(static_cast<QWidget*>(o));
+                break;
+            case QEvent::Show:
+                if (o->isWidgetType()) windowShown(static_cast<QWidget*>(o));
+                break;
+            case QEvent::Hide:
+                // The mark holds for one showing only.
+                if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow() && o->property(kModalOver).isValid())
+                    o->setProperty(kModalOver, QVariant());
+                break;
+            case QEvent::KeyPress:
+                if (o->isWidgetType()) return previewKey(static_cast<QWidget*>(o), static_cast<QKeyEvent*>(e));
+                break;
+            default:
+                break;
         }
         return false;
     }
@@ -97,7 +101,28 @@ public:
 private:
     using QObject::QObject;
     static constexpr int kMaxDepth = 16;
-    QList<std::pair<QPointer<QWidget>, QPointer<QWidget>>> modalOverOf;
+    QHash<const QObject*, QObject*> openers;
+
+    // A window the program opens over another as it is shown: a modal one (a box, a question, a
+    // file or print dialog, a preview, a progress, Qt's own dialogs among them) or one with a parent
+    // is over the active window, whoever opened it.
+    void windowShown(QWidget* w) {
+        if (!w->isWindow()) return;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip) return;
+        if (w->property(kModalOver).isValid()) return;  // marked by its opener
+        if (pendingOpener && w != pendingOpener) {
+            mark(w, pendingOpener);
+            pendingOpener = nullptr;
+            return;
+        }
+        if (!w->isModal() && !w->parentWidget()) return;
+        QWidget* over = QApplication::activeWindow();
+        if (!over || over == w) over = current.window;
+        // A box asked right after another one closed stands over the window the closed one was over.
+        over = visibleFrom(over && over != w ? static_cast<QObject*>(over) : current.modalOver);
+        mark(w, over);
+    }
 
     void windowActivated(QWidget* w) {
         // Children receive their window's activation too; only windows count.
@@ -106,26 +131,56 @@ private:
         if (current.window == w) return;
         current.window = w;
         current.modalOver = nullptr;
-        const QVariant mark = w->property(kModalOver);
-        if (mark.isValid())
-            current.modalOver = qobject_cast<QWidget*>(mark.value<QObject*>());
+        if (w->property(kModalOver).isValid())
+            current.modalOver = openerOf(w);  // marked as it was shown
         else if (w->isModal()) {
             // Back from a dialog of its own it is still modal over the window it was opened over.
-            QWidget* before = openerOf(w);
+            QObject* before = openerOf(w);
             current.modalOver = before && leadsTo(previous.modalOver, w) ? before : shownBelow(previous);
         }
-        remember(w, current.modalOver);
+        remember(w, qobject_cast<QWidget*>(current.modalOver));
     }
 
     // The window a modal one activated after `a` is opened over: `a` itself. A box asked right after
     // another one closed comes straight after that box, which is gone by then: it stands over the
     // window the closed box was over, so that its closing still leads back to the windows below.
-    QWidget* shownBelow(const ActiveWindow& a) const { return a.window ? a.window.data() : visibleFrom(a.modalOver); }
+    QObject* shownBelow(const ActiveWindow& a) const {
+        return a.window ? static_cast<QObject*>(a.window.data()) : visibleFrom(a.modalOver);
+    }
 
     void remember(QWidget* w, QWidget* over) {
-        modalOverOf.removeIf([w](const auto& entry) { return !entry.first || entry.first == w; });
-        if (over && over != w) modalOverOf.append(std::make_pair(QPointer<QWidget>(w), QPointer<QWidget>(over)));
+        watch(w);
+        if (over && over != w && !leadsTo(over, w)) {
+            watch(over);
+            openers.insert(w, over);
+        } else {
+            openers.remove(w);
+        }
     }
+    void watch(QObject* w) {
+        if (watched.contains(w)) return;
+        watched.insert(w);
+        connect(w, &QObject::destroyed, this, &ActivationTracker::forget);
+    }
+
+    // A destroyed window leaves every chain it was part of: what was over it is over its opener.
+    void forget(QObject* gone) {
+        watched.remove(gone);
+        QObject* below = openers.take(gone);
+        for (auto it = openers.begin(); it != openers.end();) {
+            if (it.value() == gone) {
+                if (!below || below == it.key()) {
+                    it = openers.erase(it);
+                    continue;
+                }
+                it.value() = below;
+            }
+            ++it;
+        }
+        for (ActiveWindow* a : {&current, &previous})
+            if (a->modalOver == gone) a->modalOver = below;
+    }
+    QSet<const QObject*> watched;
 
     bool previewKey(QWidget* receiver, QKeyEvent* e) {
         // A key travels up the parents until one accepts it; the window sees it first, once.
@@ -167,7 +222,7 @@ void JxcDialog::noteModalChild(QWidget* opener, QWidget* child) {
     opener = t.visibleFrom(opener->window());
     if (!opener) return;
     if (opener == child->window()) return;
-    child->window()->setProperty(kModalOver, QVariant::fromValue<QObject*>(opener));
+    t.mark(child->window(), opener);
 }
 
 void JxcDialog::noteModalChildOpening(QWidget* over) {
@@ -189,6 +244,15 @@ bool JxcDialog::activationFromOutside(QWidget* window) {
     if (from.window == window) return false;
     return !t.leadsTo(from.modalOver, window);
 }
+
+namespace {
+std::function<void(JxcDialog*)>& activatedAgainHook() {
+    static std::function<void(JxcDialog*)> hook;
+    return hook;
+}
+}  // namespace
+
+void JxcDialog::setActivatedAgainHook(std::function<void(JxcDialog*)> hook) { activatedAgainHook() = std::move(hook); }
 
 void JxcDialog::bindKey(int key, std::function<void()> action) { keyActions_.insert(key, std::move(action)); }
 
@@ -266,8 +330,10 @@ bool JxcDialog::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && isVisible()) {
         if (justShown_)
             justShown_ = false;  // the show has run it already
-        else if (activationFromOutside(this))
+        else if (activationFromOutside(this)) {
+            if (activatedAgainHook()) activatedAgainHook()(this);
             activatedAgain();
+        }
         becameActive();
     }
     return QDialog::event(event);

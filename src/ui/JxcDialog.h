@@ -34,6 +34,8 @@ public:
     // `window`, directly or through the dialogs between them, i.e. when the activation handler
     // should run.
     static bool activationFromOutside(QWidget* window);
+    // Test aid: called with the window each time its activation runs again (activatedAgain()).
+    static void setActivatedAgainHook(std::function<void(JxcDialog*)> hook);
 
     // The shared keys: F5 save/confirm, F2, F8, F9 and the like run the bound action.
     // Esc closes the window unless bound to something else.

@@ -244,7 +244,9 @@ TEST_P(AccountWindowTest, DeletesTheFocusedDocumentWithAReason) {
 // document that no longer exists, and the new document stays whole.
 TEST_P(AccountWindowTest, TheDialogDeletesTheDocumentItShows) {
     twoOpenDocuments();
-    DeletionDialog* d = deletionOf(openAccount(), doc2());
+    AccountWindow* w = openAccount();
+    const QString shownRow = w->cxGrid1->text(rowOf(w->cxGrid1, doc2()), "hid");
+    DeletionDialog* d = deletionOf(w, doc2());
     ASSERT_TRUE(d);
     const QString goods = shop.goodsMouse;
     const double stock = number("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {goods, shop.mainWarehouse});
@@ -264,6 +266,9 @@ TEST_P(AccountWindowTest, TheDialogDeletesTheDocumentItShows) {
     d->btnOK->click();
     EXPECT_EQ(messages->lastText(), QString("单据%1已不存在！").arg(doc2()));
     EXPECT_FALSE(d->deleted);
+    // Refused as stale, the list behind reads again: its row is the new document's.
+    ASSERT_GE(rowOf(w->cxGrid1, doc2()), 0);
+    EXPECT_NE(w->cxGrid1->text(rowOf(w->cxGrid1, doc2()), "hid"), shownRow);
     expectState(drawnAgain);
     EXPECT_EQ(number("select kc_sl from jxc_kcsp where g_sn=? and ck_sn=?", {goods, shop.mainWarehouse}),
               stock + (supplier() ? 7 : -7));
@@ -290,8 +295,12 @@ TEST_P(AccountWindowTest, TheListDeletesTheDocumentItsRowShows) {
     const std::string drawnAgain = bookedState();
 
     ASSERT_EQ(w->cxGrid1->currentText("djh"), doc2());
+    const QString shownRow = w->cxGrid1->currentText("hid");
     w->deleteClick();
     EXPECT_EQ(messages->lastText(), QString("单据%1已不存在！").arg(doc2()));
+    // Refused as stale, the list reads again: its row is the new document's.
+    ASSERT_GE(rowOf(w->cxGrid1, doc2()), 0);
+    EXPECT_NE(w->cxGrid1->text(rowOf(w->cxGrid1, doc2()), "hid"), shownRow);
     auto* d = WindowRegistry::windowAs<DeletionDialog>(names().deletion);
     EXPECT_FALSE(d && d->isVisible());
     expectState(drawnAgain);

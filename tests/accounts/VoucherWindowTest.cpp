@@ -3,6 +3,7 @@
 #include "accounts/AccountWindows.h"
 #include "accounts/AccountsFixture.h"
 #include "accounts/VoucherWindow.h"
+#include "common/Kit.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "masterdata/MasterDataWindows.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace jxc;
 using namespace jxc::acct;
@@ -65,6 +67,20 @@ public:
         return value(QString("select max(%1) from %2").arg(s().voucherNumber, s().voucherTable));
     }
 };
+
+// 打印(F8) → print from the preview: the preview, its print and its progress gone, the amount and
+// note typed are still there for 确定 to record, as printed.
+TEST_P(VoucherWindowTest, APrintFromThePreviewKeepsWhatWasTyped) {
+    test::installReportTemplates();
+    VoucherWindow* v = openVoucher();
+    ASSERT_EQ(v->tfkje->value(), 200);
+    v->tfkje->setValue(150);
+    v->tnote->setText("先付一部分");
+    EXPECT_TRUE(test::printedFromPreview([v] { QTest::keyClick(v, Qt::Key_F8); }, home() + "/voucher.pdf", v));
+    ASSERT_TRUE(v->isActiveWindow());
+    EXPECT_EQ(v->tfkje->value(), 150);
+    EXPECT_EQ(v->tnote->text(), "先付一部分");
+}
 
 TEST_P(VoucherWindowTest, BoxesBeginWithTheirAddNewEntriesAndChooseTheFirstRows) {
     VoucherWindow* v = openVoucher();

@@ -253,34 +253,51 @@ QList<ReadCase> readCases() {
 
 }  // namespace
 
-TEST_F(SearchAside, EachReadingShowsTheSameAsOnTheMainConnection) {
-    for (const ReadCase& c : readCases()) {
-        SCOPED_TRACE(c.name);
-        reopenWindow(c.window);
-        const test::ShownBothWays both = test::shownBothWays(c.act, c.shown);
-        EXPECT_TRUE(both.ranAside);
-        EXPECT_FALSE(both.onMain.isEmpty());
-        EXPECT_EQ(both.aside, both.onMain);
-        WindowRegistry::window(QString::fromLatin1(c.window))->close();
-    }
+// Each reading runs apart, so that the cases spread over the test runner's processes.
+class EachReading : public SearchAside, public ::testing::WithParamInterface<int> {
+protected:
+    ReadCase reading() const { return readCases().at(GetParam()); }
+};
+class EachStoppedReading : public SearchAside, public ::testing::WithParamInterface<std::tuple<int, test::StopBy>> {
+protected:
+    ReadCase reading() const { return readCases().at(std::get<0>(GetParam())); }
+};
+
+TEST_P(EachReading, ShowsTheSameAsOnTheMainConnection) {
+    const ReadCase c = reading();
+    SCOPED_TRACE(c.name);
+    reopenWindow(c.window);
+    const test::ShownBothWays both = test::shownBothWays(c.act, c.shown);
+    EXPECT_TRUE(both.ranAside);
+    EXPECT_FALSE(both.onMain.isEmpty());
+    EXPECT_EQ(both.aside, both.onMain);
+    WindowRegistry::window(QString::fromLatin1(c.window))->close();
 }
 
-TEST_F(SearchAside, AReadingStoppedOnItsProgressLeavesTheWindowAsItWas) {
-    for (test::StopBy by : {test::StopBy::Cancel, test::StopBy::Esc})
-        for (const ReadCase& c : readCases()) {
-            SCOPED_TRACE(std::string(c.name) + " " + test::stopName(by));
-            reopenWindow(c.window);
-            c.act();
-            const QStringList before = c.shown();
-            changeTheShop();
-            messages->clear();
-            EXPECT_TRUE(test::stopSearchOnItsProgress(c.act, by));
-            EXPECT_EQ(c.shown(), before);
-            EXPECT_EQ(messages->texts(), QStringList{});  // a stop says nothing
-            // The next reading is whole and shows what changed.
-            c.act();
-            EXPECT_NE(c.shown(), before);
-            WindowRegistry::window(QString::fromLatin1(c.window))->close();
-            test::settle();
-        }
+TEST_P(EachStoppedReading, StoppedOnItsProgressLeavesTheWindowAsItWas) {
+    const ReadCase c = reading();
+    const test::StopBy by = std::get<1>(GetParam());
+    SCOPED_TRACE(std::string(c.name) + " " + test::stopName(by));
+    reopenWindow(c.window);
+    c.act();
+    const QStringList before = c.shown();
+    changeTheShop();
+    messages->clear();
+    EXPECT_TRUE(test::stopSearchOnItsProgress(c.act, by));
+    EXPECT_EQ(c.shown(), before);
+    EXPECT_EQ(messages->texts(), QStringList{});  // a stop says nothing
+    // The next reading is whole and shows what changed.
+    c.act();
+    EXPECT_NE(c.shown(), before);
+    WindowRegistry::window(QString::fromLatin1(c.window))->close();
+    test::settle();
 }
+
+INSTANTIATE_TEST_SUITE_P(SearchAside, EachReading, ::testing::Range(0, int(readCases().size())));
+INSTANTIATE_TEST_SUITE_P(SearchAside, EachStoppedReading,
+                         ::testing::Combine(::testing::Range(0, int(readCases().size())),
+                                            ::testing::Values(test::StopBy::Cancel, test::StopBy::Esc)),
+                         [](const auto& info) {
+                             return std::to_string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) == test::StopBy::Cancel ? "_Cancel" : "_Esc");
+                         });

@@ -1,12 +1,16 @@
 #include "common/Kit.h"
 
+#include "datalayer/Db.h"
 #include "shell/Skin.h"
+#include "ui/FileDialogs.h"
 #include "ui/Grid.h"
+#include "ui/JobProgress.h"
 #include "ui/PrintPreview.h"
 #include "ui/WindowRegistry.h"
-#include "datalayer/Db.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
@@ -218,6 +222,41 @@ Previewed previewOf(const std::function<void()>& print) {
     });
     print();
     return seen;
+}
+
+bool printedFromPreview(const std::function<void()>& print, const QString& pdf, QWidget* window) {
+    WindowRegistry::setTestMode(false);
+    JobProgress::showAtOnceForTests(true);
+    const auto testModeAgain = qScopeGuard([] {
+        WindowRegistry::setTestMode(true);
+        JobProgress::showAtOnceForTests(false);
+    });
+    files::Script printDialog;
+    printDialog.answer(QStringLiteral("ok"));
+    bool printed = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<PrintPreview*>(QApplication::activeModalWidget());
+        if (!preview) return;
+        preview->printer()->setOutputFormat(QPrinter::PdfFormat);
+        preview->printer()->setOutputFileName(pdf);
+        preview->print();
+        printed = !preview->isVisible();
+        if (!printed) preview->reject();
+    });
+    print();
+    settle();
+    if (window) {
+        window->activateWindow();
+        settle();
+    }
+    return printed;
+}
+
+void installReportTemplates() {
+    const QDir from(QCoreApplication::applicationDirPath() + QStringLiteral("/report"));
+    QDir().mkpath(homePath(QStringLiteral("report")));
+    for (const QString& f : from.entryList({QStringLiteral("*.html")}, QDir::Files))
+        QFile::copy(from.filePath(f), homePath(QStringLiteral("report/") + f));
 }
 
 }  // namespace jxc::test

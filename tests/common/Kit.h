@@ -7,8 +7,8 @@
 #include "ui/MessageService.h"
 #include "ui/WindowRegistry.h"
 
-#include <QMap>
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -69,6 +69,13 @@ struct Previewed {
     bool landscape = false;
 };
 Previewed previewOf(const std::function<void()>& print);
+// Runs `print` with its real preview (the registry out of test mode meanwhile) and prints from the
+// preview to the PDF `pdf`, the print dialog answered and the print's progress shown, as a user
+// printing from it; true when the preview printed and closed. The desktop then activates the window
+// below again (`window`, when given), as it does once the preview has gone.
+bool printedFromPreview(const std::function<void()>& print, const QString& pdf, QWidget* window = nullptr);
+// The program's report templates in the test's home, where prints look for them.
+void installReportTemplates();
 
 // Whether `messages` recorded the question `text` asked with `defaultAnswer` as its default.
 bool askedWithDefault(const msg::Script& messages, const QString& text, msg::Answer defaultAnswer);

@@ -4,6 +4,7 @@
 // progress (取消 or Esc) once the progress shows, the statements held until then.
 
 #include "datalayer/Db.h"
+#include "ui/JobProgress.h"
 
 #include <QApplication>
 #include <QObject>
@@ -52,6 +53,8 @@ inline const char* stopName(StopBy by) { return by == StopBy::Cancel ? "取消" 
 inline bool stopSearchOnItsProgress(const std::function<void()>& act, StopBy by) {
     bool stopped = false;
     Db::holdStatementsAside(true);
+    // The progress shows at the search's first turn, not after the delay a user's search waits.
+    JobProgress::showAtOnceForTests(true);
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -71,6 +74,7 @@ inline bool stopSearchOnItsProgress(const std::function<void()>& act, StopBy by)
     poll.start();
     act();
     poll.stop();
+    JobProgress::showAtOnceForTests(false);
     Db::holdStatementsAside(false);
     return stopped;
 }

@@ -119,7 +119,8 @@ TEST_F(GoodsWindowTest, PagedCatalogueShowsEachGoodsOwnColumns) {
             const QString sn = QString::number(50000000 + (i * 7) % 450);
             addGoodsRow(sn, QStringLiteral("商品") + sn, i % 2 ? QStringLiteral("1000100") : QStringLiteral("1001"),
                         i % 2 ? 3 : 4);
-            execSQL(QStringLiteral("update jxc_goods set g_bz=?, g_kc=? where g_sn=?"), {QStringLiteral("备") + sn, i, sn});
+            execSQL(QStringLiteral("update jxc_goods set g_bz=?, g_kc=? where g_sn=?"),
+                    {QStringLiteral("备") + sn, i, sn});
         }
         tx.commit();
     }
@@ -185,7 +186,8 @@ TEST_F(GoodsWindowTest, DeleteAndDisableFromTheCatalogue) {
     EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("g_jy=1 and g_sn in ('20000001','40000001')")), 2);
     ASSERT_TRUE(w->selectGoods(QStringLiteral("40000001")));
     w->actDisable->trigger();
-    EXPECT_EQ(getFieldValue(QStringLiteral("select g_jy from jxc_goods where g_sn='40000001'")), QStringLiteral("False"));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select g_jy from jxc_goods where g_sn='40000001'")),
+              QStringLiteral("False"));
 }
 
 TEST_F(GoodsWindowTest, ClassMenuCreatesRenamesAndGuardsDelete) {
@@ -286,12 +288,52 @@ TEST_F(GoodsWindowTest, AddDialogTakesAClassDrawsTheCodeAndSavesWithOpeningStock
     d->g_jj->setValue(30);
     d->btnSaveClick();
     EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("g_sn='40000003' and g_name='无线鼠标'")), 1);
-    EXPECT_EQ(getFieldValue(QStringLiteral("select kc_sl||'/'||kc_cbj||'/'||ck_sn from jxc_kcsp where g_sn='40000003'")),
-              QStringLiteral("2/30/100001"));
+    EXPECT_EQ(
+        getFieldValue(QStringLiteral("select kc_sl||'/'||kc_cbj||'/'||ck_sn from jxc_kcsp where g_sn='40000003'")),
+        QStringLiteral("2/30/100001"));
     EXPECT_EQ(d->savedGoods->rowCount(), 1);
     EXPECT_TRUE(d->g_name->text().isEmpty());
     EXPECT_EQ(d->gc_name->text(), QStringLiteral("配件"));  // the class stays for the next goods
     EXPECT_TRUE(listed(w).contains(QStringLiteral("40000003")));
+}
+
+// The dialog adds goods one after another: with 自动编号 on, a save draws the next code of the class
+// that stays chosen (and its barcode), so the next goods saves as it is; without it the code empties.
+TEST_F(GoodsWindowTest, AddDialogDrawsTheNextCodeOfItsClassAfterASave) {
+    struct Case {
+        const char* autoCodes;
+        QString codeAfterSave;
+    };
+    for (const Case& c : {Case{"1", QStringLiteral("40000004")}, Case{"0", QString()}}) {
+        SCOPED_TRACE(c.autoCodes);
+        login().cs_spbh = QString::fromLatin1(c.autoCodes);
+        login().cs_tmzdsc = QStringLiteral("1");
+        login().cs_tmscff = QStringLiteral("1");
+        GoodsWindow* w = catalogue();
+        w->addRecord();
+        auto* d = WindowRegistry::windowAs<GoodsAddDialog>(QStringLiteral("TF_Spxxgl_Add"));
+        ASSERT_TRUE(d && d->isVisible());
+        ASSERT_TRUE(d->classTree->selectCid(4));
+        d->takeClass();
+        if (d->g_sn->text().isEmpty()) d->g_sn->setText(QStringLiteral("40000003"));
+        d->g_name->setText(QStringLiteral("无线鼠标"));
+        d->ComDw->setCurrentIndex(d->ComDw->findText(QStringLiteral("台")));
+        d->btnSaveClick();
+        ASSERT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("g_sn='40000003'")), 1);
+        EXPECT_EQ(d->g_sn->text(), c.codeAfterSave) << messages->texts().join("|").toStdString();
+        if (!c.codeAfterSave.isEmpty()) {
+            EXPECT_EQ(d->g_sptm->text(), QStringLiteral("4") + c.codeAfterSave);
+            d->g_name->setText(QStringLiteral("有线键盘"));
+            d->btnSaveClick();
+            EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("g_sn='40000004' and g_name='有线键盘'")),
+                      1);
+            EXPECT_EQ(d->g_sn->text(), QStringLiteral("40000005"));
+        }
+        EXPECT_FALSE(messages->contains(goodsText::kNoSn));
+        d->close();
+        execSQL("delete from jxc_goods where g_sn in ('40000003','40000004')");
+        settle();
+    }
 }
 
 // Once a class is taken in the class panel (a double click in the tree or the history list, or a click
@@ -414,7 +456,8 @@ TEST_F(GoodsWindowTest, PriceListShowsItsLevelsOnTheFirstOpening) {
     d->g_name->setText(QStringLiteral("机械键盘"));
     d->btnSaveClick();
     EXPECT_FALSE(d->isVisible());
-    EXPECT_EQ(getFieldValue(QStringLiteral("select g_name||g_sj from jxc_goods where g_sn='40000001'")), QStringLiteral("机械键盘88"));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select g_name||g_sj from jxc_goods where g_sn='40000001'")),
+              QStringLiteral("机械键盘88"));
     EXPECT_EQ(w->grid->currentText(QStringLiteral("g_sn")), QStringLiteral("40000001"));
 }
 

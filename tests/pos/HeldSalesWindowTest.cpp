@@ -130,8 +130,9 @@ TEST_F(HeldSalesWindowTest, ItsSearchRunsAsideAndAStoppedSearchLeavesTheListAndI
         EXPECT_EQ(shown(), before);
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(messages->texts(), QStringList());
-        // The next search is whole.
-        QTest::keyClick(w->tkey, Qt::Key_F2);
+        // The stopped period's dates are put back with the list; the next search is whole.
+        EXPECT_EQ(w->period->from(), w->period->to());
+        w->period->menu->choose(DatePeriod::LastSevenDays);
         EXPECT_EQ(w->cxGridView->rowCount(), 2);
     }
 }

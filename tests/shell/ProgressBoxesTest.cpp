@@ -281,14 +281,16 @@ TEST_F(ProgressBoxes, ASearchShowsItsBox) {
 }
 
 // A list long enough for its pages to be counted while the preview shows: 最后一页 counts the rest
-// with a progress, and a PDF writes its pages with one.
-TEST_F(ProgressBoxes, APreviewsCountAndAPdfShowTheirBoxes) {
+// with a progress, and a PDF writes its pages with one. Each skin runs apart.
+class PreviewProgressBoxes : public ProgressBoxes, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PreviewProgressBoxes, APreviewsCountAndAPdfShowTheirBoxes) {
     const auto list = [] {
         report::ListParts parts;
         parts.before = QStringLiteral("<h2 align=\"center\">商品清单</h2>");
         parts.tableTag = QStringLiteral("<table width=\"100%\" border=\"1\" cellspacing=\"0\">");
         parts.headRows = QStringLiteral("<tr><th>商品编号</th><th>商品名称</th><th>零售价</th></tr>");
-        parts.lines = 10000;
+        parts.lines = 400;  // some twenty pages: the boxes show at once in tests
         parts.line = [](int i) {
             return QStringLiteral(
                        "<tr><td>%1</td><td>金士顿 DDR4 3200 16G 台式机内存条 第%2批</td><td>499.00</td></tr>")
@@ -299,9 +301,10 @@ TEST_F(ProgressBoxes, APreviewsCountAndAPdfShowTheirBoxes) {
         parts.after = [] { return QString(); };
         return report::listPages(parts, false);
     };
-    for (const QString& skin : kSkins) {
-        SCOPED_TRACE(skin.toStdString());
-        ChangeSkin(skin);
+    const QString& skin = kSkins.at(GetParam());
+    SCOPED_TRACE(skin.toStdString());
+    ChangeSkin(skin);
+    {
         {
             PrintPreview preview(list(), QStringLiteral("商品清单"));
             preview.show();
@@ -329,6 +332,11 @@ TEST_F(ProgressBoxes, APreviewsCountAndAPdfShowTheirBoxes) {
         expectWellShown(watch.box, QStringLiteral("打印"));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ProgressBoxes, PreviewProgressBoxes, ::testing::Range(0, int(kSkins.size())),
+                         [](const auto& info) {
+                             return info.param == 0 ? std::string("Default") : std::string("Dark");
+                         });
 
 // A label that grows as the job goes on (the rows or pages counted up) stays whole: the box widens with it.
 TEST_F(ProgressBoxes, ALabelThatGrowsStaysWhole) {

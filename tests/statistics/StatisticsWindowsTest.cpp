@@ -44,11 +44,11 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -125,6 +125,40 @@ TEST_F(StatisticsWindowsTest, GoodsPurchaseWindowShowsEveryView) {
     w->search();
     EXPECT_EQ(w->cxGrid1->rowCount(), 0);
     EXPECT_TRUE(messages->messages().isEmpty());
+}
+
+// The goods box's hint says "回车键开始查询": Return in it searches the tab shown.
+TEST_F(StatisticsWindowsTest, ReturnInTheGoodsBoxSearches) {
+    struct Case {
+        const char* window;
+        std::function<QLineEdit*(QDialog*)> box;
+        std::function<Grid*(QDialog*)> list;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"TF_Spcgtj", [](QDialog* w) { return static_cast<GoodsPurchaseWindow*>(w)->tName; },
+         [](QDialog* w) { return static_cast<GoodsPurchaseWindow*>(w)->cxGrid1; }, "g_sn"},
+        {"TF_Spxstj", [](QDialog* w) { return static_cast<GoodsSalesWindow*>(w)->tName; },
+         [](QDialog* w) { return static_cast<GoodsSalesWindow*>(w)->cxGrid1; }, "g_sn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        QDialog* w = openWindow<QDialog>(c.window);
+        ASSERT_TRUE(w);
+        ASSERT_GT(c.list(w)->rowCount(), 1);
+        QLineEdit* box = c.box(w);
+        box->setFocus();
+        box->setText(QStringLiteral("机箱"));
+        const auto goodsListed = [&] {
+            const QStringList listed = column(c.list(w), c.field);
+            return QSet<QString>(listed.begin(), listed.end());
+        };
+        EXPECT_NE(goodsListed(), QSet<QString>{shop.goodsCase});  // typing alone keeps the list
+        QTest::keyClick(box, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(goodsListed(), QSet<QString>{shop.goodsCase});
+        w->close();
+    }
 }
 
 TEST_F(StatisticsWindowsTest, GoodsSalesWindowWithPartnersAndAnalysis) {
@@ -529,8 +563,8 @@ protected:
 
 TEST_F(EmptyStatisticsPrints, EveryTabPrintsItsLayoutWithZeroSums) {
     const QRegularExpression sum(R"(\[sum_[A-Za-z0-9_]*(?::([^\]\[<>]*))?\])");
-    const auto windows = {openWindow<StatisticsWindow>("TF_Spcgtj"), openWindow<StatisticsWindow>("TF_Spxstj"),
-                          openWindow<StatisticsWindow>("TF_Spxsph"), openWindow<StatisticsWindow>("TF_Yyfx"),
+    const auto windows = {openWindow<StatisticsWindow>("TF_Spcgtj"),  openWindow<StatisticsWindow>("TF_Spxstj"),
+                          openWindow<StatisticsWindow>("TF_Spxsph"),  openWindow<StatisticsWindow>("TF_Yyfx"),
                           openWindow<StatisticsWindow>("TF_Ywycgtj"), openWindow<StatisticsWindow>("TF_Ywyxstj")};
     QStringList layouts;
     for (StatisticsWindow* w : windows) {
@@ -550,7 +584,8 @@ TEST_F(EmptyStatisticsPrints, EveryTabPrintsItsLayoutWithZeroSums) {
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             for (const auto& m : sum.globalMatch(QString::fromUtf8(f.readAll()))) {
                 const QString zero = m.captured(1).isEmpty() ? "0" : formatFloat(0, m.captured(1));
-                EXPECT_TRUE(shown.text.contains(zero)) << m.captured(0).toStdString() << "\n" << shown.text.toStdString();
+                EXPECT_TRUE(shown.text.contains(zero)) << m.captured(0).toStdString() << "\n"
+                                                       << shown.text.toStdString();
             }
         }
     }
@@ -558,7 +593,6 @@ TEST_F(EmptyStatisticsPrints, EveryTabPrintsItsLayoutWithZeroSums) {
     for (const QString& file : QDir(home() + "/report").entryList({"tj*.html"}))
         EXPECT_TRUE(layouts.contains(file.chopped(5))) << file.toStdString();
 }
-
 
 }  // namespace
 }  // namespace jxc::test
@@ -901,7 +935,8 @@ TEST_F(StatisticsWindowsTest, DatesListsAndFootersShowWhole) {
         for (int r = 0; r < g->rowCount(); ++r) {
             if (g->text(r, "gl_djh") != number) continue;
             const QString shown = g->model()->data(g->model()->index(r, c)).toString();
-            EXPECT_GE(g->view()->columnWidth(c), g->view()->fontMetrics().horizontalAdvance(shown) + 8) << shown.toStdString();
+            EXPECT_GE(g->view()->columnWidth(c), g->view()->fontMetrics().horizontalAdvance(shown) + 8)
+                << shown.toStdString();
             return shown;
         }
         return QString("no row");
@@ -935,7 +970,8 @@ TEST_F(StatisticsWindowsTest, DatesListsAndFootersShowWhole) {
             longest = std::max(longest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
         QStyleOptionComboBox option;
         option.initFrom(box);
-        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        const QRect field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
         EXPECT_GE(field.width(), longest) << box->objectName().toStdString();
     }
     EXPECT_EQ(d->comDq->currentText(), "所有地区");
@@ -944,8 +980,9 @@ TEST_F(StatisticsWindowsTest, DatesListsAndFootersShowWhole) {
     ChangeSkin(keptSkin);
     qApp->setStyleSheet(keptSheet);
 
-    execSQL("insert into jxc_kcjs (js_rq,ck_sn,js_sl,js_zje,js_cgsl,js_cgje,js_xssl,js_xsje,js_xscb,js_xslr) "
-            "values ('2026-02','100001',12,600,10,500,4,300,200,100)");
+    execSQL(
+        "insert into jxc_kcjs (js_rq,ck_sn,js_sl,js_zje,js_cgsl,js_cgje,js_xssl,js_xsje,js_xscb,js_xslr) "
+        "values ('2026-02','100001',12,600,10,500,4,300,200,100)");
     auto* analysis = openWindow<BusinessAnalysisWindow>("TF_Yyfx");
     analysis->cxPage->setCurrentIndex(BusinessAnalysisWindow::Monthly);
     ASSERT_EQ(analysis->cxGrid2->rowCount(), 1);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <functional>
 
 using namespace jxc;
 
@@ -176,6 +177,41 @@ TEST_F(StocktakingWindows, WizardCorrectsTheStockFromTheTickedSheets) {
     ASSERT_EQ(desk->historyGrid->rowCount(), 1);
     EXPECT_EQ(desk->historyGrid->text(0, "cysl"), "-2");
     EXPECT_EQ(desk->historyGrid->text(0, "pd_note"), "一号单");
+}
+
+// 打印 on the wizard's later steps, printed from the preview: the preview, its print and progress
+// gone, the wizard stays on its step with the sheets it holds.
+TEST_F(StocktakingWindows, APrintFromTheWizardsPreviewKeepsItsStep) {
+    test::installReportTemplates();
+    desk->btnAddPddClick();
+    auto* d = WindowRegistry::windowAs<CountSheetDialog>("TF_Kcpd_Add");
+    countGoods(d, shop.goodsMemory, "8");
+    d->close();
+    desk->btnPandianClick();
+    auto* p = WindowRegistry::windowAs<StocktakingWizard>("TF_Kcpd_Pd");
+    ASSERT_NE(p, nullptr);
+    p->toggleTick(0);
+    p->btnNext1Click();
+    struct Step {
+        const char* what;
+        std::function<void()> reach;
+        QWidget* panel;
+        QPushButton* print;
+    };
+    const Step steps[] = {{"未盘商品", [p] { p->showUncounted(); }, p->RzPanel_Step3, p->btnPrin3},
+                          {"盘点结果", [p] { p->btnNext2Click(); }, p->RzPanel_Step4, p->btnPrin4}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.reach();
+        ASSERT_EQ(p->steps->currentWidget(), step.panel);
+        const int rows = p->step2Grid->rowCount();
+        EXPECT_TRUE(test::printedFromPreview([&] { step.print->click(); }, home() + "/pd.pdf", p));
+        ASSERT_TRUE(p->isActiveWindow());
+        EXPECT_EQ(p->steps->currentWidget(), step.panel);
+        EXPECT_EQ(p->step2Grid->rowCount(), rows);
+        EXPECT_EQ(rowCount("jxc_kcpd", "pd_hold is not null"), 1);
+    }
+    p->close();
 }
 
 TEST_F(StocktakingWindows, LeavingTheWizardReleasesItsSheetsAndTheDeskEditsAndDeletes) {

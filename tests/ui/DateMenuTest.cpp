@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "datalayer/Clock.h"
+#include "datalayer/JobSteps.h"
+#include "datalayer/Refusal.h"
 #include "ui/DateMenu.h"
 
 #include <QDateEdit>
 #include <QTest>
+#include <functional>
 
 using namespace jxc;
 
@@ -54,4 +57,38 @@ TEST(DateMenu, EachItemSetsItsPeriodFromTheClockThenSearches) {
     EXPECT_EQ(searchedTo, QDate(2024, 2, 29));
     Clock::reset();
     EXPECT_EQ(menu.actions().size(), 8);
+}
+
+// A search stopped on its progress, or failed, leaves the dates as they were: the boxes and a print
+// of the rows keep reading the period the rows are of. A search done keeps the new period.
+TEST(DateMenu, ASearchStoppedOrFailedPutsTheDatesBack) {
+    struct Case {
+        const char* what;
+        std::function<void()> search;
+        bool fails;
+        bool putBack;
+    };
+    const Case cases[] = {
+        {"stopped", [] { throw JobCancelled(); }, false, true},
+        {"failed", [] { throw Refusal(QStringLiteral("数据库错误")); }, true, true},
+        {"done", [] {}, false, false},
+    };
+    const QDate today(2024, 3, 15);
+    Clock::setFixed(QDateTime(today, QTime(10, 0)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDateEdit from, to;
+        from.setMinimumDate(QDate(2020, 1, 1));
+        from.setDate(today);
+        to.setDate(today);
+        DateMenu menu(&from, &to, c.search);
+        if (c.fails)
+            EXPECT_THROW(menu.choose(DatePeriod::AllTime), Refusal);
+        else
+            menu.choose(DatePeriod::AllTime);
+        EXPECT_EQ(from.date(), c.putBack ? today : kAllTimeStart);
+        EXPECT_EQ(to.date(), today);
+        EXPECT_EQ(from.minimumDate(), c.putBack ? QDate(2020, 1, 1) : kAllTimeStart);
+    }
+    Clock::reset();
 }

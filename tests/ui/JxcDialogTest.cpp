@@ -1,4 +1,5 @@
 #include "common/TestEnv.h"
+#include "ui/JobProgress.h"
 #include "ui/JxcDialog.h"
 #include "ui/WindowRegistry.h"
 
@@ -176,6 +177,74 @@ TEST_F(JxcDialogTest, ActivationRunsOnShowAndOnlyWhenFocusComesFromAWindowNotMod
     }
 }
 
+// What the program opens over a window, however deep and however soon it is destroyed, leads back
+// to it: closing it never runs the window's activation again. The desktop activates the window
+// below only once the loops have returned and the dialogs are gone.
+TEST_F(JxcDialogTest, NothingTheProgramOpensOverAWindowRunsItsActivationAgain) {
+    CountingDialog a;
+    a.show();
+    settle();
+    // A modal dialog over `over` that runs `inside` once it is active, then closes.
+    const auto modalOver = [](QWidget* over, const std::function<void(QDialog&)>& inside) {
+        QDialog d(over);
+        auto* timer = new QTimer(&d);
+        QObject::connect(timer, &QTimer::timeout, &d, [&d, timer, &inside] {
+            if (!d.isActiveWindow()) return;
+            timer->stop();
+            inside(d);
+            d.accept();
+        });
+        timer->start(1);
+        d.exec();
+    };
+    const auto nothing = [](QDialog&) {};
+    const auto progress = [](QWidget* over) {
+        JobProgress job(over, 2, true);
+        job.step(1, QStringLiteral("正在打印……"));
+        settle();
+        job.step(2, QStringLiteral("正在打印……"));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> openAndClose;
+    };
+    const Case cases[] = {
+        {"a preview closing right after its print dialog, both destroyed",
+         [&] { modalOver(&a, [&](QDialog& preview) { modalOver(&preview, nothing); }); }},
+        {"a print dialog, the progress of the print, then the preview closing",
+         [&] {
+             modalOver(&a, [&](QDialog& preview) {
+                 modalOver(&preview, nothing);
+                 progress(&preview);
+             });
+         }},
+        {"a file dialog, a question right after it, then a progress",
+         [&] {
+             modalOver(&a, nothing);
+             modalOver(nullptr, nothing);
+             progress(nullptr);
+         }},
+        {"a progress alone, without a parent", [&] { progress(nullptr); }},
+        {"a dialog without a parent over a box over the window",
+         [&] { modalOver(&a, [&](QDialog&) { modalOver(nullptr, [&](QDialog&) { progress(nullptr); }); }); }},
+        {"a window of its own shown without a loop",
+         [&] {
+             auto* own = new QDialog(&a);
+             own->show();
+             activate(own);
+             delete own;
+         }},
+    };
+    for (const Case& c : cases) {
+        const int before = a.activations;
+        c.openAndClose();
+        settle();
+        activate(&a);
+        ASSERT_TRUE(a.isActiveWindow()) << c.what;
+        EXPECT_EQ(a.activations - before, 0) << c.what;
+    }
+}
+
 TEST_F(JxcDialogTest, RegistryCreatesOnFirstUseAndKeepsTheWindow) {
     int created = 0;
     WindowRegistry::registerWindow(QStringLiteral("TF_Kept"), [&] {
@@ -315,8 +384,9 @@ TEST_F(JxcDialogTest, TypedOpeningSetsUpTheWindowBeforeShowingAndFailsLoudlyOnAW
     EXPECT_EQ(WindowRegistry::shownLog().last(), QStringLiteral("TF_TypedChild"));
 
     int setups = 0;
-    EXPECT_THROW(WindowRegistry::open<CountingDialog>(QStringLiteral("TF_TypedChlid"), [&](CountingDialog&) { ++setups; }),
-                 std::logic_error);
+    EXPECT_THROW(
+        WindowRegistry::open<CountingDialog>(QStringLiteral("TF_TypedChlid"), [&](CountingDialog&) { ++setups; }),
+        std::logic_error);
     // A registered name of another type fails the same way.
     WindowRegistry::registerClass<QDialog>(QStringLiteral("TF_PlainDialog"));
     EXPECT_THROW(WindowRegistry::get<CountingDialog>(QStringLiteral("TF_PlainDialog")), std::logic_error);
