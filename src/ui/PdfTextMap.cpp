@@ -6,7 +6,12 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <iterator>
+#include <map>
+#include <string_view>
+#include <vector>
 
 namespace jxc::report {
 
@@ -96,9 +101,9 @@ struct Place {
 
 // The newest cross-reference table and trailer of a whole PDF, with the tables before it.
 struct CrossReference {
-    qint64 start = 0;           // where the newest table is
-    QMap<int, qint64> objects;  // object number -> offset of the newest version
-    QByteArray trailer;         // the newest trailer's dictionary, less its /Prev
+    qint64 start = 0;               // where the newest table is
+    std::map<int, qint64> objects;  // object number -> offset of the newest version
+    QByteArray trailer;             // the newest trailer's dictionary, less its /Prev
 };
 
 QByteArray readAt(QIODevice* pdf, qint64 offset, qint64 length) {
@@ -135,14 +140,27 @@ bool readCrossReference(QIODevice* pdf, CrossReference* xref) {
         const QByteArray section = sectionAt(pdf, at);
         if (section.isEmpty()) return false;
         const qsizetype trailerAt = section.indexOf("trailer");
-        const QList<QByteArray> words = section.left(trailerAt).simplified().split(' ');
         // "xref", then subsections: first number, count, and count entries of three words.
-        for (qsizetype i = 1; i + 1 < words.size();) {
-            const int first = words[i].toInt(), count = words[i + 1].toInt();
-            i += 2;
-            for (int n = 0; n < count && i + 2 < words.size(); ++n, i += 3)
-                if (words[i + 2] == "n" && !xref->objects.contains(first + n))
-                    xref->objects.insert(first + n, words[i].toLongLong());
+        const char* word = section.constData() + 4;
+        const char* const tableEnd = section.constData() + trailerAt;
+        const auto nextWord = [&]() -> std::string_view {
+            while (word < tableEnd && std::isspace(static_cast<unsigned char>(*word))) ++word;
+            const char* start = word;
+            while (word < tableEnd && !std::isspace(static_cast<unsigned char>(*word))) ++word;
+            return {start, size_t(word - start)};
+        };
+        const auto number = [](std::string_view w) {
+            qint64 v = -1;
+            std::from_chars(w.data(), w.data() + w.size(), v);
+            return v;
+        };
+        for (qint64 first = number(nextWord()), count = number(nextWord()); first >= 0 && count >= 0;
+             first = number(nextWord()), count = number(nextWord())) {
+            for (qint64 n = 0; n < count; ++n) {
+                const qint64 offset = number(nextWord());
+                nextWord();  // the generation
+                if (nextWord() == "n" && offset >= 0) xref->objects.try_emplace(int(first + n), offset);
+            }
         }
         const QByteArray dict = section.mid(trailerAt + 7, section.indexOf("startxref", trailerAt) - trailerAt - 7);
         const QString dictText = QString::fromLatin1(dict);
@@ -154,18 +172,21 @@ bool readCrossReference(QIODevice* pdf, CrossReference* xref) {
         const QRegularExpressionMatch prev = prevRe.match(dictText);
         at = prev.hasMatch() ? prev.captured(1).toLongLong() : -1;
     }
-    return !xref->objects.isEmpty();
+    return !xref->objects.empty();
 }
 
 // Each object's extent: up to the next object or table.
-QMap<int, Place> placesOf(const CrossReference& xref, qint64 size) {
-    QList<qint64> offsets = xref.objects.values();
-    offsets << xref.start << size;
+std::map<int, Place> placesOf(const CrossReference& xref, qint64 size) {
+    std::vector<qint64> offsets;
+    offsets.reserve(xref.objects.size() + 2);
+    for (const auto& [n, offset] : xref.objects) offsets.push_back(offset);
+    offsets.push_back(xref.start);
+    offsets.push_back(size);
     std::sort(offsets.begin(), offsets.end());
-    QMap<int, Place> places;
-    for (auto it = xref.objects.cbegin(); it != xref.objects.cend(); ++it) {
-        const auto next = std::upper_bound(offsets.cbegin(), offsets.cend(), it.value());
-        places.insert(it.key(), {it.value(), (next != offsets.cend() ? *next : size) - it.value()});
+    std::map<int, Place> places;
+    for (const auto& [n, offset] : xref.objects) {
+        const auto next = std::upper_bound(offsets.cbegin(), offsets.cend(), offset);
+        places.emplace(n, Place{offset, (next != offsets.cend() ? *next : size) - offset});
     }
     return places;
 }
@@ -257,13 +278,20 @@ bool mendTextMaps(QIODevice* pdf) {
     CrossReference xref;
     if (!readCrossReference(pdf, &xref)) return false;
     const qint64 size = pdf->size();
-    const QMap<int, Place> places = placesOf(xref, size);
-    // The fonts are small dictionaries naming their maps.
+    const std::map<int, Place> places = placesOf(xref, size);
+    // The fonts are small dictionaries naming their maps, written once the last page is (their glyphs
+    // are known only then): read back from the end of the file to the last page.
     static const QRegularExpression toUnicodeRe(QStringLiteral("/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
+    static const QRegularExpression pageRe(QStringLiteral("/Type\\s*/Page\\b"));
+    std::vector<Place> fromTheEnd;
+    fromTheEnd.reserve(places.size());
+    for (const auto& [n, place] : places) fromTheEnd.push_back(place);
+    std::sort(fromTheEnd.begin(), fromTheEnd.end(), [](const Place& a, const Place& b) { return a.offset > b.offset; });
     QList<int> maps;
-    for (const Place& p : places) {
+    for (const Place& p : fromTheEnd) {
         if (p.length > 4096) continue;
         const QString object = QString::fromLatin1(readAt(pdf, p.offset, p.length));
+        if (pageRe.match(object).hasMatch()) break;
         for (auto it = toUnicodeRe.globalMatch(object); it.hasNext();) {
             const int n = it.next().captured(1).toInt();
             if (!maps.contains(n)) maps << n;
@@ -272,8 +300,9 @@ bool mendTextMaps(QIODevice* pdf) {
     std::sort(maps.begin(), maps.end());
     QMap<int, QByteArray> mended;
     for (int n : maps) {
-        if (!places.contains(n)) continue;
-        const Place p = places.value(n);
+        const auto place = places.find(n);
+        if (place == places.end()) continue;
+        const Place p = place->second;
         const QByteArray object = readAt(pdf, p.offset, p.length);
         const qsizetype stream = object.indexOf("stream"), end = object.lastIndexOf("endstream");
         if (!object.trimmed().startsWith(QByteArray::number(n) + " 0 obj") || stream < 0 || end < stream ||

@@ -354,7 +354,7 @@ TEST_F(ReportTest, PrintingFromThePreviewKeepsThePreviewedPage) {
              setUp = preview.printer()->pageLayout().fullRect(QPageLayout::Point).size();
              EXPECT_NEAR(setUp.width() / setUp.height(), 150.0 / 200.0, 0.01) << "the preview shows the page set up";
          },
-         [&] { return setUp; }, "商品报损单"},
+         [&] { return setUp; }, "BS241231010001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
