@@ -94,6 +94,14 @@ char32_t lookUp(const Equivalent* begin, const Equivalent* end, char32_t c) {
     return it != end && it->radical == c ? it->ideograph : c;
 }
 
+// The code point a glyph filed under `c` most likely stands for in this shop's printouts: the
+// ideograph for a radical, a space for a tab, the full-width form for the punctuation a CJK face
+// draws alike.
+char32_t likelyCodePoint(char32_t c) {
+    const char32_t ideograph = lookUp(std::begin(kEquivalents), std::end(kEquivalents), c);
+    return ideograph != c ? ideograph : lookUp(std::begin(kAlike), std::end(kAlike), c);
+}
+
 // An object of the file as the cross-reference table places it.
 struct Place {
     qint64 offset = 0, length = 0;
@@ -267,11 +275,6 @@ QByteArray mendedMap(const QByteArray& map) {
 }
 
 }  // namespace
-
-char32_t likelyCodePoint(char32_t c) {
-    const char32_t ideograph = lookUp(std::begin(kEquivalents), std::end(kEquivalents), c);
-    return ideograph != c ? ideograph : lookUp(std::begin(kAlike), std::end(kAlike), c);
-}
 
 bool mendTextMaps(QIODevice* pdf) {
     if (!pdf || !pdf->isReadable() || !pdf->isWritable() || pdf->isSequential()) return false;

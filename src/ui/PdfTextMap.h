@@ -10,11 +10,6 @@ class QIODevice;
 
 namespace jxc::report {
 
-// The code point a glyph filed under `c` most likely stands for in this shop's printouts: the
-// unified ideograph for a radical, a space for a tab, the full-width form for the punctuation a
-// CJK face draws alike.
-char32_t likelyCodePoint(char32_t c);
-
 // Appends to the PDF (Qt's, whole) corrected text maps for the fonts whose maps file glyphs under
 // such code points, as an update of the file: the pages stay as written. `pdf` is open for reading
 // and writing. False, the file as it was, when it is no such PDF or cannot be written; true when

@@ -889,7 +889,7 @@ private:
 
     std::vector<int> starts_{0};
     std::vector<int> groupOf_{0};  // the first of the pages laid out with each page (see splitLine)
-    std::vector<double> ends_;     // where each page's last line ends, as counted
+    std::vector<double> ends_;  // where each page's last line ends, as counted
     int measured_ = 0;
     int linesOnPage_ = 0;
     double y_ = 0;
@@ -1011,7 +1011,7 @@ bool printOn(Pages& pages, QPrinter& printer, int copies) {
 }
 
 bool putPdfInPlace(const QString& temporary, const QString& target) {
-    // A file the printer or writer made is Qt's PDF, or left as it is.
+    // Mending leaves a file that is no PDF of Qt's as it is.
     QFile file(temporary);
     if (file.open(QIODevice::ReadWrite)) {
         mendTextMaps(&file);

@@ -594,8 +594,8 @@ void layOutRoll(QTextDocument& doc, const QString& html, QPagedPaintDevice* devi
     doc.setTextWidth((widthMm - 2 * kRollMargin) / 25.4 * dpi);
     const double lengthMm = doc.size().height() / dpi * 25.4 + 2 * kRollMargin;
     device->setPageOrientation(QPageLayout::Portrait);
-    device->setPageSize(
-        QPageSize(QSizeF(widthMm, lengthMm), QPageSize::Millimeter, QStringLiteral("roll"), QPageSize::ExactMatch));
+    device->setPageSize(QPageSize(QSizeF(widthMm, lengthMm), QPageSize::Millimeter, QStringLiteral("roll"),
+                                  QPageSize::ExactMatch));
     device->setPageMargins(QMarginsF(kRollMargin, kRollMargin, kRollMargin, kRollMargin), QPageLayout::Millimeter);
 }
 
