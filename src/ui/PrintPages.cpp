@@ -5,6 +5,7 @@
 #include "ui/JobProgress.h"
 #include "ui/JxcDialog.h"
 #include "ui/MessageService.h"
+#include "ui/PdfTextMap.h"
 #include "ui/PrintPreview.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
@@ -23,7 +24,6 @@
 #include <QProgressDialog>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTextBlock>
@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <list>
 #include <map>
@@ -1004,19 +1005,35 @@ bool printOn(Pages& pages, QPrinter& printer, int copies) {
         }
     }
     if (temporary.isEmpty()) return true;
-    QFile::remove(target);
-    if (QFile::rename(temporary, target)) return true;
-    QFile::remove(temporary);
+    if (putPdfInPlace(temporary, target)) return true;
     msg::info(QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(target));
     return false;
 }
 
+bool putPdfInPlace(const QString& temporary, const QString& target) {
+    // Mending leaves a file that is no PDF of Qt's as it is.
+    QFile file(temporary);
+    if (file.open(QIODevice::ReadWrite)) {
+        mendTextMaps(&file);
+        file.close();
+    }
+    std::error_code ec;
+    if (file.error() == QFileDevice::NoError)
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(temporary).toStdString()),
+                                std::filesystem::path(QFile::encodeName(target).toStdString()), ec);
+    if (file.error() == QFileDevice::NoError && !ec) return true;
+    QFile::remove(temporary);
+    return false;
+}
+
 bool pagesToPdf(Pages& pages, const QString& path, QString* error) {
-    QSaveFile file(path);
     const auto fail = [&] {
         if (error) *error = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
         return false;
     };
+    // Into a temporary beside the file, which becomes the file once whole.
+    const QString temporary = temporaryPathFor(path);
+    QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly)) return fail();
     bool done = false;
     {
@@ -1027,14 +1044,18 @@ bool pagesToPdf(Pages& pages, const QString& path, QString* error) {
         done = paintAllPages(pages, dialogParent());
         pages.deviceGone();
     }
+    file.close();
     if (!done) {
         // Stopped: nothing is left behind.
-        file.cancelWriting();
+        QFile::remove(temporary);
         if (error) error->clear();
         return false;
     }
-    if (!file.commit()) return fail();
-    return true;
+    if (file.error() != QFileDevice::NoError) {
+        QFile::remove(temporary);
+        return fail();
+    }
+    return putPdfInPlace(temporary, path) || fail();
 }
 
 }  // namespace jxc::report

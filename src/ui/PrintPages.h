@@ -104,6 +104,9 @@ bool printPages(Pages& pages, int copies, const QString& title);
 bool printOn(Pages& pages, QPrinter& printer, int copies);
 // The pages into a PDF at `path`: the whole file, or none when it fails or is cancelled.
 bool pagesToPdf(Pages& pages, const QString& path, QString* error);
+// A PDF finished at `temporary` (a name of temporaryPathFor) becomes `target`, with the text of its
+// glyphs mended (ui/PdfTextMap.h). False, the temporary gone and `target` as it was, when it cannot.
+bool putPdfInPlace(const QString& temporary, const QString& target);
 // Counts the pages until page `page` (from 0) is known, or all of them when `page` is negative, in
 // short turns with a progress and 取消 once it runs a moment; false when cancelled (what was counted stays).
 bool countPages(Pages& pages, QWidget* parent, int page = -1);

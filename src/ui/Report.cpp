@@ -4,10 +4,12 @@
 #include "ui/PrintPages.h"
 
 #include "datalayer/Clock.h"
+#include "datalayer/DbFiles.h"
 #include "datalayer/Money.h"
 #include "ui/DisplayFormat.h"
 #include "ui/JxcDialog.h"
 #include "ui/MessageService.h"
+#include "ui/PdfTextMap.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -28,7 +30,6 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -704,6 +705,9 @@ void showPreview(QPrinter& printer, QSize size, bool roll, const std::function<v
         else
             putPage(p, shown);
         paint(p);
+        // Printed into a file: a PDF, whole once painted.
+        if (p->paintEngine()->type() != QPaintEngine::Picture && !p->outputFileName().isEmpty())
+            mendTextMaps(p->outputFileName());
     });
     dlg.exec();
 }
@@ -735,31 +739,43 @@ bool printRoll(const QString& html, int copies, const QString& title, double wid
     if (WindowRegistry::testMode()) return true;  // no printer behind a test
     // The dialog may have chosen another printer: the roll's page again.
     layOutRoll(doc, html, &printer, widthMm);
+    // Into a file: into a temporary beside it, which becomes the file once whole (as printOn).
+    const QString target = printer.outputFileName();
+    const QString temporary = target.isEmpty() ? QString() : temporaryPathFor(target);
+    if (!temporary.isEmpty()) printer.setOutputFileName(temporary);
     for (int i = 0; i < std::max(1, copies); ++i) paintRoll(doc, &printer);
-    return true;
+    if (temporary.isEmpty() || putPdfInPlace(temporary, target)) return true;
+    msg::info(QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(target));
+    return false;
 }
 
 bool rollToPdf(const QString& html, const QString& path, QString* error, double widthMm) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    const auto fail = [&] {
         if (error) *error = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
         return false;
-    }
+    };
+    const QString temporary = temporaryPathFor(path);
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly)) return fail();
     {
         QPdfWriter writer(&file);
         QTextDocument doc;
         layOutRoll(doc, html, &writer, widthMm);
         paintRoll(doc, &writer);
     }
-    if (!file.commit()) {
-        if (error) *error = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
-        return false;
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        QFile::remove(temporary);
+        return fail();
     }
-    return true;
+    return putPdfInPlace(temporary, path) || fail();
 }
 
 QFont printFont() {
     QFont font = QGuiApplication::font();
+    // Glyphs straight from the face's character map: shaped, the CJK face swaps the digits after a
+    // Latin letter for look-alikes outside that map, which a PDF cannot give back as text.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     // The skin's families in its order; the application's own face stays the last resort.
     font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun"),
                       font.family()});

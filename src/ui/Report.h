@@ -143,7 +143,8 @@ bool printHtml(const QString& html, int copies, const QString& title, bool fitWi
 bool htmlToPdf(const QString& html, const QString& path, QString* error, bool fitWide = false);
 // The type a printed page sets what its HTML gives no face (a list's cells, the page numbers): the
 // face the windows' text is in (the skin's first family, `shell/skin/template.qss`) at the
-// application's size, so that Chinese prints as the windows show it and a PDF embeds that face.
+// application's size, so that Chinese prints as the windows show it and a PDF embeds that face. Its
+// glyphs come straight from the face's character map, unshaped, so that a PDF can give them back as text.
 QFont printFont();
 // What fitWide does to a page of `device`: its orientation is set, and the font to lay the
 // document out with is returned (`printFont()`, smaller where the page needs it).

@@ -1,16 +1,14 @@
 #pragma once
-// Test aid: the text of a PDF written by Qt, in drawing order without spaces, read through
-// the fonts' ToUnicode maps, so a test can see what a printout really contains.
-// Qt maps only glyphs it finds in the font's character map: alternate glyphs (some digits in a
-// run of Latin text, for one) have no entry and are left out; check such runs in the rendered
-// text as well.
+// Test aid: the text of a PDF written by Qt, in drawing order, read through the fonts' ToUnicode
+// maps (the newest version of each, as a reader takes an updated file), so a test can see what a
+// printout really contains, character for character: a glyph the map gives no text is left out.
 
+#include <zlib.h>
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
 #include <QString>
-#include <zlib.h>
 
 namespace jxc::test {
 
@@ -122,8 +120,7 @@ inline QString pdfText(const QString& path) {
             for (int i = 0; i + 4 <= hex.size(); i += 4) text += current.value(hex.mid(i, 4).toUInt(nullptr, 16));
         }
     }
-    // Glyphs shared by a radical and an ideograph may map back to the radical (U+2Fxx).
-    return text.normalized(QString::NormalizationForm_KC);
+    return text;
 }
 
 }  // namespace jxc::test

@@ -264,8 +264,7 @@ TEST_F(PrintPagesTest, EveryPageCarriesItsNumberAndTheCount) {
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromLatin1(f.readAll()).count(QRegularExpression("/Type /Page\\b")), count);
-    // The PDF's text may name 页 by its radical.
-    const QString text = test::pdfText(pdf).remove(QRegularExpression("\\s")).replace(QChar(0x2eda), QChar(0x9875));
+    const QString text = test::pdfText(pdf).remove(QRegularExpression("\\s"));
     for (int p = 1; p <= count; ++p)
         EXPECT_TRUE(text.contains(QString("第%1页共%2页").arg(p).arg(count))) << "page " << p;
     EXPECT_FALSE(text.contains("…"));

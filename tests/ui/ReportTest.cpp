@@ -69,16 +69,13 @@ TEST_F(ReportTest, PdfContainsVariablesAndOneRowPerLine) {
     const QString pdf = home() + "/bs.pdf";
     ASSERT_TRUE(r.printToPdf(pdf));
     const QString text = test::pdfText(pdf).remove(' ');
-    for (const QString s :
-         {"华强电脑", "商品报损单", "BS", "2024-12-31", "无线鼠标", "71.50", "内存条DDR", "1234.00", "1,305.50"})
+    for (const QString s : {"华强电脑", "商品报损单", "BS241231010001", "2024-12-31", "无线鼠标", "71.50", "内存条DDR4",
+                            "1234.00", "1,305.50"})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << " in " << text.toStdString();
     EXPECT_TRUE(messages->messages().isEmpty());
 
-    // The rendered text keeps line order and numbers the lines; digits after Latin letters, which the
-    // PDF's text draws as alternate glyphs of the CJK face, are read there.
+    // The rendered text keeps line order and numbers the lines.
     const QString plain = r.renderedText();
-    for (const QString s : {"BS241231010001", "内存条DDR4"})
-        EXPECT_TRUE(plain.contains(s)) << s.toStdString() << " in " << plain.toStdString();
     EXPECT_LT(plain.indexOf("无线鼠标"), plain.indexOf("内存条DDR4"));
     EXPECT_TRUE(plain.contains("1\n无线鼠标") || plain.contains("1\t无线鼠标")) << plain.toStdString();
     EXPECT_TRUE(plain.contains("<b>不是标记</b>"));  // values are text, never markup
@@ -357,7 +354,7 @@ TEST_F(ReportTest, PrintingFromThePreviewKeepsThePreviewedPage) {
              setUp = preview.printer()->pageLayout().fullRect(QPageLayout::Point).size();
              EXPECT_NEAR(setUp.width() / setUp.height(), 150.0 / 200.0, 0.01) << "the preview shows the page set up";
          },
-         [&] { return setUp; }, "商品报损单"},
+         [&] { return setUp; }, "BS241231010001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -446,7 +443,7 @@ TEST_F(ReportTest, AListPrintedFromItsPreviewIsThePagesItShowed) {
     EXPECT_TRUE(list);
     ASSERT_GE(shown, 3);
     EXPECT_EQ(pdfPages(pdf).size(), shown);
-    const QString text = test::pdfText(pdf).remove(QRegularExpression("\\s")).replace(QChar(0x2eda), QChar(0x9875));
+    const QString text = test::pdfText(pdf).remove(QRegularExpression("\\s"));
     for (int p = 1; p <= shown; ++p) EXPECT_TRUE(text.contains(QString("第%1页共%2页").arg(p).arg(shown))) << p;
     EXPECT_LT(text.indexOf("无线鼠标0"), text.indexOf("无线鼠标129"));
     EXPECT_TRUE(text.contains("325.00"));

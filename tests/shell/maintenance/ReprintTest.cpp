@@ -26,11 +26,8 @@ protected:
         EXPECT_TRUE(reprint::prepare(r, djh));
         const QString pdf = home() + "/" + djh + ".pdf";
         EXPECT_TRUE(r.printToPdf(pdf)) << r.errorText().toStdString();
-        number = r.renderedText();
-        // The PDF reader gives some ideographs as the radicals they share a glyph with.
-        return pdfText(pdf).replace(QChar(0x2EC6), QChar(0x89D2)).replace(QChar(0x2EE9), QChar(0x9EC4));
+        return pdfText(pdf);
     }
-    QString number;  // plain text of the last document, for the runs of Latin letters and digits
     SampleNumbers n;
 };
 
@@ -66,7 +63,7 @@ TEST_F(ReprintTest, SalePdfCarriesCompanyCustomerLinesAndCapitals) {
     EXPECT_EQ(getDxMoney("1234.56"), "壹仟贰佰叁拾肆元伍角陆分");
     // The line with a discount rate of 0 is not printed: two of the three lines are.
     EXPECT_EQ(text.count("罗技鼠标"), 1);
-    EXPECT_TRUE(number.contains("单号：" + n.xs));
+    EXPECT_TRUE(text.contains("单号：" + n.xs)) << text.toStdString();
     EXPECT_TRUE(text.contains("1234.56")) << "the total of the printed lines";
 }
 
@@ -87,7 +84,7 @@ TEST_F(ReprintTest, SupplierPaymentPdfCarriesVoucherValuesCapitalsAndDigitBoxes)
     for (int i = 0; i < boxes.size(); ++i) EXPECT_EQ(r.variable(boxes[i]), digits[i]) << boxes[i].toStdString();
 
     const QString text = pdfOf(n.gf);
-    EXPECT_TRUE(number.contains(n.gf));
+    EXPECT_TRUE(text.contains(n.gf));
     for (const QString& part : {QStringLiteral("Zorvek公司付款单"), QStringLiteral("华强电子"), QStringLiteral("0755-1234"),
                                 QStringLiteral("深圳市华强北路1号"), QStringLiteral("冲应付"), getDxMoney("1234.56"),
                                 QStringLiteral("Zorvek信息技术有限公司")})
