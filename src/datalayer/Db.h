@@ -142,12 +142,26 @@ struct PagedRows {
 // where it is: `count` gives how many rows a search text leaves, `rows` a run of them in the list's
 // order (from row `offset`, at most `limit`), read as they are shown, and `position` the row of the
 // first row whose `keyField` holds `key` (-1 when the list or the search leaves it out).
+// None of them changes what the list or a copy of it holds: a search may count on one thread while
+// another reads the pages of the search shown.
 struct WindowedRows {
     QString keyField;
     std::function<int(const QString& search)> count;
     std::function<Rows(const QString& search, int offset, int limit)> rows;
     std::function<int(const QString& search, const QString& key)> position;
+    // Counts as `count` does and gives the list to read that search's pages from: a copy of its own
+    // that keeps what the count read (the rows' keys), for a list that keeps them; unset for one
+    // that keeps nothing (countedRows).
+    std::function<WindowedRows(const QString& search, int* count)> counted;
 };
+
+// The rows `search` leaves of `list` (*count) and the list to read them from: `counted`'s copy, or
+// the list itself.
+inline WindowedRows countedRows(const WindowedRows& list, const QString& search, int* count) {
+    if (list.counted) return list.counted(search, count);
+    *count = list.count ? list.count(search) : 0;
+    return list;
+}
 
 // Text of a stored value: null -> "", bit -> "True"/"False", numbers with at most 4 decimals
 // and no trailing zeros, everything else as stored.

@@ -227,10 +227,11 @@ void GridModel::setWindowed(const WindowedRows& given, const QString& search) {
 }
 
 void GridModel::readWindowHere(const WindowedRows& source, const QString& search) {
-    const int count = source.count ? source.count(search) : 0;
+    int count = 0;
+    const WindowedRows counted = countedRows(source, search, &count);
     Rows firstPage;
-    if (count > 0 && source.rows) firstPage = source.rows(search, 0, kWindowPageRows);
-    showWindow(source, search, count, firstPage);
+    if (count > 0 && counted.rows) firstPage = counted.rows(search, 0, kWindowPageRows);
+    showWindow(counted, search, count, firstPage);
     emit searchAnswered();
 }
 
@@ -254,18 +255,21 @@ void GridModel::showWindow(const WindowedRows& source, const QString& search, in
 void GridModel::searchWindowed(const WindowedRows& source, const QString& search) {
     searchSource_ = source;
     searchText_ = search;
+    // The search's own list comes back with its answer: the list shown meanwhile is not touched.
     struct Answer {
         int count = 0;
+        WindowedRows list;
         Rows firstPage;
     };
     auto answer = std::make_shared<Answer>();
     // The count and the first page are read together (one read transaction), so they agree.
     search_.start(
         [source, search, answer] {
-            answer->count = source.count ? source.count(search) : 0;
-            if (answer->count > 0 && source.rows) answer->firstPage = source.rows(search, 0, kWindowPageRows);
+            answer->list = countedRows(source, search, &answer->count);
+            if (answer->count > 0 && answer->list.rows)
+                answer->firstPage = answer->list.rows(search, 0, kWindowPageRows);
         },
-        [this, source, search, answer](std::exception_ptr error) {
+        [this, search, answer](std::exception_ptr error) {
             searchSource_ = {};
             settingOut_ = false;
             if (error) {
@@ -279,7 +283,7 @@ void GridModel::searchWindowed(const WindowedRows& source, const QString& search
                 }
                 return;
             }
-            showWindow(source, search, answer->count, answer->firstPage);
+            showWindow(answer->list, search, answer->count, answer->firstPage);
             emit searchAnswered();
         });
 }

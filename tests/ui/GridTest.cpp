@@ -5,6 +5,7 @@
 #include "datalayer/ExcelReader.h"
 #include "datalayer/Money.h"
 #include "engine/documents/PickerGoods.h"
+#include "engine/documents/WindowedList.h"
 #include "ui/DisplayFormat.h"
 #include "ui/Grid.h"
 #include "ui/JobProgress.h"
@@ -623,6 +624,41 @@ TEST_F(WindowedSettingTest, TheCountAndFirstPageAgreeWhenAWriteCommitsBetweenThe
     ASSERT_TRUE(test::searchesAnswered());
     EXPECT_EQ(list.rowCount(), 3003);
     EXPECT_EQ(shownNumbers(list, 3), (QStringList{"-2", "-1", "0"}));
+}
+
+// A search counted aside while the list it replaces is shown changes nothing that list reads: its
+// pages are still read by the keys its own count kept.
+TEST_F(WindowedSettingTest, ASearchOutLeavesTheListShownReadingByItsOwnKeys) {
+    WindowStatement s;
+    s.columns = "a.n, '第'||a.n||'行' as g_name";
+    s.from = "t_numbers a where a.n > 0";
+    s.pageFrom = "t_numbers a where 1=1";
+    s.keepKeys = true;
+    s.order << WindowStatement::Order{"a.n", true};
+    s.rowKey = "a.n";
+    s.keyField = "n";
+    s.keyColumn = "a.n";
+    const WindowedRows source = windowedList(s);
+    list.setWindowed(source, "");
+    ASSERT_TRUE(test::searchesAnswered());
+    ASSERT_EQ(list.rowCount(), 3000);
+    // Pages read while a search counts aside: nothing tells the two threads apart but what they touch
+    // (a thread checker sees a shared write here).
+    list.searchWindowed(source, "5");
+    for (int row = 100; row < 1500; row += 100) EXPECT_EQ(list.text(row, "n"), QString::number(3000 - row));
+    ASSERT_TRUE(test::searchesAnswered());
+    list.setWindowed(source, "");
+    ASSERT_TRUE(test::searchesAnswered());
+    const int begun = Db::readStatementsBegun();
+    list.searchWindowed(source, "7");
+    // Its count has run once the statement of its first page starts; its answer waits for the loop.
+    for (int i = 0; i < 10000 && Db::readStatementsBegun() < begun + 2; ++i) QThread::msleep(1);
+    ASSERT_GE(Db::readStatementsBegun(), begun + 2);
+    QString far;
+    const QStringList read = test::statementsRunBy([&] { far = list.text(2500, "n"); });
+    EXPECT_EQ(far, "500");
+    EXPECT_TRUE(read.join("\n").contains("json_each")) << read.join("\n").toStdString();
+    ASSERT_TRUE(test::searchesAnswered());
 }
 
 constexpr int kNumbersWritten = 400;
