@@ -56,7 +56,8 @@ bool g_upgradeStopped = false;
 // A file from before the application id gets it in its upgrade's transaction: a stopped upgrade
 // leaves the file exactly as it was.
 bool g_markOnUpgrade = false;
-int g_failCountdown = 0;
+// Counted down by the statements of every thread (a test's failure may fall in an upgrade aside).
+std::atomic<int> g_failCountdown{0};
 int g_fullChecks = 0;
 // How long a connection waits for another program's lock before it reports the database busy.
 constexpr int kLockWaitMs = 10000;
@@ -64,13 +65,27 @@ int g_lockWaitMs = kLockWaitMs;
 // Bytes a log keeps of its file once it starts over: more than it holds when started over as
 // usual (Checkpointer), so that its file is reused, not cut and grown again each time.
 constexpr qint64 kJournalSizeLimit = 48 * 1024 * 1024;
-int g_txDepth = 0;
-bool g_txDoomed = false;
+// The main connection's transactions, on the thread that uses it: an error built on another
+// thread (the reading thread, the worker aside, an upgrade's) is of that thread's own connection.
+thread_local int g_txDepth = 0;
+thread_local bool g_txDoomed = false;
 
 // While a program has a database open it holds a shared lock (flock) on "<file>-open". A lock
 // goes with its process, however that ends: a start that finds one held knows a running program
 // has the file open, checked when it (or a program before it) opened it.
 int g_openLockFd = -1;
+
+// The thread the main connection was opened on, whose alone it is.
+std::atomic<std::thread::id> g_mainThread;
+
+// A helper called on a thread with no connection of its own (neither the main connection's thread,
+// the reading thread nor an upgrade's) fails loudly instead of borrowing the main connection.
+void requireMainThread(const QString& sql) {
+    const std::thread::id main = g_mainThread.load();
+    if (main == std::thread::id() || main == std::this_thread::get_id()) return;
+    qCritical("a statement on a thread without a connection of its own: %s", qPrintable(sql));
+    throw DbError(QStringLiteral("a statement on a thread without a connection of its own: ") + sql);
+}
 
 QString openLockPath(const QString& path) { return path + QStringLiteral("-open"); }
 
@@ -138,6 +153,7 @@ QSqlDatabase openSqlite(const char* connName, const QString& path, bool wal = tr
     QSqlDatabase db = QSqlDatabase::contains(connName) ? QSqlDatabase::database(connName, false)
                                                       : QSqlDatabase::addDatabase("QSQLITE", connName);
     if (QLatin1String(connName) == QLatin1String(kMainConn)) {
+        g_mainThread = std::this_thread::get_id();
         clearStatementCache();
         stopAsideWorker();
         stopCheckpoints();
@@ -624,6 +640,34 @@ std::atomic<int> g_asideRun{0};
 
 // A connection of its own to the file in use, opened as the main one is (lock wait, page cache, the
 // search's fold: a statement run there may write a goods' name, which the search's triggers fold).
+// A connection's wait for another program's lock: as the busy timeout waits, a few ms at a time,
+// but ended at once when its job is stopped, so that 取消 is answered within milliseconds rather than
+// at the end of the lock wait (SQLite's interrupt does not end a wait for a lock).
+class StoppableWait {
+public:
+    explicit StoppableWait(std::function<bool()> stopped) : stopped_(std::move(stopped)) {}
+    void install(sqlite3* h, int lockWaitMs) {
+        lockWaitMs_ = lockWaitMs;
+        sqlite3_busy_handler(h, &StoppableWait::wait, this);
+    }
+
+private:
+    static int wait(void* self, int count) {
+        auto* w = static_cast<StoppableWait*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (count == 0) w->since_ = now;
+        if (w->stopped_()) return 0;
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - w->since_).count();
+        if (waited >= w->lockWaitMs_) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(5, w->lockWaitMs_ - waited)));
+        return 1;
+    }
+
+    std::function<bool()> stopped_;
+    int lockWaitMs_ = kLockWaitMs;
+    std::chrono::steady_clock::time_point since_;
+};
+
 sqlite3* openConnectionAside(const QString& path, int lockWaitMs) {
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
@@ -645,6 +689,14 @@ sqlite3* openConnectionAside(const QString& path, int lockWaitMs) {
 // statements (its page cache too, as the main connection's does), and go when the main
 // connection closes or opens another file: the worker's connection closes first, so the main
 // one is the last and leaves no WAL behind.
+// Repaints and handles the program's other events, not the user's: a thread that waits a moment
+// for a job it stopped.
+void turnWithoutInput() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 class AsideWorker {
 public:
     using Job = std::function<void(AsideWorker&)>;
@@ -675,7 +727,13 @@ public:
                 stop_ = true;
                 if (db_) sqlite3_interrupt(db_);
                 wake_.notify_all();  // a held worker
-                ended_.wait(lock, [this] { return done_; });
+                // The job ends at its statement's next step or lock try; the program repaints
+                // meanwhile (no user input: the job's bar is still up).
+                while (!ended_.wait_for(lock, std::chrono::milliseconds(10), [this] { return done_; })) {
+                    lock.unlock();
+                    turnWithoutInput();
+                    lock.lock();
+                }
             }
         }
         job_ = nullptr;
@@ -754,6 +812,7 @@ private:
         closeConnection();
         sqlite3* h = openConnectionAside(path_, lockWaitMs_);
         sqlite3_wal_autocheckpoint(h, 0);
+        busy_.install(h, lockWaitMs_);
         std::lock_guard<std::mutex> lock(mutex_);
         db_ = h;
         openFile_ = file;
@@ -781,6 +840,7 @@ private:
     bool stopping_ = false;
     bool held_ = false;
     std::atomic<bool> stop_{false};
+    StoppableWait busy_{[this] { return stop_.load(); }};
     std::exception_ptr error_;
     QString path_;
     int lockWaitMs_ = kLockWaitMs;
@@ -819,6 +879,7 @@ void runAside(const AsideWorker::Job& job) {
 // ---- reads that leave the main thread (ReadAside)
 
 std::atomic<int> g_readsPending{0};
+std::atomic<int> g_readStatementsBegun{0};
 
 }  // namespace
 
@@ -898,8 +959,11 @@ public:
     CachedStatement& runCached(const QString& sql, const SqlParams& params) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
+            const bool held = held_;
+            if (held) ++g_readStatementsBegun;
             wake_.wait(lock, [this] { return !held_ || running_->stopped || stopping_; });
             if (running_->stopped) throw JobCancelled();
+            if (!held) ++g_readStatementsBegun;
         }
         CachedStatement& c = boundOn(cache_, db_, sql, params);
         try {
@@ -953,7 +1017,10 @@ private:
             if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(
                     app,
-                    [job] {
+                    [this, job] {
+                        // What the read wrote is seen here through the mutex the reading thread
+                        // released after it, not through the event queue's locks alone.
+                        { std::lock_guard<std::mutex> seen(mutex_); }
                         if (job->stopped) return;
                         job->finish();
                         const auto done = std::move(job->done);
@@ -976,6 +1043,7 @@ private:
         // A stopped read ends within a few thousand steps of its statement.
         sqlite3_progress_handler(
             h, 1000, [](void* reader) -> int { return static_cast<ReadingThread*>(reader)->stopped() ? 1 : 0; }, this);
+        busy_.install(h, lockWaitMs);
         db_ = h;
         openFile_ = file;
     }
@@ -996,6 +1064,7 @@ private:
     QString path_;
     int lockWaitMs_ = kLockWaitMs;
     // The reading thread's alone.
+    StoppableWait busy_{[this] { return stopped(); }};
     bool reading_ = false;  // within a read's statements (not its transaction's begin or end)
     sqlite3* db_ = nullptr;
     QByteArray openFile_;
@@ -1036,7 +1105,9 @@ private:
 
 // A statement of this thread's connection: its own one when set, else the main one.
 CachedStatement& runHere(const QString& sql, const SqlParams& params) {
-    return t_own ? t_own->runCached(sql, params) : runCached(sql, params);
+    if (t_own) return t_own->runCached(sql, params);
+    requireMainThread(sql);
+    return runCached(sql, params);
 }
 
 bool ownTransactionOpen() { return t_own && t_own->inTransaction; }
@@ -1833,7 +1904,7 @@ void upgradeSchema() {
     g_upgradeTotal = 0;
 }
 
-void failAfterStatements(int n) { g_failCountdown = n; }
+void failAfterStatements(int n) { g_failCountdown = std::max(n, 0); }
 void setLockWait(int ms) { g_lockWaitMs = ms > 0 ? ms : kLockWaitMs; }
 int pendingFailure() { return g_failCountdown; }
 
@@ -1846,6 +1917,7 @@ void holdStatementsAside(bool held) {
 bool allowStatementsAside(bool allowed) { return g_asideAllowed.exchange(allowed); }
 int statementsRunAside() { return g_asideRun.load(); }
 int readsAsidePending() { return g_readsPending.load(); }
+int readStatementsBegun() { return g_readStatementsBegun.load(); }
 
 }  // namespace Db
 
@@ -1879,9 +1951,19 @@ QString getFieldValue(const QString& sql, const SqlParams& params) {
     return v;
 }
 
+namespace {
+// Whether the statement about to run is the one failAfterStatements named: each statement counts
+// once, whichever thread runs it.
+bool failureDue() {
+    int left = g_failCountdown.load();
+    while (left > 0)
+        if (g_failCountdown.compare_exchange_weak(left, left - 1)) return left == 1;
+    return false;
+}
+}  // namespace
+
 int execSQL(const QString& sql, const SqlParams& params) {
-    if (g_failCountdown > 0 && --g_failCountdown == 0)
-        throw DbError(QStringLiteral("injected failure before: ") + sql);
+    if (failureDue()) throw DbError(QStringLiteral("injected failure before: ") + sql);
     if (t_reader) {
         QSqlQuery& q = t_reader->runCached(sql, params).query;
         const int n = q.numRowsAffected();
@@ -1905,7 +1987,8 @@ int execSQL(const QString& sql, const SqlParams& params) {
 
 // Always on the main connection, whose last row id it reads.
 qint64 insertSQL(const QString& sql, const SqlParams& params) {
-    if (g_failCountdown > 0 && --g_failCountdown == 0) throw DbError(QStringLiteral("injected failure before: ") + sql);
+    requireMainThread(sql);
+    if (failureDue()) throw DbError(QStringLiteral("injected failure before: ") + sql);
     runCached(sql, params).query.finish();
     return sqlite3_last_insert_rowid(handleOf(mainDb()));
 }
@@ -2001,6 +2084,7 @@ void openSelectTaking(const QString& sql, const SqlParams& params, const std::fu
 }
 
 QSqlQuery openQuery(const QString& sql, const SqlParams& params) {
+    requireMainThread(sql);
     QSqlDatabase db = Db::database();
     QSqlQuery q(db);
     if (!q.prepare(sql)) throw DbError::fromDriver(q.lastError(), sql);
@@ -2015,6 +2099,7 @@ bool tableExists(const QString& tableName) {
 }
 
 void dropTable(const QString& tableName) {
+    requireMainThread(QStringLiteral("drop table ") + tableName);
     try {
         if (!tableExists(tableName)) return;
         QSqlQuery q(Db::database());
@@ -2060,11 +2145,52 @@ Rows openSelectZT(const QString& sql, const SqlParams& params) {
     return readRows(q);
 }
 
+namespace {
+Db::WriterWait g_writerWait;
+// How long a transaction waits for another program's write before that wait is followed.
+constexpr int kQuietWaitMs = 200;
+
+// Begins the main connection's transaction. IMMEDIATE takes the write lock now, so two programs
+// never deadlock upgrading a read lock, and nothing of a transaction waits for another program's
+// write after its start. A wait past kQuietWaitMs is followed (Db::setWriterWait) between short
+// tries, the program answering meanwhile; its stop refuses the transaction with nothing begun.
+void beginWriting() {
+    QSqlDatabase db = Db::database();
+    sqlite3* h = handleOf(db);
+    if (!g_writerWait || !h) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) throw DbError::fromDriver(q.lastError());
+        return;
+    }
+    struct Restore {
+        sqlite3* h;
+        ~Restore() { sqlite3_busy_timeout(h, g_lockWaitMs); }
+    } restore{h};
+    QElapsedTimer waited;
+    waited.start();
+    std::function<bool()> follow;
+    for (;;) {
+        const qint64 left = std::max<qint64>(1, g_lockWaitMs - waited.elapsed());
+        sqlite3_busy_timeout(h, int(std::min<qint64>(left, follow ? 20 : kQuietWaitMs)));
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) return;
+        const QSqlError e = q.lastError();
+        if (faultOfCode(e.nativeErrorCode().toInt()) != DbFault::Busy || waited.elapsed() >= g_lockWaitMs)
+            throw DbError::fromDriver(e);
+        if (!follow) follow = g_writerWait();
+        if (follow && !follow())
+            throw DbError(DbFault::Busy,
+                          QStringLiteral("已取消：另一个程序正在写入数据库，本次操作没有进行，数据没有改动。"),
+                          e.text());
+    }
+}
+}  // namespace
+
+void Db::setWriterWait(WriterWait follow) { g_writerWait = std::move(follow); }
+
 Transaction::Transaction() {
     if (g_txDepth == 0) {
-        QSqlQuery q(Db::database());
-        // IMMEDIATE takes the write lock now, so two programs never deadlock upgrading a read lock.
-        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) throw DbError::fromDriver(q.lastError());
+        beginWriting();
         outermost_ = true;
         g_txDoomed = false;
     }

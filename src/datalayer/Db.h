@@ -231,6 +231,14 @@ FileCheck checkDatabaseFile(const QString& path, bool needWrite = true, bool rea
 // they report the database busy (10 s); 0 restores that.
 void setLockWait(int ms);
 
+// What a transaction of the main connection does while another program's write keeps it from
+// starting for longer than 0.2 s: `follow` is called once such a wait has lasted that long and
+// gives what is then called every few milliseconds until the lock is had or the wait is over (the
+// lock wait: "busy"); its false ends the wait at once, the transaction refused (DbFault::Busy) with
+// nothing begun. Unset: the wait shows nothing.
+using WriterWait = std::function<std::function<bool()>()>;
+void setWriterWait(WriterWait follow);
+
 // Statements left before the injected failure; 0 once it has fired or when none is set.
 int pendingFailure();
 
@@ -243,6 +251,9 @@ bool allowStatementsAside(bool allowed);
 int statementsRunAside();
 // Test aid: how many reads started through a ReadAside have neither ended nor been stopped.
 int readsAsidePending();
+// Test aid: the statements of those reads come to so far, each counted once: as it waits held, or
+// as it starts.
+int readStatementsBegun();
 }  // namespace Db
 
 // While one lives, the statements this thread runs through the helpers below outside a
