@@ -15,7 +15,8 @@ export QT_QPA_PLATFORM=offscreen
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 # history_size: the other side of a race far back in a long test is still named.
-export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp history_size=4 second_deadlock_stack=1 log_path=$logs/tsan"
+# die_after_fork=0: the two-program tests start their children through fork and exec.
+export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp history_size=4 second_deadlock_stack=1 die_after_fork=0 log_path=$logs/tsan"
 failed=0
 run() {
   local program=$1 filter=$2

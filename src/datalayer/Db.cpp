@@ -899,6 +899,7 @@ namespace {
 
 class ReadingThread;
 thread_local ReadingThread* t_reader = nullptr;
+ReadingThread& readingThread();
 
 // One thread with its own connection to the file in use, which runs the reads started through
 // ReadAside in turn. A stopped read's statement ends at SQLite's next progress call. The
@@ -976,6 +977,23 @@ public:
         return c;
     }
 
+    // On the main thread: the oldest answered read to its owner, unless it was stopped meanwhile.
+    void deliverOne() {
+        std::shared_ptr<ReadJob> job;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (answered_.empty()) return;
+            job = std::move(answered_.front());
+            answered_.pop_front();
+        }
+        if (job->stopped) return;
+        job->finish();
+        const auto done = std::move(job->done);
+        job->done = nullptr;
+        job->read = nullptr;
+        if (done) done(job->error);
+    }
+
     // Whether the read running now was stopped (its statement's steps end with an interrupt).
     bool stopped() const { return reading_ && running_ && running_->stopped.load(); }
 
@@ -1013,22 +1031,14 @@ private:
             running_.reset();
             if (job->stopped) continue;
             job->error = error;
-            // Handed to the main thread, which alone stops a job: it checks again there.
-            if (QCoreApplication* app = QCoreApplication::instance())
+            // Handed to the main thread, which alone stops a job: it checks again there. The
+            // answer goes through this thread's mutex, so that what the read wrote is seen there
+            // through a lock of ours, not through the event queue's alone.
+            if (QCoreApplication* app = QCoreApplication::instance()) {
+                answered_.push_back(job);
                 QMetaObject::invokeMethod(
-                    app,
-                    [this, job] {
-                        // What the read wrote is seen here through the mutex the reading thread
-                        // released after it, not through the event queue's locks alone.
-                        { std::lock_guard<std::mutex> seen(mutex_); }
-                        if (job->stopped) return;
-                        job->finish();
-                        const auto done = std::move(job->done);
-                        job->done = nullptr;
-                        job->read = nullptr;
-                        if (done) done(job->error);
-                    },
-                    Qt::QueuedConnection);
+                    app, [] { readingThread().deliverOne(); }, Qt::QueuedConnection);
+            }
         }
         lock.unlock();
         closeConnection();
@@ -1058,6 +1068,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<ReadJob>> queue_;
+    std::deque<std::shared_ptr<ReadJob>> answered_;  // for the main thread, one event each
     std::shared_ptr<ReadJob> running_;  // set and cleared by the reading thread under the mutex
     bool stopping_ = false;
     bool held_ = false;

@@ -100,6 +100,20 @@ void KeyStore::append(const QString& key) {
 
 namespace {
 
+// Starts `work` on Qt's thread pool. The pool hands it over under a lock inside Qt, which a thread
+// checker cannot see: a lock of ours taken on both sides shows it that `work` and what it holds were
+// written before it runs.
+template <class Work>
+void startOnPool(Work work) {
+    static std::mutex handedOver;
+    std::function<void()> run = [work = std::move(work)]() mutable {
+        { const std::lock_guard<std::mutex> lock(handedOver); }
+        work();
+    };
+    { const std::lock_guard<std::mutex> lock(handedOver); }
+    QThreadPool::globalInstance()->start(std::move(run));
+}
+
 // The folded keys of `rows` rows of `cells` (`width` cells a row), the cells `fields` of each
 // joined by a line break; false when told to stop before the end.
 bool foldKeys(const CellStore& cells, qsizetype width, const QVector<int>& fields, int rows, KeyStore& keys,
@@ -594,7 +608,7 @@ void GridModel::prepareFilterAside() {
         if (const int i = fieldIndex(f); i >= 0) idx << i;
     auto job = std::make_shared<KeyJob>();
     keyJob_ = job;
-    QThreadPool::globalInstance()->start([job, cells = cells_, width = fields_.size(), idx, rows = rowsRead_] {
+    startOnPool([job, cells = cells_, width = fields_.size(), idx, rows = rowsRead_] {
         KeyStore keys;
         if (!foldKeys(cells, width, idx, rows, keys, &job->stop)) return;
         const std::lock_guard<std::mutex> hold(job->lock);
@@ -1314,7 +1328,7 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
     if (job->list->readsSource())
         aside.start(ExportTask{job}, {});
     else
-        QThreadPool::globalInstance()->start(ExportTask{job});
+        startOnPool(ExportTask{job});
     bool stopped = false;
     while (!job->waitEnded(std::chrono::milliseconds(20))) {
         if (!stopped) {

@@ -31,6 +31,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 using namespace jxc;
 
@@ -644,8 +645,10 @@ TEST_F(WindowedSettingTest, ASearchOutLeavesTheListShownReadingByItsOwnKeys) {
     ASSERT_EQ(list.rowCount(), 3000);
     // Pages read while a search counts aside: nothing tells the two threads apart but what they touch
     // (a thread checker sees a shared write here).
+    const int begunA = Db::readStatementsBegun();
     list.searchWindowed(source, "5");
-    for (int row = 100; row < 1500; row += 100) EXPECT_EQ(list.text(row, "n"), QString::number(3000 - row));
+    for (int row = 100, i = 0; i < 100000 && Db::readStatementsBegun() < begunA + 2; row = row % 2900 + 100, ++i)
+        EXPECT_EQ(list.text(row, "n"), QString::number(3000 - row));
     ASSERT_TRUE(test::searchesAnswered());
     list.setWindowed(source, "");
     ASSERT_TRUE(test::searchesAnswered());
@@ -678,11 +681,10 @@ TEST(NumbersOfAnotherProgram, DISABLED_AddedOneACommit) {
 // belong to one moment of the file (k rows written: 3000 + k rows, -k first).
 TEST_F(WindowedSettingTest, EveryAnswerIsOfOneMomentWhileAnotherProgramWrites) {
     std::atomic<bool> done{false};
-    std::unique_ptr<QThread> other(QThread::create([&] {
+    std::thread other([&] {
         test::runChildPrograms(home(), "NumbersOfAnotherProgram.DISABLED_AddedOneACommit", {{}});
         done = true;
-    }));
-    other->start();
+    });
     int answers = 0, whileWriting = 0, unanswered = 0;
     QStringList disagreeing;
     while (!done) {
@@ -695,7 +697,7 @@ TEST_F(WindowedSettingTest, EveryAnswerIsOfOneMomentWhileAnotherProgramWrites) {
         if (written > 0 && written < kNumbersWritten) ++whileWriting;
         ++answers;
     }
-    other->wait();
+    other.join();
     EXPECT_EQ(unanswered, 0);
     EXPECT_EQ(disagreeing.join("; "), "");
     EXPECT_GT(whileWriting, 0) << "no answer came while the other program wrote (" << answers << " answers)";
