@@ -681,8 +681,8 @@ TEST(NumbersOfAnotherProgram, DISABLED_AddedOneACommit) {
 // belong to one moment of the file (k rows written: 3000 + k rows, -k first).
 TEST_F(WindowedSettingTest, EveryAnswerIsOfOneMomentWhileAnotherProgramWrites) {
     std::atomic<bool> done{false};
-    std::thread other([&] {
-        test::runChildPrograms(home(), "NumbersOfAnotherProgram.DISABLED_AddedOneACommit", {{}});
+    std::thread other([&done, dir = home()] {
+        test::runChildPrograms(dir, "NumbersOfAnotherProgram.DISABLED_AddedOneACommit", {{}});
         done = true;
     });
     int answers = 0, whileWriting = 0, unanswered = 0;
