@@ -58,11 +58,20 @@ bool g_upgradeStopped = false;
 // A file from before the application id gets it in its upgrade's transaction: a stopped upgrade
 // leaves the file exactly as it was.
 bool g_markOnUpgrade = false;
-int g_failCountdown = 0;
+// Counted down by the statements of every thread (a test's failure may fall in an upgrade aside).
+std::atomic<int> g_failCountdown{0};
 // A connection of this program met a damaged page of the open file: it is not marked closed cleanly.
 std::atomic<bool> g_damageMet{false};
 std::mutex g_openPathMutex;
 QString g_openCanonicalPath;  // the open file's, for telling its connections' faults from others'
+// Whether the statement about to run is the one failAfterStatements named: each statement counts
+// once, whichever thread runs it.
+bool failureDue() {
+    int left = g_failCountdown.load();
+    while (left > 0)
+        if (g_failCountdown.compare_exchange_weak(left, left - 1)) return left == 1;
+    return false;
+}
 int g_fullChecks = 0;
 // How long a connection waits for another program's lock before it reports the database busy.
 constexpr int kLockWaitMs = 10000;
@@ -70,13 +79,27 @@ int g_lockWaitMs = kLockWaitMs;
 // Bytes a log keeps of its file once it starts over: more than it holds when started over as
 // usual (Checkpointer), so that its file is reused, not cut and grown again each time.
 constexpr qint64 kJournalSizeLimit = 48 * 1024 * 1024;
-int g_txDepth = 0;
-bool g_txDoomed = false;
+// The main connection's transactions, on the thread that uses it: an error built on another
+// thread (the reading thread, the worker aside, an upgrade's) is of that thread's own connection.
+thread_local int g_txDepth = 0;
+thread_local bool g_txDoomed = false;
 
 // While a program has a database open it holds a shared lock (flock) on "<file>-open". A lock
 // goes with its process, however that ends: a start that finds one held knows a running program
 // has the file open, checked when it (or a program before it) opened it.
 int g_openLockFd = -1;
+
+// The thread the main connection was opened on, whose alone it is.
+std::atomic<std::thread::id> g_mainThread;
+
+// A helper called on a thread with no connection of its own (neither the main connection's thread,
+// the reading thread nor an upgrade's) fails loudly instead of borrowing the main connection.
+void requireMainThread(const QString& sql) {
+    const std::thread::id main = g_mainThread.load();
+    if (main == std::thread::id() || main == std::this_thread::get_id()) return;
+    qCritical("a statement on a thread without a connection of its own: %s", qPrintable(sql));
+    throw DbError(QStringLiteral("a statement on a thread without a connection of its own: ") + sql);
+}
 
 QString openLockPath(const QString& path) { return path + QStringLiteral("-open"); }
 
@@ -208,6 +231,7 @@ QSqlDatabase openSqlite(const char* connName, const QString& path, bool wal = tr
     QSqlDatabase db = QSqlDatabase::contains(connName) ? QSqlDatabase::database(connName, false)
                                                       : QSqlDatabase::addDatabase("QSQLITE", connName);
     if (QLatin1String(connName) == QLatin1String(kMainConn)) {
+        g_mainThread = std::this_thread::get_id();
         clearStatementCache();
         stopAsideWorker();
         stopCheckpoints();
@@ -699,6 +723,34 @@ std::atomic<int> g_asideRun{0};
 
 // A connection of its own to the file in use, opened as the main one is (lock wait, page cache, the
 // search's fold: a statement run there may write a goods' name, which the search's triggers fold).
+// A connection's wait for another program's lock: as the busy timeout waits, a few ms at a time,
+// but ended at once when its job is stopped, so that 取消 is answered within milliseconds rather than
+// at the end of the lock wait (SQLite's interrupt does not end a wait for a lock).
+class StoppableWait {
+public:
+    explicit StoppableWait(std::function<bool()> stopped) : stopped_(std::move(stopped)) {}
+    void install(sqlite3* h, int lockWaitMs) {
+        lockWaitMs_ = lockWaitMs;
+        sqlite3_busy_handler(h, &StoppableWait::wait, this);
+    }
+
+private:
+    static int wait(void* self, int count) {
+        auto* w = static_cast<StoppableWait*>(self);
+        const auto now = std::chrono::steady_clock::now();
+        if (count == 0) w->since_ = now;
+        if (w->stopped_()) return 0;
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - w->since_).count();
+        if (waited >= w->lockWaitMs_) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(5, w->lockWaitMs_ - waited)));
+        return 1;
+    }
+
+    std::function<bool()> stopped_;
+    int lockWaitMs_ = kLockWaitMs;
+    std::chrono::steady_clock::time_point since_;
+};
+
 sqlite3* openConnectionAside(const QString& path, int lockWaitMs) {
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
@@ -720,6 +772,14 @@ sqlite3* openConnectionAside(const QString& path, int lockWaitMs) {
 // statements (its page cache too, as the main connection's does), and go when the main
 // connection closes or opens another file: the worker's connection closes first, so the main
 // one is the last and leaves no WAL behind.
+// Repaints and handles the program's other events, not the user's: a thread that waits a moment
+// for a job it stopped.
+void turnWithoutInput() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 class AsideWorker {
 public:
     using Job = std::function<void(AsideWorker&)>;
@@ -750,7 +810,13 @@ public:
                 stop_ = true;
                 if (db_) sqlite3_interrupt(db_);
                 wake_.notify_all();  // a held worker
-                ended_.wait(lock, [this] { return done_; });
+                // The job ends at its statement's next step or lock try; the program repaints
+                // meanwhile (no user input: the job's bar is still up).
+                while (!ended_.wait_for(lock, std::chrono::milliseconds(10), [this] { return done_; })) {
+                    lock.unlock();
+                    turnWithoutInput();
+                    lock.lock();
+                }
             }
         }
         job_ = nullptr;
@@ -829,6 +895,7 @@ private:
         closeConnection();
         sqlite3* h = openConnectionAside(path_, lockWaitMs_);
         sqlite3_wal_autocheckpoint(h, 0);
+        busy_.install(h, lockWaitMs_);
         std::lock_guard<std::mutex> lock(mutex_);
         db_ = h;
         openFile_ = file;
@@ -856,6 +923,7 @@ private:
     bool stopping_ = false;
     bool held_ = false;
     std::atomic<bool> stop_{false};
+    StoppableWait busy_{[this] { return stop_.load(); }};
     std::exception_ptr error_;
     QString path_;
     int lockWaitMs_ = kLockWaitMs;
@@ -894,6 +962,7 @@ void runAside(const AsideWorker::Job& job) {
 // ---- reads that leave the main thread (ReadAside)
 
 std::atomic<int> g_readsPending{0};
+std::atomic<int> g_readStatementsBegun{0};
 
 }  // namespace
 
@@ -913,6 +982,7 @@ namespace {
 
 class ReadingThread;
 thread_local ReadingThread* t_reader = nullptr;
+ReadingThread& readingThread();
 
 // One thread with its own connection to the file in use, which runs the reads started through
 // ReadAside in turn. A stopped read's statement ends at SQLite's next progress call. The
@@ -973,8 +1043,11 @@ public:
     CachedStatement& runCached(const QString& sql, const SqlParams& params) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
+            const bool held = held_;
+            if (held) ++g_readStatementsBegun;
             wake_.wait(lock, [this] { return !held_ || running_->stopped || stopping_; });
             if (running_->stopped) throw JobCancelled();
+            if (!held) ++g_readStatementsBegun;
         }
         CachedStatement& c = boundOn(cache_, db_, sql, params);
         try {
@@ -985,6 +1058,23 @@ public:
         }
         ++g_asideRun;
         return c;
+    }
+
+    // On the main thread: the oldest answered read to its owner, unless it was stopped meanwhile.
+    void deliverOne() {
+        std::shared_ptr<ReadJob> job;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (answered_.empty()) return;
+            job = std::move(answered_.front());
+            answered_.pop_front();
+        }
+        if (job->stopped) return;
+        job->finish();
+        const auto done = std::move(job->done);
+        job->done = nullptr;
+        job->read = nullptr;
+        if (done) done(job->error);
     }
 
     // Whether the read running now was stopped (its statement's steps end with an interrupt).
@@ -1024,19 +1114,14 @@ private:
             running_.reset();
             if (job->stopped) continue;
             job->error = error;
-            // Handed to the main thread, which alone stops a job: it checks again there.
-            if (QCoreApplication* app = QCoreApplication::instance())
+            // Handed to the main thread, which alone stops a job: it checks again there. The
+            // answer goes through this thread's mutex, so that what the read wrote is seen there
+            // through a lock of ours, not through the event queue's alone.
+            if (QCoreApplication* app = QCoreApplication::instance()) {
+                answered_.push_back(job);
                 QMetaObject::invokeMethod(
-                    app,
-                    [job] {
-                        if (job->stopped) return;
-                        job->finish();
-                        const auto done = std::move(job->done);
-                        job->done = nullptr;
-                        job->read = nullptr;
-                        if (done) done(job->error);
-                    },
-                    Qt::QueuedConnection);
+                    app, [] { readingThread().deliverOne(); }, Qt::QueuedConnection);
+            }
         }
         lock.unlock();
         closeConnection();
@@ -1051,6 +1136,7 @@ private:
         // A stopped read ends within a few thousand steps of its statement.
         sqlite3_progress_handler(
             h, 1000, [](void* reader) -> int { return static_cast<ReadingThread*>(reader)->stopped() ? 1 : 0; }, this);
+        busy_.install(h, lockWaitMs);
         db_ = h;
         openFile_ = file;
     }
@@ -1065,12 +1151,14 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<ReadJob>> queue_;
+    std::deque<std::shared_ptr<ReadJob>> answered_;  // for the main thread, one event each
     std::shared_ptr<ReadJob> running_;  // set and cleared by the reading thread under the mutex
     bool stopping_ = false;
     bool held_ = false;
     QString path_;
     int lockWaitMs_ = kLockWaitMs;
     // The reading thread's alone.
+    StoppableWait busy_{[this] { return stopped(); }};
     bool reading_ = false;  // within a read's statements (not its transaction's begin or end)
     sqlite3* db_ = nullptr;
     QByteArray openFile_;
@@ -1111,7 +1199,9 @@ private:
 
 // A statement of this thread's connection: its own one when set, else the main one.
 CachedStatement& runHere(const QString& sql, const SqlParams& params) {
-    return t_own ? t_own->runCached(sql, params) : runCached(sql, params);
+    if (t_own) return t_own->runCached(sql, params);
+    requireMainThread(sql);
+    return runCached(sql, params);
 }
 
 bool ownTransactionOpen() { return t_own && t_own->inTransaction; }
@@ -1980,11 +2070,10 @@ void noteDamage(const QString& path, int sqliteCode) {
 bool damageMet() { return g_damageMet.load(); }
 
 void failurePoint(const QString& what) {
-    if (g_failCountdown > 0 && --g_failCountdown == 0)
-        throw DbError(QStringLiteral("injected failure before: ") + what);
+    if (failureDue()) throw DbError(QStringLiteral("injected failure before: ") + what);
 }
 
-void failAfterStatements(int n) { g_failCountdown = n; }
+void failAfterStatements(int n) { g_failCountdown = std::max(n, 0); }
 void setLockWait(int ms) { g_lockWaitMs = ms > 0 ? ms : kLockWaitMs; }
 int pendingFailure() { return g_failCountdown; }
 
@@ -1997,6 +2086,7 @@ void holdStatementsAside(bool held) {
 bool allowStatementsAside(bool allowed) { return g_asideAllowed.exchange(allowed); }
 int statementsRunAside() { return g_asideRun.load(); }
 int readsAsidePending() { return g_readsPending.load(); }
+int readStatementsBegun() { return g_readStatementsBegun.load(); }
 
 }  // namespace Db
 
@@ -2031,8 +2121,7 @@ QString getFieldValue(const QString& sql, const SqlParams& params) {
 }
 
 int execSQL(const QString& sql, const SqlParams& params) {
-    if (g_failCountdown > 0 && --g_failCountdown == 0)
-        throw DbError(QStringLiteral("injected failure before: ") + sql);
+    if (failureDue()) throw DbError(QStringLiteral("injected failure before: ") + sql);
     if (t_reader) {
         QSqlQuery& q = t_reader->runCached(sql, params).query;
         const int n = q.numRowsAffected();
@@ -2056,7 +2145,8 @@ int execSQL(const QString& sql, const SqlParams& params) {
 
 // Always on the main connection, whose last row id it reads.
 qint64 insertSQL(const QString& sql, const SqlParams& params) {
-    if (g_failCountdown > 0 && --g_failCountdown == 0) throw DbError(QStringLiteral("injected failure before: ") + sql);
+    requireMainThread(sql);
+    if (failureDue()) throw DbError(QStringLiteral("injected failure before: ") + sql);
     runCached(sql, params).query.finish();
     return sqlite3_last_insert_rowid(handleOf(mainDb()));
 }
@@ -2152,6 +2242,7 @@ void openSelectTaking(const QString& sql, const SqlParams& params, const std::fu
 }
 
 QSqlQuery openQuery(const QString& sql, const SqlParams& params) {
+    requireMainThread(sql);
     QSqlDatabase db = Db::database();
     QSqlQuery q(db);
     const auto failed = [&] {
@@ -2170,6 +2261,7 @@ bool tableExists(const QString& tableName) {
 }
 
 void dropTable(const QString& tableName) {
+    requireMainThread(QStringLiteral("drop table ") + tableName);
     try {
         if (!tableExists(tableName)) return;
         QSqlQuery q(Db::database());
@@ -2215,14 +2307,57 @@ Rows openSelectZT(const QString& sql, const SqlParams& params) {
     return readRows(q);
 }
 
-Transaction::Transaction() {
-    if (g_txDepth == 0) {
-        QSqlQuery q(Db::database());
-        // IMMEDIATE takes the write lock now, so two programs never deadlock upgrading a read lock.
+namespace {
+Db::WriterWait g_writerWait;
+// How long a transaction waits for another program's write before that wait is followed.
+constexpr int kQuietWaitMs = 200;
+
+// Begins the main connection's transaction. IMMEDIATE takes the write lock now, so two programs
+// never deadlock upgrading a read lock, and nothing of a transaction waits for another program's
+// write after its start. A wait past kQuietWaitMs is followed (Db::setWriterWait) between short
+// tries, the program answering meanwhile; its stop refuses the transaction with nothing begun.
+void beginWriting() {
+    QSqlDatabase db = Db::database();
+    sqlite3* h = handleOf(db);
+    if (!g_writerWait || !h) {
+        QSqlQuery q(db);
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            noteDamageOn(handleOf(mainDb()), q.lastError().nativeErrorCode().toInt());
+            noteDamageOn(h, q.lastError().nativeErrorCode().toInt());
             throw DbError::fromDriver(q.lastError());
         }
+        return;
+    }
+    struct Restore {
+        sqlite3* h;
+        ~Restore() { sqlite3_busy_timeout(h, g_lockWaitMs); }
+    } restore{h};
+    QElapsedTimer waited;
+    waited.start();
+    std::function<bool()> follow;
+    for (;;) {
+        const qint64 left = std::max<qint64>(1, g_lockWaitMs - waited.elapsed());
+        sqlite3_busy_timeout(h, int(std::min<qint64>(left, follow ? 20 : kQuietWaitMs)));
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) return;
+        const QSqlError e = q.lastError();
+        if (faultOfCode(e.nativeErrorCode().toInt()) != DbFault::Busy || waited.elapsed() >= g_lockWaitMs) {
+            noteDamageOn(h, e.nativeErrorCode().toInt());
+            throw DbError::fromDriver(e);
+        }
+        if (!follow) follow = g_writerWait();
+        if (follow && !follow())
+            throw DbError(DbFault::Busy,
+                          QStringLiteral("已取消：另一个程序正在写入数据库，本次操作没有进行，数据没有改动。"),
+                          e.text());
+    }
+}
+}  // namespace
+
+void Db::setWriterWait(WriterWait follow) { g_writerWait = std::move(follow); }
+
+Transaction::Transaction() {
+    if (g_txDepth == 0) {
+        beginWriting();
         outermost_ = true;
         g_txDoomed = false;
     }

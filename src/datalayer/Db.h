@@ -143,12 +143,26 @@ struct PagedRows {
 // where it is: `count` gives how many rows a search text leaves, `rows` a run of them in the list's
 // order (from row `offset`, at most `limit`), read as they are shown, and `position` the row of the
 // first row whose `keyField` holds `key` (-1 when the list or the search leaves it out).
+// None of them changes what the list or a copy of it holds: a search may count on one thread while
+// another reads the pages of the search shown.
 struct WindowedRows {
     QString keyField;
     std::function<int(const QString& search)> count;
     std::function<Rows(const QString& search, int offset, int limit)> rows;
     std::function<int(const QString& search, const QString& key)> position;
+    // Counts as `count` does and gives the list to read that search's pages from: a copy of its own
+    // that keeps what the count read (the rows' keys), for a list that keeps them; unset for one
+    // that keeps nothing (countedRows).
+    std::function<WindowedRows(const QString& search, int* count)> counted;
 };
+
+// The rows `search` leaves of `list` (*count) and the list to read them from: `counted`'s copy, or
+// the list itself.
+inline WindowedRows countedRows(const WindowedRows& list, const QString& search, int* count) {
+    if (list.counted) return list.counted(search, count);
+    *count = list.count ? list.count(search) : 0;
+    return list;
+}
 
 // Text of a stored value: null -> "", bit -> "True"/"False", numbers with at most 4 decimals
 // and no trailing zeros, everything else as stored.
@@ -229,6 +243,14 @@ FileCheck checkDatabaseFile(const QString& path, bool needWrite = true, bool rea
 // they report the database busy (10 s); 0 restores that.
 void setLockWait(int ms);
 
+// What a transaction of the main connection does while another program's write keeps it from
+// starting for longer than 0.2 s: `follow` is called once such a wait has lasted that long and
+// gives what is then called every few milliseconds until the lock is had or the wait is over (the
+// lock wait: "busy"); its false ends the wait at once, the transaction refused (DbFault::Busy) with
+// nothing begun. Unset: the wait shows nothing.
+using WriterWait = std::function<std::function<bool()>()>;
+void setWriterWait(WriterWait follow);
+
 // Statements left before the injected failure; 0 once it has fired or when none is set.
 int pendingFailure();
 
@@ -241,6 +263,9 @@ bool allowStatementsAside(bool allowed);
 int statementsRunAside();
 // Test aid: how many reads started through a ReadAside have neither ended nor been stopped.
 int readsAsidePending();
+// Test aid: the statements of those reads come to so far, each counted once: as it waits held, or
+// as it starts.
+int readStatementsBegun();
 }  // namespace Db
 
 // While one lives, the statements this thread runs through the helpers below outside a

@@ -150,12 +150,15 @@ int runStartup(const StartupSteps& steps) {
         return 1;
     }
     if (!mainWindow) return 1;
+    // A posting kept waiting by another program's write says so, with 取消.
+    Db::setWriterWait(JobProgress::writerWait());
     clearTerminateRequest();
     // Without a window manager nothing maximises: fill the work area ourselves.
     if (QScreen* screen = QGuiApplication::primaryScreen()) mainWindow->setGeometry(screen->availableGeometry());
     mainWindow->showMaximized();
     const int code = QApplication::exec();
     delete mainWindow;
+    Db::setWriterWait({});
     Db::closeDatabase();
     return code;
 }

@@ -100,6 +100,20 @@ void KeyStore::append(const QString& key) {
 
 namespace {
 
+// Starts `work` on Qt's thread pool. The pool hands it over under a lock inside Qt, which a thread
+// checker cannot see: a lock of ours taken on both sides shows it that `work` and what it holds were
+// written before it runs.
+template <class Work>
+void startOnPool(Work work) {
+    static std::mutex handedOver;
+    std::function<void()> run = [work = std::move(work)]() mutable {
+        { const std::lock_guard<std::mutex> lock(handedOver); }
+        work();
+    };
+    { const std::lock_guard<std::mutex> lock(handedOver); }
+    QThreadPool::globalInstance()->start(std::move(run));
+}
+
 // The folded keys of `rows` rows of `cells` (`width` cells a row), the cells `fields` of each
 // joined by a line break; false when told to stop before the end.
 bool foldKeys(const CellStore& cells, qsizetype width, const QVector<int>& fields, int rows, KeyStore& keys,
@@ -227,10 +241,11 @@ void GridModel::setWindowed(const WindowedRows& given, const QString& search) {
 }
 
 void GridModel::readWindowHere(const WindowedRows& source, const QString& search) {
-    const int count = source.count ? source.count(search) : 0;
+    int count = 0;
+    const WindowedRows counted = countedRows(source, search, &count);
     Rows firstPage;
-    if (count > 0 && source.rows) firstPage = source.rows(search, 0, kWindowPageRows);
-    showWindow(source, search, count, firstPage);
+    if (count > 0 && counted.rows) firstPage = counted.rows(search, 0, kWindowPageRows);
+    showWindow(counted, search, count, firstPage);
     emit searchAnswered();
 }
 
@@ -254,18 +269,21 @@ void GridModel::showWindow(const WindowedRows& source, const QString& search, in
 void GridModel::searchWindowed(const WindowedRows& source, const QString& search) {
     searchSource_ = source;
     searchText_ = search;
+    // The search's own list comes back with its answer: the list shown meanwhile is not touched.
     struct Answer {
         int count = 0;
+        WindowedRows list;
         Rows firstPage;
     };
     auto answer = std::make_shared<Answer>();
     // The count and the first page are read together (one read transaction), so they agree.
     search_.start(
         [source, search, answer] {
-            answer->count = source.count ? source.count(search) : 0;
-            if (answer->count > 0 && source.rows) answer->firstPage = source.rows(search, 0, kWindowPageRows);
+            answer->list = countedRows(source, search, &answer->count);
+            if (answer->count > 0 && answer->list.rows)
+                answer->firstPage = answer->list.rows(search, 0, kWindowPageRows);
         },
-        [this, source, search, answer](std::exception_ptr error) {
+        [this, search, answer](std::exception_ptr error) {
             searchSource_ = {};
             settingOut_ = false;
             if (error) {
@@ -279,7 +297,7 @@ void GridModel::searchWindowed(const WindowedRows& source, const QString& search
                 }
                 return;
             }
-            showWindow(source, search, answer->count, answer->firstPage);
+            showWindow(answer->list, search, answer->count, answer->firstPage);
             emit searchAnswered();
         });
 }
@@ -590,7 +608,7 @@ void GridModel::prepareFilterAside() {
         if (const int i = fieldIndex(f); i >= 0) idx << i;
     auto job = std::make_shared<KeyJob>();
     keyJob_ = job;
-    QThreadPool::globalInstance()->start([job, cells = cells_, width = fields_.size(), idx, rows = rowsRead_] {
+    startOnPool([job, cells = cells_, width = fields_.size(), idx, rows = rowsRead_] {
         KeyStore keys;
         if (!foldKeys(cells, width, idx, rows, keys, &job->stop)) return;
         const std::lock_guard<std::mutex> hold(job->lock);
@@ -1310,7 +1328,7 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
     if (job->list->readsSource())
         aside.start(ExportTask{job}, {});
     else
-        QThreadPool::globalInstance()->start(ExportTask{job});
+        startOnPool(ExportTask{job});
     bool stopped = false;
     while (!job->waitEnded(std::chrono::milliseconds(20))) {
         if (!stopped) {

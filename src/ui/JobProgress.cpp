@@ -1,5 +1,6 @@
 #include "ui/JobProgress.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QProgressDialog>
 #include <algorithm>
@@ -53,5 +54,12 @@ StepReport JobProgress::reporter(const QString& label) {
 }
 
 bool JobProgress::cancelled() const { return dialog_ && dialog_->wasCanceled(); }
+
+std::function<std::function<bool()>()> JobProgress::writerWait() {
+    return [] {
+        auto bar = std::make_shared<JobProgress>(QApplication::activeWindow(), 0, true, QStringLiteral("等待写入"));
+        return [bar] { return bar->step(0, QStringLiteral("正在等待其他程序完成写入……")); };
+    };
+}
 
 }  // namespace jxc

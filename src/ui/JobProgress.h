@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QProgressDialog;
@@ -38,6 +39,9 @@ public:
     static constexpr qint64 kShowAfterMs = 150;
     static constexpr qint64 kShowAfterRepaintingMs = 200;
     void repaintsMeanwhile() { showAfter_ = kShowAfterRepaintingMs; }
+    // What a posting kept waiting by another program's write shows once the wait lasts
+    // (Db::setWriterWait): a bar with 取消 over the active window until the wait ends.
+    static std::function<std::function<bool()>()> writerWait();
     // Test aid: every bar from now on shows at its first step (a test's job is short).
     static void showAtOnceForTests(bool on);
 

@@ -1,3 +1,4 @@
+#include "common/ChildPrograms.h"
 #include "common/DbKit.h"
 #include "datalayer/Db.h"
 #include "datalayer/Money.h"
@@ -403,6 +404,69 @@ TEST_F(DbAccess, NestedTransactionJoinsAndDoomsTheOuter) {
         outer.commit();
     }
     EXPECT_EQ(rowCount("t_probe"), 1);
+}
+
+namespace {
+// Whether `file` shows up within a deadline far longer than it needs.
+bool appears(const QString& file) {
+    for (int i = 0; i < 6000 && !QFile::exists(file); ++i) QThread::msleep(10);
+    return QFile::exists(file);
+}
+}  // namespace
+
+// Run only as children of the test below. "hold" keeps a write under way until "post" has given up
+// one posting at its wait's 取消; "post" then waits again, followed, until the write is done.
+TEST(WriterWaitChild, DISABLED_HoldOrPost) {
+    const QString home = test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(10, 0)));
+    if (home.isEmpty()) GTEST_SKIP();
+    if (qEnvironmentVariable("JXC_CHILD_CASE") == "hold") {
+        // Once the other one has started: a start writes too.
+        ASSERT_TRUE(appears(home + "/started"));
+        Transaction tx;
+        execSQL("insert into t_probe(name) values('held')");
+        QFile(home + "/holding").open(QIODevice::WriteOnly);
+        ASSERT_TRUE(appears(home + "/release"));
+        tx.commit();
+        return;
+    }
+    QFile(home + "/started").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(appears(home + "/holding"));
+    struct Case {
+        const char* name;
+        bool goOn;  // what the wait's follower answers
+    };
+    for (const Case c : {Case{"取消", false}, Case{"waited for", true}}) {
+        SCOPED_TRACE(c.name);
+        int followed = 0;
+        Db::setWriterWait([&] {
+            return [&, c] {
+                // The other program finishes its write only once this one has followed its wait.
+                if (++followed == 1 && c.goOn) QFile(home + "/release").open(QIODevice::WriteOnly);
+                return c.goOn;
+            };
+        });
+        try {
+            Transaction tx;
+            execSQL("insert into t_probe(name) values(?)", {QString::fromUtf8(c.name)});
+            tx.commit();
+            EXPECT_TRUE(c.goOn);
+        } catch (const DbError& e) {
+            EXPECT_FALSE(c.goOn) << e.text().toStdString();
+            EXPECT_EQ(e.fault(), DbFault::Busy);
+            EXPECT_FALSE(e.inTransaction());
+        }
+        Db::setWriterWait({});
+        EXPECT_GE(followed, 1);
+    }
+}
+
+// A posting kept waiting by another program's write follows its wait: stopped, it applies nothing;
+// waited for, it is whole once the other write is done.
+TEST_F(DbAccess, APostingFollowsItsWaitForAnotherProgramsWrite) {
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "WriterWaitChild.DISABLED_HoldOrPost",
+                                                   {{{"JXC_CHILD_CASE", "hold"}}, {{"JXC_CHILD_CASE", "post"}}}));
+    EXPECT_EQ(test::value("select group_concat(name, ',') from (select name from t_probe order by id)"),
+              "held,waited for");
 }
 
 TEST(Money, RoundingTextAndTolerance) {

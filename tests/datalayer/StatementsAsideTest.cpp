@@ -13,6 +13,7 @@
 #include <QThread>
 
 #include <functional>
+#include <thread>
 
 using namespace jxc;
 
@@ -310,16 +311,18 @@ TEST_F(StatementsAsideTest, AReadAsideAnswersFromTheEventLoopAndANewerOneStopsIt
         SCOPED_TRACE(held);
         answers.clear();
         Db::holdStatementsAside(held);
+        const int begun = Db::readStatementsBegun();
         start("endless", kEndless);
-        QThread::msleep(30);
+        ASSERT_TRUE(turnUntil([&] { return Db::readStatementsBegun() > begun; }));
         start("sum", "select sum(n) from aside_probe");
         Db::holdStatementsAside(false);
         ASSERT_TRUE(turnUntil([&] { return !read.running(); }));
         EXPECT_EQ(answers, (QStringList{"sum=27", "sum done"}));
     }
     answers.clear();
+    const int begun = Db::readStatementsBegun();
     start("endless", kEndless);
-    QThread::msleep(30);
+    ASSERT_TRUE(turnUntil([&] { return Db::readStatementsBegun() > begun; }));
     read.cancel();
     EXPECT_FALSE(read.running());
     start("endless", kEndless);
@@ -340,6 +343,65 @@ TEST_F(StatementsAsideTest, AReadAsideAnswersFromTheEventLoopAndANewerOneStopsIt
     start("count", "select count(*) from aside_probe");
     Db::allowStatementsAside(aside);
     EXPECT_EQ(answers, (QStringList{"count=3", "count done"}));
+}
+
+// The main connection is its thread's: a helper called on a thread with no connection of its own
+// fails instead of running there, and the main connection is as it was.
+TEST_F(StatementsAsideTest, AHelperOnAThreadWithoutAConnectionFailsLoudly) {
+    const QString count = "select count(*) from aside_probe";
+    EXPECT_EQ(getFieldValue(count), "3");  // its statement is prepared already
+    const std::vector<std::pair<const char*, std::function<void()>>> helpers{
+        {"getFieldValue", [&] { getFieldValue(count); }},
+        {"openSelect", [&] { openSelect(count); }},
+        {"execSQL", [] { execSQL("insert into aside_probe (t, n) values ('丙', 1)"); }},
+        {"insertSQL", [] { insertSQL("insert into aside_probe (t, n) values ('丁', 1)"); }},
+        {"openQuery", [&] { openQuery(count); }},
+        {"dropTable", [] { dropTable("aside_probe"); }},
+    };
+    for (const auto& [name, call] : helpers) {
+        SCOPED_TRACE(name);
+        bool failed = false;
+        std::thread([&failed, &call] {
+            try {
+                call();
+            } catch (const DbError&) {
+                failed = true;
+            }
+        }).join();
+        EXPECT_TRUE(failed);
+    }
+    EXPECT_EQ(getFieldValue(count), "3");
+}
+
+// A read's failure while a posting is open on the main connection is the read's own: nothing of the
+// posting was rolled back by it. The posting's own failure says it was.
+TEST_F(StatementsAsideTest, AnErrorSaysWhetherItsOwnConnectionWasInATransaction) {
+    ReadAside read;
+    std::exception_ptr readFailed;
+    Db::holdStatementsAside(true);
+    const int begun = Db::readStatementsBegun();
+    read.start([] { openSelect("select no_such_column from aside_probe"); },
+               [&](std::exception_ptr error) { readFailed = error; });
+    ASSERT_TRUE(turnUntil([&] { return Db::readStatementsBegun() > begun; }));
+    bool postingFailed = false;
+    {
+        Transaction tx;
+        execSQL("insert into aside_probe (t, n) values ('乙', 7)");
+        Db::holdStatementsAside(false);
+        ASSERT_TRUE(turnUntil([&] { return !read.running(); }));
+        try {
+            execSQL("insert into aside_probe (no_such_column) values (1)");
+        } catch (const DbError& e) {
+            postingFailed = e.inTransaction();
+        }
+    }
+    EXPECT_TRUE(postingFailed);
+    ASSERT_TRUE(readFailed);
+    try {
+        std::rethrow_exception(readFailed);
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.inTransaction()) << e.text().toStdString();
+    }
 }
 
 TEST_F(StatementsAsideTest, AReadAsideBesideAnotherProgramWritingSeesOneStateOfTheFile) {

@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -365,6 +366,42 @@ TEST_F(ProgressBoxes, ALabelThatGrowsStaysWhole) {
             expectWellShown(seen, QString::fromUtf8(c.title));
         }
     }
+}
+
+// A posting kept waiting by another program's write shows its box; 取消 there refuses the posting
+// with nothing of it applied.
+TEST_F(ProgressBoxes, AWaitForAnotherProgramsWriteShowsItsBoxAndStoppedAppliesNothing) {
+    auto* w = openWindow<BackupWindow>(QStringLiteral("TF_Backup"));
+    w->activateWindow();
+    const QString before = value(QStringLiteral("select count(*) from jxc_goods"));
+    {
+        // The other program, its write under way.
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
+        other.setDatabaseName(Db::databasePath());
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("begin immediate")));
+        Db::setWriterWait(JobProgress::writerWait());
+        for (const QString& skin : kSkins) {
+            SCOPED_TRACE(skin.toStdString());
+            ChangeSkin(skin);
+            BoxWatch watch(QStringLiteral("writer_wait"), [](QProgressDialog* p) { p->cancel(); });
+            try {
+                Transaction tx;
+                execSQL(QStringLiteral("delete from jxc_goods"));
+                tx.commit();
+                ADD_FAILURE() << "posted";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.fault(), DbFault::Busy) << e.text().toStdString();
+            }
+            expectWellShown(watch.box, QStringLiteral("等待写入"));
+            EXPECT_EQ(watch.box.label, QStringLiteral("正在等待其他程序完成写入……"));
+        }
+        Db::setWriterWait({});
+        QSqlQuery(other).exec(QStringLiteral("rollback"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from jxc_goods")), before);
 }
 
 // The first start on a file of an earlier version: the upgrade's box shows before any window and

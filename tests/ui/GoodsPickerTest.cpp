@@ -858,9 +858,10 @@ TEST_F(GoodsPickerPaging, PartnerLimitedListsReadAboutWhatTheirFloorReads) {
         "a.id in (select id from jxc_goods order by id limit 100)");
     // A count, the first page, a page at the end, a goods' place, each with and without a search;
     // then a page and a place of a list not counted, which its conditions read.
-    const auto readAll = [](const WindowedRows& w, const WindowedRows& uncounted, const QString& last) {
+    const auto readAll = [](const WindowedRows& list, const WindowedRows& uncounted, const QString& last) {
         for (const QString& search : {QString(), QString("1")}) {
-            const int n = w.count(search);
+            int n = 0;
+            const WindowedRows w = countedRows(list, search, &n);
             w.rows(search, 0, 100);
             w.rows(search, std::max(0, n - 50), 100);
             w.position(search, last);
@@ -969,23 +970,34 @@ TEST_F(GoodsPickerPaging, PartnerListsOfEveryClassReadThePartnersDocumentsOnceAS
             const QStringList all = codesOf(c.make().rows(search, 0, 100000));
             ASSERT_GE(all.size(), 20);
             int n = 0;
-            EXPECT_EQ(readingDocuments(test::statementsRunBy([&] { n = w.count(search); }), c.documents), 1);
+            WindowedRows counted;
+            EXPECT_EQ(
+                readingDocuments(test::statementsRunBy([&] { counted = countedRows(w, search, &n); }), c.documents), 1);
             EXPECT_EQ(n, all.size());
+            EXPECT_EQ(w.count(search), n);
+            // Other searches counted on a copy, as a search does on the reading thread while this one
+            // is shown, change nothing this one reads.
+            WindowedRows copy = counted;
+            int other = 0;
+            countedRows(copy, search + "2", &other);
+            copy.count("3");
             QStringList first, last;
             int place = -1;
             const QStringList paged = test::statementsRunBy([&] {
-                first = codesOf(w.rows(search, 0, 100));
-                last = codesOf(w.rows(search, n - 7, 100));
-                place = w.position(search, all.at(n / 2));
+                first = codesOf(counted.rows(search, 0, 100));
+                last = codesOf(counted.rows(search, n - 7, 100));
+                place = counted.position(search, all.at(n / 2));
             });
             EXPECT_EQ(readingDocuments(paged, c.documents), 0) << paged.join("\n").toStdString();
             EXPECT_EQ(first, all.mid(0, 100));
             EXPECT_EQ(last, all.mid(n - 7));
             EXPECT_EQ(place, n / 2);
-            EXPECT_EQ(w.position(search, "99999999"), -1);
+            EXPECT_EQ(counted.position(search, "99999999"), -1);
         }
         // A page of a search the list did not count last.
-        EXPECT_EQ(codesOf(w.rows("12", 0, 100)), codesOf(c.make().rows("12", 0, 100)));
+        int n = 0;
+        const WindowedRows counted = countedRows(w, "", &n);
+        EXPECT_EQ(codesOf(counted.rows("12", 0, 100)), codesOf(c.make().rows("12", 0, 100)));
         // A goods in the warehouse the partner never had, then bought or supplied: counted again, it
         // is listed where the conditions put it.
         const QStringList before = codesOf(c.make().rows("", 0, 100000));
@@ -996,12 +1008,15 @@ TEST_F(GoodsPickerPaging, PartnerListsOfEveryClassReadThePartnersDocumentsOnceAS
         for (int i = 0; fresh.isEmpty() && i < stocked.count(); ++i)
             if (!before.contains(stocked.text(i, 0))) fresh = stocked.text(i, 0);
         ASSERT_FALSE(fresh.isEmpty());
-        EXPECT_EQ(w.count(""), before.size());
+        EXPECT_EQ(n, before.size());
         c.add(fresh);
-        EXPECT_EQ(w.count(""), before.size() + 1);
+        const WindowedRows again = countedRows(counted, "", &n);
+        EXPECT_EQ(n, before.size() + 1);
         const int at = c.make().position("", fresh);
         ASSERT_GE(at, 0);
-        EXPECT_EQ(w.position("", fresh), at);
-        EXPECT_EQ(codesOf(w.rows("", at, 1)), QStringList{fresh});
+        EXPECT_EQ(again.position("", fresh), at);
+        EXPECT_EQ(codesOf(again.rows("", at, 1)), QStringList{fresh});
+        // The list counted before still reads the rows it counted, by their keys.
+        EXPECT_EQ(codesOf(counted.rows("", 0, 100000)), before);
     }
 }

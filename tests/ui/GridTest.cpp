@@ -5,6 +5,7 @@
 #include "datalayer/ExcelReader.h"
 #include "datalayer/Money.h"
 #include "engine/documents/PickerGoods.h"
+#include "engine/documents/WindowedList.h"
 #include "ui/DisplayFormat.h"
 #include "ui/Grid.h"
 #include "ui/JobProgress.h"
@@ -30,6 +31,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 using namespace jxc;
 
@@ -625,6 +627,43 @@ TEST_F(WindowedSettingTest, TheCountAndFirstPageAgreeWhenAWriteCommitsBetweenThe
     EXPECT_EQ(shownNumbers(list, 3), (QStringList{"-2", "-1", "0"}));
 }
 
+// A search counted aside while the list it replaces is shown changes nothing that list reads: its
+// pages are still read by the keys its own count kept.
+TEST_F(WindowedSettingTest, ASearchOutLeavesTheListShownReadingByItsOwnKeys) {
+    WindowStatement s;
+    s.columns = "a.n, '第'||a.n||'行' as g_name";
+    s.from = "t_numbers a where a.n > 0";
+    s.pageFrom = "t_numbers a where 1=1";
+    s.keepKeys = true;
+    s.order << WindowStatement::Order{"a.n", true};
+    s.rowKey = "a.n";
+    s.keyField = "n";
+    s.keyColumn = "a.n";
+    const WindowedRows source = windowedList(s);
+    list.setWindowed(source, "");
+    ASSERT_TRUE(test::searchesAnswered());
+    ASSERT_EQ(list.rowCount(), 3000);
+    // Pages read while a search counts aside: nothing tells the two threads apart but what they touch
+    // (a thread checker sees a shared write here).
+    const int begunA = Db::readStatementsBegun();
+    list.searchWindowed(source, "5");
+    for (int row = 100, i = 0; i < 100000 && Db::readStatementsBegun() < begunA + 2; row = row % 2900 + 100, ++i)
+        EXPECT_EQ(list.text(row, "n"), QString::number(3000 - row));
+    ASSERT_TRUE(test::searchesAnswered());
+    list.setWindowed(source, "");
+    ASSERT_TRUE(test::searchesAnswered());
+    const int begun = Db::readStatementsBegun();
+    list.searchWindowed(source, "7");
+    // Its count has run once the statement of its first page starts; its answer waits for the loop.
+    for (int i = 0; i < 10000 && Db::readStatementsBegun() < begun + 2; ++i) QThread::msleep(1);
+    ASSERT_GE(Db::readStatementsBegun(), begun + 2);
+    QString far;
+    const QStringList read = test::statementsRunBy([&] { far = list.text(2500, "n"); });
+    EXPECT_EQ(far, "500");
+    EXPECT_TRUE(read.join("\n").contains("json_each")) << read.join("\n").toStdString();
+    ASSERT_TRUE(test::searchesAnswered());
+}
+
 constexpr int kNumbersWritten = 400;
 
 // Run only as a child of the test below: another program adds -1, -2 ... to t_numbers, each row
@@ -642,11 +681,10 @@ TEST(NumbersOfAnotherProgram, DISABLED_AddedOneACommit) {
 // belong to one moment of the file (k rows written: 3000 + k rows, -k first).
 TEST_F(WindowedSettingTest, EveryAnswerIsOfOneMomentWhileAnotherProgramWrites) {
     std::atomic<bool> done{false};
-    std::unique_ptr<QThread> other(QThread::create([&] {
-        test::runChildPrograms(home(), "NumbersOfAnotherProgram.DISABLED_AddedOneACommit", {{}});
+    std::thread other([&done, dir = home()] {
+        test::runChildPrograms(dir, "NumbersOfAnotherProgram.DISABLED_AddedOneACommit", {{}});
         done = true;
-    }));
-    other->start();
+    });
     int answers = 0, whileWriting = 0, unanswered = 0;
     QStringList disagreeing;
     while (!done) {
@@ -659,7 +697,7 @@ TEST_F(WindowedSettingTest, EveryAnswerIsOfOneMomentWhileAnotherProgramWrites) {
         if (written > 0 && written < kNumbersWritten) ++whileWriting;
         ++answers;
     }
-    other->wait();
+    other.join();
     EXPECT_EQ(unanswered, 0);
     EXPECT_EQ(disagreeing.join("; "), "");
     EXPECT_GT(whileWriting, 0) << "no answer came while the other program wrote (" << answers << " answers)";

@@ -70,13 +70,13 @@ QString rowsBefore(const WindowStatement& s, const Rows& at, QVariantList* param
     return before;
 }
 
-// The keys a count read for one search, in the list's order (WindowStatement::keepKeys).
+// The keys a count read for one search, in the list's order (WindowStatement::keepKeys). Never
+// changed once read: the list that holds them may be read on several threads at once.
 struct KeptKeys {
-    bool held = false;
     QString search;
     QList<qint64> keys;
-    bool heldFor(const QString& text) const { return held && search == text; }
 };
+using Kept = std::shared_ptr<const KeptKeys>;
 
 // Keys as a JSON array, for `in (select value from json_each(?))`: one statement whatever their number.
 QString keyArray(const QList<qint64>& keys, qsizetype from, qsizetype n) {
@@ -88,30 +88,39 @@ QString keyArray(const QList<qint64>& keys, qsizetype from, qsizetype n) {
     return text + QLatin1Char(']');
 }
 
-}  // namespace
+// The keys of the rows `search` leaves, in the list's order.
+Kept readKeys(const WindowStatement& s, const QString& search) {
+    const Conditions c = searchedFrom(s, search, Reading::Keys);
+    const Rows keys = openSelect(QStringLiteral("select ") + s.rowKey + c.sql + orderBy(s), c.params);
+    auto read = std::make_shared<KeptKeys>();
+    read->search = search;
+    read->keys.reserve(keys.count());
+    for (int i = 0; i < keys.count(); ++i) read->keys << keys.cells().value(i).toLongLong();
+    return read;
+}
 
-WindowedRows windowedList(const WindowStatement& s) {
+bool heldFor(const Kept& kept, const QString& search) { return kept && kept->search == search; }
+
+// The list of `s`, reading the pages and places of `kept`'s search by its keys.
+WindowedRows listOf(const WindowStatement& s, const Kept& kept) {
     WindowedRows w;
     w.keyField = s.keyField;
     const bool keep = s.keepKeys && !s.pageFrom.isEmpty();
-    const auto kept = std::make_shared<KeptKeys>();
-    w.count = [s, keep, kept](const QString& search) {
-        if (keep) {
-            const Conditions c = searchedFrom(s, search, Reading::Keys);
-            const Rows keys = openSelect(QStringLiteral("select ") + s.rowKey + c.sql + orderBy(s), c.params);
-            QList<qint64> list;
-            list.reserve(keys.count());
-            for (int i = 0; i < keys.count(); ++i) list << keys.cells().value(i).toLongLong();
-            kept->keys = std::move(list);
-            kept->search = search;
-            kept->held = true;
-            return int(kept->keys.size());
-        }
-        const Conditions c = searchedFrom(s, search, Reading::Count);
-        return getFieldValue(QStringLiteral("select count(*)") + c.sql, c.params).toInt();
-    };
+    if (keep) {
+        w.count = [s](const QString& search) { return int(readKeys(s, search)->keys.size()); };
+        w.counted = [s](const QString& search, int* count) {
+            const Kept read = readKeys(s, search);
+            *count = int(read->keys.size());
+            return listOf(s, read);
+        };
+    } else {
+        w.count = [s](const QString& search) {
+            const Conditions c = searchedFrom(s, search, Reading::Count);
+            return getFieldValue(QStringLiteral("select count(*)") + c.sql, c.params).toInt();
+        };
+    }
     w.rows = [s, kept](const QString& search, int offset, int limit) {
-        if (kept->heldFor(search)) {
+        if (heldFor(kept, search)) {
             // The rows of the kept keys, in the list's order.
             const qsizetype from = std::clamp<qsizetype>(offset, 0, kept->keys.size());
             const qsizetype n = std::clamp<qsizetype>(limit, 0, kept->keys.size() - from);
@@ -135,7 +144,7 @@ WindowedRows windowedList(const WindowStatement& s) {
                           params);
     };
     w.position = [s, kept](const QString& search, const QString& key) {
-        if (kept->heldFor(search)) {
+        if (heldFor(kept, search)) {
             // The first kept key among the rows that hold `key`.
             QVariantList params = s.pageParams;
             params << key;
@@ -166,6 +175,10 @@ WindowedRows windowedList(const WindowStatement& s) {
     };
     return w;
 }
+
+}  // namespace
+
+WindowedRows windowedList(const WindowStatement& s) { return listOf(s, nullptr); }
 
 WindowedRows windowedGoodsList(WindowStatement statement) {
     statement.searchedGoods = QStringLiteral("a");

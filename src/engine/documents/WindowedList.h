@@ -28,8 +28,9 @@ struct WindowStatement {
     // keys lead and no other index does.
     QString pageFrom;
     QVariantList pageParams;
-    // With `pageFrom`: the count reads the rows' keys in the list's order and keeps them, so that
-    // the pages and places asked with that search read their rows by the kept keys alone. For a list
+    // With `pageFrom`: a count reads the rows' keys in the list's order, and the list it gives
+    // (WindowedRows::counted) keeps them, so that its pages and places of that search read their
+    // rows by the kept keys alone. For a list
     // whose conditions cost far more than its rows (a partner's whole sales): they are read once a
     // search, not once a page. It holds one integer a row (at most one a goods).
     bool keepKeys = false;
