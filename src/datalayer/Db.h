@@ -279,6 +279,18 @@ private:
     std::shared_ptr<ReadJob> job_;
 };
 
+// Work that writes in one transaction (a goods import of 200,000 rows), run on a connection and a
+// thread of their own while this thread follows it: `work` calls the query helpers below as it would
+// on the main connection (they run on its connection, and a Transaction there joins the one around
+// it) and says how far it is through the StepReport it is handed, which never waits for this thread.
+// This thread calls `follow` with the last of those every 20 ms (done 0 of total 0 until the first);
+// `follow` false stops the work at its next statement or step, and JobCancelled is thrown here. The
+// transaction commits when `work` returns; whatever it throws (the stop too) rolls it back first, so
+// that nothing of it is written, and is thrown here. Inside a transaction, without statements aside
+// (a trace of the main connection) or without a database, `work` runs here in one Transaction.
+// Db::holdStatementsAside holds its statements too (a stop still ends them).
+void writeAside(const std::function<void(const StepReport& step)>& work, const StepReport& follow);
+
 // Query helpers with the system's own names.
 QString getFieldValue(const QString& sql, const SqlParams& params = {});
 int execSQL(const QString& sql, const SqlParams& params = {});   // returns rows affected
@@ -317,6 +329,7 @@ public:
 private:
     bool finished_ = false;
     bool outermost_ = false;
+    bool own_ = false;  // joined the transaction of this thread's own connection (writeAside)
 };
 
 // The same guard for the account-set list database; guards there do not nest.

@@ -97,12 +97,12 @@ TEST_F(OtherWindowsTest, ImportWizardImportsIntoTheChosenLeafClass) {
     wiz->btnNext3Click();
     EXPECT_EQ(wiz->currentPage(), ImportWizard::Preview);
     EXPECT_EQ(wiz->previewGroup->title(), QStringLiteral("选择要导入的 商品资料（共3条记录）"));
-    ASSERT_EQ(wiz->previewTable->rowCount(), 3);
-    EXPECT_EQ(wiz->previewTable->item(0, 2)->text(), QStringLiteral("[80000001]华硕笔记本"));
+    ASSERT_EQ(wiz->previewRowCount(), 3);
+    EXPECT_EQ(wiz->previewText(0, 2), QStringLiteral("[80000001]华硕笔记本"));
     wiz->btnImportClick();
     EXPECT_EQ(messages->lastText(),
               QStringLiteral("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入2条\r\n\r\n失败1条\r\n\r\n取消导入0条"));
-    EXPECT_EQ(wiz->previewTable->item(1, 3)->text(), QStringLiteral("导入失败,单位不能为空!"));
+    EXPECT_EQ(wiz->previewText(1, 3), QStringLiteral("导入失败,单位不能为空!"));
     EXPECT_EQ(getFieldValue(QStringLiteral("select group_concat(g_sn||g_name,',') from jxc_goods where gc_cid=8")),
               QStringLiteral("80000001华硕笔记本,80000002联想笔记本"));
     // 品牌 was not imported: the goods have none, as the goods dialog leaves it.
