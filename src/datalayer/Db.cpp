@@ -625,6 +625,7 @@ std::atomic<int> g_asideRun{0};
 std::mutex g_writeHoldMutex;
 std::condition_variable g_writeHoldChanged;
 bool g_writeHeld = false;
+int g_writeHeldAfter = 0;  // statements a held write runs before it waits
 
 // A connection of its own to the file in use, opened as the main one is (lock wait, page cache, the
 // search's fold: a statement run there may write a goods' name, which the search's triggers fold).
@@ -1694,6 +1695,7 @@ void upgradeOnOwnConnection(UpgradeRun& r, const QString& path, bool mark, int l
                 execOrThrow(h, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId).toUtf8().constData());
             if (g_schemaUpgrader) g_schemaUpgrader();
             sqlite3_progress_handler(h, 0, nullptr, nullptr);
+            own.beforeStatement();  // the commit is held too
             {
                 std::lock_guard<std::mutex> lock(r.mutex);
                 if (r.stop.load()) throw JobCancelled();
@@ -1775,6 +1777,10 @@ void writeOnOwnConnection(WriteRun& r, const QString& path, int lockWaitMs,
         own.beforeStatement = [&r] {
             if (r.stop.load()) throw JobCancelled();
             std::unique_lock<std::mutex> lock(g_writeHoldMutex);
+            if (g_writeHeld && g_writeHeldAfter > 0) {
+                --g_writeHeldAfter;
+                return;
+            }
             while (!g_writeHoldChanged.wait_for(lock, std::chrono::milliseconds(20),
                                                 [&r] { return !g_writeHeld || r.stop.load(); })) {
             }
@@ -1932,6 +1938,16 @@ void holdStatementsAside(bool held) {
     {
         std::lock_guard<std::mutex> lock(g_writeHoldMutex);
         g_writeHeld = held;
+        g_writeHeldAfter = 0;
+    }
+    g_writeHoldChanged.notify_all();
+}
+
+void holdWritesAsideAfter(int statements) {
+    {
+        std::lock_guard<std::mutex> lock(g_writeHoldMutex);
+        g_writeHeld = true;
+        g_writeHeldAfter = statements;
     }
     g_writeHoldChanged.notify_all();
 }

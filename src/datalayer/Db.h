@@ -224,6 +224,9 @@ int pendingFailure();
 // its next statement until released (a stop still ends it); `allowed` false runs every statement
 // on the main connection, so that a trace of that connection sees them all (returns what it was).
 void holdStatementsAside(bool held);
+// The same for the work written aside (writeAside), after it has run `statements` statements: a
+// stop then comes halfway through it, before its commit, however quick the machine.
+void holdWritesAsideAfter(int statements);
 bool allowStatementsAside(bool allowed);
 // How many statements ran aside since the program started.
 int statementsRunAside();

@@ -7,6 +7,7 @@
 #include "ui/JobProgress.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/SearchProgress.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAbstractTableModel>
@@ -261,7 +262,18 @@ bool ImportWizard::openWorkbook(const QString& given) {
     }
     ImportSheet s;
     QString problem;
-    if (!readImportSheet(path, &s, false, &problem)) {
+    bool read = false;
+    {
+        // Read on a thread: a workbook of 200,000 rows takes seconds.
+        JobProgress bar(this, 0, QFileInfo(path).size() >= kBarAtOnceBytes, QStringLiteral("导入"));
+        bar.repaintsMeanwhile();
+        const StepReport follow = [&bar](qint64, qint64) {
+            if (!bar.shown()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return bar.step(0, QStringLiteral("正在读取文件……"));
+        };
+        if (!attempt([&] { read = readImportSheet(path, &s, false, &problem, follow); })) return false;
+    }
+    if (!read) {
         msg::info(problem);
         return false;
     }
@@ -328,7 +340,11 @@ void ImportWizard::btnNext3Click() {
     showPage(Preview);
 }
 
-void ImportWizard::reloadPreview() { previewModel->setRows(importPreview()); }
+void ImportWizard::reloadPreview() {
+    // Read aside: 200,000 rows take tenths of a second. Stopped, the preview stays as it was.
+    Rows rows;
+    if (searchWithProgress(this, [&] { rows = importPreview(); })) previewModel->setRows(std::move(rows));
+}
 
 void ImportWizard::setPreviewTick(int row, bool ticked) { previewModel->setTick(row, ticked); }
 

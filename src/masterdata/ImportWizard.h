@@ -81,6 +81,8 @@ public:
     const ImportSheet& sheet() const { return sheet_; }
     // From this many sheet or preview rows on, the preview's and the import's bars show at once.
     static constexpr int kBarAtOnceRows = 2000;
+    // A workbook this large shows the bar of its reading at once.
+    static constexpr qint64 kBarAtOnceBytes = 1024 * 1024;
 
 signals:
     void imported();
