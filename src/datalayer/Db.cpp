@@ -1695,7 +1695,6 @@ void upgradeOnOwnConnection(UpgradeRun& r, const QString& path, bool mark, int l
                 execOrThrow(h, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId).toUtf8().constData());
             if (g_schemaUpgrader) g_schemaUpgrader();
             sqlite3_progress_handler(h, 0, nullptr, nullptr);
-            own.beforeStatement();  // the commit is held too
             {
                 std::lock_guard<std::mutex> lock(r.mutex);
                 if (r.stop.load()) throw JobCancelled();
@@ -1803,6 +1802,7 @@ void writeOnOwnConnection(WriteRun& r, const QString& path, int lockWaitMs,
             };
             work(step);
             if (own.doomed) throw DbError(QStringLiteral("事务中的某一步失败，全部操作已撤销"));
+            own.beforeStatement();  // the commit is held too
             {
                 std::lock_guard<std::mutex> lock(r.mutex);
                 if (r.stop.load()) throw JobCancelled();
