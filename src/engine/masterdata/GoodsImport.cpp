@@ -62,18 +62,19 @@ bool GoodsImport::listed(int row) const {
 }
 
 int GoodsImport::buildPreview(bool ticked, const StepReport& follow) {
-    qint64 next = 0;
-    if (options_.autoNumber) next = getGoodsSn(QString::number(options_.gcCid)).toLongLong();
-    QStringList texts;
-    for (int row = 0; row < sheet_.rowCount(); ++row) {
-        if (!listed(row)) continue;
-        const QString code = options_.autoNumber ? QString::number(next++) : cell(row, QStringLiteral("g_sn"));
-        texts << QLatin1Char('[') + code + QLatin1Char(']') + cell(row, QStringLiteral("g_name"));
-    }
-    int i = 0;
+    // Each row's text made where the preview is written (aside), the codes counted on over listed rows.
+    qint64 next = -1;
     return buildImportPreview(
-        sheet_.rowCount(), [this](int row) { return listed(row); }, [&](int) { return texts.value(i++); }, ticked,
-        follow);
+        sheet_.rowCount(), [this](int row) { return listed(row); },
+        [&](int row) {
+            QString code = cell(row, QStringLiteral("g_sn"));
+            if (options_.autoNumber) {
+                if (next < 0) next = getGoodsSn(QString::number(options_.gcCid)).toLongLong();
+                code = QString::number(next++);
+            }
+            return QLatin1Char('[') + code + QLatin1Char(']') + cell(row, QStringLiteral("g_name"));
+        },
+        ticked, follow);
 }
 
 QString GoodsImport::rowFailure(int row) const {
