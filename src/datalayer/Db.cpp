@@ -720,6 +720,11 @@ thread_local bool t_asideWaiting = false;
 thread_local const std::function<bool()>* t_asideWaitingFn = nullptr;
 std::atomic<bool> g_asideAllowed{true};
 std::atomic<int> g_asideRun{0};
+// Db::holdStatementsAside for the work written aside (writeAside).
+std::mutex g_writeHoldMutex;
+std::condition_variable g_writeHoldChanged;
+bool g_writeHeld = false;
+int g_writeHeldAfter = 0;  // statements a held write runs before it waits
 
 // A connection of its own to the file in use, opened as the main one is (lock wait, page cache, the
 // search's fold: a statement run there may write a goods' name, which the search's triggers fold).
@@ -1185,8 +1190,15 @@ public:
     OwnConnection& operator=(const OwnConnection&) = delete;
     sqlite3* handle() const { return h_; }
     bool inTransaction = false;
+    // The Transactions joined into the connection's own one (writeAside), and whether one of them
+    // ended without its commit: the whole then rolls back.
+    int joined = 0;
+    bool doomed = false;
+    // Called before each statement (writeAside: the test aid's hold, the stop).
+    std::function<void()> beforeStatement;
 
     CachedStatement& runCached(const QString& sql, const SqlParams& params) {
+        if (beforeStatement) beforeStatement();
         CachedStatement& c = boundOn(cache_, h_, sql, params);
         c.result->run(sql);
         return c;
@@ -1968,6 +1980,87 @@ void runUpgradeAside(const QString& path, bool mark, const Db::UpgradeProgress& 
     }
 }
 
+// ---- work that writes aside (writeAside)
+
+// The work's thread and the thread that follows it.
+struct WriteRun {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool finished = false;
+    bool committing = false;  // past the last stop
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+    std::atomic<bool> stop{false};
+    sqlite3* h = nullptr;  // interrupted on a stop while set
+    std::exception_ptr error;
+};
+
+void writeOnOwnConnection(WriteRun& r, const QString& path, int lockWaitMs,
+                          const std::function<void(const StepReport&)>& work) {
+    sqlite3* h = nullptr;
+    try {
+        h = openConnectionAside(path, lockWaitMs);
+        // Its log is copied back by the main connection's checkpoints, as the other connections' are.
+        sqlite3_wal_autocheckpoint(h, 0);
+        {
+            std::lock_guard<std::mutex> lock(r.mutex);
+            r.h = h;
+        }
+        OwnConnection own(h);
+        own.beforeStatement = [&r] {
+            if (r.stop.load()) throw JobCancelled();
+            std::unique_lock<std::mutex> lock(g_writeHoldMutex);
+            if (g_writeHeld && g_writeHeldAfter > 0) {
+                --g_writeHeldAfter;
+                return;
+            }
+            while (!g_writeHoldChanged.wait_for(lock, std::chrono::milliseconds(20),
+                                                [&r] { return !g_writeHeld || r.stop.load(); })) {
+            }
+            if (r.stop.load()) throw JobCancelled();
+        };
+        t_own = &own;
+        struct Back {
+            ~Back() { t_own = nullptr; }
+        } back;
+        try {
+            execOrThrow(h, "BEGIN IMMEDIATE");
+            own.inTransaction = true;
+            // A stop ends a long statement within a few thousand of its steps.
+            sqlite3_progress_handler(
+                h, 1000, [](void* run) -> int { return static_cast<WriteRun*>(run)->stop.load() ? 1 : 0; }, &r);
+            const StepReport step = [&r](qint64 done, qint64 total) {
+                r.total = total;
+                r.done = done;
+                return !r.stop.load();
+            };
+            work(step);
+            if (own.doomed) throw DbError(QStringLiteral("事务中的某一步失败，全部操作已撤销"));
+            own.beforeStatement();  // the commit is held too
+            {
+                std::lock_guard<std::mutex> lock(r.mutex);
+                if (r.stop.load()) throw JobCancelled();
+                r.committing = true;
+            }
+            sqlite3_progress_handler(h, 0, nullptr, nullptr);
+            execOrThrow(h, "COMMIT");
+            own.inTransaction = false;
+        } catch (...) {
+            sqlite3_progress_handler(h, 0, nullptr, nullptr);
+            if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+            own.inTransaction = false;
+            throw;
+        }
+    } catch (...) {
+        r.error = std::current_exception();
+    }
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.h = nullptr;
+    }
+    sqlite3_close(h);
+}
+
 }  // namespace
 
 void setUpgradeProgress(UpgradeProgress progress) { g_upgradeProgress = std::move(progress); }
@@ -2082,6 +2175,21 @@ void dropPreparedStatements() { clearStatementCache(); }
 void holdStatementsAside(bool held) {
     asideWorker().hold(held);
     readingThread().hold(held);
+    {
+        std::lock_guard<std::mutex> lock(g_writeHoldMutex);
+        g_writeHeld = held;
+        g_writeHeldAfter = 0;
+    }
+    g_writeHoldChanged.notify_all();
+}
+
+void holdWritesAsideAfter(int statements) {
+    {
+        std::lock_guard<std::mutex> lock(g_writeHoldMutex);
+        g_writeHeld = true;
+        g_writeHeldAfter = statements;
+    }
+    g_writeHoldChanged.notify_all();
 }
 bool allowStatementsAside(bool allowed) { return g_asideAllowed.exchange(allowed); }
 int statementsRunAside() { return g_asideRun.load(); }
@@ -2089,6 +2197,53 @@ int readsAsidePending() { return g_readsPending.load(); }
 int readStatementsBegun() { return g_readStatementsBegun.load(); }
 
 }  // namespace Db
+
+void writeAside(const std::function<void(const StepReport& step)>& work, const StepReport& follow) {
+    if (g_txDepth > 0 || t_own || t_reader || !g_asideAllowed.load() || g_currentFile.isEmpty() ||
+        !QSqlDatabase::contains(kMainConn) || !mainDb().isOpen()) {
+        Transaction tx;
+        work(follow);
+        tx.commit();
+        return;
+    }
+    Db::WriteRun r;
+    const QString path = Db::databasePath();
+    std::thread thread([&r, &work, path, wait = g_lockWaitMs] {
+        Db::writeOnOwnConnection(r, path, wait, work);
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.finished = true;
+        r.changed.notify_all();
+    });
+    std::exception_ptr followFailed;
+    {
+        std::unique_lock<std::mutex> lock(r.mutex);
+        while (!r.finished) {
+            if (r.changed.wait_for(lock, std::chrono::milliseconds(20), [&r] { return r.finished; })) break;
+            if (!follow || r.stop.load()) continue;
+            lock.unlock();
+            bool go = true;
+            try {
+                go = follow(r.done.load(), r.total.load());
+            } catch (...) {
+                followFailed = std::current_exception();
+                go = false;
+            }
+            lock.lock();
+            // A stop during the commit comes too late: the work is written.
+            if (!go && !r.committing) {
+                r.stop = true;
+                if (r.h) sqlite3_interrupt(r.h);
+                g_writeHoldChanged.notify_all();
+            }
+        }
+    }
+    thread.join();
+    if (followFailed) std::rethrow_exception(followFailed);
+    if (r.error) {
+        if (r.stop.load()) throw JobCancelled();
+        std::rethrow_exception(r.error);
+    }
+}
 
 QString getFieldValue(const QString& sql, const SqlParams& params) {
     if (t_reader) {
@@ -2356,6 +2511,13 @@ void beginWriting() {
 void Db::setWriterWait(WriterWait follow) { g_writerWait = std::move(follow); }
 
 Transaction::Transaction() {
+    if (t_own) {
+        // On a thread writing aside: the work's own transaction is the one to join.
+        if (!t_own->inTransaction) throw DbError(QStringLiteral("Transaction outside its connection's transaction"));
+        own_ = true;
+        ++t_own->joined;
+        return;
+    }
     if (g_txDepth == 0) {
         beginWriting();
         outermost_ = true;
@@ -2366,6 +2528,11 @@ Transaction::Transaction() {
 
 Transaction::~Transaction() {
     if (finished_) return;
+    if (own_) {
+        --t_own->joined;
+        t_own->doomed = true;
+        return;
+    }
     --g_txDepth;
     if (outermost_) {
         if (Db::isConnected()) QSqlQuery(mainDb()).exec(QStringLiteral("ROLLBACK"));
@@ -2378,6 +2545,10 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     if (finished_) return;
     finished_ = true;
+    if (own_) {
+        --t_own->joined;
+        return;
+    }
     --g_txDepth;
     if (!outermost_) return;
     QSqlQuery q(Db::database());
@@ -2398,7 +2569,7 @@ void Transaction::commit() {
     }
 }
 
-bool Transaction::active() { return g_txDepth > 0; }
+bool Transaction::active() { return g_txDepth > 0 || ownTransactionOpen(); }
 
 ReadAside::~ReadAside() { cancel(); }
 

@@ -258,6 +258,9 @@ int pendingFailure();
 // its next statement until released (a stop still ends it); `allowed` false runs every statement
 // on the main connection, so that a trace of that connection sees them all (returns what it was).
 void holdStatementsAside(bool held);
+// The same for the work written aside (writeAside), after it has run `statements` statements: a
+// stop then comes halfway through it, before its commit, however quick the machine.
+void holdWritesAsideAfter(int statements);
 bool allowStatementsAside(bool allowed);
 // How many statements ran aside since the program started.
 int statementsRunAside();
@@ -316,6 +319,18 @@ private:
     std::shared_ptr<ReadJob> job_;
 };
 
+// Work that writes in one transaction (a goods import of 200,000 rows), run on a connection and a
+// thread of their own while this thread follows it: `work` calls the query helpers below as it would
+// on the main connection (they run on its connection, and a Transaction there joins the one around
+// it) and says how far it is through the StepReport it is handed, which never waits for this thread.
+// This thread calls `follow` with the last of those every 20 ms (done 0 of total 0 until the first);
+// `follow` false stops the work at its next statement or step, and JobCancelled is thrown here. The
+// transaction commits when `work` returns; whatever it throws (the stop too) rolls it back first, so
+// that nothing of it is written, and is thrown here. Inside a transaction, without statements aside
+// (a trace of the main connection) or without a database, `work` runs here in one Transaction.
+// Db::holdStatementsAside holds its statements too (a stop still ends them).
+void writeAside(const std::function<void(const StepReport& step)>& work, const StepReport& follow);
+
 // Query helpers with the system's own names.
 QString getFieldValue(const QString& sql, const SqlParams& params = {});
 int execSQL(const QString& sql, const SqlParams& params = {});   // returns rows affected
@@ -354,6 +369,7 @@ public:
 private:
     bool finished_ = false;
     bool outermost_ = false;
+    bool own_ = false;  // joined the transaction of this thread's own connection (writeAside)
 };
 
 // The same guard for the account-set list database; guards there do not nest.

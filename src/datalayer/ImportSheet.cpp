@@ -4,6 +4,12 @@
 
 #include <QFileInfo>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 namespace jxc {
 
 int ImportSheet::columnOf(const QString& title) const {
@@ -42,6 +48,41 @@ bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnl
     for (const QString& t : rows.first()) sheet->titles << t.trimmed();
     for (qsizetype i = 1; i < rows.size(); ++i) sheet->rows << rows[i];
     return true;
+}
+
+bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnly, QString* problem,
+                     const StepReport& follow) {
+    if (!follow) return readImportSheet(path, sheet, namedSheetOnly, problem);
+    // Shared with the thread, which may outlive a stop.
+    struct Read {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        bool ok = false;
+        ImportSheet sheet;
+        QString problem;
+    };
+    const auto read = std::make_shared<Read>();
+    std::thread([read, path, namedSheetOnly] {
+        ImportSheet s;
+        QString why;
+        const bool ok = readImportSheet(path, &s, namedSheetOnly, &why);
+        std::lock_guard<std::mutex> lock(read->mutex);
+        read->sheet = std::move(s);
+        read->problem = why;
+        read->ok = ok;
+        read->done = true;
+        read->ended.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(read->mutex);
+    while (!read->ended.wait_for(lock, std::chrono::milliseconds(20), [&read] { return read->done; })) {
+        lock.unlock();
+        if (!follow(0, 0)) throw JobCancelled();
+        lock.lock();
+    }
+    *sheet = std::move(read->sheet);
+    if (problem) *problem = read->problem;
+    return read->ok;
 }
 
 }  // namespace jxc

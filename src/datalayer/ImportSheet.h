@@ -2,6 +2,8 @@
 // One sheet of a workbook read for an import: the titles of its first row and the rows below,
 // as text. Shared by the master-data import wizards and the document line imports.
 
+#include "datalayer/JobSteps.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -33,5 +35,10 @@ inline const QString kSuccess = QStringLiteral("导入成功");
 // `problem` gets the message to show: what is wrong with a workbook that is too large or whose
 // formula results cannot be read, else importText::kNotExcel.
 bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnly = false, QString* problem = nullptr);
+// The same read on a thread of its own while this thread calls `follow` every 20 ms (a workbook of
+// 200,000 rows takes seconds): `follow` false throws JobCancelled at once, the read left to end on
+// its thread and dropped there.
+bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnly, QString* problem,
+                     const StepReport& follow);
 
 }  // namespace jxc

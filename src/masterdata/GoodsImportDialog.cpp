@@ -111,8 +111,12 @@ GoodsImportOptions GoodsImportDialog::options() const {
     return o;
 }
 
-int GoodsImportDialog::buildPreview() { return GoodsImport(sheet_, options()).buildPreview(chkAll->isChecked()); }
+int GoodsImportDialog::buildPreview(const StepReport& follow) {
+    return GoodsImport(sheet_, options()).buildPreview(chkAll->isChecked(), follow);
+}
 
-ImportSummary GoodsImportDialog::runImport() { return GoodsImport(sheet_, options()).run(); }
+ImportSummary GoodsImportDialog::runImport(const StepReport& follow) {
+    return GoodsImport(sheet_, options()).run(follow);
+}
 
 }  // namespace jxc

@@ -29,8 +29,8 @@ public:
 protected:
     void startSteps() override;
     bool leaveClassStep() override;
-    int buildPreview() override;
-    ImportSummary runImport() override;
+    int buildPreview(const StepReport& follow) override;
+    ImportSummary runImport(const StepReport& follow) override;
 
 private:
     GoodsImportOptions options() const;

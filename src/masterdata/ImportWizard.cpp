@@ -1,14 +1,19 @@
 #include "masterdata/ImportWizard.h"
 
+#include "ui/Attempt.h"
 #include "ui/Buttons.h"
 #include "datalayer/ExcelWriter.h"
 #include "ui/FileDialogs.h"
+#include "ui/JobProgress.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
+#include "ui/SearchProgress.h"
 #include "ui/WindowRegistry.h"
 
+#include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -20,6 +25,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTableView>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -37,7 +43,78 @@ QLabel* title(const QString& text, QWidget* parent) {
     return l;
 }
 
+// Follows a job written aside with `bar`: its label holds the row under way (%1). Until the bar
+// shows, the program repaints and runs its timers, but takes no input.
+StepReport follower(JobProgress& bar, const QString& label) {
+    return [&bar, label](qint64 done, qint64 total) {
+        if (!bar.shown()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        bar.setTotal(int(std::max<qint64>(total, 0)));
+        return bar.step(int(done), label.arg(std::max<qint64>(1, std::min(done + 1, total))));
+    };
+}
+
 }  // namespace
+
+// The preview's rows as read (id, id_exceldata, id_sele, id_image, id_status), their ticks as the
+// user sets them.
+class ImportPreviewModel : public QAbstractTableModel {
+public:
+    ImportPreviewModel(const QString& title, QStyle* style, QObject* parent)
+        : QAbstractTableModel(parent),
+          title_(title),
+          pictures_{style->standardIcon(QStyle::SP_FileIcon), style->standardIcon(QStyle::SP_DialogApplyButton),
+                    style->standardIcon(QStyle::SP_MessageBoxCritical)} {}
+
+    void setRows(Rows rows) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        ticks_.resize(rows_.count());
+        for (int r = 0; r < rows_.count(); ++r) ticks_[r] = rows_.value(r, 2).toBool();
+        endResetModel();
+    }
+    // Ticks row `row` in the preview table and here.
+    void setTick(int row, bool ticked) {
+        if (row < 0 || row >= rows_.count()) return;
+        setImportPreviewTick(rows_.value(row, 0).toInt(), ticked);
+        ticks_[row] = ticked;
+        emit dataChanged(index(row, 0), index(row, 0), {Qt::CheckStateRole});
+    }
+    QString text(int row, int col) const {
+        if (row < 0 || row >= rows_.count()) return QString();
+        return col == 2 ? rows_.text(row, 1) : col == 3 ? rows_.text(row, 4) : QString();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_.count(); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 4; }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (!i.isValid() || i.row() >= rows_.count()) return {};
+        if (i.column() == 0 && role == Qt::CheckStateRole) return ticks_[i.row()] ? Qt::Checked : Qt::Unchecked;
+        if (i.column() == 1 && role == Qt::DecorationRole) {
+            const int image = rows_.value(i.row(), 3).toInt();
+            return pictures_[image == 2 ? 1 : image == 3 ? 2 : 0];
+        }
+        if (i.column() >= 2 && role == Qt::DisplayRole) return text(i.row(), i.column());
+        return {};
+    }
+    bool setData(const QModelIndex& i, const QVariant& value, int role) override {
+        if (!i.isValid() || i.column() != 0 || role != Qt::CheckStateRole) return false;
+        return attempt([&] { setTick(i.row(), value.toInt() == Qt::Checked); });
+    }
+    Qt::ItemFlags flags(const QModelIndex& i) const override {
+        if (i.column() == 0) return Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        return section == 2 ? title_ : section == 3 ? QStringLiteral("导入状态") : QString();
+    }
+
+private:
+    QString title_;
+    QIcon pictures_[3];
+    Rows rows_;
+    QVector<bool> ticks_;
+};
 
 ImportWizard::ImportWizard(const Texts& texts, QWidget* parent) : JxcDialog(parent), texts_(texts) {
     setWindowTitle(texts.caption);
@@ -101,10 +178,15 @@ ImportWizard::ImportWizard(const Texts& texts, QWidget* parent) : JxcDialog(pare
     auto* pl = new QVBoxLayout(preview);
     previewGroup = new QGroupBox(texts.previewTitle, preview);
     auto* pgl = new QVBoxLayout(previewGroup);
-    previewTable = new QTableWidget(0, 4, previewGroup);
-    previewTable->setHorizontalHeaderLabels({QString(), QString(), texts.previewColumn, QStringLiteral("导入状态")});
-    previewTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    previewTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    previewTable = new QTableView(previewGroup);
+    previewModel = new ImportPreviewModel(texts.previewColumn, style(), previewTable);
+    previewTable->setModel(previewModel);
+    // Fixed widths: sized to their contents, the first two columns would be measured over every row.
+    const int tickWidth = previewTable->verticalHeader()->defaultSectionSize() + 4;
+    for (int c : {0, 1}) {
+        previewTable->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
+        previewTable->horizontalHeader()->resizeSection(c, tickWidth);
+    }
     previewTable->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     previewTable->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     previewTable->verticalHeader()->hide();
@@ -143,10 +225,6 @@ ImportWizard::ImportWizard(const Texts& texts, QWidget* parent) : JxcDialog(pare
         auto* box = qobject_cast<QComboBox*>(mappingTable->cellWidget(item->row(), 2));
         setMapping(item->row(), item->checkState() == Qt::Checked, box ? box->currentData().toString() : QString());
     });
-    connect(previewTable, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (filling_ || item->column() != 0) return;
-        setPreviewTick(item->row(), item->checkState() == Qt::Checked);
-    });
 }
 
 ImportWizard::Page ImportWizard::currentPage() const { return Page(pages->currentIndex()); }
@@ -184,7 +262,18 @@ bool ImportWizard::openWorkbook(const QString& given) {
     }
     ImportSheet s;
     QString problem;
-    if (!readImportSheet(path, &s, false, &problem)) {
+    bool read = false;
+    {
+        // Read on a thread: a workbook of 200,000 rows takes seconds.
+        JobProgress bar(this, 0, QFileInfo(path).size() >= kBarAtOnceBytes, QStringLiteral("导入"));
+        bar.repaintsMeanwhile();
+        const StepReport follow = [&bar](qint64, qint64) {
+            if (!bar.shown()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return bar.step(0, QStringLiteral("正在读取文件……"));
+        };
+        if (!attempt([&] { read = readImportSheet(path, &s, false, &problem, follow); })) return false;
+    }
+    if (!read) {
         msg::info(problem);
         return false;
     }
@@ -238,50 +327,46 @@ void ImportWizard::setMapping(int row, bool ticked, const QString& fieldId) {
 }
 
 void ImportWizard::btnNext3Click() {
-    const int n = buildPreview();
-    previewGroup->setTitle(texts_.previewTitle + QStringLiteral("（共") + QString::number(n) + QStringLiteral("条记录）"));
+    int n = 0;
+    {
+        JobProgress bar(this, 0, sheet_.rowCount() >= kBarAtOnceRows, QStringLiteral("导入"));
+        bar.repaintsMeanwhile();
+        if (!attempt([&] { n = buildPreview(follower(bar, QStringLiteral("正在读取第%1行……"))); })) return;
+    }
+    previewGroup->setTitle(texts_.previewTitle + QStringLiteral("（共") + QString::number(n) +
+                           QStringLiteral("条记录）"));
     reloadPreview();
     btnImport->setEnabled(chkAll->isChecked());
     showPage(Preview);
 }
 
 void ImportWizard::reloadPreview() {
-    filling_ = true;
-    const Rows rows = importPreview();
-    previewTable->setRowCount(rows.count());
-    for (int r = 0; r < rows.count(); ++r) {
-        auto* tick = new QTableWidgetItem;
-        tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        tick->setCheckState(rows.value(r, 2).toBool() ? Qt::Checked : Qt::Unchecked);
-        tick->setData(Qt::UserRole, rows.value(r, 0));
-        previewTable->setItem(r, 0, tick);
-        const int image = rows.value(r, 3).toInt();
-        auto* picture = new QTableWidgetItem;
-        picture->setIcon(style()->standardIcon(image == 2   ? QStyle::SP_DialogApplyButton
-                                               : image == 3 ? QStyle::SP_MessageBoxCritical
-                                                            : QStyle::SP_FileIcon));
-        previewTable->setItem(r, 1, picture);
-        previewTable->setItem(r, 2, new QTableWidgetItem(rows.text(r, 1)));
-        previewTable->setItem(r, 3, new QTableWidgetItem(rows.text(r, 4)));
-    }
-    filling_ = false;
+    // Read aside: 200,000 rows take tenths of a second. Stopped, the preview stays as it was.
+    Rows rows;
+    if (searchWithProgress(this, [&] { rows = importPreview(); })) previewModel->setRows(std::move(rows));
 }
 
-void ImportWizard::setPreviewTick(int row, bool ticked) {
-    QTableWidgetItem* tick = previewTable->item(row, 0);
-    if (!tick) return;
-    setImportPreviewTick(tick->data(Qt::UserRole).toInt(), ticked);
-    filling_ = true;
-    tick->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
-    filling_ = false;
-}
+void ImportWizard::setPreviewTick(int row, bool ticked) { previewModel->setTick(row, ticked); }
+
+int ImportWizard::previewRowCount() const { return previewModel->rowCount(); }
+
+QString ImportWizard::previewText(int row, int col) const { return previewModel->text(row, col); }
 
 void ImportWizard::btnImportClick() {
     if (!hasImportPreview()) {
         msg::info(importText::kNoData);
         return;
     }
-    const ImportSummary s = runImport();
+    ImportSummary s;
+    bool done = false;
+    {
+        // Whole or nothing: stopped or failed, no row of it is written and the preview stays as it was.
+        JobProgress bar(this, previewModel->rowCount(), previewModel->rowCount() >= kBarAtOnceRows,
+                        QStringLiteral("导入"));
+        bar.repaintsMeanwhile();
+        done = attempt([&] { s = runImport(follower(bar, QStringLiteral("正在导入第%1条……"))); });
+    }
+    if (!done) return;
     reloadPreview();
     msg::info(s.text());
     emit imported();

@@ -15,10 +15,13 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QTableView;
 class QTableWidget;
 class QVBoxLayout;
 
 namespace jxc {
+
+class ImportPreviewModel;
 
 class ImportWizard : public JxcDialog {
     Q_OBJECT
@@ -51,7 +54,10 @@ public:
     QHBoxLayout* mappingOptions;  // the subclass's check boxes of step 2
     QPushButton *btnOpen, *btnPrev3, *btnNext3, *btnExit3;
     QGroupBox* previewGroup;
-    QTableWidget* previewTable;
+    // The preview's rows (tick, picture, display text, status) as read from jxc_importdata: a model
+    // over the rows read, so that 200,000 rows show without an item each.
+    QTableView* previewTable;
+    ImportPreviewModel* previewModel;
     QCheckBox* chkAll;
     QHBoxLayout* previewOptions;  // the subclass's check boxes of step 3
     QPushButton *btnPrev4, *btnImport, *btnExit4;
@@ -68,8 +74,15 @@ public:
     // Mapping rows: tick and field of row `row` of the grid.
     void setMapping(int row, bool ticked, const QString& fieldId);
     void setPreviewTick(int row, bool ticked);
+    // What the preview shows: its rows, and the text of a cell (column 2 the display text, 3 the status).
+    int previewRowCount() const;
+    QString previewText(int row, int col) const;
 
     const ImportSheet& sheet() const { return sheet_; }
+    // From this many sheet or preview rows on, the preview's and the import's bars show at once.
+    static constexpr int kBarAtOnceRows = 2000;
+    // A workbook this large shows the bar of its reading at once.
+    static constexpr qint64 kBarAtOnceBytes = 1024 * 1024;
 
 signals:
     void imported();
@@ -78,8 +91,9 @@ protected:
     virtual void startSteps() {}
     // Leaving the wizard's own step; false keeps it.
     virtual bool leaveClassStep() { return true; }
-    virtual int buildPreview() = 0;
-    virtual ImportSummary runImport() = 0;
+    // Both write aside while this thread follows them with `follow` (a bar with 取消).
+    virtual int buildPreview(const StepReport& follow) = 0;
+    virtual ImportSummary runImport(const StepReport& follow) = 0;
     void showPage(Page page);
     void reloadMapping();
     void reloadPreview();

@@ -252,9 +252,13 @@ PartnerImportWizard::PartnerImportWizard(PartnerKind kind, QWidget* parent) : Im
     previewOptions->addStretch(1);
 }
 
-int PartnerImportWizard::buildPreview() { return PartnerImport(kind_, sheet_).buildPreview(chkAll->isChecked()); }
+int PartnerImportWizard::buildPreview(const StepReport& follow) {
+    return PartnerImport(kind_, sheet_).buildPreview(chkAll->isChecked(), follow);
+}
 
-ImportSummary PartnerImportWizard::runImport() { return PartnerImport(kind_, sheet_).run(); }
+ImportSummary PartnerImportWizard::runImport(const StepReport& follow) {
+    return PartnerImport(kind_, sheet_).run(follow);
+}
 
 // ---- contact logs --------------------------------------------------------------------------
 

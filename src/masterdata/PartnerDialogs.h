@@ -100,8 +100,8 @@ public:
     explicit PartnerImportWizard(PartnerKind kind, QWidget* parent = nullptr);
 
 protected:
-    int buildPreview() override;
-    ImportSummary runImport() override;
+    int buildPreview(const StepReport& follow) override;
+    ImportSummary runImport(const StepReport& follow) override;
 
 private:
     PartnerKind kind_;

@@ -419,25 +419,29 @@ void ConversionPage::showGoodsPicker(bool forLines, const QString& filter) {
         msg::info(QStringLiteral("请添加仓库信息！"));
         return;
     }
+    // Read off the painting thread a page at a time (its first row current once answered).
     if (split_ && !forLines) {
-        gridGoods->setRows(conversion::stockedGoods(comCk->currentCode()));
+        gridGoods->setWindowed(conversion::stockedGoods(comCk->currentCode()), filter);
     } else {
         // The header goods is not one of its own pieces or components.
         const QString leaveOut = split_ ? tsp->text().trimmed() : (forLines ? headerGoods_ : QString());
-        gridGoods->setRows(conversion::goodsExcept(leaveOut));
+        gridGoods->setWindowed(conversion::goodsExcept(leaveOut), filter);
     }
     tGoods->setText(filter);
-    gridGoods->setQuickFilter(filter);
-    if (gridGoods->rowCount() > 0) gridGoods->setCurrentRow(0);
     RzPanel_Goods->show();
     tGoods->setFocus();
 }
 
 void ConversionPage::confirmPicker() {
+    // A pick takes from the list the setting shows, once read.
+    gridGoods->finishSetting();
     // Only the goods the user sees highlighted; with none highlighted the list stays.
     const int row = gridGoods->highlightedRow();
     if (row < 0) return;
-    const auto field = [this, row](const char* name) { return gridGoods->text(row, QLatin1String(name)); };
+    takeGoods([this, row](const char* name) { return gridGoods->text(row, QLatin1String(name)); });
+}
+
+void ConversionPage::takeGoods(const std::function<QString(const char*)>& field) {
     const QString sn = field("g_sn");
     RzPanel_Goods->hide();
     if (pickerForLines_) {
@@ -636,14 +640,18 @@ void ConversionPage::changeDate() {
 void ConversionPage::preselect(const QString& warehouseName, const QString& goodsSn) {
     const int i = comCk->findText(warehouseName);
     if (i >= 0) comCk->setCurrentIndex(i);
-    showGoodsPicker(false);
-    for (int r = 0; r < gridGoods->rowCount(); ++r) {
-        if (gridGoods->text(r, QStringLiteral("g_sn")) == goodsSn) {
-            gridGoods->setCurrentRow(r);
-            confirmPicker();
-            return;
-        }
+    // The goods' own row, not the whole list: a goods the list does not hold leaves it open.
+    Rows goods;
+    if (comCk->count() > 0 && attempt([&] {
+            goods = split_ ? conversion::stockedGoodsRow(comCk->currentCode(), goodsSn)
+                           : conversion::activeGoodsRow(goodsSn);
+        }) &&
+        !goods.isEmpty()) {
+        pickerForLines_ = false;
+        takeGoods([&goods](const char* name) { return goods.text(0, QLatin1String(name)); });
+        return;
     }
+    showGoodsPicker(false);
 }
 
 // ---------------------------------------------------------------- the window

@@ -21,6 +21,7 @@
 #include "ui/LeftDocument.h"
 
 #include <QWidget>
+#include <functional>
 
 class QComboBox;
 class QDateEdit;
@@ -139,6 +140,9 @@ signals:
     void closeRequested();
 
 private:
+    // Takes the goods whose fields `field` gives (the picker's highlighted row, or the goods a
+    // preselection names) into the header or the line editor.
+    void takeGoods(const std::function<QString(const char*)>& field);
     void refreshHeaderStock();
     // The stock row (kc_sl, kc_cbj) of step 1's goods in its warehouse.
     void showHeaderStock(const Rows& stock);

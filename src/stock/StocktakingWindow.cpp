@@ -648,9 +648,12 @@ void StocktakingWizard::btnOk2Click() {
 }
 
 void StocktakingWizard::showUncounted() {
+    // Every stock row of an active goods that no held line of this wizard counts: 196,000 on a large
+    // shop, read aside with a progress; stopped, the wizard stays where it was.
+    Rows rows;
+    if (!searchWithProgress(this, [&] { rows = stocktake::uncountedStock(login().operatorName); })) return;
     stepBeforeUncounted_ = steps->currentWidget() == RzPanel_Step3 ? stepBeforeUncounted_ : steps->currentWidget();
-    // Every stock row of an active goods that no held line of this wizard counts.
-    step3Grid->setRows(stocktake::uncountedStock(login().operatorName));
+    step3Grid->setRows(rows);
     steps->setCurrentWidget(RzPanel_Step3);
 }
 

@@ -533,8 +533,7 @@ LeftCase conversionPage(const char* name, bool bundle) {
         p->tnote->setText(QStringLiteral("急件，周五前到"));
         p->comCk->selectCode(kShop.partsWarehouse);
         p->btnGoodsSele->click();
-        for (int r = 0; r < p->gridGoods->rowCount(); ++r)
-            if (p->gridGoods->text(r, "g_sn") == kShop.goodsCase) p->gridGoods->setCurrentRow(r);
+        p->gridGoods->selectKey("g_sn", kShop.goodsCase);
         p->confirmPicker();
         p->tsl->setValue(2);
         ASSERT_TRUE(p->next1());

@@ -439,3 +439,69 @@ TEST_F(StatementsAsideTest, AProgramKilledWhileAReadAsideIsOutLeavesTheFileSound
     ASSERT_TRUE(turnUntil([&] { return !read.running(); }));
     EXPECT_EQ(n, "3");
 }
+
+// Work written aside (writeAside) commits whole or leaves nothing: a Transaction inside it joins its
+// own, one ended without its commit, an error or a stop from the following side (also in the middle
+// of a long statement) roll it all back; the following side hears where the work is.
+TEST_F(StatementsAsideTest, WorkWrittenAsideCommitsWholeOrLeavesNothing) {
+    const QString rows = "select group_concat(t, ',') from aside_probe where n >= 100";
+    struct Case {
+        const char* name;
+        std::function<void(const StepReport&)> ending;  // after two rows written
+        bool stopWhenTold = false;                      // the following side says stop once told of step 1
+        const char* thrown;                             // "", "DbError" or "JobCancelled"
+        QString left;
+    };
+    const Case cases[] = {
+        {"committed, a joined transaction too",
+         [](const StepReport&) {
+             Transaction tx;
+             execSQL("insert into aside_probe (t, n) values ('丙', 102)");
+             tx.commit();
+         },
+         false, "", "甲,乙,丙"},
+        {"a joined transaction ended without its commit",
+         [](const StepReport&) {
+             Transaction tx;
+             execSQL("insert into aside_probe (t, n) values ('丙', 102)");
+         },
+         false, "DbError", ""},
+        {"an error", [](const StepReport&) { execSQL("insert into no_such_table values (1)"); }, false, "DbError", ""},
+        {"stopped between steps",
+         [](const StepReport& step) {
+             for (;;) reportStep(step, 1, 2);
+         },
+         true, "JobCancelled", ""},
+        {"stopped within a long statement",
+         [](const StepReport& step) {
+             reportStep(step, 1, 2);
+             getFieldValue(kEndless);
+         },
+         true, "JobCancelled", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool toldOfStep = false;
+        QString thrown;
+        try {
+            writeAside(
+                [&](const StepReport& step) {
+                    execSQL("insert into aside_probe (t, n) values ('甲', 100)");
+                    execSQL("insert into aside_probe (t, n) values ('乙', 101)");
+                    c.ending(step);
+                },
+                [&](qint64 done, qint64 total) {
+                    if (done == 1 && total == 2) toldOfStep = true;
+                    return !(c.stopWhenTold && toldOfStep);
+                });
+        } catch (const DbError&) {
+            thrown = "DbError";
+        } catch (const JobCancelled&) {
+            thrown = "JobCancelled";
+        }
+        EXPECT_EQ(thrown, QString(c.thrown));
+        EXPECT_EQ(getFieldValue(rows), c.left);
+        if (c.stopWhenTold) EXPECT_TRUE(toldOfStep);
+        execSQL("delete from aside_probe where n >= 100");
+    }
+}

@@ -171,6 +171,34 @@ TEST_F(GoodsImportTest, BadRowsFailWithTheirReasonAndTheGoodOnesAreImported) {
     EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("g_name='旧货'")), 2);
 }
 
+// A run reads the supplier, the lists, the class's next code and the goods' names once: each row still
+// meets what the rows before it wrote, names and list entries compared as their columns compare them
+// (ASCII letters without case), and the class's codes end where drawing them would refuse.
+TEST_F(GoodsImportTest, EachRowMeetsWhatTheRowsBeforeItWrote) {
+    addGoodsRow(QStringLiteral("79999997"), QStringLiteral("Mouse"), QStringLiteral("1000"), 7);
+    const ImportSheet sheet = open(workbook(QStringLiteral("货"), {{"商品名称", "单位", "颜色"},
+                                                                   {"mouse", "台", ""},
+                                                                   {"键盘", "PCS", "Black"},
+                                                                   {"键盘", "台", ""},
+                                                                   {"鼠标垫", "pcs", "black"},
+                                                                   {"显示器", "台", ""}}));
+    GoodsImportOptions o = options(true);
+    o.uniqueNames = true;
+    GoodsImport run(sheet, o);
+    EXPECT_EQ(run.buildPreview(true), 5);
+    EXPECT_EQ(run.run().success, 2);
+    EXPECT_EQ(statuses(),
+              QStringList({"[79999998]mouse|3|导入失败,商品名称已经存在!", "[79999999]键盘|2|导入成功",
+                           "[80000000]键盘|3|导入失败,商品名称已经存在!", "[80000001]鼠标垫|2|导入成功",
+                           "[80000002]显示器|3|导入失败,该类别已不能自动生成商品编号，请手工输入商品编号！"}));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select group_concat(g_sn||g_name||dw_name,',') from jxc_goods where "
+                                           "gc_cid=7 order by id")),
+              QStringLiteral("79999997Mouse台,79999998键盘PCS,79999999鼠标垫pcs"));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_dw"), QStringLiteral("dw_name='PCS'")), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_dw"), QStringLiteral("dw_name='pcs'")), 1);  // the same entry
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_color"), QStringLiteral("color_name='black'")), 1);
+}
+
 TEST_F(GoodsImportTest, AFailureAtAnyStatementLeavesEveryTableAsBefore) {
     const ImportSheet sheet = open(workbook(QStringLiteral("商品"), {{"商品编号", "商品名称", "单位", "规格型号", "颜色"},
                                                                      {"", "甲", "箱", "大", "紫"},

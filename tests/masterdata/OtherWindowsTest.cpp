@@ -14,6 +14,7 @@
 #include "ui/FileDialogs.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
+#include "ui/JobProgress.h"
 #include "ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -24,9 +25,11 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace jxc::test {
 namespace {
@@ -97,12 +100,12 @@ TEST_F(OtherWindowsTest, ImportWizardImportsIntoTheChosenLeafClass) {
     wiz->btnNext3Click();
     EXPECT_EQ(wiz->currentPage(), ImportWizard::Preview);
     EXPECT_EQ(wiz->previewGroup->title(), QStringLiteral("选择要导入的 商品资料（共3条记录）"));
-    ASSERT_EQ(wiz->previewTable->rowCount(), 3);
-    EXPECT_EQ(wiz->previewTable->item(0, 2)->text(), QStringLiteral("[80000001]华硕笔记本"));
+    ASSERT_EQ(wiz->previewRowCount(), 3);
+    EXPECT_EQ(wiz->previewText(0, 2), QStringLiteral("[80000001]华硕笔记本"));
     wiz->btnImportClick();
     EXPECT_EQ(messages->lastText(),
               QStringLiteral("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入2条\r\n\r\n失败1条\r\n\r\n取消导入0条"));
-    EXPECT_EQ(wiz->previewTable->item(1, 3)->text(), QStringLiteral("导入失败,单位不能为空!"));
+    EXPECT_EQ(wiz->previewText(1, 3), QStringLiteral("导入失败,单位不能为空!"));
     EXPECT_EQ(getFieldValue(QStringLiteral("select group_concat(g_sn||g_name,',') from jxc_goods where gc_cid=8")),
               QStringLiteral("80000001华硕笔记本,80000002联想笔记本"));
     // 品牌 was not imported: the goods have none, as the goods dialog leaves it.
@@ -116,6 +119,68 @@ TEST_F(OtherWindowsTest, ImportWizardImportsIntoTheChosenLeafClass) {
     const QString templ = home() + QStringLiteral("/模板文件/商品信息模板.xlsx");
     EXPECT_TRUE(QFileInfo::exists(templ));
     EXPECT_EQ(dialogs.opened(), QList<QUrl>{QUrl::fromLocalFile(templ)});
+}
+
+// The import writes aside with its bar and 取消: stopped halfway (its work held after its first
+// goods, so that the stop comes before its end on any machine), it leaves no goods, no unit and the
+// preview as it was; the program ran its events meanwhile (the watch pressed 取消 from them).
+TEST_F(OtherWindowsTest, AnImportStoppedHalfwayLeavesNothingAndTheProgramAnswersMeanwhile) {
+    addClassRow(7, 1, QStringLiteral("1000"), QStringLiteral("电脑"));
+    const QString path = home() + QStringLiteral("/商品.xlsx");
+    {
+        ExcelWriter w(path);
+        w.addSheet(QStringLiteral("商品"));
+        w.writeText(0, 0, QStringLiteral("商品名称"));
+        w.writeText(0, 1, QStringLiteral("单位"));
+        for (int r = 1; r <= 6; ++r) {
+            w.writeText(r, 0, QStringLiteral("显示器%1").arg(r));
+            w.writeText(r, 1, QStringLiteral("盒"));
+        }
+        ASSERT_TRUE(w.close());
+    }
+    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Import"));
+    auto* wiz = WindowRegistry::windowAs<GoodsImportDialog>(QStringLiteral("TF_Spxxgl_Import"));
+    wiz->btnStartClick();
+    wiz->classClicked(7);
+    wiz->btnNext2Click();
+    ASSERT_TRUE(wiz->openWorkbook(path));
+    wiz->btnNext3Click();
+    ASSERT_EQ(wiz->previewRowCount(), 6);
+    const QStringList tables{QStringLiteral("jxc_goods"), QStringLiteral("jxc_dw"), QStringLiteral("jxc_importdata")};
+    const QStringList before = tableContents(tables);
+
+    JobProgress::showAtOnceForTests(true);
+    Db::holdWritesAsideAfter(10);  // the preview read, the lists, the first goods and its status
+    int turns = 0;
+    QString label;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        ++turns;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* bar = qobject_cast<QProgressDialog*>(w);
+            if (!bar || !bar->isVisible() || bar->wasCanceled()) continue;
+            label = bar->labelText();
+            bar->cancel();
+        }
+    });
+    watch.start();
+    wiz->btnImportClick();
+    watch.stop();
+    Db::holdStatementsAside(false);
+    JobProgress::showAtOnceForTests(false);
+    EXPECT_GT(turns, 0);
+    EXPECT_TRUE(label.startsWith(QStringLiteral("正在导入第"))) << label.toStdString();
+    EXPECT_EQ(tableContents(tables), before);
+    EXPECT_FALSE(messages->texts().join(QLatin1Char('|')).contains(QStringLiteral("导入完毕")));
+    EXPECT_EQ(wiz->previewText(0, 3), QString());
+
+    // Imported again, the whole of it.
+    wiz->btnImportClick();
+    EXPECT_EQ(messages->lastText(),
+              QStringLiteral("导入完毕\r\n\r\n共6条记录\r\n\r\n成功导入6条\r\n\r\n失败0条\r\n\r\n取消导入0条"));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("gc_cid=7")), 6);
+    EXPECT_EQ(wiz->previewText(5, 3), QStringLiteral("导入成功"));
 }
 
 TEST_F(OtherWindowsTest, ImportWithNothingToImportSaysSo) {

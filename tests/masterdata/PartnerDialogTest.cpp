@@ -214,10 +214,10 @@ TEST_F(PartnerDialogTest, ImportWizardImportsSuppliersAndReportsTheCounts) {
     wizard->btnStartClick();
     ASSERT_TRUE(wizard->openWorkbook(path));
     wizard->btnNext3Click();
-    EXPECT_EQ(wizard->previewTable->rowCount(), 3);
+    EXPECT_EQ(wizard->previewRowCount(), 3);
     wizard->btnImportClick();
     EXPECT_EQ(messages->lastText(), QStringLiteral("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入2条\r\n\r\n失败1条\r\n\r\n取消导入0条"));
-    EXPECT_EQ(wizard->previewTable->item(2, 3)->text(), QStringLiteral("导入失败,供货商已经存在!"));
+    EXPECT_EQ(wizard->previewText(2, 3), QStringLiteral("导入失败,供货商已经存在!"));
     saveScreenshot(wizard, "ghsgl_import");
     EXPECT_EQ(rowCount(QStringLiteral("jxc_ghstype"), QStringLiteral("gt_name='钢材类'")), 1);
     EXPECT_EQ(getFieldValue(QStringLiteral("select ghs_pl||'|'||ghs_lwje||'|'||ghs_lwje2 from jxc_ghsxx where ghs_name='乙'")),

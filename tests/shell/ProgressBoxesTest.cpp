@@ -350,6 +350,10 @@ TEST_F(ProgressBoxes, ALabelThatGrowsStaysWhole) {
         {"打印", QStringLiteral("正在分页，已到第 1 页……"), QStringLiteral("正在分页，已到第 12000 页……")},
         {"打印", QStringLiteral("正在打印第 1 页，共 12000 页……"),
          QStringLiteral("正在打印第 12000 页，共 12000 页……")},
+        // An import's three bars (the wizard's workbook, preview and goods).
+        {"导入", QStringLiteral("正在读取文件……"), QStringLiteral("正在读取文件……")},
+        {"导入", QStringLiteral("正在读取第1行……"), QStringLiteral("正在读取第200000行……")},
+        {"导入", QStringLiteral("正在导入第1条……"), QStringLiteral("正在导入第200000条……")},
     };
     auto* w = openWindow<BackupWindow>(QStringLiteral("TF_Backup"));
     for (const QString& skin : kSkins) {

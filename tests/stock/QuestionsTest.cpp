@@ -171,8 +171,7 @@ const test::QuestionCase kCases[] = {
      [] {
          ConversionPage* cf = test::openWindow<SplitBundleWindow>("TF_Cfkb")->cf;
          cf->btnAdd->click();
-         for (int r = 0; r < cf->gridGoods->rowCount(); ++r)
-             if (cf->gridGoods->text(r, "g_sn") == "10000001") cf->gridGoods->setCurrentRow(r);
+         cf->gridGoods->selectKey("g_sn", "10000001");
          cf->confirmPicker();
          cf->tqty->setValue(1);
          cf->tcost->setValue(150);
@@ -210,8 +209,7 @@ const test::QuestionCase kCases[] = {
      [] {
          ConversionPage* cf = test::openWindow<SplitBundleWindow>("TF_Cfkb")->cf;
          cf->btnAdd->click();
-         for (int r = 0; r < cf->gridGoods->rowCount(); ++r)
-             if (cf->gridGoods->text(r, "g_sn") == "10000001") cf->gridGoods->setCurrentRow(r);
+         cf->gridGoods->selectKey("g_sn", "10000001");
          cf->confirmPicker();
          cf->tqty->setValue(1);
          cf->confirmEditor();

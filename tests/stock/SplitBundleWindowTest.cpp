@@ -57,8 +57,7 @@ protected:
     }
     void pickGoods(ConversionPage* p, const QString& sn) {
         ASSERT_TRUE(p->RzPanel_Goods->isVisibleTo(p));
-        for (int r = 0; r < p->gridGoods->rowCount(); ++r)
-            if (p->gridGoods->text(r, "g_sn") == sn) p->gridGoods->setCurrentRow(r);
+        ASSERT_TRUE(p->gridGoods->selectKey("g_sn", sn));
         p->confirmPicker();
     }
     void addLine(ConversionPage* p, const QString& sn, int qty, double cost, int warehouseIndex = 0) {
@@ -99,6 +98,7 @@ TEST_F(SplitBundleWindowTest, SplitThroughItsThreeStepsWithADateChangeAndTheQuer
     EXPECT_EQ(cf->comUser->currentText(), "张三");
 
     cf->btnGoodsSele->click();
+    test::settle();
     EXPECT_EQ(cf->gridGoods->rowCount(), 3);  // the goods with a row in 主仓库
     pickGoods(cf, kMemory);
     EXPECT_EQ(cf->kc_sl->text(), "10");
@@ -228,6 +228,7 @@ TEST_F(SplitBundleWindowTest, TheGoodsListTakesOnlyTheGoodsTheUserSeesHighlighte
     ConversionPage* cf = w->cf;
     cf->btnGoodsSele->click();
     ASSERT_TRUE(cf->RzPanel_Goods->isVisibleTo(cf));
+    test::settle();
     QTableView* view = cf->gridGoods->view();
     ASSERT_GE(cf->gridGoods->rowCount(), 2);
     ASSERT_EQ(cf->gridGoods->highlightedRow(), 0);

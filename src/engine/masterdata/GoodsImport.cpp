@@ -7,6 +7,7 @@
 #include "engine/masterdata/GoodsService.h"
 
 #include <limits>
+#include <memory>
 
 namespace jxc {
 
@@ -27,19 +28,15 @@ const TextField kTextFields[] = {
 
 const char kFail[] = "导入失败,";
 
-// Adds a unit, colour or model the lists do not have yet.
-void addMissingListEntry(ListFamily family, const QString& value) {
-    if (value.isEmpty()) return;
-    const ListFamilyInfo& f = listFamily(family);
-    if (!getFieldValue(QStringLiteral("select ") + f.nameColumn + QStringLiteral(" from ") + f.table +
-                           QStringLiteral(" where ") + f.nameColumn + QStringLiteral("=?"),
-                       {value})
-             .isEmpty())
-        return;
-    execSQL(QStringLiteral("insert into ") + f.table + QStringLiteral(" (") + f.codeColumn + QLatin1Char(',') +
-                f.nameColumn + QStringLiteral(") values (?,?)"),
-            {getNextSn(f.table, f.codeColumn), value});
+// A name as a column of the shop's tables compares it (COLLATE NOCASE: ASCII letters without case).
+QString nocaseKey(const QString& name) {
+    QString key = name;
+    for (QChar& c : key)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z') c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
 }
+
+const ListFamily kLists[] = {ListFamily::Unit, ListFamily::Model, ListFamily::Colour};
 
 }  // namespace
 
@@ -64,18 +61,20 @@ bool GoodsImport::listed(int row) const {
     return options_.autoNumber || !cell(row, QStringLiteral("g_sn")).isEmpty();
 }
 
-int GoodsImport::buildPreview(bool ticked) {
-    qint64 next = 0;
-    if (options_.autoNumber) next = getGoodsSn(QString::number(options_.gcCid)).toLongLong();
-    QStringList texts;
-    for (int row = 0; row < sheet_.rowCount(); ++row) {
-        if (!listed(row)) continue;
-        const QString code = options_.autoNumber ? QString::number(next++) : cell(row, QStringLiteral("g_sn"));
-        texts << QLatin1Char('[') + code + QLatin1Char(']') + cell(row, QStringLiteral("g_name"));
-    }
-    int i = 0;
+int GoodsImport::buildPreview(bool ticked, const StepReport& follow) {
+    // Each row's text made where the preview is written (aside), the codes counted on over listed rows.
+    qint64 next = -1;
     return buildImportPreview(
-        sheet_.rowCount(), [this](int row) { return listed(row); }, [&](int) { return texts.value(i++); }, ticked);
+        sheet_.rowCount(), [this](int row) { return listed(row); },
+        [&](int row) {
+            QString code = cell(row, QStringLiteral("g_sn"));
+            if (options_.autoNumber) {
+                if (next < 0) next = getGoodsSn(QString::number(options_.gcCid)).toLongLong();
+                code = QString::number(next++);
+            }
+            return QLatin1Char('[') + code + QLatin1Char(']') + cell(row, QStringLiteral("g_name"));
+        },
+        ticked, follow);
 }
 
 QString GoodsImport::rowFailure(int row) const {
@@ -119,11 +118,42 @@ QString GoodsImport::rowFailure(int row) const {
     if (!options_.autoNumber &&
         !getFieldValue(QStringLiteral("select g_sn from jxc_goods where g_sn=?"), {cell(row, QStringLiteral("g_sn"))}).isEmpty())
         return fail + QStringLiteral("商品编号已经存在!");
-    if (options_.uniqueNames &&
-        !getFieldValue(QStringLiteral("select g_name from jxc_goods where g_name=?"), {cell(row, QStringLiteral("g_name"))})
-             .isEmpty())
-        return fail + QStringLiteral("商品名称已经存在!");
+    if (options_.uniqueNames) {
+        const QString name = cell(row, QStringLiteral("g_name"));
+        // No index leads with the name: a run reads the names once instead of every goods a row.
+        const bool taken =
+            known_ ? known_->names.contains(nocaseKey(name))
+                   : !getFieldValue(QStringLiteral("select g_name from jxc_goods where g_name=?"), {name}).isEmpty();
+        if (taken) return fail + QStringLiteral("商品名称已经存在!");
+    }
     return QString();
+}
+
+void GoodsImport::readKnown() {
+    known_ = std::make_unique<Known>();
+    known_->supplier = defaultSupplierSn();
+    if (options_.uniqueNames)
+        openSelectTaking(QStringLiteral("select g_name from jxc_goods"), {}, [this](const Rows& r) {
+            known_->names.reserve(r.count());
+            for (int i = 0; i < r.count(); ++i) known_->names.insert(nocaseKey(r.text(i, 0)));
+        });
+    for (int l = 0; l < 3; ++l) {
+        const ListFamilyInfo& f = listFamily(kLists[l]);
+        const Rows r = openSelect(QStringLiteral("select ") + f.nameColumn + QStringLiteral(" from ") + f.table);
+        for (int i = 0; i < r.count(); ++i) known_->lists[l].insert(nocaseKey(r.text(i, 0)));
+    }
+}
+
+// Adds a unit, model or colour its list does not have yet.
+void GoodsImport::addMissingListEntry(int list, const QString& value) {
+    if (value.isEmpty()) return;
+    const QString key = nocaseKey(value);
+    if (known_->lists[list].contains(key)) return;
+    const ListFamilyInfo& f = listFamily(kLists[list]);
+    execSQL(QStringLiteral("insert into ") + f.table + QStringLiteral(" (") + f.codeColumn + QLatin1Char(',') +
+                f.nameColumn + QStringLiteral(") values (?,?)"),
+            {getNextSn(f.table, f.codeColumn), value});
+    known_->lists[list].insert(key);
 }
 
 QString GoodsImport::importRow(int row) {
@@ -132,13 +162,18 @@ QString GoodsImport::importRow(int row) {
 
     QString sn = cell(row, QStringLiteral("g_sn"));
     if (options_.autoNumber) {
-        try {
-            sn = getGoodsSn(QString::number(options_.gcCid));
-        } catch (const DbError& e) {
-            // The class has no codes left: the row is refused with the datalayer's text.
-            if (Transaction::active() && e.text().contains(QStringLiteral("商品编号"))) return QString::fromUtf8(kFail) + e.text();
-            throw;
+        // The class's next code is drawn once; each goods written makes the one after it the next.
+        if (nextSn_.isEmpty()) {
+            try {
+                nextSn_ = getGoodsSn(QString::number(options_.gcCid));
+            } catch (const DbError& e) {
+                // The class has no codes left: the row is refused with the datalayer's text.
+                if (Transaction::active() && e.text().contains(QStringLiteral("商品编号")))
+                    return QString::fromUtf8(kFail) + e.text();
+                throw;
+            }
         }
+        sn = nextSn_;
     }
     // The goods dialog's row: what the sheet leaves out gets the dialog's defaults (prices and
     // minimum stock 0), so that the stock alarm and the pickers treat imported goods alike.
@@ -156,16 +191,32 @@ QString GoodsImport::importRow(int row) {
     f.jj = toNumber(cell(row, QStringLiteral("g_jj")));
     f.sj = toNumber(cell(row, QStringLiteral("g_sj")));
     f.zdkc = int(toNumber(cell(row, QStringLiteral("g_zdkc"))));
-    insertGoodsRow(f, 0);
-    addMissingListEntry(ListFamily::Unit, cell(row, QStringLiteral("dw_name")));
-    addMissingListEntry(ListFamily::Model, cell(row, QStringLiteral("gg_name")));
-    addMissingListEntry(ListFamily::Colour, cell(row, QStringLiteral("color_name")));
+    insertGoodsRow(f, 0, known_->supplier);
+    if (options_.uniqueNames) known_->names.insert(nocaseKey(f.name));
+    if (options_.autoNumber) {
+        // What getGoodsSn would give now; past the class's codes it is drawn again, and refused.
+        const QString next = QString::number(sn.toLongLong() + 1);
+        nextSn_ = next.size() == 8 && next.startsWith(QString::number(options_.gcCid)) ? next : QString();
+    }
+    addMissingListEntry(0, f.dwName);
+    addMissingListEntry(1, f.ggName);
+    addMissingListEntry(2, f.colorName);
     return QString();
 }
 
-ImportSummary GoodsImport::run() {
+ImportSummary GoodsImport::run(const StepReport& follow) {
     return runImport(
-        sheet_.rowCount(), [this](int row) { return listed(row); }, [this](int row) { return importRow(row); });
+        sheet_.rowCount(), [this](int row) { return listed(row); },
+        [this](int row) {
+            if (!known_) readKnown();
+            return importRow(row);
+        },
+        follow,
+        [this] {
+            // Read again on the run's own connection, within its transaction.
+            known_.reset();
+            nextSn_.clear();
+        });
 }
 
 }  // namespace jxc

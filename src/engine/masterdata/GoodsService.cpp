@@ -254,8 +254,13 @@ const QStringList& goodsReferenceTables() {
 
 }  // namespace
 
-void insertGoodsRow(const GoodsFields& f, double kc) {
-    const QString ghsSn = getFieldValue(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_default<>0 order by id limit 1"));
+QString defaultSupplierSn() {
+    return getFieldValue(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_default<>0 order by id limit 1"));
+}
+
+void insertGoodsRow(const GoodsFields& f, double kc) { insertGoodsRow(f, kc, defaultSupplierSn()); }
+
+void insertGoodsRow(const GoodsFields& f, double kc, const QString& ghsSn) {
     const double jj = round4(f.jj);
     execSQL(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_jj,g_sj,g_zdkc,g_tjsp,g_sccs,g_bz,"
                            "g_kc,g_scjj,g_cbj,g_cgpl,g_xspl,g_jy,g_sptm,g_pjjj,g_pjly,"

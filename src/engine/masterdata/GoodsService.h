@@ -142,6 +142,10 @@ QString addGoods(GoodsFields fields, double openingQty, const QString& ckSn, boo
 // not given), the purchase prices all the preset one, the default supplier, counters 0, enabled.
 // Joins the caller's transaction.
 void insertGoodsRow(const GoodsFields& fields, double stock);
+// The same with the default supplier read before (an import writing many rows).
+void insertGoodsRow(const GoodsFields& fields, double stock, const QString& defaultSupplier);
+// The default supplier every new goods gets; "" when none is marked.
+QString defaultSupplierSn();
 // Changes the goods row `id`. The code is changed only while the goods is in no table that refers
 // to goods (see goodsInUse) and on no desk's open sheet (goodsOnDeskSheet); the price levels follow
 // the new code.

@@ -61,17 +61,21 @@ QHash<QString, QString> importMappedColumns(const QStringList& fields) {
 }
 
 int buildImportPreview(int rowCount, const std::function<bool(int)>& listed,
-                       const std::function<QString(int)>& displayText, bool ticked) {
-    Transaction tx;
-    execSQL(QStringLiteral("delete from jxc_importdata"));
+                       const std::function<QString(int)>& displayText, bool ticked, const StepReport& follow) {
     int n = 0;
-    for (int row = 0; row < rowCount; ++row) {
-        if (!listed(row)) continue;
-        execSQL(QStringLiteral("insert into jxc_importdata (id_exceldata,id_sele,id_image) values (?,?,1)"),
-                {displayText(row), ticked ? 1 : 0});
-        ++n;
-    }
-    tx.commit();
+    writeAside(
+        [&](const StepReport& step) {
+            n = 0;
+            execSQL(QStringLiteral("delete from jxc_importdata"));
+            for (int row = 0; row < rowCount; ++row) {
+                reportStep(step, row, rowCount);
+                if (!listed(row)) continue;
+                execSQL(QStringLiteral("insert into jxc_importdata (id_exceldata,id_sele,id_image) values (?,?,1)"),
+                        {displayText(row), ticked ? 1 : 0});
+                ++n;
+            }
+        },
+        follow);
     return n;
 }
 
@@ -95,30 +99,39 @@ QString ImportSummary::text() const {
 }
 
 ImportSummary runImport(int rowCount, const std::function<bool(int)>& listed,
-                        const std::function<QString(int)>& importRow) {
+                        const std::function<QString(int)>& importRow, const StepReport& follow,
+                        const std::function<void()>& begin) {
     ImportSummary s;
-    Transaction tx;
-    const Rows preview = openSelect(QStringLiteral("select id,id_sele from jxc_importdata order by id"));
-    int p = 0;
-    for (int row = 0; row < rowCount && p < preview.count(); ++row) {
-        if (!listed(row)) continue;
-        const int id = preview.value(p, 0).toInt();
-        const bool ticked = preview.value(p, 1).toBool();
-        ++p;
-        ++s.total;
-        if (!ticked) {
-            ++s.cancelled;
-            continue;
-        }
-        const QString failure = importRow(row);
-        if (failure.isEmpty()) {
-            ++s.success;
-            execSQL(QStringLiteral("update jxc_importdata set id_status=?,id_image=2 where id=?"), {importText::kSuccess, id});
-        } else {
-            execSQL(QStringLiteral("update jxc_importdata set id_status=?,id_image=3 where id=?"), {failure, id});
-        }
-    }
-    tx.commit();
+    writeAside(
+        [&](const StepReport& step) {
+            s = ImportSummary();
+            if (begin) begin();
+            const Rows preview = openSelect(QStringLiteral("select id,id_sele from jxc_importdata order by id"));
+            int p = 0;
+            for (int row = 0; row < rowCount && p < preview.count(); ++row) {
+                if (!listed(row)) continue;
+                reportStep(step, p, preview.count());
+                const int id = preview.value(p, 0).toInt();
+                const bool ticked = preview.value(p, 1).toBool();
+                ++p;
+                ++s.total;
+                if (!ticked) {
+                    ++s.cancelled;
+                    continue;
+                }
+                const QString failure = importRow(row);
+                if (failure.isEmpty()) {
+                    ++s.success;
+                    execSQL(QStringLiteral("update jxc_importdata set id_status=?,id_image=2 where id=?"),
+                            {importText::kSuccess, id});
+                } else {
+                    execSQL(QStringLiteral("update jxc_importdata set id_status=?,id_image=3 where id=?"),
+                            {failure, id});
+                }
+            }
+            reportStep(step, p, preview.count());
+        },
+        follow);
     return s;
 }
 

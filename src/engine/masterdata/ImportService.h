@@ -33,9 +33,10 @@ QHash<QString, QString> importMappedColumns(const QStringList& fields);
 
 // ---- preview (jxc_importdata) --------------------------------------------------------------
 
-// Replaces the preview by one row per listed sheet row; returns the number of rows.
+// Replaces the preview by one row per listed sheet row; returns the number of rows. Written aside
+// (writeAside) while the calling thread follows with `follow` (sheet rows done of all of them).
 int buildImportPreview(int rowCount, const std::function<bool(int)>& listed,
-                       const std::function<QString(int)>& displayText, bool ticked);
+                       const std::function<QString(int)>& displayText, bool ticked, const StepReport& follow = {});
 // The preview rows (id, id_exceldata, id_sele, id_image, id_status) by id, and whether there is any.
 Rows importPreview();
 bool hasImportPreview();
@@ -55,8 +56,11 @@ struct ImportSummary {
 // Walks the listed sheet rows paired with the preview rows in order, in one transaction: an
 // unticked row is counted as cancelled; a ticked one is written by `importRow`, which returns
 // the failure text of a row it refuses (writing nothing) or "" when written. The status of each
-// preview row follows. A database error undoes the whole import, statuses included.
+// preview row follows. The walk runs on a connection and thread of its own (writeAside), `begin`
+// first, while the calling thread follows it with `follow` (preview rows done of all of them); a stop
+// there or a database error undoes the whole import, statuses included (JobCancelled, DbError).
 ImportSummary runImport(int rowCount, const std::function<bool(int)>& listed,
-                        const std::function<QString(int)>& importRow);
+                        const std::function<QString(int)>& importRow, const StepReport& follow = {},
+                        const std::function<void()>& begin = {});
 
 }  // namespace jxc

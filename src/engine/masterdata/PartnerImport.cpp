@@ -21,10 +21,10 @@ QString PartnerImport::cell(int row, const QString& field) const { return sheet_
 
 bool PartnerImport::listed(int row) const { return !cell(row, partnerInfo(kind_).col("name")).isEmpty(); }
 
-int PartnerImport::buildPreview(bool ticked) {
+int PartnerImport::buildPreview(bool ticked, const StepReport& follow) {
     return buildImportPreview(
         sheet_.rowCount(), [this](int row) { return listed(row); },
-        [this](int row) { return cell(row, partnerInfo(kind_).col("name")); }, ticked);
+        [this](int row) { return cell(row, partnerInfo(kind_).col("name")); }, ticked, follow);
 }
 
 QString PartnerImport::rowFailure(int row) const {
@@ -83,9 +83,9 @@ QString PartnerImport::importRow(int row) {
     return QString();
 }
 
-ImportSummary PartnerImport::run() {
+ImportSummary PartnerImport::run(const StepReport& follow) {
     return runImport(
-        sheet_.rowCount(), [this](int row) { return listed(row); }, [this](int row) { return importRow(row); });
+        sheet_.rowCount(), [this](int row) { return listed(row); }, [this](int row) { return importRow(row); }, follow);
 }
 
 }  // namespace jxc

@@ -15,9 +15,9 @@ public:
     // A sheet row is listed (and imported) when its name cell is filled.
     bool listed(int row) const;
     // One preview row per listed sheet row, showing the name.
-    int buildPreview(bool ticked);
+    int buildPreview(bool ticked, const StepReport& follow = {});
     // Imports the ticked rows in one transaction; refused rows are marked with the reason.
-    ImportSummary run();
+    ImportSummary run(const StepReport& follow = {});
     QString rowFailure(int row) const;
 
 private:

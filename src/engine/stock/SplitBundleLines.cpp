@@ -5,6 +5,7 @@
 #include "datalayer/Money.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentQuery.h"
+#include "engine/documents/WindowedList.h"
 #include "engine/stock/StockPosting.h"
 
 namespace jxc::conversion {
@@ -14,17 +15,52 @@ QString prefix(bool split) { return split ? QStringLiteral("cf") : QStringLitera
 QString lineTable(bool split) { return split ? QStringLiteral("jxc_cfsp") : QStringLiteral("jxc_kbsp"); }
 }  // namespace
 
-Rows stockedGoods(const QString& warehouseSn) {
-    return openSelect(QStringLiteral("select a.g_sn,a.g_name,a.g_jm,b.kc_sl as kc,a.dw_name,a.gg_name,a.color_name,"
-                                     "a.g_jj,b.kc_cbj from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and "
-                                     "a.g_sn<>'00000000' and a.g_jy=0 and b.ck_sn=? order by a.g_sn"),
-                      {warehouseSn});
+namespace {
+const QString kStockedColumns =
+    QStringLiteral("a.g_sn,a.g_name,a.g_jm,b.kc_sl as kc,a.dw_name,a.gg_name,a.color_name,a.g_jj,b.kc_cbj");
+const QString kStockedFrom =
+    QStringLiteral("jxc_goods a join jxc_kcsp b on b.g_sn=a.g_sn where b.ck_sn=? and a.g_sn<>'00000000' and a.g_jy=0");
+const QString kActiveColumns =
+    QStringLiteral("a.g_sn,a.g_name,a.g_jm,a.g_kc as kc,a.dw_name,a.gg_name,a.color_name,a.g_jj,0 as kc_cbj");
+const QString kActiveFrom = QStringLiteral("jxc_goods a where a.g_sn<>'00000000' and a.g_jy=0");
+
+// By code, the id telling goods of one code apart.
+WindowedRows byCode(WindowStatement s) {
+    s.searchedGoods = QStringLiteral("a");
+    s.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}};
+    s.rowKey = QStringLiteral("a.id");
+    s.keyField = QStringLiteral("g_sn");
+    s.keyColumn = QStringLiteral("a.g_sn");
+    return windowedList(s);
+}
+}  // namespace
+
+WindowedRows stockedGoods(const QString& warehouseSn) {
+    WindowStatement s;
+    s.columns = kStockedColumns;
+    s.from = kStockedFrom;
+    s.params = {warehouseSn};
+    return byCode(s);
 }
 
-Rows goodsExcept(const QString& leaveOut) {
-    return openSelect(QStringLiteral("select g_sn,g_name,g_jm,g_kc as kc,dw_name,gg_name,color_name,g_jj,0 as kc_cbj "
-                                     "from jxc_goods where g_sn<>'00000000' and g_jy=0 and g_sn<>? order by g_sn"),
-                      {leaveOut});
+Rows stockedGoodsRow(const QString& warehouseSn, const QString& goodsSn) {
+    return openSelect(QStringLiteral("select ") + kStockedColumns + QStringLiteral(" from ") + kStockedFrom +
+                          QStringLiteral(" and a.g_sn=? order by a.id limit 1"),
+                      {warehouseSn, goodsSn});
+}
+
+WindowedRows goodsExcept(const QString& leaveOut) {
+    WindowStatement s;
+    s.columns = kActiveColumns;
+    s.from = kActiveFrom + QStringLiteral(" and a.g_sn<>?");
+    s.params = {leaveOut};
+    return byCode(s);
+}
+
+Rows activeGoodsRow(const QString& goodsSn) {
+    return openSelect(QStringLiteral("select ") + kActiveColumns + QStringLiteral(" from ") + kActiveFrom +
+                          QStringLiteral(" and a.g_sn=? order by a.id limit 1"),
+                      {goodsSn});
 }
 
 Rows stockRow(const QString& goodsSn, const QString& warehouseSn) {

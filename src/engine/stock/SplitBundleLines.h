@@ -14,10 +14,15 @@ class DocumentDraft;
 
 namespace jxc::conversion {
 
-// Active goods with a stock row in the warehouse, with that stock (kc) and cost, by code.
-Rows stockedGoods(const QString& warehouseSn);
-// Active goods but `leaveOut`, with their total stock (kc), by code.
-Rows goodsExcept(const QString& leaveOut);
+// Active goods with a stock row in the warehouse, with that stock (kc) and cost, by code: a list read
+// a page at a time as it is shown, and searched where it is kept (the goods list over 200,000 goods).
+WindowedRows stockedGoods(const QString& warehouseSn);
+// The row of `goodsSn` that list holds; none when it lists no such goods.
+Rows stockedGoodsRow(const QString& warehouseSn, const QString& goodsSn);
+// Active goods but `leaveOut`, with their total stock (kc), by code, read the same way.
+WindowedRows goodsExcept(const QString& leaveOut);
+// The row of `goodsSn` that list holds (leaving nothing out); none when it is no active goods.
+Rows activeGoodsRow(const QString& goodsSn);
 // kc_sl, kc_cbj of the goods' stock row in the warehouse; no row when it has none.
 Rows stockRow(const QString& goodsSn, const QString& warehouseSn);
 // kc_sl, kc_cbj, g_kc, g_name of an active goods with a stock row in the warehouse; no row otherwise.
