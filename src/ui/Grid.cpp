@@ -120,7 +120,12 @@ bool foldKeys(const CellStore& cells, qsizetype width, const QVector<int>& field
         if (stop && r % 4096 == 0 && stop->load(std::memory_order_relaxed)) return false;
         if (r == 64) keys.reserve(size_t(rows), size_t(keys.textSize() / 64.0 * rows * 1.1));
         rowText(cells, width, fields, r, key);
-        keys.append(foldForSearch(key));
+        if (foldForSearchInPlace(key)) {
+            keys.append(key);
+        } else {
+            rowText(cells, width, fields, r, key);
+            keys.append(foldForSearch(key));
+        }
     }
     return true;
 }
@@ -656,20 +661,24 @@ void GridModel::setQuickFilter(const QString& text) {
         return;
     }
     if (text == filterText_ && !prefixFiltered_) return;
-    // Keys still being built aside are not waited for nor built again here: each row's key is folded
-    // as it is tried, as the keys are, until they are done.
+    // Keys still being built aside are not waited for: a text that tries every row folds each row's key
+    // in place as it tries it and keeps it, so that the keys are then built (the thread's work dropped)
+    // at little more than the cost of the search itself.
     if (!keysBuilt_ && !takeKeysBuiltAside() && !keyJob_) buildKeys();
     QVector<int> idx;
     if (!keysBuilt_)
         for (const QString& f : filterFields_)
             if (const int i = fieldIndex(f); i >= 0) idx << i;
     QString key;
+    KeyStore folded;
     const auto matches = [&](int r, QStringView needle) {
         if (keysBuilt_) return keys_.contains(r, needle);
         rowText(cells_, fields_.size(), idx, r, key);
-        if (foldForSearchInPlace(key)) return key.contains(needle);
-        rowText(cells_, fields_.size(), idx, r, key);
-        return foldForSearch(key).contains(needle);
+        if (!foldForSearchInPlace(key)) {
+            rowText(cells_, fields_.size(), idx, r, key);
+            key = foldForSearch(key);
+        }
+        return key.contains(needle);
     };
     const QString needle = foldForSearch(text);
     beginResetModel();
@@ -690,6 +699,17 @@ void GridModel::setQuickFilter(const QString& text) {
         for (int r : std::as_const(visible_))
             if (matches(r, needle)) narrowed.append(r);
         visible_.swap(narrowed);
+    } else if (!keysBuilt_) {
+        visible_.clear();
+        for (int r = 0; r < rowsRead_; ++r) {
+            if (r == 64) folded.reserve(size_t(rowsRead_), size_t(folded.textSize() / 64.0 * rowsRead_ * 1.1));
+            if (matches(r, needle)) visible_.append(r);
+            folded.append(key);
+        }
+        dropKeys();
+        keys_ = std::move(folded);
+        keysBuilt_ = true;
+        filtered_ = true;
     } else {
         visible_.clear();
         for (int r = 0; r < rowsRead_; ++r)

@@ -182,8 +182,8 @@ public:
     void prepareFilter();
     // Starts building them off this thread: a list of more than kKeysHereRows rows gets them on a
     // thread of the pool from its cells as read, and a filter takes them once done; until then the
-    // quick filter folds each row it tries as it goes (never waiting, never building them here); a
-    // shorter one builds them here at once.
+    // quick filter, never waiting, folds each row in place as it tries it and keeps what it folded as
+    // the keys; a shorter one builds them here at once.
     void prepareFilterAside();
     static constexpr int kKeysHereRows = 5000;
 
