@@ -350,6 +350,20 @@ QString likeLiteral(const QString& text) {
 
 QString foldForSearch(const QString& text) { return text.toLower(); }
 
+bool foldForSearchInPlace(QString& text) {
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            if (u >= 'A' && u <= 'Z') c = QChar(char16_t(u + 32));
+        } else if (QChar::isSurrogate(u) || u == 0x130) {
+            return false;
+        } else {
+            c = QChar(char16_t(QChar::toLower(char32_t(u))));
+        }
+    }
+    return true;
+}
+
 QString containsPattern(const QString& text) { return QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%'); }
 
 }  // namespace jxc

@@ -29,6 +29,9 @@ QString getDxUnit(int position);
 // ("ＬＥＤ" -> "ｌｅｄ", "Écran" -> "écran"). A search finds a row when the folded text of one of its
 // searched fields holds the folded search, whether the list filters in memory or in the database.
 QString foldForSearch(const QString& text);
+// The same in place, without a copy (a long list's rows tried one by one); false, `text` left part
+// folded, for a character whose folding is not one unit for one (a surrogate, U+0130).
+bool foldForSearchInPlace(QString& text);
 
 // User text taken literally in a `like ... escape '\\'` pattern: \\, % and _ escaped.
 QString likeLiteral(const QString& text);

@@ -188,8 +188,8 @@ void SalesRankingWindow::showPicked() {
 
 void SalesRankingWindow::resetFilters() {
     RzPanel_Goods->hide();
-    // Every goods for the goods panel: a progress and 取消 should they take a while.
-    searchWithProgress(this, [this] { RzPanel_Goods->setRows(goodsList(false)); });
+    // The goods panel reads the goods a page at a time as it shows them: its count and first page here.
+    searchWithProgress(this, [this] { RzPanel_Goods->grid->setWindowed(stats::rankingGoodsList()); });
     // Each showing resets the list's boxes; the other tabs reset theirs as they are shown.
     tName->clear();
     fillAllWarehouses(comCk);

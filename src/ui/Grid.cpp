@@ -114,8 +114,18 @@ void startOnPool(Work work) {
     QThreadPool::globalInstance()->start(std::move(run));
 }
 
+// Row `r`'s cells `fields` joined by a line break (typed text never spans two fields), unfolded.
+void rowText(const CellStore& cells, qsizetype width, const QVector<int>& fields, int r, QString& key) {
+    key.clear();
+    for (int j = 0; j < fields.size(); ++j) {
+        if (j > 0) key += QChar('\n');
+        cells.appendText(r * width + fields[j], key);
+    }
+}
+
 // The folded keys of `rows` rows of `cells` (`width` cells a row), the cells `fields` of each
 // joined by a line break; false when told to stop before the end.
+
 bool foldKeys(const CellStore& cells, qsizetype width, const QVector<int>& fields, int rows, KeyStore& keys,
               const std::atomic<bool>* stop = nullptr) {
     keys.clear();
@@ -123,12 +133,13 @@ bool foldKeys(const CellStore& cells, qsizetype width, const QVector<int>& field
     for (int r = 0; r < rows; ++r) {
         if (stop && r % 4096 == 0 && stop->load(std::memory_order_relaxed)) return false;
         if (r == 64) keys.reserve(size_t(rows), size_t(keys.textSize() / 64.0 * rows * 1.1));
-        key.clear();
-        for (int j = 0; j < fields.size(); ++j) {
-            if (j > 0) key += QChar('\n');  // typed text never spans two fields
-            cells.appendText(r * width + fields[j], key);
+        rowText(cells, width, fields, r, key);
+        if (foldForSearchInPlace(key)) {
+            keys.append(key);
+        } else {
+            rowText(cells, width, fields, r, key);
+            keys.append(foldForSearch(key));
         }
-        keys.append(foldForSearch(key));
     }
     return true;
 }
@@ -626,6 +637,16 @@ void GridModel::dropKeys() {
     keysBuilt_ = false;
 }
 
+bool GridModel::takeKeysBuiltAside() {
+    if (!keyJob_) return false;
+    const std::lock_guard<std::mutex> hold(keyJob_->lock);
+    if (!keyJob_->done) return false;
+    keys_ = std::move(keyJob_->keys);
+    keysBuilt_ = true;
+    keyJob_.reset();
+    return true;
+}
+
 void GridModel::buildKeys() {
     if (keyJob_) {
         // Built aside from these very cells: the same keys. Wanted before the thread is done (a key
@@ -658,7 +679,25 @@ void GridModel::setQuickFilter(const QString& text) {
         return;
     }
     if (text == filterText_ && !prefixFiltered_) return;
-    if (!keysBuilt_) buildKeys();
+    // Keys still being built aside are not waited for: a text that tries every row folds each row's key
+    // in place as it tries it and keeps it, so that the keys are then built (the thread's work dropped)
+    // at little more than the cost of the search itself.
+    if (!keysBuilt_ && !takeKeysBuiltAside() && !keyJob_) buildKeys();
+    QVector<int> idx;
+    if (!keysBuilt_)
+        for (const QString& f : filterFields_)
+            if (const int i = fieldIndex(f); i >= 0) idx << i;
+    QString key;
+    KeyStore folded;
+    const auto matches = [&](int r, QStringView needle) {
+        if (keysBuilt_) return keys_.contains(r, needle);
+        rowText(cells_, fields_.size(), idx, r, key);
+        if (!foldForSearchInPlace(key)) {
+            rowText(cells_, fields_.size(), idx, r, key);
+            key = foldForSearch(key);
+        }
+        return key.contains(needle);
+    };
     const QString needle = foldForSearch(text);
     beginResetModel();
     if (prefixFiltered_) {
@@ -676,12 +715,23 @@ void GridModel::setQuickFilter(const QString& text) {
         QVector<int> narrowed;
         narrowed.reserve(visible_.size());
         for (int r : std::as_const(visible_))
-            if (keys_.contains(r, needle)) narrowed.append(r);
+            if (matches(r, needle)) narrowed.append(r);
         visible_.swap(narrowed);
+    } else if (!keysBuilt_) {
+        visible_.clear();
+        for (int r = 0; r < rowsRead_; ++r) {
+            if (r == 64) folded.reserve(size_t(rowsRead_), size_t(folded.textSize() / 64.0 * rowsRead_ * 1.1));
+            if (matches(r, needle)) visible_.append(r);
+            folded.append(key);
+        }
+        dropKeys();
+        keys_ = std::move(folded);
+        keysBuilt_ = true;
+        filtered_ = true;
     } else {
         visible_.clear();
         for (int r = 0; r < rowsRead_; ++r)
-            if (keys_.contains(r, needle)) visible_.append(r);
+            if (matches(r, needle)) visible_.append(r);
         filtered_ = true;
     }
     filterText_ = text;

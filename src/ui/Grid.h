@@ -181,8 +181,9 @@ public:
     // Builds the filter keys now rather than on the first keystroke.
     void prepareFilter();
     // Starts building them off this thread: a list of more than kKeysHereRows rows gets them on a
-    // thread of the pool from its cells as read, and the first filter takes them, or builds them
-    // itself when they are not done yet (never waiting); a shorter one builds them here at once.
+    // thread of the pool from its cells as read, and a filter takes them once done; until then the
+    // quick filter, never waiting, folds each row in place as it tries it and keeps what it folded as
+    // the keys; a shorter one builds them here at once.
     void prepareFilterAside();
     static constexpr int kKeysHereRows = 5000;
 
@@ -266,6 +267,8 @@ private:
     void rebuildColumnMap();
     void recomputeFooter();
     void buildKeys();
+    // Takes the keys built aside once they are done; false while they are not (or none are built).
+    bool takeKeysBuiltAside();
     // Drops the keys, and stops any still being built.
     void dropKeys();
     void appendRow(const QVector<QVariant>& values);

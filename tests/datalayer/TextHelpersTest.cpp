@@ -141,3 +141,37 @@ TEST(TextHelpers, KeyCaptions) {
                  {219, "["},     {220, "\\"},       {221, "]"},  {222, "'"},   {0, ""}};
     for (const auto& c : cases) EXPECT_EQ(getKeyName(c.code), QString::fromUtf8(c.caption)) << c.code;
 }
+
+// Folded in place a text reads as folded by copy, or is refused whole where a character's folding is
+// not one unit for one.
+TEST(TextHelpers, FoldingInPlaceFoldsAsTheCopyDoes) {
+    const struct {
+        QString text;
+        bool inPlace;
+    } cases[] = {
+        {"", true},
+        {"Mouse 鼠标 KEYBOARD 6900000000123", true},
+        {"ＬＥＤ Écran ΣΑΣ Ωμέγα ДИСК Ǆ", true},
+        {"Straße ﬁ", true},  // only the characters' own lower case: nothing grows
+        {"İstanbul", false},
+        {QString::fromUtf8("\xF0\x90\x90\x80 Deseret"), false},  // U+10400, a surrogate pair
+    };
+    for (const auto& c : cases) {
+        QString folded = c.text;
+        EXPECT_EQ(foldForSearchInPlace(folded), c.inPlace) << c.text.toStdString();
+        if (c.inPlace) EXPECT_EQ(folded, foldForSearch(c.text)) << c.text.toStdString();
+    }
+    // Every character of the basic plane folded in place is what the copy gives, or refused.
+    QString every;
+    for (char32_t u = 1; u < 0x10000; ++u)
+        if (!QChar::isSurrogate(u)) every += QChar(char16_t(u));
+    QString folded = every;
+    EXPECT_FALSE(foldForSearchInPlace(folded));  // U+0130
+    every.remove(QChar(char16_t(0x130)));
+    folded = every;
+    ASSERT_TRUE(foldForSearchInPlace(folded));
+    const QString copy = foldForSearch(every);
+    ASSERT_EQ(folded.size(), copy.size());
+    for (qsizetype i = 0; i < copy.size(); ++i)
+        EXPECT_EQ(folded.at(i), copy.at(i)) << "U+" << QString::number(every.at(i).unicode(), 16).toStdString();
+}

@@ -3,6 +3,8 @@
 
 #include "statistics/StatisticsFixture.h"
 
+#include "datalayer/TextHelpers.h"
+#include "engine/masterdata/GoodsService.h"
 #include "engine/statistics/PurchaseStatistics.h"
 #include "engine/statistics/SalesRanking.h"
 #include "engine/statistics/SalesStatistics.h"
@@ -182,6 +184,31 @@ TEST_F(GoodsStatisticsTest, RankingWithTies) {
     RankingFilter warehouse{march(), QStringLiteral("100002")};
     EXPECT_EQ(salesRanking(warehouse).count(), 1);
     EXPECT_TRUE(salesRanking(RankingFilter{emptyPeriod()}).isEmpty());
+}
+
+// The ranking's goods box lists the goods of the goods list, a page at a time and searched alike:
+// no disabled goods, none of a class that is gone, never the discount goods.
+TEST_F(GoodsStatisticsTest, TheGoodsBoxListsWhatTheGoodsListDoes) {
+    addGoods(QStringLiteral("10000009"), QStringLiteral("停用商品"), shop.classSn, true);
+    addGoods(QStringLiteral("10000010"), QStringLiteral("无类商品"), QStringLiteral("77777"));
+    const WindowedRows box = rankingGoodsList();
+    for (const QString& typed :
+         {QString(), QStringLiteral("商品"), QStringLiteral("1000000"), QStringLiteral("无类")}) {
+        SCOPED_TRACE(typed.toStdString());
+        const Rows every = goodsList(false);
+        QStringList wanted;
+        for (int r = 0; r < every.count(); ++r) {
+            const QString key = every.text(r, "g_sn") + '\n' + every.text(r, "g_name") + '\n' + every.text(r, "g_jm");
+            if (foldForSearch(key).contains(foldForSearch(typed))) wanted << every.text(r, "g_sn");
+        }
+        ASSERT_EQ(box.count(typed), wanted.size());
+        const Rows shown = box.rows(typed, 0, 100);
+        QStringList listed;
+        for (int r = 0; r < shown.count(); ++r) listed << shown.text(r, "g_sn");
+        EXPECT_EQ(listed, wanted);
+    }
+    const Rows first = box.rows(QString(), 0, 1);
+    EXPECT_EQ(first.text(0, "gc_name"), goodsList(false).text(0, "gc_name"));
 }
 
 TEST_F(GoodsStatisticsTest, SlowMoversByTurnover) {

@@ -265,6 +265,7 @@ TEST_F(StatisticsWindowsTest, SalesRankingGoodsPickedFromTheDroppedList) {
     w->tName3->setText("内存");
     emit w->tName3->textEdited("内存");
     ASSERT_FALSE(w->RzPanel_Goods->isHidden());
+    ASSERT_TRUE(searchesAnswered());  // the goods are searched off the typing path
     EXPECT_EQ(column(w->RzPanel_Goods->grid, "g_sn"), QStringList{shop.goodsMemory});
     saveScreenshotsLightAndDark(w, "statistics_sales_ranking_goods_list");
     w->RzPanel_Goods->btnOk->click();
@@ -285,6 +286,7 @@ TEST_F(StatisticsWindowsTest, SalesRankingGoodsPickedFromTheDroppedList) {
     // Nothing matched: 确定 takes nothing and leaves the list up; the pick button keeps its narrowing.
     w->tName3->setText("zzz");
     emit w->tName3->textEdited("zzz");
+    ASSERT_TRUE(searchesAnswered());
     EXPECT_EQ(w->RzPanel_Goods->grid->rowCount(), 0);
     w->RzPanel_Goods->btnOk->click();
     EXPECT_FALSE(w->RzPanel_Goods->isHidden());
@@ -292,11 +294,13 @@ TEST_F(StatisticsWindowsTest, SalesRankingGoodsPickedFromTheDroppedList) {
     EXPECT_TRUE(w->RzPanel_Goods->isHidden());
     w->tName3->setText("机");
     w->btnGoodsSele3->click();
+    ASSERT_TRUE(searchesAnswered());
     EXPECT_FALSE(w->RzPanel_Goods->isHidden());
     EXPECT_EQ(w->RzPanel_Goods->grid->rowCount(), 0);
     w->cxPage->setCurrentIndex(SalesRankingWindow::Pairs);
     w->tName4->setText("jx");
     emit w->tName4->textEdited("jx");
+    ASSERT_TRUE(searchesAnswered());
     ASSERT_EQ(w->RzPanel_Goods->grid->rowCount(), 1);
     emit w->RzPanel_Goods->grid->rowDoubleClicked(0);
     EXPECT_EQ(w->tName4->text(), "机箱");

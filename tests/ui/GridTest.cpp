@@ -20,6 +20,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -223,10 +224,29 @@ TEST_F(GridTest, NullsAndMixedValuesKeepTheirText) {
     EXPECT_EQ(grid.rowCount(), 1);
 }
 
+// Holds a thread of the pool until released.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    void wait() {
+        std::unique_lock<std::mutex> hold(m);
+        cv.wait(hold, [this] { return open; });
+    }
+    void release() {
+        {
+            const std::lock_guard<std::mutex> hold(m);
+            open = true;
+        }
+        cv.notify_all();
+    }
+};
+
 // A list longer than those whose filter keys are built at once: its keys are built on a thread
-// while it shows, or where the first filter wants them. Wherever the keys and the rows were made
-// (keys aside and waited for, keys wanted at once, keys built here; rows read on the main connection
-// or aside), the same rows are found in the same order with the same footer.
+// while it shows, and until they are done the filter folds each row as it tries it. Wherever the keys
+// and the rows were made (keys aside and waited for, keys wanted at once, keys built here, keys held
+// aside through every text; rows read on the main connection or aside), the same rows are found in
+// the same order with the same footer.
 TEST_F(GridTest, ALongListFindsTheSameRowsWhereverItsKeysAndRowsWereMade) {
     const int n = GridModel::kKeysHereRows + 1500;
     execSQL("delete from t_goods");
@@ -238,7 +258,10 @@ TEST_F(GridTest, ALongListFindsTheSameRowsWhereverItsKeysAndRowsWereMade) {
                                 : i % 5 == 0 ? QVariant(i % 100)
                                              : QVariant(QString("JM%1").arg(i % 31));
             execSQL("insert into t_goods (g_sn,g_name,g_jm,g_sl,g_je) values (?,?,?,?,?)",
-                    {QString::number(30000000 + i), QString(i % 3 ? "Mouse 鼠标%1" : "KEYBOARD 键盘%1").arg(i % 113),
+                    {QString::number(30000000 + i), QString(i % 11 == 0 ? "ÉCRAN İşık %1"
+                                              : i % 3   ? "Mouse 鼠标%1"
+                                                        : "KEYBOARD 键盘%1")
+                         .arg(i % 113),
                      jm, i % 4, 0.01 * (i % 997) + 3.005});
         }
         t.commit();
@@ -256,7 +279,7 @@ TEST_F(GridTest, ALongListFindsTheSameRowsWhereverItsKeysAndRowsWereMade) {
                                        {"g_name", "商品名称"},
                                        {"g_sl", "数量", GridColumn::Quantity, {}, true},
                                        {"g_je", "金额", GridColumn::Money, "￥,0.00;-￥,0.00", true}};
-    enum Keys { AsideWaited, AtOnce, Here };
+    enum Keys { AsideWaited, AtOnce, Here, Held };
     struct Made {
         const char* what;
         const Rows* rows;
@@ -264,8 +287,9 @@ TEST_F(GridTest, ALongListFindsTheSameRowsWhereverItsKeysAndRowsWereMade) {
     };
     const Made made[] = {{"main, keys aside", &main, AsideWaited}, {"main, keys at once", &main, AtOnce},
                          {"main, keys here", &main, Here},         {"aside, keys aside", &aside, AsideWaited},
-                         {"aside, keys at once", &aside, AtOnce},  {"aside, keys here", &aside, Here}};
-    const QStringList texts = {"", "mouse", "MOUSE 鼠标1", "键盘", "keyboard 键盘11", "jm3", "30000", "4", "zz"};
+                         {"aside, keys at once", &aside, AtOnce},  {"aside, keys here", &aside, Here},
+                         {"main, keys held aside", &main, Held}};
+    const QStringList texts = {"", "mouse", "MOUSE 鼠标1", "键盘", "keyboard 键盘11", "jm3", "30000", "4", "écran", "i̇şık 1", "zz"};
     QList<QStringList> found;  // per text: each made's shown codes and footer, the first made's as reference
     for (const Made& m : made) {
         SCOPED_TRACE(m.what);
@@ -273,8 +297,22 @@ TEST_F(GridTest, ALongListFindsTheSameRowsWhereverItsKeysAndRowsWereMade) {
         g.setColumns(columns);
         g.setFilterFields({"g_sn", "g_name", "g_jm"});
         if (m.keys == Here) g.model()->prepareFilter();  // no thread: the keys as they were always built
+        // The pool's one thread held: the keys are not built before the last text is filtered.
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int poolThreads = pool->maxThreadCount();
+        auto gate = std::make_shared<Gate>();
+        if (m.keys == Held) {
+            pool->waitForDone();
+            pool->setMaxThreadCount(1);
+            pool->start([gate] { gate->wait(); });
+        }
+        const auto release = qScopeGuard([&] {
+            gate->release();
+            pool->waitForDone();
+            pool->setMaxThreadCount(poolThreads);
+        });
         g.setRows(*m.rows);
-        if (m.keys == AsideWaited) QThreadPool::globalInstance()->waitForDone();
+        if (m.keys == AsideWaited) pool->waitForDone();
         for (int t = 0; t < texts.size(); ++t) {
             g.setQuickFilter(texts[t]);
             QStringList shown;
@@ -944,22 +982,6 @@ TEST_F(GridTest, AStoppedExportLeavesNoFileAndAnOlderFileAsItWas) {
     // The worker is held until 取消 is pressed, so the stop comes before the workbook is whole
     // however quick the machine: a list held in memory is held before it starts (the pool's one
     // thread busy), a paged one halfway, in its second page read aside.
-    struct Gate {
-        std::mutex m;
-        std::condition_variable cv;
-        bool open = false;
-        void wait() {
-            std::unique_lock<std::mutex> hold(m);
-            cv.wait(hold, [this] { return open; });
-        }
-        void release() {
-            {
-                const std::lock_guard<std::mutex> hold(m);
-                open = true;
-            }
-            cv.notify_all();
-        }
-    };
     std::shared_ptr<Gate> gate;
     std::atomic<int> pagesAside{0};
     const QString all = "select g_sn,g_name,g_sl,g_je,g_jy from t_goods";

@@ -1,5 +1,7 @@
 #include "engine/statistics/SalesRanking.h"
 
+#include "engine/documents/WindowedList.h"
+
 namespace jxc::stats {
 
 namespace {
@@ -49,6 +51,20 @@ Rows salesRanking(const RankingFilter& f) { return run(salesRankingQuery(f)); }
 ChartPoints salesRankingChart(const RankingFilter& f, const QString& valueField, int keep) {
     const Query q = salesRankingQuery(f);
     return chartPointsOf(q.sql, SqlParams(q.params), QStringLiteral("g_name"), valueField, keep);
+}
+
+WindowedRows rankingGoodsList() {
+    WindowStatement s;
+    // The class name is sought for a page's rows alone; the conditions are the goods' own.
+    s.columns = QStringLiteral(
+        "a.g_sn,a.g_name,(select b.gc_name from jxc_goodsclass b where b.gc_sn=a.gc_sn order by b.id limit 1) "
+        "as gc_name,a.dw_name,a.gg_name,a.color_name,a.g_bz,a.g_jm");
+    s.from =
+        QStringLiteral("jxc_goods a where a.g_jy=0 and a.g_sn<>? and +a.gc_sn in (select gc_sn from jxc_goodsclass)");
+    s.params = {kDiscountGoods};
+    s.countFrom =
+        QStringLiteral("jxc_goods a where a.g_jy=0 and a.g_sn<>? and a.gc_sn in (select gc_sn from jxc_goodsclass)");
+    return windowedGoodsList(s);
 }
 
 Query slowMoversQuery(const RankingFilter& f) {

@@ -22,6 +22,11 @@ Rows salesRanking(const RankingFilter& f);
 // Its chart: g_name and `valueField`, the `keep` largest and 其他, worked out where the rows are read.
 ChartPoints salesRankingChart(const RankingFilter& f, const QString& valueField, int keep);
 
+// The goods a ranking's goods box picks from: enabled goods of an existing class but the reserved one,
+// by id (g_sn, g_name, gc_name, dw_name, gg_name, color_name, g_bz, g_jm), read a page at a time as
+// they are shown and searched in their code, name and short code (a shop may have 200,000).
+WindowedRows rankingGoodsList();
+
 // Enabled goods both bought and sold in the period: g_sn, g_name, cgsl, xssl, g_kc, zzbl (xssl ×
 // 100 ÷ (cgsl + g_kc)); lowest turnover first.
 Query slowMoversQuery(const RankingFilter& f);
