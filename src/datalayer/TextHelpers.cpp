@@ -348,7 +348,45 @@ QString likeLiteral(const QString& text) {
     return out;
 }
 
-QString foldForSearch(const QString& text) { return text.toLower(); }
+namespace {
+
+// Characters that fold to themselves: ASCII other than capitals, and the common Chinese characters
+// (no case, no compatibility form, no marks). A text of these alone skips the normalisation.
+bool foldsToItself(char16_t c) { return (c < 0x80 && !(c >= u'A' && c <= u'Z')) || (c >= 0x4E00 && c <= 0x9FFF); }
+
+}  // namespace
+
+QString foldForSearch(const QString& text) {
+    bool plain = true;
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (!foldsToItself(c.unicode())) {
+            plain = false;
+            if (c.unicode() >= 0x80) ascii = false;
+        }
+    }
+    if (plain) return text;
+    if (ascii) return text.toLower();
+    // Compatibility forms split (full-width to half-width, ligatures, circled digits), case folded,
+    // the combining marks dropped, and what remains composed again.
+    const QString split =
+        text.normalized(QString::NormalizationForm_KD).toCaseFolded().normalized(QString::NormalizationForm_KD);
+    QString kept;
+    kept.reserve(split.size());
+    for (const QChar c : split)
+        if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_Enclosing) kept += c;
+    return kept.normalized(QString::NormalizationForm_KC);
+}
+
+QString foldedContains(const QStringList& columns, const QString& text, QVariantList* params) {
+    const QString folded = foldForSearch(text);
+    QStringList any;
+    for (const QString& c : columns) {
+        any << QStringLiteral("instr(jxc_fold(coalesce(%1,'')),?)>0").arg(c);
+        *params << folded;
+    }
+    return QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
 
 QString containsPattern(const QString& text) { return QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%'); }
 

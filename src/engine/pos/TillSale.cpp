@@ -2,6 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Codes.h"
+#include "datalayer/GoodsSearch.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingKit.h"
@@ -129,11 +130,10 @@ Rows findGoods(const QString& text, const QString& warehouseSn) {
     Rows exact = openSelect(head + QStringLiteral(" and (a.g_sn=? or a.g_sptm=?) order by a.g_sn limit 1"),
                             {warehouseSn, kDiscountGoods, t, t});
     if (!exact.isEmpty()) return exact;
-    const QString like = containsPattern(t);
-    return openSelect(head + QStringLiteral(" and (a.g_sn like ? escape '\\' or a.g_name like ? escape '\\' or "
-                                            "a.g_jm like ? escape '\\') "
-                                            "group by a.g_sn order by a.g_sn"),
-                      {warehouseSn, kDiscountGoods, like, like, like});
+    QVariantList params{warehouseSn, kDiscountGoods};
+    const QString match = goodssearch::condition(QStringLiteral("a"), t, &params);
+    return openSelect(head + QStringLiteral(" and ") + match + QStringLiteral(" group by a.g_sn order by a.g_sn"),
+                      params);
 }
 
 void checkQuantity(double quantity) {
