@@ -30,6 +30,34 @@ void fold(sqlite3_context* context, int, sqlite3_value** values) {
     sqlite3_result_text16(context, folded.utf16(), int(folded.size() * qsizetype(sizeof(QChar))), SQLITE_TRANSIENT);
 }
 
+QString textOf(sqlite3_value* value) {
+    const void* text = sqlite3_value_text16(value);
+    return QString::fromRawData(static_cast<const QChar*>(text),
+                                qsizetype(sqlite3_value_bytes16(value)) / qsizetype(sizeof(QChar)));
+}
+
+// jxc_holds(folded, text, ...): whether one of the texts, folded, holds the folded search.
+void holds(sqlite3_context* context, int count, sqlite3_value** values) {
+    if (count < 1 || sqlite3_value_type(values[0]) == SQLITE_NULL) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    const QString needle = textOf(values[0]);
+    // An empty search leaves every row, those with nothing in the columns too.
+    if (needle.isEmpty()) {
+        sqlite3_result_int(context, 1);
+        return;
+    }
+    for (int i = 1; i < count; ++i) {
+        if (sqlite3_value_type(values[i]) == SQLITE_NULL) continue;
+        if (foldForSearch(textOf(values[i])).contains(needle)) {
+            sqlite3_result_int(context, 1);
+            return;
+        }
+    }
+    sqlite3_result_int(context, 0);
+}
+
 // The searched text of the goods row `row` ("g", or "" inside a select from jxc_goods alone): one
 // field a line, so that a search never spans two fields, as in a list's own filter.
 QString searchedText(const QString& row) {
@@ -88,6 +116,8 @@ constexpr int kLockWaitMs = 10000;
 
 class Folder {
 public:
+    // A program ending without closing its database ends the folding too.
+    ~Folder() { stop(); }
     void start(const QString& path) {
         stop();
         std::lock_guard<std::mutex> lock(mutex_);
@@ -204,6 +234,8 @@ Folder& folder() {
 void installFold(sqlite3* db) {
     sqlite3_create_function_v2(db, "jxc_fold", 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
                                &fold, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "jxc_holds", -1, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                               &holds, nullptr, nullptr, nullptr);
 }
 
 void recreate(const std::function<void(const QString&)>& exec) {
@@ -257,25 +289,22 @@ void waitForFolding() { folder().wait(); }
 void holdFolding(bool held) { folder().hold(held); }
 
 QString condition(const QString& goods, const QString& search, QVariantList* params) {
+    const QString folded = foldForSearch(search);
+    // Too short for the index: each goods the list reads is folded as it is read, so that a narrow
+    // list reads only its own goods, never the whole table.
+    if (!servedByIndex(folded)) {
+        *params << folded;
+        return QStringLiteral("jxc_holds(?,%1.g_sn,%1.g_name,%1.g_jm)").arg(goods);
+    }
     // What is queued is folded aside meanwhile, so that the next search reads it from the index.
     foldQueuedAside();
-    const QString folded = foldForSearch(search);
-    const QString id = goods + QStringLiteral(".id");
-    QString indexed;
-    if (servedByIndex(folded)) {
-        *params << QStringLiteral("*") + folded + QStringLiteral("*");
-        indexed = QStringLiteral("t glob ?");
-    } else {
-        *params << folded;
-        indexed = QStringLiteral("instr(t,?)>0");
-    }
-    *params << folded;
-    // A queued goods' text may be missing or stale: its own columns are folded instead.
-    return id + QStringLiteral(" in (select rowid from goods_search where ") + indexed +
-           QStringLiteral(
-               " and rowid not in (select id from goods_search_queue) union all select q.id from "
-               "goods_search_queue q join jxc_goods g on g.id=q.id where instr(") +
-           searchedText(QStringLiteral("g")) + QStringLiteral(",?)>0)");
+    *params << QStringLiteral("*") + folded + QStringLiteral("*") << folded;
+    // A queued goods' text may be missing or stale: its own columns are folded instead. The queue
+    // leads (cross join): SQLite would rather read every goods and look each up in the queue.
+    return goods + QStringLiteral(
+                       ".id in (select rowid from goods_search where t glob ? and rowid not in (select id from "
+                       "goods_search_queue) union all select q.id from goods_search_queue q cross join "
+                       "jxc_goods g on g.id=q.id where jxc_holds(?,g.g_sn,g.g_name,g.g_jm))");
 }
 
 }  // namespace jxc::goodssearch

@@ -28,7 +28,9 @@ inline const QString kQueue = QStringLiteral("goods_search_queue");
 // Raised whenever foldForSearch folds any text otherwise.
 inline constexpr int kFoldVersion = 2;
 
-// Gives the connection the SQL function jxc_fold(text): foldForSearch of the text, null for null.
+// Gives the connection the SQL functions jxc_fold(text), foldForSearch of the text (null for null),
+// and jxc_holds(folded search, text, ...), 1 when one of the texts folded holds the search (any
+// text when the search is empty, a null one too), else 0.
 void installFold(sqlite3* db);
 
 // The statements that drop and make the tables and triggers again and fill the text from jxc_goods.
@@ -55,8 +57,8 @@ void holdFolding(bool held);
 
 // The condition that leaves the goods of the jxc_goods row named `goods` ("a") whose code, name or
 // short code holds `search` (not empty), with its values appended to `params`. A search of three
-// characters or more is found from the table's index, a shorter one in its folded texts; the queued
-// goods are folded as the search reads them.
+// characters or more is found from the table's index (the queued goods folded as it reads them); a
+// shorter one, which the index cannot serve, folds each goods the list reads.
 QString condition(const QString& goods, const QString& search, QVariantList* params);
 
 }  // namespace jxc::goodssearch

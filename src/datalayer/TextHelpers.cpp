@@ -379,13 +379,8 @@ QString foldForSearch(const QString& text) {
 }
 
 QString foldedContains(const QStringList& columns, const QString& text, QVariantList* params) {
-    const QString folded = foldForSearch(text);
-    QStringList any;
-    for (const QString& c : columns) {
-        any << QStringLiteral("instr(jxc_fold(coalesce(%1,'')),?)>0").arg(c);
-        *params << folded;
-    }
-    return QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    *params << foldForSearch(text);
+    return QStringLiteral("jxc_holds(?,") + columns.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 QString containsPattern(const QString& text) { return QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%'); }

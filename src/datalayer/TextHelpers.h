@@ -33,8 +33,8 @@ QString getDxUnit(int position);
 // search, whether the list filters in memory or in the database. Folding twice changes nothing.
 QString foldForSearch(const QString& text);
 // The condition that one of `columns` (SQL expressions), folded as above, holds `text` folded, with
-// its values appended to `params`. It calls jxc_fold, which every connection of the programs has
-// (datalayer/GoodsSearch.h); a search over goods goes through goods_search instead.
+// its value appended to `params`. It calls jxc_holds, which every connection of the programs has
+// (datalayer/GoodsSearch.h); a search over goods goes through goodssearch::condition instead.
 QString foldedContains(const QStringList& columns, const QString& text, QVariantList* params);
 
 // User text taken literally in a `like ... escape '\\'` pattern: \\, % and _ escaped.

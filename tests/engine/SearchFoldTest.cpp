@@ -3,6 +3,7 @@
 // pickers and the desk's part picker searching in the database, the till's code box, the partner lists),
 // also for goods another tool added, renamed or deleted without the programs' functions.
 
+#include "common/ChildPrograms.h"
 #include "common/DbKit.h"
 #include "datalayer/Db.h"
 #include "datalayer/GoodsSearch.h"
@@ -14,6 +15,10 @@
 #include "engine/pos/TillSale.h"
 
 #include <QFile>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 #include <sqlite3.h>
 
@@ -149,4 +154,56 @@ TEST_F(SearchFold, GoodsAnotherToolAddsRenamesOrDeletesAreFoundByTheirNewNames) 
         goodssearch::foldQueued();
     }
     EXPECT_EQ(rowCount("goods_search_queue"), 0);
+}
+
+namespace {
+const int kAddedByTheOther = 300;
+}
+
+// Run only as a child of the test below: another program adds goods one a commit, every second one
+// renamed in the same commit, all written full-width.
+TEST(GoodsOfAnotherProgram, DISABLED_AddedOneACommit) {
+    if (test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0))).isEmpty()) GTEST_SKIP();
+    for (int k = 1; k <= kAddedByTheOther; ++k) {
+        const QString sn = QString::number(91000000 + k);
+        Transaction tx;
+        execSQL("insert into jxc_goods (g_sn,g_name,g_jm,g_jy,g_kc) values (?,?,'',0,0)",
+                {sn, QString("新品ＸＹ%1号").arg(k)});
+        if (k % 2 == 0) execSQL("update jxc_goods set g_name=? where g_sn=?", {QString("改名ＺＷ%1号").arg(k), sn});
+        tx.commit();
+    }
+    Db::closeDatabase();
+}
+
+// One program searches while another adds and renames goods: every goods the other committed is found by
+// its name as it is then, also while this program folds the queue aside.
+TEST_F(SearchFold, GoodsAnotherProgramJustAddedAreFoundWhileItWrites) {
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> other(QThread::create([&] {
+        test::runChildPrograms(home(), "GoodsOfAnotherProgram.DISABLED_AddedOneACommit", {{}});
+        done = true;
+    }));
+    other->start();
+    PickerGoodsFilter every;
+    const WindowedRows picker = pickerGoodsWindow(every);
+    QStringList missed;
+    int searches = 0;
+    const auto nameOf = [](int k) { return (k % 2 == 0 ? QString("zw%1号") : QString("xy%1号")).arg(k); };
+    while (!done) {
+        const int k = test::value("select max(g_sn) from jxc_goods where g_sn like '91%'").toInt() - 91000000;
+        if (k <= 0) continue;
+        // The last goods written, and one of the first: each found by its present name alone.
+        for (const int at : {k, 1 + k / 2}) {
+            const QStringList found = codes(picker.rows(nameOf(at), 0, 10));
+            if (!found.contains(QString::number(91000000 + at))) missed << nameOf(at);
+        }
+        ++searches;
+    }
+    other->wait();
+    EXPECT_EQ(missed.join(", "), "") << searches << " searches";
+    EXPECT_GT(searches, 0);
+    goodssearch::waitForFolding();
+    goodssearch::foldQueued();
+    EXPECT_EQ(picker.count("新品ｘｙ"), kAddedByTheOther / 2);
+    EXPECT_EQ(picker.count("改名ｚｗ"), kAddedByTheOther / 2);
 }
