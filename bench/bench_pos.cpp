@@ -4,8 +4,10 @@
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/GoodsSearch.h"
 #include "datalayer/LoginState.h"
 #include "engine/documents/DocumentDraft.h"
+#include "engine/documents/PickerGoods.h"
 #include "engine/pos/TillSale.h"
 #include "pos/PosWindows.h"
 #include "pos/TillWindow.h"
@@ -58,6 +60,36 @@ void fill() {
         k.exec();
     }
     t.commit();
+}
+
+// Goods triggers that fold and index each goods as it is written, as the search's were before they
+// queued the goods instead: the fill is timed with them too, on a shop of its own.
+void foldAsWritten() {
+    for (const char* t : {"goods_search_insert", "goods_search_update", "goods_search_delete"})
+        execSQL(QStringLiteral("drop trigger ") + t);
+    const QString text =
+        "jxc_fold(coalesce(new.g_sn,'')||char(10)||coalesce(new.g_name,'')||char(10)||"
+        "coalesce(new.g_jm,''))";
+    execSQL(
+        "create trigger goods_search_insert after insert on jxc_goods begin insert into goods_search(rowid,t) "
+        "values(new.id," +
+        text + "); end");
+}
+
+// A search typed into the till's goods box and a goods picker's first count and page, in ms.
+void timeSearches(const char* when) {
+    const QString typed = QStringLiteral("商品19999");
+    QElapsedTimer s;
+    s.start();
+    const int tillRows = till::findGoods(typed, "100001").count();
+    const double tillMs = ms(s);
+    PickerGoodsFilter f;
+    const WindowedRows w = pickerGoodsWindow(f);
+    s.restart();
+    const int count = w.count(typed);
+    w.rows(typed, 0, 100);
+    std::printf("%s: till's goods box %.1f ms (%d goods), a goods picker's count and first page %.1f ms (%d goods)\n",
+                when, tillMs, tillRows, ms(s), count);
 }
 
 double median(std::vector<double> v) {
@@ -137,9 +169,36 @@ int main(int argc, char** argv) {
     WindowRegistry::setTestMode(true);
     registerPosWindows();
     QElapsedTimer t;
-    t.start();
+    double beforeMs = 0;
+    if (!qEnvironmentVariableIsSet("JXC_BENCH_NO_FOLD_BEFORE")) {
+        // The same fill on a shop of its own whose triggers fold and index each goods as it is written.
+        QTemporaryDir before;
+        test::setUpFreshHome(before);
+        test::loginAsAdmin();
+        foldAsWritten();
+        t.start();
+        fill();
+        beforeMs = ms(t);
+        Db::closeDatabase();
+        test::setUpFreshHome(dir);
+        test::loginAsAdmin();
+        Clock::setFixed(QDateTime(QDate(2026, 5, 20), QTime(10, 30, 0)));
+        login().cs_kc = "1";
+    }
+    t.restart();
     fill();
-    std::printf("filled %d goods with bar codes and stock in %.0f ms\n", kGoods, ms(t));
+    const double fillMs = ms(t);
+    std::printf("filled %d goods with bar codes and stock in %.0f ms\n", kGoods, fillMs);
+    if (beforeMs > 0)
+        std::printf("the same fill folding each goods as it is written: %.0f ms (queued / folded as written = %.2f)\n",
+                    beforeMs, fillMs / beforeMs);
+    // The first searches read the queue's 200,000 goods folding them as they go, while they are folded aside.
+    timeSearches("first search after the fill (all queued)");
+    t.restart();
+    goodssearch::waitForFolding();
+    std::printf("the queue folded aside in %.0f ms\n", ms(t));
+    timeSearches("the same search once folded");
+    if (qEnvironmentVariableIsSet("JXC_BENCH_FILL_ONLY")) return 0;
 
     // Scan to line: Enter in the real window's goods box until its line grid and total show it.
     auto* w = WindowRegistry::windowAs<TillWindow>("TF_Posxs");
@@ -167,9 +226,10 @@ int main(int argc, char** argv) {
     std::vector<double> raw;
     for (int i = 0; i < kScans; ++i)
         raw.push_back(rawScan(QString("XS26052009%1").arg(i / kLines, 4, 10, QChar('0')), i));
-    std::printf("scan to line shown (window, %d scans): median %.2f ms, p99 %.2f ms, worst %.2f ms (aim: worst < 16 ms, "
-                "worst / 16 = %.2f)\n",
-                kScans, median(scans), p99(scans), worst(scans), worst(scans) / 16);
+    std::printf(
+        "scan to line shown (window, %d scans): median %.2f ms, p99 %.2f ms, worst %.2f ms (aim: worst < 16 ms, "
+        "worst / 16 = %.2f)\n",
+        kScans, median(scans), p99(scans), worst(scans), worst(scans) / 16);
     std::printf("raw statements of a scan:                median %.2f ms, p99 %.2f ms, worst %.2f ms\n", median(raw),
                 p99(raw), worst(raw));
 

@@ -229,9 +229,10 @@ void switchToWal(QSqlDatabase& db, const QString& path) {
 // writing: a second program starting on the new file would delete the first one's tables.
 QSqlDatabase openSqlite(const char* connName, const QString& path, bool wal = true) {
     QSqlDatabase db = QSqlDatabase::contains(connName) ? QSqlDatabase::database(connName, false)
-                                                      : QSqlDatabase::addDatabase("QSQLITE", connName);
+                                                       : QSqlDatabase::addDatabase("QSQLITE", connName);
     if (QLatin1String(connName) == QLatin1String(kMainConn)) {
         g_mainThread = std::this_thread::get_id();
+        goodssearch::stopFolding();
         clearStatementCache();
         stopAsideWorker();
         stopCheckpoints();
@@ -246,7 +247,7 @@ QSqlDatabase openSqlite(const char* connName, const QString& path, bool wal = tr
         db.close();
         throw DbError::fromDriver(e, QDir::toNativeSeparators(path));
     }
-    // The goods' searched text is written by triggers that fold it (datalayer/GoodsSearch.h).
+    // The goods' search folds their names as it reads them (datalayer/GoodsSearch.h).
     if (sqlite3* handle = handleOf(db)) goodssearch::installFold(handle);
     if (wal) switchToWal(db, path);
     QSqlQuery(db).exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
@@ -283,8 +284,9 @@ public:
         for (int i = 0; i < n; ++i) {
             const char* type = sqlite3_column_decltype(stmt, i);
             const bool bit = type && (qstricmp(type, "boolean") == 0 || qstricmp(type, "bool") == 0);
-            record_.append(QSqlField(QString(static_cast<const QChar*>(sqlite3_column_name16(stmt, i))).remove(QLatin1Char('"')),
-                                     bit ? QMetaType::fromType<bool>() : QMetaType::fromType<QString>()));
+            record_.append(
+                QSqlField(QString(static_cast<const QChar*>(sqlite3_column_name16(stmt, i))).remove(QLatin1Char('"')),
+                          bit ? QMetaType::fromType<bool>() : QMetaType::fromType<QString>()));
         }
     }
     ~NativeResult() override { sqlite3_finalize(stmt_); }
@@ -322,22 +324,27 @@ protected:
     void bindValue(int pos, const QVariant& v, QSql::ParamType) override { bind(pos + 1, v); }
     void bindValue(const QString& name, const QVariant& v, QSql::ParamType) override {
         const int i = sqlite3_bind_parameter_index(stmt_, name.toUtf8().constData());
-        if (i > 0) bind(i, v);
-        else bindError_ = SQLITE_RANGE;
+        if (i > 0)
+            bind(i, v);
+        else
+            bindError_ = SQLITE_RANGE;
     }
     QVariant data(int i) override {
         switch (sqlite3_column_type(stmt_, i)) {
-        case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
-        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt_, i));
-        case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
-        case SQLITE_BLOB:
-            return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
-                                       sqlite3_column_bytes(stmt_, i)));
-        default:
-            // Read as stored (UTF-8): asking SQLite for UTF-16 makes it allocate a converted copy
-            // of every text cell first, which cost more than the statement on a long list.
-            return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
-                                              sqlite3_column_bytes(stmt_, i)));
+            case SQLITE_INTEGER:
+                return QVariant(qlonglong(sqlite3_column_int64(stmt_, i)));
+            case SQLITE_FLOAT:
+                return QVariant(sqlite3_column_double(stmt_, i));
+            case SQLITE_NULL:
+                return QVariant(QMetaType::fromType<QString>());
+            case SQLITE_BLOB:
+                return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt_, i)),
+                                           sqlite3_column_bytes(stmt_, i)));
+            default:
+                // Read as stored (UTF-8): asking SQLite for UTF-16 makes it allocate a converted copy
+                // of every text cell first, which cost more than the statement on a long list.
+                return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                                                  sqlite3_column_bytes(stmt_, i)));
         }
     }
     bool isNull(int i) override { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
@@ -374,8 +381,9 @@ protected:
 
 private:
     QSqlError error(int rc) const {
-        return QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_))),
-                         QSqlError::StatementError, QString::number(rc));
+        return QSqlError(QStringLiteral("Unable to fetch row"),
+                         QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt_))), QSqlError::StatementError,
+                         QString::number(rc));
     }
     void bind(int i, const QVariant& v) {
         const int rc = bindOne(i, v);
@@ -391,26 +399,30 @@ private:
         }
         if (!v.isValid() || v.isNull()) return sqlite3_bind_null(stmt_, i);
         switch (type) {
-        case QMetaType::Double: return sqlite3_bind_double(stmt_, i, v.toDouble());
-        case QMetaType::Int:
-        case QMetaType::Bool: return sqlite3_bind_int(stmt_, i, v.toInt());
-        case QMetaType::UInt:
-        case QMetaType::LongLong: return sqlite3_bind_int64(stmt_, i, v.toLongLong());
-        case QMetaType::QByteArray: {
-            const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
-            if (b.isNull()) return sqlite3_bind_null(stmt_, i);
-            return sqlite3_bind_blob(stmt_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        }
-        case QMetaType::QDate:
-            if (v.toDate().isNull()) return sqlite3_bind_null(stmt_, i);
-            break;
-        case QMetaType::QTime:
-            if (v.toTime().isNull()) return sqlite3_bind_null(stmt_, i);
-            break;
-        case QMetaType::QDateTime:
-            if (v.toDateTime().isNull()) return sqlite3_bind_null(stmt_, i);
-            break;
-        default: break;
+            case QMetaType::Double:
+                return sqlite3_bind_double(stmt_, i, v.toDouble());
+            case QMetaType::Int:
+            case QMetaType::Bool:
+                return sqlite3_bind_int(stmt_, i, v.toInt());
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+                return sqlite3_bind_int64(stmt_, i, v.toLongLong());
+            case QMetaType::QByteArray: {
+                const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+                if (b.isNull()) return sqlite3_bind_null(stmt_, i);
+                return sqlite3_bind_blob(stmt_, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            }
+            case QMetaType::QDate:
+                if (v.toDate().isNull()) return sqlite3_bind_null(stmt_, i);
+                break;
+            case QMetaType::QTime:
+                if (v.toTime().isNull()) return sqlite3_bind_null(stmt_, i);
+                break;
+            case QMetaType::QDateTime:
+                if (v.toDateTime().isNull()) return sqlite3_bind_null(stmt_, i);
+                break;
+            default:
+                break;
         }
         const QString t = type == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs)
                           : type == QMetaType::QTime   ? v.toTime().toString(QStringLiteral("hh:mm:ss.zzz"))
@@ -694,8 +706,7 @@ CachedStatement& runCached(const QString& sql, const SqlParams& params) {
         auto* result = new NativeResult(db.driver(), stmt, sql);
         it = cache.emplace(sql, CachedStatement{QSqlQuery(result), result}).first;
     }
-    if (it->second.result->values() != params.size())
-        throw DbError(QStringLiteral("Parameter count mismatch\n") + sql);
+    if (it->second.result->values() != params.size()) throw DbError(QStringLiteral("Parameter count mismatch\n") + sql);
     QSqlQuery& q = it->second.query;
     params.bindTo(q);
     it->second.result->run(sql);
@@ -726,8 +737,6 @@ std::condition_variable g_writeHoldChanged;
 bool g_writeHeld = false;
 int g_writeHeldAfter = 0;  // statements a held write runs before it waits
 
-// A connection of its own to the file in use, opened as the main one is (lock wait, page cache, the
-// search's fold: a statement run there may write a goods' name, which the search's triggers fold).
 // A connection's wait for another program's lock: as the busy timeout waits, a few ms at a time,
 // but ended at once when its job is stopped, so that 取消 is answered within milliseconds rather than
 // at the end of the lock wait (SQLite's interrupt does not end a wait for a lock).
@@ -756,6 +765,8 @@ private:
     std::chrono::steady_clock::time_point since_;
 };
 
+// A connection of its own to the file in use, opened as the main one is (lock wait, page cache, the
+// search's fold: a search read there folds the queued goods' names, datalayer/GoodsSearch.h).
 sqlite3* openConnectionAside(const QString& path, int lockWaitMs) {
     sqlite3* h = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
@@ -1249,15 +1260,23 @@ struct FaultText {
 
 DbFault faultOfCode(int code) {
     switch (code & 0xff) {
-    case kSqliteBusy:
-    case kSqliteLocked: return DbFault::Busy;
-    case kSqliteReadOnly: return DbFault::ReadOnly;
-    case kSqliteIoErr: return DbFault::IoError;
-    case kSqliteCorrupt: return DbFault::Damaged;
-    case kSqliteFull: return DbFault::DiskFull;
-    case kSqliteCantOpen: return DbFault::CannotOpen;
-    case kSqliteNotADb: return DbFault::NotADatabase;
-    default: return DbFault::Other;
+        case kSqliteBusy:
+        case kSqliteLocked:
+            return DbFault::Busy;
+        case kSqliteReadOnly:
+            return DbFault::ReadOnly;
+        case kSqliteIoErr:
+            return DbFault::IoError;
+        case kSqliteCorrupt:
+            return DbFault::Damaged;
+        case kSqliteFull:
+            return DbFault::DiskFull;
+        case kSqliteCantOpen:
+            return DbFault::CannotOpen;
+        case kSqliteNotADb:
+            return DbFault::NotADatabase;
+        default:
+            return DbFault::Other;
     }
 }
 
@@ -1269,22 +1288,23 @@ void noteDamageOn(sqlite3* h, int code) {
 
 QString faultText(DbFault fault) {
     switch (fault) {
-    case DbFault::Busy:
-        return QStringLiteral("数据库正被另一个程序使用（例如另一台电脑或前台程序正在保存），本次操作没有完成。请稍候再试一次。");
-    case DbFault::ReadOnly:
-        return QStringLiteral("数据库文件是只读的，修改不能保存。请检查数据文件夹和数据库文件的写入权限。");
-    case DbFault::DiskFull:
-        return QStringLiteral("磁盘空间已满，修改不能保存。请清理磁盘空间后再试一次。");
-    case DbFault::NotADatabase:
-        return QStringLiteral("数据库文件不是有效的数据库文件。请从备份恢复数据。");
-    case DbFault::Damaged:
-        return QStringLiteral("数据库文件已损坏。请从备份恢复数据。");
-    case DbFault::CannotOpen:
-        return QStringLiteral("无法打开数据库文件。请检查文件是否存在，以及数据文件夹的访问权限。");
-    case DbFault::IoError:
-        return QStringLiteral("读写数据库文件时出错（磁盘故障或文件被其他程序改动）。请检查磁盘后再试一次。");
-    default:
-        return QStringLiteral("数据库操作失败。");
+        case DbFault::Busy:
+            return QStringLiteral(
+                "数据库正被另一个程序使用（例如另一台电脑或前台程序正在保存），本次操作没有完成。请稍候再试一次。");
+        case DbFault::ReadOnly:
+            return QStringLiteral("数据库文件是只读的，修改不能保存。请检查数据文件夹和数据库文件的写入权限。");
+        case DbFault::DiskFull:
+            return QStringLiteral("磁盘空间已满，修改不能保存。请清理磁盘空间后再试一次。");
+        case DbFault::NotADatabase:
+            return QStringLiteral("数据库文件不是有效的数据库文件。请从备份恢复数据。");
+        case DbFault::Damaged:
+            return QStringLiteral("数据库文件已损坏。请从备份恢复数据。");
+        case DbFault::CannotOpen:
+            return QStringLiteral("无法打开数据库文件。请检查文件是否存在，以及数据文件夹的访问权限。");
+        case DbFault::IoError:
+            return QStringLiteral("读写数据库文件时出错（磁盘故障或文件被其他程序改动）。请检查磁盘后再试一次。");
+        default:
+            return QStringLiteral("数据库操作失败。");
     }
 }
 }  // namespace
@@ -1378,7 +1398,8 @@ Rows Rows::fromValues(const QStringList& columns, const QVector<QVector<QVariant
 Rows readRows(QSqlQuery& q) {
     Rows r;
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i) r.addColumn(rec.fieldName(i), rec.field(i).metaType().id() == QMetaType::Bool);
+    for (int i = 0; i < rec.count(); ++i)
+        r.addColumn(rec.fieldName(i), rec.field(i).metaType().id() == QMetaType::Bool);
     while (q.next()) {
         for (int i = 0; i < rec.count(); ++i) r.cells_.appendExact(q.value(i));
         ++r.rowCount_;
@@ -1475,7 +1496,8 @@ HeaderFacts readFacts(const QString& path, bool full, const StepReport& follow) 
             QVariant v;
             if (value(QStringLiteral("PRAGMA application_id"), &v)) f.applicationId = v.toLongLong();
             if (f.openError.isEmpty() && value(QStringLiteral("PRAGMA user_version"), &v)) f.userVersion = v.toInt();
-            if (f.openError.isEmpty() && value(QStringLiteral("select count(*) from sqlite_master where type='table'"), &v))
+            if (f.openError.isEmpty() &&
+                value(QStringLiteral("select count(*) from sqlite_master where type='table'"), &v))
                 f.tables = v.toInt();
             if (f.openError.isEmpty() &&
                 value(QStringLiteral("select count(*) from sqlite_master where type='table' and name in "
@@ -1550,8 +1572,9 @@ static FileCheck examineFile(const QString& path, bool needWrite, bool full, con
     if (!fi.exists()) {
         FileCheck c;
         if (needWrite && !QFileInfo(fi.absolutePath()).isWritable())
-            return refuse(DbFault::ReadOnly, QStringLiteral("数据文件夹 %1 是只读的，不能建立数据库。请给这个文件夹写入权限后再启动。")
-                                                 .arg(nativePath(fi.absolutePath())));
+            return refuse(DbFault::ReadOnly,
+                          QStringLiteral("数据文件夹 %1 是只读的，不能建立数据库。请给这个文件夹写入权限后再启动。")
+                              .arg(nativePath(fi.absolutePath())));
         return c;
     }
     if (!fi.isFile()) return refuse(DbFault::CannotOpen, QStringLiteral("%1 不是文件，不能作为数据库打开。").arg(file));
@@ -1564,8 +1587,10 @@ static FileCheck examineFile(const QString& path, bool needWrite, bool full, con
     const qint64 size = raw.size;
     const bool writable = fi.isWritable() && QFileInfo(fi.absolutePath()).isWritable();
     auto readOnlyRefusal = [&] {
-        return refuse(DbFault::ReadOnly,
-                      QStringLiteral("数据库文件 %1 或它所在的文件夹是只读的，修改将无法保存。请给它们写入权限后再启动。").arg(file));
+        return refuse(
+            DbFault::ReadOnly,
+            QStringLiteral("数据库文件 %1 或它所在的文件夹是只读的，修改将无法保存。请给它们写入权限后再启动。")
+                .arg(file));
     };
     if (size == 0) {
         if (needWrite && !writable) return readOnlyRefusal();
@@ -1575,7 +1600,10 @@ static FileCheck examineFile(const QString& path, bool needWrite, bool full, con
     }
     if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
         return refuse(DbFault::NotADatabase,
-                      QStringLiteral("文件 %1 不是数据库文件，程序没有打开也没有改动它。请把本系统的备份文件复制为这个文件后重新启动；移走这个文件则重新启动时建立新的数据库。").arg(file));
+                      QStringLiteral("文件 %1 "
+                                     "不是数据库文件，程序没有打开也没有改动它。请把本系统的备份文件复制为这个文件后重"
+                                     "新启动；移走这个文件则重新启动时建立新的数据库。")
+                          .arg(file));
     const auto* h = reinterpret_cast<const uchar*>(header.constData());
     int pageSize = qFromBigEndian<quint16>(h + 16);
     if (pageSize == 1) pageSize = 65536;
@@ -1583,7 +1611,8 @@ static FileCheck examineFile(const QString& path, bool needWrite, bool full, con
     const bool pagesValid = qFromBigEndian<quint32>(h + 24) == qFromBigEndian<quint32>(h + 92);
     const bool hasWal = QFileInfo(path + QStringLiteral("-wal")).size() > 0;
     const QString damaged =
-        QStringLiteral("数据库文件 %1 已损坏，程序没有打开也没有改动它。请把最近的备份文件复制为这个文件后重新启动。").arg(file);
+        QStringLiteral("数据库文件 %1 已损坏，程序没有打开也没有改动它。请把最近的备份文件复制为这个文件后重新启动。")
+            .arg(file);
     if (pagesValid && pages > 0 && !hasWal && qint64(pages) * pageSize > size)
         return refuse(DbFault::Damaged, damaged,
                       QStringLiteral("文件长度 %1 字节，应有 %2 字节").arg(size).arg(qint64(pages) * pageSize));
@@ -1613,19 +1642,24 @@ static FileCheck examineFile(const QString& path, bool needWrite, bool full, con
                                                                              : DbFault::CannotOpen;
         if (fault == DbFault::Busy) return inUse(file, facts.openError);
         if (fault == DbFault::CannotOpen)
-            return refuse(fault, QStringLiteral("数据库文件 %1 无法打开。请检查文件和文件夹的访问权限。").arg(file), facts.openError);
+            return refuse(fault, QStringLiteral("数据库文件 %1 无法打开。请检查文件和文件夹的访问权限。").arg(file),
+                          facts.openError);
         return refuse(fault, damaged, facts.openError);
     }
-    const QString notOurs =
-        QStringLiteral("文件 %1 是其他程序的数据库，不是本系统的数据库，程序没有改动它。请把本系统的备份文件复制为这个文件后重新启动；移走这个文件则重新启动时建立新的数据库。")
-            .arg(file);
+    const QString notOurs = QStringLiteral(
+                                "文件 %1 "
+                                "是其他程序的数据库，不是本系统的数据库，程序没有改动它。请把本系统的备份文件复制为这个"
+                                "文件后重新启动；移走这个文件则重新启动时建立新的数据库。")
+                                .arg(file);
     FileCheck c;
     if (facts.applicationId == kApplicationId) {
         if (facts.userVersion > kSchemaVersion)
-            return refuse(DbFault::UnknownVersion,
-                          QStringLiteral("数据库文件 %1 由更新版本的程序建立（数据版本 %2），本程序不能使用它。请使用新版本的程序。")
-                              .arg(file)
-                              .arg(facts.userVersion));
+            return refuse(
+                DbFault::UnknownVersion,
+                QStringLiteral(
+                    "数据库文件 %1 由更新版本的程序建立（数据版本 %2），本程序不能使用它。请使用新版本的程序。")
+                    .arg(file)
+                    .arg(facts.userVersion));
         c.status = FileCheck::Ours;
     } else if (facts.applicationId != 0) {
         return refuse(DbFault::NotOurs, notOurs);
@@ -1738,9 +1772,11 @@ void connectDatabase(const QString& fileName) {
         }
     }
     if (sqlite3* h = handleOf(db)) checkpointer().start(h, path, g_lockWaitMs);
+    goodssearch::startFolding(path);
 }
 
 void closeDatabase() {
+    goodssearch::stopFolding();
     clearStatementCache();
     stopAsideWorker();
     checkpointer().stop();
@@ -2412,7 +2448,8 @@ QSqlQuery openQuery(const QString& sql, const SqlParams& params) {
 
 bool tableExists(const QString& tableName) {
     return !getFieldValue(QStringLiteral("select name from sqlite_master where type='table' and name=? collate nocase"),
-                          {tableName}).isEmpty();
+                          {tableName})
+                .isEmpty();
 }
 
 void dropTable(const QString& tableName) {

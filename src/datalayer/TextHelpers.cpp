@@ -348,18 +348,50 @@ QString likeLiteral(const QString& text) {
     return out;
 }
 
-QString foldForSearch(const QString& text) { return text.toLower(); }
+namespace {
+
+// Characters that fold to themselves: ASCII other than capitals, and the common Chinese characters
+// (no case, no compatibility form, no marks). A text of these alone skips the normalisation.
+bool foldsToItself(char16_t c) { return (c < 0x80 && !(c >= u'A' && c <= u'Z')) || (c >= 0x4E00 && c <= 0x9FFF); }
+
+}  // namespace
+
+QString foldForSearch(const QString& text) {
+    bool plain = true;
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (!foldsToItself(c.unicode())) {
+            plain = false;
+            if (c.unicode() >= 0x80) ascii = false;
+        }
+    }
+    if (plain) return text;
+    if (ascii) return text.toLower();
+    // Compatibility forms split (full-width to half-width, ligatures, circled digits), case folded,
+    // the combining marks dropped, and what remains composed again.
+    const QString split =
+        text.normalized(QString::NormalizationForm_KD).toCaseFolded().normalized(QString::NormalizationForm_KD);
+    QString kept;
+    kept.reserve(split.size());
+    for (const QChar c : split)
+        if (c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Mark_Enclosing) kept += c;
+    return kept.normalized(QString::NormalizationForm_KC);
+}
+
+QString foldedContains(const QStringList& columns, const QString& text, QVariantList* params) {
+    *params << foldForSearch(text);
+    return QStringLiteral("jxc_holds(?,") + columns.join(QLatin1Char(',')) + QLatin1Char(')');
+}
 
 bool foldForSearchInPlace(QString& text) {
+    // Only what folds one unit for one is done here: ASCII capitals; anything else but plain ASCII
+    // and the common ideographs goes to foldForSearch.
     for (QChar& c : text) {
         const char16_t u = c.unicode();
-        if (u < 0x80) {
-            if (u >= 'A' && u <= 'Z') c = QChar(char16_t(u + 32));
-        } else if (QChar::isSurrogate(u) || u == 0x130) {
+        if (u >= u'A' && u <= u'Z')
+            c = QChar(char16_t(u + 32));
+        else if (!foldsToItself(u))
             return false;
-        } else {
-            c = QChar(char16_t(QChar::toLower(char32_t(u))));
-        }
     }
     return true;
 }

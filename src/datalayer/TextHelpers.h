@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 namespace jxc {
 
@@ -25,13 +27,18 @@ QString getDxDigit(const QString& digit);
 // Unit word of a digit position counted from the right, 1 = fen ("分", "角", "", "拾", ... "万").
 QString getDxUnit(int position);
 
-// A text as every list's search compares it: lower case, full-width and accented letters too
-// ("ＬＥＤ" -> "ｌｅｄ", "Écran" -> "écran"). A search finds a row when the folded text of one of its
-// searched fields holds the folded search, whether the list filters in memory or in the database.
+// A text as every list's search compares it: compatibility forms split (full-width letters, digits
+// and punctuation as half-width ones), case folded and accents dropped ("ＬＥＤ" -> "led", "Écran" ->
+// "ecran"). A search finds a row when the folded text of one of its searched fields holds the folded
+// search, whether the list filters in memory or in the database. Folding twice changes nothing.
 QString foldForSearch(const QString& text);
-// The same in place, without a copy (a long list's rows tried one by one); false, `text` left part
-// folded, for a character whose folding is not one unit for one (a surrogate, U+0130).
+// The same in place, without a copy (a long list's rows tried one by one), for text of ASCII and
+// the common ideographs; false, `text` left part folded, for any other character.
 bool foldForSearchInPlace(QString& text);
+// The condition that one of `columns` (SQL expressions), folded as above, holds `text` folded, with
+// its value appended to `params`. It calls jxc_holds, which every connection of the programs has
+// (datalayer/GoodsSearch.h); a search over goods goes through goodssearch::condition instead.
+QString foldedContains(const QStringList& columns, const QString& text, QVariantList* params);
 
 // User text taken literally in a `like ... escape '\\'` pattern: \\, % and _ escaped.
 QString likeLiteral(const QString& text);

@@ -68,12 +68,13 @@ QString refusalText(const std::function<void()>& call) {
 }
 
 void expectGoodsSearchAgrees() {
-    // Each goods' text folded here, beside what the triggers kept; a row on one side only shows with
-    // a null on the other.
+    // Each goods' text folded here, beside what was kept; a row on one side only shows with a null on
+    // the other. A queued goods is folded as it is searched: its text may be missing or stale.
     const Rows r = openSelect(QStringLiteral(
         "select g.id,1 as goods,g.g_sn,g.g_name,g.g_jm,s.t from jxc_goods g left join goods_search s on "
-        "s.rowid=g.id union all select s.rowid,0,null,null,null,s.t from goods_search s where s.rowid not in "
-        "(select id from jxc_goods)"));
+        "s.rowid=g.id where g.id not in (select id from goods_search_queue) union all select s.rowid,0,null,null,"
+        "null,s.t from goods_search s where s.rowid not in (select id from jxc_goods) and s.rowid not in (select id "
+        "from goods_search_queue)"));
     for (int i = 0; i < r.count(); ++i) {
         const QString goods = r.text(i, "id");
         ASSERT_FALSE(r.value(i, "t").isNull()) << "no searched text for goods " << goods.toStdString();
@@ -91,9 +92,10 @@ void expectStockSumsAgree() {
         "where g_sn is not null group by g_sn");
     const Rows r = openSelect(
         QStringLiteral("select s.g_sn,s.sl,s.xssl,s.zje,k.g_sn as kept,k.kc_sl,k.kc_xssl,k.kc_zje,k.kc_cbjj from (") +
-        sums + QStringLiteral(") s left join kcsp_sums k on k.g_sn=s.g_sn union all select k.g_sn,null,null,null,"
-                              "k.g_sn,k.kc_sl,k.kc_xssl,k.kc_zje,k.kc_cbjj from kcsp_sums k where not exists "
-                              "(select 1 from jxc_kcsp s where s.g_sn=k.g_sn)"));
+        sums +
+        QStringLiteral(") s left join kcsp_sums k on k.g_sn=s.g_sn union all select k.g_sn,null,null,null,"
+                       "k.g_sn,k.kc_sl,k.kc_xssl,k.kc_zje,k.kc_cbjj from kcsp_sums k where not exists "
+                       "(select 1 from jxc_kcsp s where s.g_sn=k.g_sn)"));
     for (int i = 0; i < r.count(); ++i) {
         const std::string goods = r.text(i, "g_sn").toStdString();
         ASSERT_FALSE(r.value(i, "sl").isNull() && r.value(i, "xssl").isNull() && r.value(i, "zje").isNull() &&
@@ -195,7 +197,8 @@ int expectWholeOrNothingSampled(const QStringList& tables, const std::function<v
     for (int n = 1; n < total; n += (n < 3 ? 1 : step)) probes << n;
     probes << total;
     for (int n : probes) {
-        EXPECT_TRUE(failsCleanlyAt(n, tables, before, posting)) << "statement " << n << " of " << total << " was not reached";
+        EXPECT_TRUE(failsCleanlyAt(n, tables, before, posting))
+            << "statement " << n << " of " << total << " was not reached";
         if (::testing::Test::HasFailure()) return total;
     }
     posting();
@@ -240,9 +243,10 @@ SampleShop buildSampleShop() {
                 "ghs_pl,ghs_forbid,ghs_lwje2) values "
                 "(?,'华强电子','hqdz','王经理','0755-1234','深圳市华强北路1号',0,0,0,0,0)"),
             {s.supplier});
-    execSQL(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address,kh_lwje,kh_default,kh_pl,"
-                           "kh_forbid) values (?,'远航网吧','yhwb','赵老板','13800000000','南京路8号',0,0,0,0)"),
-            {s.customer});
+    execSQL(
+        QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address,kh_lwje,kh_default,kh_pl,"
+                       "kh_forbid) values (?,'远航网吧','yhwb','赵老板','13800000000','南京路8号',0,0,0,0)"),
+        {s.customer});
     execSQL(QStringLiteral("insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_cgpl,u_xspl,u_cg,u_xs,u_kc) "
                            "values (?,'张三','zs',0,0,0,1,1,1)"),
             {s.staff});
@@ -262,8 +266,9 @@ namespace {
 // xj_kmmc), by yh_name.
 QMap<QString, double> accountGaps() {
     QMap<QString, double> out;
-    const Rows r = openSelect(QStringLiteral("select yh_name,coalesce(yh_zje,0)-(select coalesce(sum(xj_je),0) "
-                                             "from jxc_xjyh j where j.xj_kmmc=a.yh_name) as gap from jxc_yhzh a"));
+    const Rows r =
+        openSelect(QStringLiteral("select yh_name,coalesce(yh_zje,0)-(select coalesce(sum(xj_je),0) "
+                                  "from jxc_xjyh j where j.xj_kmmc=a.yh_name) as gap from jxc_yhzh a"));
     for (int i = 0; i < r.count(); ++i) out.insert(r.text(i, 0), round4(r.number(i, QStringLiteral("gap"))));
     return out;
 }

@@ -43,13 +43,12 @@ protected:
 // no goods without stock rows keeps a row there. Every DbTest checks it when it ends, after
 // whatever the test posted, refused or rolled back.
 void expectStockSumsAgree();
-// The goods' searched text (goods_search) holds one row per goods, its code, name and short code
+// The goods' searched text (goods_search) holds one row per goods not queued, its code, name and short code
 // folded, and no other row. Every DbTest checks it when it ends, as it checks the stock sums.
 void expectGoodsSearchAgrees();
 // Sets up the home folder and database outside a fixture (benches, special tests).
 void setUpFreshHome(QTemporaryDir& dir);
 void loginAsAdmin();
-
 
 // The text of the Refusal `call` throws, or "" when it runs through (other exceptions pass).
 QString refusalText(const std::function<void()>& call);
@@ -110,15 +109,15 @@ inline const QString kCase = QStringLiteral("10010001");
 // 100001 主仓库 and 100002 配件仓库, supplier and customer 100002, staff 100002 张三, the seeded
 // accounts 现金 and 工行帐号. No stock: tests post what they need.
 struct SampleShop {
-    QString classSn = QStringLiteral("1000");        // 电脑配件 (gc_cid 2)
-    QString goodsMemory = QStringLiteral("10000001"); // 金士顿内存, price 200, cost 150
-    QString goodsMouse = QStringLiteral("10000002");  // 罗技鼠标, price 50, cost 30
-    QString goodsCase = QStringLiteral("10010001");   // 机箱 in the second class, price 120, cost 80
+    QString classSn = QStringLiteral("1000");          // 电脑配件 (gc_cid 2)
+    QString goodsMemory = QStringLiteral("10000001");  // 金士顿内存, price 200, cost 150
+    QString goodsMouse = QStringLiteral("10000002");   // 罗技鼠标, price 50, cost 30
+    QString goodsCase = QStringLiteral("10010001");    // 机箱 in the second class, price 120, cost 80
     QString mainWarehouse = QStringLiteral("100001");
     QString partsWarehouse = QStringLiteral("100002");
-    QString supplier = QStringLiteral("100002");      // 华强电子
-    QString customer = QStringLiteral("100002");      // 远航网吧
-    QString staff = QStringLiteral("100002");         // 张三
+    QString supplier = QStringLiteral("100002");  // 华强电子
+    QString customer = QStringLiteral("100002");  // 远航网吧
+    QString staff = QStringLiteral("100002");     // 张三
     QString cashAccount = QStringLiteral("现金");
     QString bankAccount = QStringLiteral("工行帐号");
 };

@@ -152,7 +152,7 @@ QStringList databaseContents(const QStringList& skipped) {
     QStringList tables;
     const Rows names =
         openSelect(QStringLiteral("select name from sqlite_master where type='table' and name not like 'sqlite%' and "
-                                  "name not like 'goods\\_search\\_%' escape '\\' order by name"));
+                                  "name not like 'goods\\_search%' escape '\\' order by name"));
     for (int r = 0; r < names.count(); ++r)
         if (!skipped.contains(names.text(r, 0))) tables << names.text(r, 0);
     return tableContents(tables);

@@ -16,8 +16,15 @@ class GoodsSearchTest : public test::DbTest {
 protected:
     void SetUp() override {
         DbTest::SetUp();
+        // Folded here when a test says so, never aside meanwhile.
+        goodssearch::stopFolding();
+        goodssearch::holdFolding(true);
         for (const auto& [sn, name, jm] : kGoods)
             execSQL("insert into jxc_goods (g_sn,g_name,g_jm,g_jy,g_kc) values (?,?,?,0,0)", {sn, name, jm});
+    }
+    void TearDown() override {
+        goodssearch::holdFolding(false);
+        DbTest::TearDown();
     }
     // The codes of the goods the search condition leaves, in code order.
     static QStringList found(const QString& search) {
@@ -58,15 +65,18 @@ TEST_F(GoodsSearchTest, FindsWhatAListFilteringInMemoryFinds) {
         const char* search;
         QStringList codes;
     } cases[] = {
-        {"ｌｅｄ", {"90000001"}},
+        {"ｌｅｄ", {"90000001", "90000005"}},  // full-width typed: the half-width short code and name too
         {"ＬＥＤ显示", {"90000001"}},
         {"ｓｓｄ", {"90000002"}},
         {"ｕ盘", {"90000003"}},  // two characters: read from the text
+        {"u盘", {"90000003"}},
         {"盘", {"90000002", "90000003"}},
         {"３２ｇ", {"90000003"}},
+        {"32G", {"90000003"}},
         {"écran", {"90000004"}},
+        {"ecran tact", {"90000004"}},
         {"ÉCRAN TACT", {"90000004"}},
-        {"led", {"90000001", "90000005"}},  // the short code of one, the name of the other
+        {"led", {"90000001", "90000005"}},
         {"LeD", {"90000001", "90000005"}},
         {"up32", {"90000003"}},
         {"9000000", {"90000001", "90000002", "90000003", "90000004", "90000005", "90000006"}},
@@ -74,15 +84,19 @@ TEST_F(GoodsSearchTest, FindsWhatAListFilteringInMemoryFinds) {
         {"*3?", {"90000005"}},
         {"%_", {"90000006"}},
         {"0%_x", {"90000006"}},
-        {"1/2", {"90000005"}},
+        {"１/２", {"90000005"}},
         {"xsq\n9", {}},  // never across two fields
         {"lcd", {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.search);
-        const QString search = QString::fromUtf8(c.search);
-        EXPECT_EQ(found(search), c.codes);
-        EXPECT_EQ(found(search), foundInMemory(search));
+    // Queued as the goods were inserted (their own columns folded as searched), then folded.
+    for (int folded = 0; folded < 2; ++folded) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.search);
+            const QString search = QString::fromUtf8(c.search);
+            EXPECT_EQ(found(search), c.codes);
+            EXPECT_EQ(found(search), foundInMemory(search));
+        }
+        EXPECT_EQ(goodssearch::foldQueued(), folded ? 0 : kGoods.size());
     }
 }
 
@@ -98,15 +112,38 @@ TEST_F(GoodsSearchTest, FollowsTheGoodsSearchedColumnsAndNothingElse) {
     execSQL("delete from jxc_goods where g_sn='90000002'");
     EXPECT_EQ(found("ssd"), QStringList{});
 
-    // A change of stock, cost, prices or frequencies (every posting makes one) leaves the text alone:
-    // a text taken away by hand stays away until the name changes.
+    // A change of stock, cost, prices or frequencies (every posting makes one) queues nothing.
+    goodssearch::foldQueued();
     const qint64 usb = idOf("90000003");
-    execSQL("delete from goods_search where rowid=?", {usb});
     execSQL("update jxc_goods set g_kc=g_kc+5,g_jj=3,g_sj=4,g_pjjj=2.5,g_cgpl=g_cgpl+1,g_xspl=1,g_cbj=2 where id=?",
             {usb});
-    EXPECT_EQ(rowCount("goods_search", "rowid=?", {usb}), 0);
+    EXPECT_EQ(rowCount("goods_search_queue"), 0);
     execSQL("update jxc_goods set g_name=g_name where id=?", {usb});
+    EXPECT_EQ(rowCount("goods_search_queue"), 1);
     EXPECT_EQ(found("３２ｇ"), QStringList{"90000003"});
+}
+
+TEST_F(GoodsSearchTest, TextFoldedByAnotherRuleOrTriggersThatFoldedAreMadeAgainOnce) {
+    goodssearch::foldQueued();
+    const auto reconnectQueues = [this](int expected) {
+        Db::connectDatabase();
+        EXPECT_EQ(rowCount("goods_search_queue"), expected);
+        goodssearch::foldQueued();
+    };
+    // Another rule's text (the version before this one folded case only).
+    execSQL("update goods_search set t=lower(t)");
+    execSQL("update goods_search_fold set version=1");
+    reconnectQueues(rowCount("jxc_goods"));
+    EXPECT_EQ(found("led显示"), QStringList{"90000001"});
+    reconnectQueues(0);  // once
+
+    // Triggers of a version that folded as it wrote, with a function only the programs have.
+    execSQL("drop trigger goods_search_insert");
+    execSQL(
+        "create trigger goods_search_insert after insert on jxc_goods begin insert into goods_search(rowid,t) "
+        "values(new.id,jxc_fold(new.g_name)); end");
+    reconnectQueues(rowCount("jxc_goods"));
+    EXPECT_EQ(getFieldValue("select count(*) from sqlite_master where sql like '%jxc_fold%'"), "0");
 }
 
 TEST_F(GoodsSearchTest, AnOlderFileAndAGoodsTableMadeAgainGetItFilled) {
@@ -115,7 +152,7 @@ TEST_F(GoodsSearchTest, AnOlderFileAndAGoodsTableMadeAgainGetItFilled) {
     for (const char* t : {"goods_search_insert", "goods_search_update", "goods_search_delete"})
         execSQL(QStringLiteral("drop trigger ") + t);
     Db::connectDatabase();
-    EXPECT_EQ(found("ｌｅｄ"), QStringList{"90000001"});
+    EXPECT_EQ(found("ｌｅｄ显示"), QStringList{"90000001"});
     EXPECT_EQ(rowCount("goods_search"), rowCount("jxc_goods"));
 
     // One trigger missing (a tool made jxc_goods' triggers again): all of it made again.

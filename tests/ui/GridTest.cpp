@@ -42,8 +42,9 @@ class GridTest : public test::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        execSQL("create table t_goods (id integer primary key, g_sn text, g_name text, g_jm text, "
-                "g_sl numeric, g_je numeric, g_jy boolean not null default 0)");
+        execSQL(
+            "create table t_goods (id integer primary key, g_sn text, g_name text, g_jm text, "
+            "g_sl numeric, g_je numeric, g_jy boolean not null default 0)");
         const QList<QVariantList> rows = {
             {"10010001", "Keyboard K-1", "JPK", 2, 71.0, 0},
             {"10010002", "无线鼠标", "WXSB", 10, 1234.5, 1},
@@ -179,12 +180,12 @@ TEST_F(GridTest, QuickFilterOnCodeNameAndShortCodeIgnoringCase) {
     };
     const QList<Case> cases = {
         {"", {"10010001", "10010002", "10020001", "10020002"}},
-        {"key", {"10010001"}},          // name, other case
+        {"key", {"10010001"}},  // name, other case
         {"KEYBOARD k", {"10010001"}},
-        {"wxsb", {"10010002"}},          // short code
+        {"wxsb", {"10010002"}},  // short code
         {"鼠标", {"10010002"}},
         {"0002", {"10010002", "10020002"}},  // code
-        {"bc", {}},                      // end of one field and start of the next do not join
+        {"bc", {}},                          // end of one field and start of the next do not join
         {"zzz", {}},
     };
     for (const Case& c : cases) {
@@ -216,7 +217,7 @@ TEST_F(GridTest, NullsAndMixedValuesKeepTheirText) {
     grid.setRows(openSelect("select * from t_goods where g_sn='10030001'"));
     const GridModel* m = grid.model();
     EXPECT_EQ(m->displayText(0, 1), "");
-    EXPECT_EQ(m->displayText(0, 3), "");         // a null amount is blank, not 0.00
+    EXPECT_EQ(m->displayText(0, 3), "");  // a null amount is blank, not 0.00
     EXPECT_EQ(m->displayText(0, 2), "6901234567890");
     EXPECT_TRUE(grid.value(0, "g_name").isNull());
     EXPECT_EQ(grid.footerText("g_je"), "￥0.00");
@@ -424,9 +425,17 @@ TEST_F(GridTest, ASearchFindsTheSameGoodsInMemoryAndWindowed) {
         const char* search;
         QStringList codes;
     } cases[] = {
-        {"ｌｅｄ", {"90000001"}},          {"ｓｓｄ", {"90000002"}}, {"ｕ盘", {"90000003"}},
-        {"３２ｇ", {"90000003"}},          {"écran", {"90000004"}},  {"ÉCRAN", {"90000004"}},
-        {"LED", {"90000001", "90000005"}}, {"Ｌ", {"90000001"}},     {"ＬＥＤ显示器x", {}},
+        {"ｌｅｄ", {"90000001", "90000005"}},
+        {"ｓｓｄ", {"90000002"}},
+        {"ｕ盘", {"90000003"}},
+        {"u盘", {"90000003"}},
+        {"３２ｇ", {"90000003"}},
+        {"écran", {"90000004"}},
+        {"ÉCRAN", {"90000004"}},
+        {"ecran", {"90000004"}},
+        {"LED", {"90000001", "90000005"}},
+        {"Ｌ", {"90000001", "90000004", "90000005"}},  // tactiLe
+        {"ＬＥＤ显示器x", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.search);
@@ -807,13 +816,13 @@ TEST_F(GridTest, PagedRowsComeFromPagesWhileFilterAndFooterCoverTheWholeIndex) {
 
     // The filter and the footer over the whole index; pages follow the shown rows.
     grid.setQuickFilter("pl24");
-    EXPECT_EQ(grid.rowCount(), 11);   // PL24, PL240 ... PL249
+    EXPECT_EQ(grid.rowCount(), 11);  // PL24, PL240 ... PL249
     EXPECT_EQ(grid.footerText("g_je"), "￥22.00");
     EXPECT_EQ(grid.text(10, "g_sn"), "30000249");
     EXPECT_EQ(grid.text(10, "g_jy"), "False");
     // 30000024 was on the first page already.
-    EXPECT_EQ(asked.last(), (QStringList{"30000240", "30000241", "30000242", "30000243", "30000244",
-                                         "30000245", "30000246", "30000247", "30000248", "30000249"}));
+    EXPECT_EQ(asked.last(), (QStringList{"30000240", "30000241", "30000242", "30000243", "30000244", "30000245",
+                                         "30000246", "30000247", "30000248", "30000249"}));
     grid.setQuickFilter(QString());
 
     // A row whose key has gone shows its index fields only; export reads every page.
@@ -1233,7 +1242,8 @@ TEST_F(GridTest, ListPrintHoldsShownRowsAndFooter) {
 
     // Lines under the title and the 序号 column, numbered over the shown rows.
     grid.setQuickFilter("");
-    const QString numbered = grid.listHtml("商品列表", {"提醒日期：2026-05-01 至 2026-05-31", "打印日期：<今天>"}, true);
+    const QString numbered =
+        grid.listHtml("商品列表", {"提醒日期：2026-05-01 至 2026-05-31", "打印日期：<今天>"}, true);
     EXPECT_TRUE(numbered.contains("<p>提醒日期：2026-05-01 至 2026-05-31</p>"));
     EXPECT_TRUE(numbered.contains("打印日期：&lt;今天&gt;"));
     EXPECT_TRUE(numbered.contains("<th>序号</th>"));
@@ -1291,8 +1301,8 @@ TEST_F(GridTest, HeadersAreNeverClippedAndMoneyTotalsCarryTheYuanSign) {
 // document lists use and in a larger type than the default too.
 TEST_F(GridTest, DocumentAmountsAreNeverCut) {
     const QString largest = QString::number(cols::kLargestDocumentAmount, 'f', 2);
-    for (const QString& format : {QStringLiteral("￥,0.00;-￥,0.00"), QStringLiteral("￥,0.00;￥-,0.00"),
-                                  QStringLiteral(",0.00;-,0.00")}) {
+    for (const QString& format :
+         {QStringLiteral("￥,0.00;-￥,0.00"), QStringLiteral("￥,0.00;￥-,0.00"), QStringLiteral(",0.00;-,0.00")}) {
         for (const int pixels : {0, 16}) {
             SCOPED_TRACE((format + QStringLiteral(" %1px").arg(pixels)).toStdString());
             Grid g;
@@ -1327,8 +1337,8 @@ TEST(DisplayFormat, Formats) {
         {1234567.891, "#,##0.00", "1,234,567.89"},
         {0.5, "#.00", ".50"},
         {-0.5, "#.00", "-.50"},
-        {1.005, "0.00", "1.01"},     // decimal half rounds away from zero
-        {-0.001, "0.00", "0.00"},    // no minus on a rounded zero
+        {1.005, "0.00", "1.01"},   // decimal half rounds away from zero
+        {-0.001, "0.00", "0.00"},  // no minus on a rounded zero
         {12, "0.##", "12"},
         {12.3456, "0.##", "12.35"},
         {0.1 + 0.2, "", "0.3"},

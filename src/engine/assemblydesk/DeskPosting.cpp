@@ -229,16 +229,19 @@ SheetResult postHeldSheet(const QString& number, const LoginState& who, ShownRow
 }
 
 Rows heldSheets(const QString& from, const QString& to, const QString& text) {
-    const QString k = containsPattern(filterText(text.trimmed()));
+    QVariantList params{from, to};
+    const QString match =
+        foldedContains({QStringLiteral("b.kh_name"), QStringLiteral("b.kh_jm"), QStringLiteral("a.gl_djh")},
+                       filterText(text.trimmed()), &params);
     return openSelect(
         QStringLiteral(
             "select a.*,coalesce(b.kh_name,'') as kh_name,coalesce(c.ck_name,'') as ck_name,"
             "coalesce(d.u_name,'') as u_name,case when a.pz_flag=0 then '未提交审核' else '已审核' end "
             "as pzflag,a.id as hid from jxc_pzzc a left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on "
             "a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.pz_flag=0 and a.pz_xsrq>=? "
-            "and a.pz_xsrq<=? and (coalesce(b.kh_name,'') like ? escape '\\' or coalesce(b.kh_jm,'') "
-            "like ? escape '\\' or a.gl_djh like ? escape '\\') order by a.id desc"),
-        {from, to, k, k, k});
+            "and a.pz_xsrq<=? and ") +
+            match + QStringLiteral(" order by a.id desc"),
+        params);
 }
 
 Rows sheetDocumentLines(const QString& number) {

@@ -81,13 +81,16 @@ void writeLinesFrom(const QString& templateNumber, const RowsOf& rows) {
 }  // namespace
 
 Rows templates(const QString& from, const QString& to, const QString& text) {
-    const QString k = containsPattern(filterText(text.trimmed()));
+    QVariantList params{from, to};
+    const QString match =
+        foldedContains({QStringLiteral("p.mb_name"), QStringLiteral("p.gl_djh"), QStringLiteral("p.mb_note")},
+                       filterText(text.trimmed()), &params);
     return openSelect(
         QStringLiteral("select p.id,p.gl_djh,p.mb_name,") + templateTotalSql(QStringLiteral("p.gl_djh")) +
             QStringLiteral(" as mb_hjje,p.mb_xsje,p.mb_note,p.mb_gy,p.mb_mr,p.mb_rq,p.a_name from jxc_pzmb p where "
-                           "p.mb_rq>=? and p.mb_rq<=? and (p.mb_name like ? escape '\\' or p.gl_djh like ? escape "
-                           "'\\' or coalesce(p.mb_note,'') like ? escape '\\') order by p.id desc"),
-        {from, to, k, k, k});
+                           "p.mb_rq>=? and p.mb_rq<=? and ") +
+            match + QStringLiteral(" order by p.id desc"),
+        params);
 }
 
 Rows templateHeader(const QString& number) {

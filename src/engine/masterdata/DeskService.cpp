@@ -1,6 +1,7 @@
 #include "engine/masterdata/DeskService.h"
 
 #include "datalayer/Clock.h"
+#include "datalayer/GoodsSearch.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
@@ -14,9 +15,10 @@ namespace {
 // One select of the desk's list: a document kind with its partner, handler and warehouse.
 QString documentSelect(int dsort, const char* table, const char* number, const char* due, const char* paid,
                        const char* kind, const char* partnerTable, const char* partnerKey) {
-    return QStringLiteral("select a.%1 as djh,a.%2 as yfje,a.%3 as sfje,'%4' as zflx,c.u_name,d.ck_name,a.u_sn,%5 as dsort "
-                          "from %6 a join %7 b on a.%8=b.%8 join jxc_user c on a.u_sn=c.u_sn join jxc_ckxx d on a.ck_sn=d.ck_sn "
-                          "where a.u_sn=?")
+    return QStringLiteral(
+               "select a.%1 as djh,a.%2 as yfje,a.%3 as sfje,'%4' as zflx,c.u_name,d.ck_name,a.u_sn,%5 as dsort "
+               "from %6 a join %7 b on a.%8=b.%8 join jxc_user c on a.u_sn=c.u_sn join jxc_ckxx d on a.ck_sn=d.ck_sn "
+               "where a.u_sn=?")
         .arg(QLatin1String(number), QLatin1String(due), QLatin1String(paid), QString::fromUtf8(kind))
         .arg(dsort)
         .arg(QLatin1String(table), QLatin1String(partnerTable), QLatin1String(partnerKey));
@@ -24,9 +26,10 @@ QString documentSelect(int dsort, const char* table, const char* number, const c
 // A voucher: an amount below 0 adds to the due side (an opening balance), above 0 is paid.
 QString voucherSelect(int dsort, const char* table, const char* number, const char* amount, const char* method,
                       const char* partnerTable, const char* partnerKey) {
-    return QStringLiteral("select a.%1 as djh,case when a.%2<0 then -a.%2 else 0 end as yfje,"
-                          "case when a.%2>0 then a.%2 else 0 end as sfje,a.%3 as zflx,c.u_name,'' as ck_name,a.u_sn,%4 as dsort "
-                          "from %5 a join %6 b on a.%7=b.%7 join jxc_user c on a.u_sn=c.u_sn where a.u_sn=?")
+    return QStringLiteral(
+               "select a.%1 as djh,case when a.%2<0 then -a.%2 else 0 end as yfje,"
+               "case when a.%2>0 then a.%2 else 0 end as sfje,a.%3 as zflx,c.u_name,'' as ck_name,a.u_sn,%4 as dsort "
+               "from %5 a join %6 b on a.%7=b.%7 join jxc_user c on a.u_sn=c.u_sn where a.u_sn=?")
         .arg(QLatin1String(number), QLatin1String(amount), QLatin1String(method))
         .arg(dsort)
         .arg(QLatin1String(table), QLatin1String(partnerTable), QLatin1String(partnerKey));
@@ -108,7 +111,8 @@ void saveStaffMemo(const QString& staffSn, const QString& memo) {
 int addJournalEntry(const QString& staffSn, const QString& date, const QString& note) {
     refuseIf(note.trimmed().isEmpty(), journalText::kNoNote);
     Transaction tx;
-    execSQL(QStringLiteral("insert into jxc_ywyrz (rz_rq,rz_note,u_sn) values (?,?,?)"), {date, note.trimmed(), staffSn});
+    execSQL(QStringLiteral("insert into jxc_ywyrz (rz_rq,rz_note,u_sn) values (?,?,?)"),
+            {date, note.trimmed(), staffSn});
     const int id = getFieldValue(QStringLiteral("select max(id) from jxc_ywyrz")).toInt();
     tx.commit();
     return id;
@@ -132,15 +136,18 @@ void deleteJournalEntry(int id) {
 Rows receivablesDue(const QString& from, const QString& to, const QString& customer) {
     QString text = customer.trimmed();
     if (text == reminderText::kAllCustomers) text.clear();
-    const QString pattern = containsPattern(text);
-    return openSelect(QStringLiteral(
-                          "select a.id,a.gl_djh,a.ls_xsrq,a.ls_yfje+coalesce(a.ls_yhje,0) as yfje,a.ls_sfje,a.ls_yhje,"
-                          "a.ls_yfje-a.ls_sfje as wfje,a.ls_ckrq,a.ls_note,b.kh_name,c.u_name "
-                          "from jxc_lsxsd a join jxc_khxx b on a.kh_sn=b.kh_sn join jxc_user c on a.u_sn=c.u_sn "
-                          "where a.ls_ckrq<>'' and round(cast(a.ls_yfje-a.ls_sfje as numeric),2)<>0 and a.ls_ckrq>=? and a.ls_ckrq<=? "
-                          "and (lower(b.kh_sn) like lower(?) escape '\\' or lower(b.kh_name) like lower(?) escape '\\' or lower(b.kh_jm) like lower(?) escape '\\') "
-                          "order by a.id desc"),
-                      {from, to, pattern, pattern, pattern});
+    QVariantList params{from, to};
+    const QString match = foldedContains(
+        {QStringLiteral("b.kh_sn"), QStringLiteral("b.kh_name"), QStringLiteral("b.kh_jm")}, text, &params);
+    return openSelect(
+        QStringLiteral("select a.id,a.gl_djh,a.ls_xsrq,a.ls_yfje+coalesce(a.ls_yhje,0) as yfje,a.ls_sfje,a.ls_yhje,"
+                       "a.ls_yfje-a.ls_sfje as wfje,a.ls_ckrq,a.ls_note,b.kh_name,c.u_name "
+                       "from jxc_lsxsd a join jxc_khxx b on a.kh_sn=b.kh_sn join jxc_user c on a.u_sn=c.u_sn "
+                       "where a.ls_ckrq<>'' and round(cast(a.ls_yfje-a.ls_sfje as numeric),2)<>0 and a.ls_ckrq>=? and "
+                       "a.ls_ckrq<=? "
+                       "and ") +
+            match + QStringLiteral(" order by a.id desc"),
+        params);
 }
 
 Rows saleToCollect(int saleId) {
@@ -162,15 +169,18 @@ void setSaleReminderDate(int saleId, const QString& date) {
 
 QString reminderTimeText(ReminderKind kind, const QString& date, const QList<int>& weekdays, int day) {
     switch (kind) {
-    case ReminderKind::Once: return date;
-    case ReminderKind::Daily: return QStringLiteral("程序启动时");
-    case ReminderKind::Weekly: {
-        QStringList days;
-        for (int d = 1; d <= 7; ++d)
-            if (weekdays.contains(d)) days << QString::number(d);
-        return days.isEmpty() ? QString() : QStringLiteral("每周") + days.join(QLatin1Char(','));
-    }
-    case ReminderKind::Monthly: break;
+        case ReminderKind::Once:
+            return date;
+        case ReminderKind::Daily:
+            return QStringLiteral("程序启动时");
+        case ReminderKind::Weekly: {
+            QStringList days;
+            for (int d = 1; d <= 7; ++d)
+                if (weekdays.contains(d)) days << QString::number(d);
+            return days.isEmpty() ? QString() : QStringLiteral("每周") + days.join(QLatin1Char(','));
+        }
+        case ReminderKind::Monthly:
+            break;
     }
     return QStringLiteral("每月%1日").arg(day, 2, 10, QLatin1Char('0'));
 }
@@ -187,7 +197,8 @@ void checkReminder(ReminderFields& f) {
 int addReminder(ReminderFields f) {
     checkReminder(f);
     Transaction tx;
-    execSQL(QStringLiteral("insert into jxc_tx (g_sn,tx_dx,tx_fs,a_name,tx_note,tx_lb,tx_tjsj,tx_sj) values (?,?,?,?,?,0,?,?)"),
+    execSQL(QStringLiteral(
+                "insert into jxc_tx (g_sn,tx_dx,tx_fs,a_name,tx_note,tx_lb,tx_tjsj,tx_sj) values (?,?,?,?,?,0,?,?)"),
             {f.goodsSn, f.target, int(f.kind), login().operatorName, f.note, Clock::todayText(), f.time});
     const int id = getFieldValue(QStringLiteral("select max(id) from jxc_tx")).toInt();
     tx.commit();
@@ -209,31 +220,42 @@ void deleteReminder(int id) {
 }
 
 Rows goodsReminders(const QString& from, const QString& to, const QString& text) {
-    const QString pattern = containsPattern(text.trimmed());
+    QVariantList params{from, to};
+    const QString match = foldedContains(
+        {QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("tx_note")},
+        text.trimmed(), &params);
     return openSelect(
         QStringLiteral(
-            "select * from (select a.id,a.tx_sj,a.tx_note,'全体人员' as txdx,a.tx_tjsj,b.g_sn,b.g_name,b.g_jm,b.dw_name,"
+            "select * from (select a.id,a.tx_sj,a.tx_note,'全体人员' as "
+            "txdx,a.tx_tjsj,b.g_sn,b.g_name,b.g_jm,b.dw_name,"
             "b.gg_name,b.color_name,a.tx_fs from jxc_tx a join jxc_goods b on a.g_sn=b.g_sn where a.tx_dx='-1' "
             "union all select a.id,a.tx_sj,a.tx_note,c.a_name as txdx,a.tx_tjsj,b.g_sn,b.g_name,b.g_jm,b.dw_name,"
-            "b.gg_name,b.color_name,a.tx_fs from jxc_tx a join jxc_goods b on a.g_sn=b.g_sn join jxc_admin c on a.tx_dx=c.a_sn) t "
-            "where tx_tjsj>=? and tx_tjsj<=? and (lower(g_sn) like lower(?) escape '\\' or lower(g_name) like lower(?) escape '\\' "
-            "or lower(g_jm) like lower(?) escape '\\' or lower(tx_note) like lower(?) escape '\\') order by tx_tjsj,id"),
-        {from, to, pattern, pattern, pattern, pattern});
+            "b.gg_name,b.color_name,a.tx_fs from jxc_tx a join jxc_goods b on a.g_sn=b.g_sn join jxc_admin c on "
+            "a.tx_dx=c.a_sn) t "
+            "where tx_tjsj>=? and tx_tjsj<=? and ") +
+            match + QStringLiteral(" order by tx_tjsj,id"),
+        params);
 }
 
 Rows stockAlarm(const QString& warehouseSn, const QString& text) {
-    const QString pattern = containsPattern(text.trimmed());
-    if (warehouseSn == QLatin1String("-1") || warehouseSn.isEmpty())
-        return openSelect(QStringLiteral("select g_sn,g_name,dw_name,gg_name,color_name,g_zdkc,g_kc as kc from jxc_goods "
-                                         "where g_kc<g_zdkc and (lower(g_sn) like lower(?) escape '\\' or lower(g_name) like lower(?) escape '\\' "
-                                         "or lower(g_jm) like lower(?) escape '\\') order by g_kc,g_sn"),
-                          {pattern, pattern, pattern});
+    const QString t = text.trimmed();
+    const bool every = warehouseSn == QLatin1String("-1") || warehouseSn.isEmpty();
+    QVariantList params;
+    if (!every) params << warehouseSn;
+    const QString match = t.isEmpty() ? QStringLiteral("1=1") : goodssearch::condition(QStringLiteral("a"), t, &params);
+    if (every)
+        return openSelect(
+            QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_zdkc,a.g_kc as kc "
+                           "from jxc_goods a where a.g_kc<a.g_zdkc and ") +
+                match + QStringLiteral(" order by a.g_kc,a.g_sn"),
+            params);
     // One warehouse: its stock against the goods' minimum, as the overall alarm does.
-    return openSelect(QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_zdkc,b.kc_sl as kc "
-                                     "from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn where b.ck_sn=? and b.kc_sl<a.g_zdkc "
-                                     "and (lower(a.g_sn) like lower(?) escape '\\' or lower(a.g_name) like lower(?) escape '\\' or lower(a.g_jm) like lower(?) escape '\\') "
-                                     "order by b.kc_sl,a.g_sn"),
-                      {warehouseSn, pattern, pattern, pattern});
+    return openSelect(
+        QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_zdkc,b.kc_sl as kc "
+                       "from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn where b.ck_sn=? and b.kc_sl<a.g_zdkc "
+                       "and ") +
+            match + QStringLiteral(" order by b.kc_sl,a.g_sn"),
+        params);
 }
 
 bool reminderPopupOff() { return getFieldValue(QStringLiteral("select t_sjtx from jxc_txdisp")) == QLatin1String("1"); }

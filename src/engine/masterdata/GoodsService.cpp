@@ -3,6 +3,7 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Codes.h"
 #include "datalayer/Db.h"
+#include "datalayer/GoodsSearch.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
@@ -17,7 +18,8 @@ namespace jxc {
 
 GoodsClassRow goodsClass(int cid) {
     GoodsClassRow row;
-    const Rows r = openSelect(QStringLiteral("select gc_cid,gc_pid,gc_sn,gc_name from jxc_goodsclass where gc_cid=?"), {cid});
+    const Rows r =
+        openSelect(QStringLiteral("select gc_cid,gc_pid,gc_sn,gc_name from jxc_goodsclass where gc_cid=?"), {cid});
     if (r.isEmpty()) return row;
     row.cid = r.value(0, 0).toInt();
     row.pid = r.value(0, 1).toInt();
@@ -34,7 +36,8 @@ bool classHasGoods(const QString& classSn) {
 }
 
 Rows goodsClassList() {
-    return openSelect(QStringLiteral("select gc_cid,gc_sn,gc_name,gc_pid from jxc_goodsclass where gc_pid<>0 order by id"));
+    return openSelect(
+        QStringLiteral("select gc_cid,gc_sn,gc_name,gc_pid from jxc_goodsclass where gc_pid<>0 order by id"));
 }
 
 int goodsClassCid(const QString& classSn) {
@@ -117,7 +120,9 @@ bool deleteGoodsClass(int cid, qint64 shownRow) {
 
 QString findClassName(const QString& text, bool withRoot) {
     const QString pattern = likeLiteral(text) + QLatin1Char('%');
-    QString sql = QStringLiteral("select gc_name from jxc_goodsclass where (lower(gc_jm) like lower(?) escape '\\' or lower(gc_name) like lower(?) escape '\\')");
+    QString sql = QStringLiteral(
+        "select gc_name from jxc_goodsclass where (lower(gc_jm) like lower(?) escape '\\' or lower(gc_name) like "
+        "lower(?) escape '\\')");
     if (!withRoot) sql += QStringLiteral(" and gc_pid<>0");
     sql += QStringLiteral(" order by id limit 1");
     return getFieldValue(sql, {pattern, pattern});
@@ -164,8 +169,8 @@ PagedRows goodsListPaged(bool withDisabled) {
                 QString marks = QStringLiteral("?,").repeated(ids.size());
                 marks.chop(1);
                 for (const QString& id : ids) params << id.toLongLong();
-                return openSelect(goodsListSql(kGoodsListColumns, withDisabled, true) + QStringLiteral(" and a.id in (") +
-                                      marks + QLatin1Char(')'),
+                return openSelect(goodsListSql(kGoodsListColumns, withDisabled, true) +
+                                      QStringLiteral(" and a.id in (") + marks + QLatin1Char(')'),
                                   params);
             }};
 }
@@ -239,15 +244,15 @@ QString listName(ListFamily family, const QString& text) {
 // Tables whose rows refer to goods: document and held lines, stock and the ledger.
 const QStringList& goodsReferenceTables() {
     static const QStringList tables{
-        QStringLiteral("jxc_kcsp"),    QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_jhsp"),
-        QStringLiteral("jxc_shsp"),    QStringLiteral("jxc_thsp"),      QStringLiteral("jxc_lsxssp"),
-        QStringLiteral("jxc_lsxssptemp"), QStringLiteral("jxc_xsthsp"), QStringLiteral("jxc_jhgl"),
-        QStringLiteral("jxc_wxsp"),    QStringLiteral("jxc_khbj"),      QStringLiteral("jxc_ghsbj"),
-        QStringLiteral("jxc_dbsp"),    QStringLiteral("jxc_bssp"),      QStringLiteral("jxc_bysp"),
-        QStringLiteral("jxc_cfd"),     QStringLiteral("jxc_cfsp"),      QStringLiteral("jxc_kbd"),
-        QStringLiteral("jxc_kbsp"),    QStringLiteral("jxc_kcpd"),      QStringLiteral("jxc_posxssp"),
-        QStringLiteral("jxc_posthsp"), QStringLiteral("jxc_dhzp"),      QStringLiteral("jxc_hyxssp"),
-        QStringLiteral("jxc_pzzcnr"),  QStringLiteral("jxc_pzmbnr"),
+        QStringLiteral("jxc_kcsp"),       QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_jhsp"),
+        QStringLiteral("jxc_shsp"),       QStringLiteral("jxc_thsp"),      QStringLiteral("jxc_lsxssp"),
+        QStringLiteral("jxc_lsxssptemp"), QStringLiteral("jxc_xsthsp"),    QStringLiteral("jxc_jhgl"),
+        QStringLiteral("jxc_wxsp"),       QStringLiteral("jxc_khbj"),      QStringLiteral("jxc_ghsbj"),
+        QStringLiteral("jxc_dbsp"),       QStringLiteral("jxc_bssp"),      QStringLiteral("jxc_bysp"),
+        QStringLiteral("jxc_cfd"),        QStringLiteral("jxc_cfsp"),      QStringLiteral("jxc_kbd"),
+        QStringLiteral("jxc_kbsp"),       QStringLiteral("jxc_kcpd"),      QStringLiteral("jxc_posxssp"),
+        QStringLiteral("jxc_posthsp"),    QStringLiteral("jxc_dhzp"),      QStringLiteral("jxc_hyxssp"),
+        QStringLiteral("jxc_pzzcnr"),     QStringLiteral("jxc_pzmbnr"),
     };
     return tables;
 }
@@ -361,8 +366,7 @@ void modifyGoods(int id, GoodsFields f) {
                            "color_name=?,g_zdkc=?,g_jj=?,g_sj=?,g_sccs=?,g_bz=? where id=?"),
             {f.gcCid, f.gcSn, newSn, f.name, getPyCode(f.name), f.sptm, f.ggName, f.dwName, f.colorName, f.zdkc,
              round4(f.jj), round4(f.sj), f.sccs, f.bz, id});
-    if (newSn != oldSn)
-        execSQL(QStringLiteral("update jxc_goodsprice set g_sn=? where g_sn=?"), {newSn, oldSn});
+    if (newSn != oldSn) execSQL(QStringLiteral("update jxc_goodsprice set g_sn=? where g_sn=?"), {newSn, oldSn});
     tx.commit();
 }
 
@@ -423,7 +427,8 @@ bool ensurePriceLevels(const QString& goodsSn) {
 
 void updatePriceLevel(int id, const QString& name, double price) {
     Transaction tx;
-    execSQL(QStringLiteral("update jxc_goodsprice set gp_name=?,gp_price=? where id=?"), {name.trimmed(), round4(price), id});
+    execSQL(QStringLiteral("update jxc_goodsprice set gp_name=?,gp_price=? where id=?"),
+            {name.trimmed(), round4(price), id});
     tx.commit();
 }
 
@@ -464,9 +469,12 @@ const ListFamilyInfo& listFamily(ListFamily family) {
                                       QStringLiteral("该规格型号已不存在！"),
                                       GoodsLimits::model};
     switch (family) {
-    case ListFamily::Unit: return unit;
-    case ListFamily::Colour: return colour;
-    case ListFamily::Model: break;
+        case ListFamily::Unit:
+            return unit;
+        case ListFamily::Colour:
+            return colour;
+        case ListFamily::Model:
+            break;
     }
     return model;
 }
@@ -539,19 +547,19 @@ void correctAverageCost(int kcspId, const QString& amountText) {
     if (r.isEmpty()) throw Refusal(QStringLiteral("该库存记录已不存在！"));
     posting::setStockCostByHand(kcspId, amount);
     writeLog(QStringLiteral("修改商品均价：商品编号") + r.text(0, 0) + QStringLiteral("，仓库") + r.text(0, 2) +
-             QStringLiteral("，原均价") + moneyText(r.number(0, QStringLiteral("kc_cbj"))) + QStringLiteral("，新均价") +
-             moneyText(round4(amount)));
+             QStringLiteral("，原均价") + moneyText(r.number(0, QStringLiteral("kc_cbj"))) +
+             QStringLiteral("，新均价") + moneyText(round4(amount)));
     tx.commit();
 }
 
 Rows averageCostList(const AverageCostFilter& filter) {
-    const QString pattern = QLatin1Char('%') + likeLiteral(filterText(filter.text.trimmed())) + QLatin1Char('%');
     QString sql = QStringLiteral(
         "select a.id,a.g_sn,a.ck_sn,a.kc_sl,a.kc_cbj,a.kc_xssl,b.g_name,b.dw_name,b.gg_name,c.ck_name "
         "from jxc_kcsp a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and b.g_jy=0 "
-        "and b.g_sn<>? and (lower(b.g_sn) like lower(?) escape '\\' or lower(b.g_jm) like lower(?) escape '\\' "
-        "or lower(b.g_name) like lower(?) escape '\\')");
-    QVariantList params{kReservedGoodsSn, pattern, pattern, pattern};
+        "and b.g_sn<>?");
+    QVariantList params{kReservedGoodsSn};
+    const QString text = filterText(filter.text.trimmed());
+    if (!text.isEmpty()) sql += QStringLiteral(" and ") + goodssearch::condition(QStringLiteral("b"), text, &params);
     if (filter.ckSn != QLatin1String("-1") && !filter.ckSn.isEmpty()) {
         sql += QStringLiteral(" and a.ck_sn=?");
         params << filter.ckSn;

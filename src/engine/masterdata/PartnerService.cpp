@@ -33,10 +33,10 @@ PartnerInfo makeCustomer() {
     p.lockTables = {QStringLiteral("jxc_lsxsd"), QStringLiteral("jxc_xsthd"), QStringLiteral("jxc_khfk")};
     // Documents, vouchers, till sales and returns, quotations, contracts, repairs, cost vouchers
     // and contact logs all name the customer by its code.
-    p.referenceTables = {QStringLiteral("jxc_lsxsd"), QStringLiteral("jxc_posxsd"), QStringLiteral("jxc_xsthd"),
-                         QStringLiteral("jxc_khfk"),  QStringLiteral("jxc_posthd"), QStringLiteral("jxc_khbj"),
-                         QStringLiteral("jxc_khhtgl"), QStringLiteral("jxc_jhgl"), QStringLiteral("jxc_wxd"),
-                         QStringLiteral("jxc_pzzc"),  QStringLiteral("jxc_khlx")};
+    p.referenceTables = {QStringLiteral("jxc_lsxsd"),  QStringLiteral("jxc_posxsd"), QStringLiteral("jxc_xsthd"),
+                         QStringLiteral("jxc_khfk"),   QStringLiteral("jxc_posthd"), QStringLiteral("jxc_khbj"),
+                         QStringLiteral("jxc_khhtgl"), QStringLiteral("jxc_jhgl"),   QStringLiteral("jxc_wxd"),
+                         QStringLiteral("jxc_pzzc"),   QStringLiteral("jxc_khlx")};
     return p;
 }
 
@@ -57,17 +57,17 @@ PartnerInfo makeSupplier() {
     p.noTypeName = QStringLiteral("供货商类型名称必须填写！");
     p.typeInUse = QStringLiteral("该类型供货商在使用，不能删除！");
     p.lockTables = {QStringLiteral("jxc_jhd"), QStringLiteral("jxc_thd"), QStringLiteral("jxc_ghsfk")};
-    p.referenceTables = {QStringLiteral("jxc_jhd"),   QStringLiteral("jxc_thd"),   QStringLiteral("jxc_ghsfk"),
-                         QStringLiteral("jxc_shdj"),  QStringLiteral("jxc_ghsbj"), QStringLiteral("jxc_htgl"),
-                         QStringLiteral("jxc_xjyh"),  QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_lsxssp"),
+    p.referenceTables = {QStringLiteral("jxc_jhd"),  QStringLiteral("jxc_thd"),       QStringLiteral("jxc_ghsfk"),
+                         QStringLiteral("jxc_shdj"), QStringLiteral("jxc_ghsbj"),     QStringLiteral("jxc_htgl"),
+                         QStringLiteral("jxc_xjyh"), QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_lsxssp"),
                          QStringLiteral("jxc_ghslx")};
     return p;
 }
 
 bool anyRow(const QStringList& tables, const QString& column, const QVariant& value) {
     for (const QString& t : tables) {
-        if (!getFieldValue(QStringLiteral("select ") + column + QStringLiteral(" from ") + t + QStringLiteral(" where ") +
-                               column + QStringLiteral("=? limit 1"),
+        if (!getFieldValue(QStringLiteral("select ") + column + QStringLiteral(" from ") + t +
+                               QStringLiteral(" where ") + column + QStringLiteral("=? limit 1"),
                            {value})
                  .isEmpty())
             return true;
@@ -114,7 +114,8 @@ void writeOpeningVoucher(const PartnerInfo& p, const QString& sn, double opening
     }
     execSQL(QStringLiteral("insert into jxc_khfk (kf_sn,kf_fkrq,kf_fkfs,kf_fkje,kf_je,kf_note,u_sn,a_name,kh_sn)"
                            " values (:sn,:fkrq,:fkfs,:fkje,:je,:note,:usn,:aname,:khsn)"),
-            QVariantMap{{QStringLiteral(":sn"), getDjh(QStringLiteral("jxc_khfk"), QStringLiteral("kf_sn"), QStringLiteral("KF"))},
+            QVariantMap{{QStringLiteral(":sn"),
+                         getDjh(QStringLiteral("jxc_khfk"), QStringLiteral("kf_sn"), QStringLiteral("KF"))},
                         {QStringLiteral(":fkrq"), Clock::todayText()},
                         {QStringLiteral(":fkfs"), QStringLiteral("期初应收")},
                         {QStringLiteral(":fkje"), roundTo(-opening, 2)},
@@ -141,8 +142,8 @@ QString insertPartner(const PartnerInfo& p, const PartnerFields& f) {
         cols += QStringLiteral(",ghs_lwje2");
         marks += QStringLiteral(",0");
     }
-    execSQL(QStringLiteral("insert into ") + p.table + QStringLiteral(" (") + cols + QStringLiteral(") values (") + marks +
-                QLatin1Char(')'),
+    execSQL(QStringLiteral("insert into ") + p.table + QStringLiteral(" (") + cols + QStringLiteral(") values (") +
+                marks + QLatin1Char(')'),
             {sn, f.name, getPyCode(f.name), f.lxr, f.tele, f.address, storedNote(p, f.note), f.typeName, f.zoneName,
              f.isDefault ? 1 : 0, f.forbid ? 1 : 0});
     return sn;
@@ -186,16 +187,17 @@ void modifyPartner(PartnerKind kind, const QString& sn, qint64 shownRow, Partner
     Transaction tx;
     requireShownRow(p.table, p.sn(), sn, shownRow, p.gone);
     const bool locked = partnerLocked(kind, sn);
-    if (locked) f.name = getFieldValue(QStringLiteral("select ") + p.col("name") + QStringLiteral(" from ") + p.table +
-                                           QStringLiteral(" where ") + p.sn() + QStringLiteral("=?"),
-                                       {sn});
+    if (locked)
+        f.name = getFieldValue(QStringLiteral("select ") + p.col("name") + QStringLiteral(" from ") + p.table +
+                                   QStringLiteral(" where ") + p.sn() + QStringLiteral("=?"),
+                               {sn});
     refuseIf(f.name.isEmpty(), p.noName);
     if (f.isDefault) clearDefault(p);
     execSQL(QStringLiteral("update ") + p.table + QStringLiteral(" set ") + p.col("name") + QStringLiteral("=?,") +
                 p.col("jm") + QStringLiteral("=?,") + p.col("lxr") + QStringLiteral("=?,") + p.col("tele") +
-                QStringLiteral("=?,") + p.col("address") + QStringLiteral("=?,") + p.col("note") + QStringLiteral("=?,") +
-                p.typeColumn + QStringLiteral("=?,z_name=?,") + p.col("default") + QStringLiteral("=?,") +
-                p.col("forbid") + QStringLiteral("=? where ") + p.sn() + QStringLiteral("=?"),
+                QStringLiteral("=?,") + p.col("address") + QStringLiteral("=?,") + p.col("note") +
+                QStringLiteral("=?,") + p.typeColumn + QStringLiteral("=?,z_name=?,") + p.col("default") +
+                QStringLiteral("=?,") + p.col("forbid") + QStringLiteral("=? where ") + p.sn() + QStringLiteral("=?"),
             {f.name, getPyCode(f.name), f.lxr, f.tele, f.address, storedNote(p, f.note), f.typeName, f.zoneName,
              f.isDefault ? 1 : 0, f.forbid ? 1 : 0, sn});
     if (!locked) {
@@ -222,9 +224,8 @@ PartnerCardFacts partnerCard(PartnerKind kind, const QString& sn) {
 
 PartnerFields partnerFields(PartnerKind kind, const QString& sn) {
     const PartnerInfo& p = partnerInfo(kind);
-    const Rows r = openSelect(QStringLiteral("select * from ") + p.table + QStringLiteral(" where ") + p.sn() +
-                                  QStringLiteral("=?"),
-                              {sn});
+    const Rows r = openSelect(
+        QStringLiteral("select * from ") + p.table + QStringLiteral(" where ") + p.sn() + QStringLiteral("=?"), {sn});
     PartnerFields f;
     if (r.isEmpty()) return f;
     f.row = r.value(0, QStringLiteral("id")).toLongLong();
@@ -267,8 +268,8 @@ void setPartnerForbidden(PartnerKind kind, const QString& sn, qint64 shownRow, b
     const PartnerInfo& p = partnerInfo(kind);
     Transaction tx;
     requireShownRow(p.table, p.sn(), sn, shownRow, p.gone);
-    execSQL(QStringLiteral("update ") + p.table + QStringLiteral(" set ") + p.col("forbid") + QStringLiteral("=? where ") +
-                p.sn() + QStringLiteral("=?"),
+    execSQL(QStringLiteral("update ") + p.table + QStringLiteral(" set ") + p.col("forbid") +
+                QStringLiteral("=? where ") + p.sn() + QStringLiteral("=?"),
             {forbid ? 1 : 0, sn});
     tx.commit();
 }
@@ -292,23 +293,20 @@ QString partnerQuickCondition(PartnerKind kind, const QString& text, QVariantLis
     const QString t = text.trimmed();
     if (t.isEmpty()) return QStringLiteral("1=1");
     const PartnerInfo& p = partnerInfo(kind);
-    QStringList parts;
-    for (const char* c : {"sn", "name", "jm", "lxr", "tele", "address"}) {
-        parts << QStringLiteral("lower(") + p.col(c) + QStringLiteral(") like lower(?) escape '\\'");
-        *params << containsPattern(t);
-    }
-    return QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    QStringList columns;
+    for (const char* c : {"sn", "name", "jm", "lxr", "tele", "address"}) columns << p.col(c);
+    return foldedContains(columns, t, params);
 }
 
 QString partnerSearchCondition(PartnerKind kind, const QString& name, const QString& lxr, const QString& tele,
                                const QString& address, QVariantList* params) {
     const PartnerInfo& p = partnerInfo(kind);
     QStringList parts;
-    const std::pair<const char*, QString> fields[] = {{"name", name}, {"lxr", lxr}, {"tele", tele}, {"address", address}};
+    const std::pair<const char*, QString> fields[] = {
+        {"name", name}, {"lxr", lxr}, {"tele", tele}, {"address", address}};
     for (const auto& [c, v] : fields) {
         if (v.trimmed().isEmpty()) continue;
-        parts << QStringLiteral("lower(") + p.col(c) + QStringLiteral(") like lower(?) escape '\\'");
-        *params << containsPattern(v.trimmed());
+        parts << foldedContains({p.col(c)}, v.trimmed(), params);
     }
     return parts.isEmpty() ? QStringLiteral("1=1") : parts.join(QStringLiteral(" and "));
 }
@@ -364,9 +362,12 @@ const PartnerListInfo& partnerListInfo(PartnerListKind kind) {
                                       QStringLiteral("该地区已不存在！"),
                                       32};
     switch (kind) {
-    case PartnerListKind::CustomerType: return customerType;
-    case PartnerListKind::SupplierType: return supplierType;
-    case PartnerListKind::Zone: break;
+        case PartnerListKind::CustomerType:
+            return customerType;
+        case PartnerListKind::SupplierType:
+            return supplierType;
+        case PartnerListKind::Zone:
+            break;
     }
     return zone;
 }
@@ -384,8 +385,8 @@ QString addPartnerListEntry(PartnerListKind kind, const QString& name, bool isDe
     Transaction tx;
     if (isDefault) clearListDefault(l);
     const QString sn = getNextSn(l.table, l.snColumn);
-    execSQL(QStringLiteral("insert into ") + l.table + QStringLiteral(" (") + l.snColumn + QLatin1Char(',') + l.nameColumn +
-                QLatin1Char(',') + l.defaultColumn + QStringLiteral(") values (?,?,?)"),
+    execSQL(QStringLiteral("insert into ") + l.table + QStringLiteral(" (") + l.snColumn + QLatin1Char(',') +
+                l.nameColumn + QLatin1Char(',') + l.defaultColumn + QStringLiteral(") values (?,?,?)"),
             {sn, n.left(l.maxLength), isDefault ? 1 : 0});
     tx.commit();
     return sn;
@@ -420,9 +421,12 @@ void checkPartnerListEntryDeletable(PartnerListKind kind, const QString& sn, qin
                                            QStringLiteral(" where ") + l.snColumn + QStringLiteral("=?"),
                                        {sn});
     QStringList users;
-    if (kind == PartnerListKind::CustomerType) users << QStringLiteral("jxc_khxx");
-    else if (kind == PartnerListKind::SupplierType) users << QStringLiteral("jxc_ghsxx");
-    else users << QStringLiteral("jxc_ghsxx") << QStringLiteral("jxc_khxx");
+    if (kind == PartnerListKind::CustomerType)
+        users << QStringLiteral("jxc_khxx");
+    else if (kind == PartnerListKind::SupplierType)
+        users << QStringLiteral("jxc_ghsxx");
+    else
+        users << QStringLiteral("jxc_ghsxx") << QStringLiteral("jxc_khxx");
     refuseIf(!name.isEmpty() && anyRow(users, l.nameColumn, name), l.inUse);
 }
 
@@ -442,12 +446,15 @@ QStringList partnerListNames(PartnerListKind kind) {
 // ---- contact logs --------------------------------------------------------------------------
 
 namespace {
-QString logTable(PartnerKind kind) { return kind == PartnerKind::Customer ? QStringLiteral("jxc_khlx") : QStringLiteral("jxc_ghslx"); }
+QString logTable(PartnerKind kind) {
+    return kind == PartnerKind::Customer ? QStringLiteral("jxc_khlx") : QStringLiteral("jxc_ghslx");
+}
 void checkLog(const QString& note, const QString& userSn) {
     refuseIf(note.trimmed().isEmpty(), contactText::kNoNote);
-    refuseIf(userSn.trimmed().isEmpty() ||
-                 getFieldValue(QStringLiteral("select u_sn from jxc_user where u_sn=? and u_name<>''"), {userSn}).isEmpty(),
-             contactText::kNoStaff);
+    refuseIf(
+        userSn.trimmed().isEmpty() ||
+            getFieldValue(QStringLiteral("select u_sn from jxc_user where u_sn=? and u_name<>''"), {userSn}).isEmpty(),
+        contactText::kNoStaff);
 }
 }  // namespace
 

@@ -9,15 +9,15 @@
 namespace jxc::till {
 
 Rows heldSales(const QDate& from, const QDate& to, const QString& key) {
-    const QString like = containsPattern(filterText(key.trimmed()));
-    return openSelect(
-        QStringLiteral("select a.id,a.gl_djh,a.pos_xsrq,a.pos_yfje,a.a_name,coalesce(b.hy_bh,'') as hybh,"
-                       "coalesce(b.hy_name,'') as hyname from jxc_posxsd a left join jxc_hyxx b on "
-                       "a.hy_sn=b.hy_sn where a.pos_note='gd' and a.pos_xsrq>=? and a.pos_xsrq<=? and "
-                       "(coalesce(b.hy_name,'') like ? escape '\\' or coalesce(b.hy_bh,'') like ? escape '\\') "
-                       "order by a.id"),
-        {Clock::dateText(from) + QStringLiteral(" 00:00:00"), Clock::dateText(to) + QStringLiteral(" 23:59:59"), like,
-         like});
+    QVariantList params{Clock::dateText(from) + QStringLiteral(" 00:00:00"),
+                        Clock::dateText(to) + QStringLiteral(" 23:59:59")};
+    const QString match =
+        foldedContains({QStringLiteral("b.hy_name"), QStringLiteral("b.hy_bh")}, filterText(key.trimmed()), &params);
+    return openSelect(QStringLiteral("select a.id,a.gl_djh,a.pos_xsrq,a.pos_yfje,a.a_name,coalesce(b.hy_bh,'') as hybh,"
+                                     "coalesce(b.hy_name,'') as hyname from jxc_posxsd a left join jxc_hyxx b on "
+                                     "a.hy_sn=b.hy_sn where a.pos_note='gd' and a.pos_xsrq>=? and a.pos_xsrq<=? and ") +
+                          match + QStringLiteral(" order by a.id"),
+                      params);
 }
 
 Rows heldSaleLines(const QString& number) {
@@ -86,13 +86,10 @@ namespace {
 
 // The panel's columns of the customers `a` and the search over them, one bound pattern per column.
 QString customerSearch(const QString& text, QVariantList& params) {
-    const QString pattern = containsPattern(text.toLower());
-    QStringList parts;
-    for (const char* c : {"a.kh_name", "a.kh_jm", "a.kh_sn", "a.kh_tele", "a.kh_address"}) {
-        parts << QStringLiteral("lower(coalesce(%1,'')) like ? escape '\\'").arg(QLatin1String(c));
-        params << pattern;
-    }
-    return QStringLiteral("a.kh_forbid=0 and (") + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return QStringLiteral("a.kh_forbid=0 and ") +
+           foldedContains({QStringLiteral("a.kh_name"), QStringLiteral("a.kh_jm"), QStringLiteral("a.kh_sn"),
+                           QStringLiteral("a.kh_tele"), QStringLiteral("a.kh_address")},
+                          text, &params);
 }
 
 const char* const kCustomerColumns = "a.kh_sn,a.kh_name,a.kh_jm,a.kh_lxr,a.kh_tele,a.kh_address,a.kt_name,a.z_name";

@@ -2,6 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Codes.h"
+#include "datalayer/GoodsSearch.h"
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingKit.h"
@@ -123,17 +124,17 @@ Rows findGoods(const QString& text, const QString& warehouseSn) {
     const QString head =
         QStringLiteral(
             "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.g_sccs,a.g_sj from jxc_goods a join jxc_kcsp b "
-            "on a.g_sn=b.g_sn and b.ck_sn=? where a.g_sn<>? and a.g_jy=0") +
+            "on a.g_sn=b.g_sn and +b.ck_sn=? where a.g_sn<>? and a.g_jy=0") +
         inStock;
-    // A scanner gives the whole code: one indexed look-up, no pattern scan.
+    // The goods lead (`+b.ck_sn`): the code or the search finds a few, where the warehouse's stock rows
+    // are every goods. A scanner gives the whole code: one indexed look-up, no pattern scan.
     Rows exact = openSelect(head + QStringLiteral(" and (a.g_sn=? or a.g_sptm=?) order by a.g_sn limit 1"),
                             {warehouseSn, kDiscountGoods, t, t});
     if (!exact.isEmpty()) return exact;
-    const QString like = containsPattern(t);
-    return openSelect(head + QStringLiteral(" and (a.g_sn like ? escape '\\' or a.g_name like ? escape '\\' or "
-                                            "a.g_jm like ? escape '\\') "
-                                            "group by a.g_sn order by a.g_sn"),
-                      {warehouseSn, kDiscountGoods, like, like, like});
+    QVariantList params{warehouseSn, kDiscountGoods};
+    const QString match = goodssearch::condition(QStringLiteral("a"), t, &params);
+    return openSelect(head + QStringLiteral(" and ") + match + QStringLiteral(" group by a.g_sn order by a.g_sn"),
+                      params);
 }
 
 void checkQuantity(double quantity) {

@@ -17,15 +17,9 @@ const char* kLoanLinesSql =
 
 QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-// "(lower(x) like lower(?) escape '\' or ...)" over the columns, one value each.
+// One of the columns holds the text, folded as every search folds it, one value each.
 QString containsAny(const QStringList& columns, const QString& text, QVariantList& params) {
-    const QString pattern = containsPattern(text);
-    QStringList parts;
-    for (const QString& c : columns) {
-        parts << QStringLiteral("lower(%1) like lower(?) escape '\\'").arg(c);
-        params << pattern;
-    }
-    return QStringLiteral("(") + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return foldedContains(columns, text, &params);
 }
 
 // The period, warehouse, staff and returned-lines conditions on the loan lines `a`.

@@ -11,7 +11,6 @@ namespace jxc {
 namespace {
 
 // A contains-pattern compared with lower(column): case never matters.
-QString lowerContains(const QString& text) { return containsPattern(text.toLower()); }
 
 std::optional<double> firstNumber(const QString& sql, const SqlParams& params) {
     const Rows r = openSelect(sql, params);
@@ -47,7 +46,8 @@ SaleGoods saleGoods(const QString& goodsSn) {
 }
 
 QString warehouseName(const QString& warehouseSn) {
-    return getFieldValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=? order by id limit 1"), {warehouseSn});
+    return getFieldValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=? order by id limit 1"),
+                         {warehouseSn});
 }
 
 std::optional<double> warehouseStockCost(const QString& goodsSn, const QString& warehouseSn) {
@@ -114,18 +114,18 @@ Rows recentlyMovedGoods(bool purchases, const QString& warehouseSn) {
 }
 
 Rows pendingSales(const QString& customer, const QString& key) {
-    const QString c = lowerContains(customer);
-    const QString k = lowerContains(key);
-    return openSelect(
-        QStringLiteral("select a.*,a.sh_yfje-a.sh_sfje as wfje,case when a.sh_djzt=0 then '未审核' else "
-                       "'已审核' end as status,b.kh_name,c.ck_name,d.u_name from jxc_shdj a,jxc_khxx b,"
-                       "jxc_ckxx c,jxc_user d where a.ghs_sn=b.kh_sn and a.ck_sn=c.ck_sn and "
-                       "a.u_sn=d.u_sn and a.sh_flag='xs' and a.sh_djzt=0 and (lower(b.kh_name) like ? escape '\\' or "
-                       "lower(b.kh_sn) like ? escape '\\' or lower(b.kh_jm) like ? escape '\\') and "
-                       "(lower(a.gl_djh) like ? escape '\\' or lower(c.ck_name) like ? escape '\\' or "
-                       "lower(c.ck_sn) like ? escape '\\' or lower(a.sh_note) like ? escape '\\') "
-                       "order by a.id desc"),
-        {c, c, c, k, k, k, k});
+    QVariantList params;
+    const QString c = foldedContains(
+        {QStringLiteral("b.kh_name"), QStringLiteral("b.kh_sn"), QStringLiteral("b.kh_jm")}, customer, &params);
+    const QString k = foldedContains({QStringLiteral("a.gl_djh"), QStringLiteral("c.ck_name"),
+                                      QStringLiteral("c.ck_sn"), QStringLiteral("a.sh_note")},
+                                     key, &params);
+    return openSelect(QStringLiteral("select a.*,a.sh_yfje-a.sh_sfje as wfje,case when a.sh_djzt=0 then '未审核' else "
+                                     "'已审核' end as status,b.kh_name,c.ck_name,d.u_name from jxc_shdj a,jxc_khxx b,"
+                                     "jxc_ckxx c,jxc_user d where a.ghs_sn=b.kh_sn and a.ck_sn=c.ck_sn and "
+                                     "a.u_sn=d.u_sn and a.sh_flag='xs' and a.sh_djzt=0 and ") +
+                          c + QStringLiteral(" and ") + k + QStringLiteral(" order by a.id desc"),
+                      params);
 }
 
 Rows pendingSaleLines(const QString& number) {

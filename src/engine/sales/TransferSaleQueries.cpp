@@ -9,7 +9,12 @@ namespace jxc {
 namespace {
 
 // A contains-pattern with its wildcards escaped, compared with lower(column): case never matters.
-QString lowerContains(const QString& key) { return containsPattern(key.toLower()); }
+// The sale's number or customer's name (and short code) holds the key, folded as every search folds it.
+QString partnerOrNumber(const QString& key, QVariantList* params, bool shortCode) {
+    QStringList columns{QStringLiteral("a.gl_djh"), QStringLiteral("b.kh_name")};
+    if (shortCode) columns << QStringLiteral("b.kh_jm");
+    return foldedContains(columns, key, params);
+}
 
 TransferSaleLine lineOf(const Rows& r) {
     TransferSaleLine l;
@@ -63,43 +68,45 @@ Rows transferLinesOfGoods(const QString& goodsSn) {
 }
 
 Rows transferSaleDocuments(const QString& key, const QString& from, const QString& to) {
-    const QString k = lowerContains(key);
+    QVariantList params;
+    const QString k = partnerOrNumber(key, &params, true);
+    params << from << to;
     return openSelect(
         QStringLiteral("select a.*,a.ls_yfje+a.ls_yhje-a.ls_sfje as wfje,a.ls_yfje+a.ls_yhje as yfje,"
                        "b.kh_name,b.kh_jm,c.ck_name,d.u_name,a.id as hid from jxc_lsxsd a join jxc_khxx b on "
                        "a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn left join jxc_user d on "
-                       "a.u_sn=d.u_sn where a.ls_dhbz=1 and (lower(a.gl_djh) like ? escape '\\' or "
-                       "lower(b.kh_name) like ? escape '\\' or lower(b.kh_jm) like ? escape '\\') and "
-                       "a.ls_xsrq>=? and a.ls_xsrq<=? order by a.id desc"),
-        {k, k, k, from, to});
+                       "a.u_sn=d.u_sn where a.ls_dhbz=1 and ") +
+            k + QStringLiteral(" and a.ls_xsrq>=? and a.ls_xsrq<=? order by a.id desc"),
+        params);
 }
 
 Rows transferSaleGoodsSummary(const QString& key, const QString& from, const QString& to) {
-    const QString k = lowerContains(key);
+    QVariantList params{from, to};
+    const QString k = partnerOrNumber(key, &params, true);
     return openSelect(
         QStringLiteral("select g.g_sn,g.g_name,g.dw_name,g.g_kc,g.gg_name,g.color_name,g.g_sccs,g.g_bz,t.sl,"
                        "t.zje from jxc_goods g,(select c.g_sn,sum(c.ls_sl) as sl,sum(c.ls_zje) as zje from "
                        "jxc_lsxssp c,jxc_lsxsd a,jxc_khxx b where c.gl_djh=a.gl_djh and a.kh_sn=b.kh_sn "
-                       "and a.ls_dhbz=1 and c.ls_dhbz=1 and a.ls_xsrq>=? and a.ls_xsrq<=? and "
-                       "(lower(a.gl_djh) like ? escape '\\' or lower(b.kh_name) like ? escape '\\' or "
-                       "lower(b.kh_jm) like ? escape '\\') group by +c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
-        {from, to, k, k, k});
+                       "and a.ls_dhbz=1 and c.ls_dhbz=1 and a.ls_xsrq>=? and a.ls_xsrq<=? and ") +
+            k + QStringLiteral(" group by +c.g_sn) t where g.g_sn=t.g_sn order by g.id"),
+        params);
 }
 
 Rows transferSaleDetail(const QString& key, const QString& from, const QString& to) {
-    const QString k = lowerContains(key);
+    QVariantList params;
+    const QString k = partnerOrNumber(key, &params, false);
+    params << from << to;
     // One row per transfer line: a goods sold twice in one sale shows twice, not four times.
     return openSelect(
-        QStringLiteral(
-            "select a.gl_djh,a.ls_xsrq as gl_kdrq,a.kh_sn,b.kh_name as ghs_name,c.g_sn,g.g_name,"
-            "g.dw_name,g.gg_name,g.color_name,u.u_name,c.ls_dj as gl_dj,c.ls_sl as gl_sl,"
-            "c.ls_zje as gl_zje,d.ghs_name as ghsname,c.ls_dhdj,c.ls_dhdj*c.ls_sl as dhzje,"
-            "k.ck_name,a.id as hid from jxc_lsxssp c join jxc_lsxsd a on c.gl_djh=a.gl_djh join jxc_goods g "
-            "on c.g_sn=g.g_sn left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ghsxx d on "
-            "c.ghs_sn=d.ghs_sn left join jxc_user u on a.u_sn=u.u_sn left join jxc_ckxx k on "
-            "a.ck_sn=k.ck_sn where a.ls_dhbz=1 and c.ls_dhbz=1 and (lower(a.gl_djh) like ? escape '\\' or "
-            "lower(b.kh_name) like ? escape '\\') and a.ls_xsrq>=? and a.ls_xsrq<=? order by a.id desc,c.id"),
-        {k, k, from, to});
+        QStringLiteral("select a.gl_djh,a.ls_xsrq as gl_kdrq,a.kh_sn,b.kh_name as ghs_name,c.g_sn,g.g_name,"
+                       "g.dw_name,g.gg_name,g.color_name,u.u_name,c.ls_dj as gl_dj,c.ls_sl as gl_sl,"
+                       "c.ls_zje as gl_zje,d.ghs_name as ghsname,c.ls_dhdj,c.ls_dhdj*c.ls_sl as dhzje,"
+                       "k.ck_name,a.id as hid from jxc_lsxssp c join jxc_lsxsd a on c.gl_djh=a.gl_djh join jxc_goods g "
+                       "on c.g_sn=g.g_sn left join jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ghsxx d on "
+                       "c.ghs_sn=d.ghs_sn left join jxc_user u on a.u_sn=u.u_sn left join jxc_ckxx k on "
+                       "a.ck_sn=k.ck_sn where a.ls_dhbz=1 and c.ls_dhbz=1 and ") +
+            k + QStringLiteral(" and a.ls_xsrq>=? and a.ls_xsrq<=? order by a.id desc,c.id"),
+        params);
 }
 
 QString warehouseStockText(const QString& goodsSn, const QString& warehouseSn) {

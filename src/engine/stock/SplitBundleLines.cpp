@@ -2,6 +2,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/DocKinds.h"
+#include "datalayer/GoodsSearch.h"
 #include "datalayer/Money.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentQuery.h"
@@ -126,17 +127,17 @@ bool deleteLine(DocumentDraft& draft, qlonglong id) {
 
 Rows history(bool split, const HistoryFilter& filter) {
     const QString p = prefix(split);
-    // The pattern is lower-cased with the columns, so a short code matches in either case.
-    const QString t = containsPattern(filter.goodsText).toLower();
+    QVariantList params{Clock::dateText(filter.from), Clock::dateText(filter.to)};
+    const QString match = filter.goodsText.isEmpty()
+                              ? QStringLiteral("1=1")
+                              : goodssearch::condition(QStringLiteral("b"), filter.goodsText, &params);
     QString sql = QStringLiteral(
                       "select a.*,a.%1_%2 as rq,a.%1_cbj as cbj,a.%1_sl as sl,a.%1_note as note,"
                       "a.%1_cbj*a.%1_sl as zje,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jm,"
                       "c.ck_name,d.u_name from jxc_%1d a join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx "
                       "c on a.ck_sn=c.ck_sn left join jxc_user d on a.u_sn=d.u_sn where a.%1_%2>=? and "
-                      "a.%1_%2<=? and (lower(b.g_name) like ? escape '\\' or lower(b.g_jm) like ? escape "
-                      "'\\' or lower(b.g_sn) like ? escape '\\')")
-                      .arg(p, split ? QStringLiteral("cfrq") : QStringLiteral("kbrq"));
-    QVariantList params{Clock::dateText(filter.from), Clock::dateText(filter.to), t, t, t};
+                      "a.%1_%2<=? and %3")
+                      .arg(p, split ? QStringLiteral("cfrq") : QStringLiteral("kbrq"), match);
     if (!filter.warehouseSn.isEmpty()) sql += QStringLiteral(" and a.ck_sn=?"), params << filter.warehouseSn;
     if (!filter.staffSn.isEmpty()) sql += QStringLiteral(" and a.u_sn=?"), params << filter.staffSn;
     return openSelect(sql + QStringLiteral(" order by a.id desc"), params);

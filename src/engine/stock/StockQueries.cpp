@@ -1,5 +1,6 @@
 #include "engine/stock/StockQueries.h"
 
+#include "datalayer/GoodsSearch.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/TextHelpers.h"
 #include "engine/masterdata/GoodsService.h"
@@ -15,9 +16,9 @@ const QString kLike = QStringLiteral(" like ? escape '\\'");
 const QString kTolerance = QStringLiteral("0.00005");
 
 QString keywordCondition(const QString& alias, QVariantList& params, const QString& keyword) {
-    const QString pattern = containsPattern(filterText(keyword.trimmed()));
-    params << pattern << pattern << pattern;
-    return QStringLiteral("(%1.g_sn%2 or %1.g_jm%2 or %1.g_name%2)").arg(alias, kLike);
+    const QString text = filterText(keyword.trimmed());
+    if (text.isEmpty()) return QStringLiteral("1=1");
+    return goodssearch::condition(alias, text, &params);
 }
 
 // The end of a day for columns that may hold a time as well.
@@ -141,12 +142,11 @@ Query findStockOf(const FindFilter& f, const QString& columns) {
     }
     q.params << kReservedGoods << likeLiteral(f.supplierSn) + QLatin1Char('%');
     const QString outer = goodsCondition(QStringLiteral("g.g_sn"), f.goods, q.params);
-    QString sql =
-        QStringLiteral(
-            "select %4 from (select g.*,k.kcsl,k.xssl,"
-            "case when abs(k.kcsl)>%1 then round((1.0*k.zje/k.kcsl+0.0005)*100)/100.0 else 0 end as cbjj "
-            "from (%2) k join jxc_goods g on g.g_sn=k.g_sn where g.g_sn<>? and g.ghs_sn%3%5) t")
-            .arg(kTolerance, source, kLike, columns, outer);
+    QString sql = QStringLiteral(
+                      "select %4 from (select g.*,k.kcsl,k.xssl,"
+                      "case when abs(k.kcsl)>%1 then round((1.0*k.zje/k.kcsl+0.0005)*100)/100.0 else 0 end as cbjj "
+                      "from (%2) k join jxc_goods g on g.g_sn=k.g_sn where g.g_sn<>? and g.ghs_sn%3%5) t")
+                      .arg(kTolerance, source, kLike, columns, outer);
     // The comparison comes from a fixed list; anything else is no condition.
     static const QStringList comparisons{QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="),
                                          QStringLiteral("<>")};
