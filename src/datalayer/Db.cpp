@@ -1168,7 +1168,7 @@ private:
     std::condition_variable wake_;
     std::deque<std::shared_ptr<ReadJob>> queue_;
     std::deque<std::shared_ptr<ReadJob>> answered_;  // for the main thread, one event each
-    std::shared_ptr<ReadJob> running_;  // set and cleared by the reading thread under the mutex
+    std::shared_ptr<ReadJob> running_;               // set and cleared by the reading thread under the mutex
     bool stopping_ = false;
     bool held_ = false;
     QString path_;
@@ -1899,6 +1899,43 @@ void execOrThrow(sqlite3* h, const char* sql) {
         QString::fromUtf8(sql));
 }
 
+// What every job on a connection of its own ends with. `work` runs inside one write transaction of
+// `h` (which `own` stands for on this thread) that commits only when the job was not stopped first,
+// and rolls back whole on any exception; `progress` is the connection's progress handler meanwhile.
+template <class Run>
+void commitUnlessStopped(Run& r, sqlite3* h, OwnConnection& own, int opcodes, int (*progress)(void*),
+                         const std::function<void()>& work) {
+    try {
+        execOrThrow(h, "BEGIN IMMEDIATE");
+        own.inTransaction = true;
+        sqlite3_progress_handler(h, opcodes, progress, &r);
+        work();
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        {
+            std::lock_guard<std::mutex> lock(r.mutex);
+            if (r.stop.load()) throw JobCancelled();
+            r.committing = true;
+        }
+        execOrThrow(h, "COMMIT");
+        own.inTransaction = false;
+    } catch (...) {
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        own.inTransaction = false;
+        throw;
+    }
+}
+
+// The job's connection given up (no longer interrupted on a stop) and closed.
+template <class Run>
+void closeOwnConnection(Run& r, sqlite3* h) {
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.h = nullptr;
+    }
+    sqlite3_close(h);
+}
+
 // The thread's work: the upgrade in one transaction of its own connection.
 void upgradeOnOwnConnection(UpgradeRun& r, const QString& path, bool mark, int lockWaitMs) {
     sqlite3* h = nullptr;
@@ -1917,35 +1954,15 @@ void upgradeOnOwnConnection(UpgradeRun& r, const QString& path, bool mark, int l
                 t_upgradeRun = nullptr;
             }
         } back;
-        try {
-            execOrThrow(h, "BEGIN IMMEDIATE");
-            own.inTransaction = true;
-            sqlite3_progress_handler(h, kOpcodesPerCall, &tickFromSqlite, &r);
+        commitUnlessStopped(r, h, own, kOpcodesPerCall, &tickFromSqlite, [&] {
             if (mark)
                 execOrThrow(h, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId).toUtf8().constData());
             if (g_schemaUpgrader) g_schemaUpgrader();
-            sqlite3_progress_handler(h, 0, nullptr, nullptr);
-            {
-                std::lock_guard<std::mutex> lock(r.mutex);
-                if (r.stop.load()) throw JobCancelled();
-                r.committing = true;
-            }
-            execOrThrow(h, "COMMIT");
-            own.inTransaction = false;
-        } catch (...) {
-            sqlite3_progress_handler(h, 0, nullptr, nullptr);
-            if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-            own.inTransaction = false;
-            throw;
-        }
+        });
     } catch (...) {
         r.error = std::current_exception();
     }
-    {
-        std::lock_guard<std::mutex> lock(r.mutex);
-        r.h = nullptr;
-    }
-    sqlite3_close(h);
+    closeOwnConnection(r, h);
 }
 
 // On the calling thread: follows the upgrade's thread until it ends, telling the progress where it
@@ -2059,12 +2076,9 @@ void writeOnOwnConnection(WriteRun& r, const QString& path, int lockWaitMs,
         struct Back {
             ~Back() { t_own = nullptr; }
         } back;
-        try {
-            execOrThrow(h, "BEGIN IMMEDIATE");
-            own.inTransaction = true;
-            // A stop ends a long statement within a few thousand of its steps.
-            sqlite3_progress_handler(
-                h, 1000, [](void* run) -> int { return static_cast<WriteRun*>(run)->stop.load() ? 1 : 0; }, &r);
+        // A stop ends a long statement within a few thousand of its steps.
+        const auto stopped = [](void* run) -> int { return static_cast<WriteRun*>(run)->stop.load() ? 1 : 0; };
+        commitUnlessStopped(r, h, own, 1000, stopped, [&] {
             const StepReport step = [&r](qint64 done, qint64 total) {
                 r.total = total;
                 r.done = done;
@@ -2073,28 +2087,11 @@ void writeOnOwnConnection(WriteRun& r, const QString& path, int lockWaitMs,
             work(step);
             if (own.doomed) throw DbError(QStringLiteral("事务中的某一步失败，全部操作已撤销"));
             own.beforeStatement();  // the commit is held too
-            {
-                std::lock_guard<std::mutex> lock(r.mutex);
-                if (r.stop.load()) throw JobCancelled();
-                r.committing = true;
-            }
-            sqlite3_progress_handler(h, 0, nullptr, nullptr);
-            execOrThrow(h, "COMMIT");
-            own.inTransaction = false;
-        } catch (...) {
-            sqlite3_progress_handler(h, 0, nullptr, nullptr);
-            if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-            own.inTransaction = false;
-            throw;
-        }
+        });
     } catch (...) {
         r.error = std::current_exception();
     }
-    {
-        std::lock_guard<std::mutex> lock(r.mutex);
-        r.h = nullptr;
-    }
-    sqlite3_close(h);
+    closeOwnConnection(r, h);
 }
 
 }  // namespace

@@ -167,7 +167,7 @@ TEST(TextHelpers, FoldingInPlaceFoldsAsTheCopyDoes) {
     QString together;
     for (char32_t u = 1; u < 0x10000; ++u) {
         if (QChar::isSurrogate(u)) continue;
-        QString one(QChar(char16_t(u)));
+        QString one{QChar(char16_t(u))};
         if (!foldForSearchInPlace(one)) continue;
         const QString copy = foldForSearch(QString(QChar(char16_t(u))));
         EXPECT_EQ(one, copy) << "U+" << QString::number(u, 16).toStdString();
