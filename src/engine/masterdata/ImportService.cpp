@@ -1,6 +1,7 @@
 #include "engine/masterdata/ImportService.h"
 
 #include "datalayer/Db.h"
+#include "datalayer/GoodsSearch.h"
 #include "datalayer/Lookups.h"
 
 #include <QFileInfo>
@@ -132,6 +133,9 @@ ImportSummary runImport(int rowCount, const std::function<bool(int)>& listed,
             reportStep(step, p, preview.count());
         },
         follow);
+    // Imported goods are only queued for the search's text: fold them now, aside, so that the first
+    // search after a large import does not fold them all as it reads.
+    if (s.success > 0) goodssearch::foldQueuedAside();
     return s;
 }
 
