@@ -37,12 +37,8 @@ constexpr int kHourMs = 3600 * 1000;
 MainWindow* g_mainForm = nullptr;
 
 const char* const kPageNotes[] = {
-    "采购进货、退货与供货商往来账务",
-    "商品销售、POS收银、调货与顾客退货",
-    "调拨、拆分捆绑、报损报溢与库存盘点",
-    "采购、销售、库存与营业分析报表",
-    "供应商、客户、合同、报价、维修与财务",
-    "基础资料、操作员与系统参数设置",
+    "采购进货、退货与供货商往来账务", "商品销售、POS收银、调货与顾客退货",    "调拨、拆分捆绑、报损报溢与库存盘点",
+    "采购、销售、库存与营业分析报表", "供应商、客户、合同、报价、维修与财务", "基础资料、操作员与系统参数设置",
 };
 const char* const kBottomTitles[] = {"基础资料", "基础资料", "基础资料", "", "财务管理", ""};
 
@@ -59,8 +55,6 @@ QToolButton* makeButton(QWidget* parent, const MenuEntry& e, const char* role, i
     return b;
 }
 }  // namespace
-
-
 
 MainWindow::MainWindow(QWidget* parent) : JxcDialog(parent) {
     g_mainForm = this;
@@ -215,9 +209,12 @@ QFrame* MainWindow::buildPage(int page) {
     for (const MenuEntry& e : mainMenuEntries()) {
         if (e.page != page) continue;
         const QString control = QLatin1String(e.control);
-        if (control.contains(QLatin1String("_Cangku"))) warehouse = &e;
-        else if (control.contains(QLatin1String("Center_Bottom"))) links << &e;
-        else tiles << &e;
+        if (control.contains(QLatin1String("_Cangku")))
+            warehouse = &e;
+        else if (control.contains(QLatin1String("Center_Bottom")))
+            links << &e;
+        else
+            tiles << &e;
     }
 
     auto* centre = new QHBoxLayout();
@@ -339,13 +336,16 @@ void MainWindow::buildStatusBar() {
     RzStatusPane_Rj = pane(QStringLiteral("RzStatusPane_Rj"), QStringLiteral("Zorvek软件"), 150);
     RzStatusPane_Admin = pane(QStringLiteral("RzStatusPane_Admin"), QString(), 170);
     RzClockStatus1 = pane(QStringLiteral("RzClockStatus1"), QString(), 190);
-    RzStatusPane_Help = pane(QStringLiteral("RzStatusPane_Help"), QStringLiteral("按F1键查看帮助文档   按Esc键退出系统"), 0);
+    RzStatusPane_Help =
+        pane(QStringLiteral("RzStatusPane_Help"), QStringLiteral("按F1键查看帮助文档   按Esc键退出系统"), 0);
     RzStatusPane_Btns = pane(QStringLiteral("RzStatusPane_Btns"), QStringLiteral("按F2键锁定屏幕"), 130);
     RzStatusPane_Btns->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     RzStatusPane_Help->setMinimumWidth(1);  // gives way on a narrow screen (resizeEvent)
 
     auto* clock = new QTimer(this);
-    auto tick = [this] { RzClockStatus1->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss"))); };
+    auto tick = [this] {
+        RzClockStatus1->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  hh:mm:ss")));
+    };
     connect(clock, &QTimer::timeout, this, tick);
     tick();
     clock->start(1000);
@@ -376,14 +376,14 @@ void MainWindow::showPage(int page) {
 void MainWindow::runEntry(const MenuEntry& entry) {
     const MenuEntry& e = resolveMenuEntry(entry);
     switch (e.action) {
-    case MenuAction::ShiftChange:
-        btn_HbglClick();
-        return;
-    case MenuAction::Exit:
-        close();
-        return;
-    case MenuAction::OpenWindow:
-        break;
+        case MenuAction::ShiftChange:
+            btn_HbglClick();
+            return;
+        case MenuAction::Exit:
+            close();
+            return;
+        case MenuAction::OpenWindow:
+            break;
     }
     if (e.rightColumn && !hasRight(QLatin1String(e.rightColumn), e.position)) {
         msg::info(refusalMessage(e));
@@ -445,7 +445,8 @@ void MainWindow::FormShow() {
 }
 
 void MainWindow::afterFirstLogin() {
-    if (!WindowRegistry::get<LoginDialog>(QStringLiteral("TF_Login")).succeeded()) return;  // the login ends the program
+    if (!WindowRegistry::get<LoginDialog>(QStringLiteral("TF_Login")).succeeded())
+        return;  // the login ends the program
     loggedIn_ = true;
     FormActivate();
 }
@@ -494,9 +495,16 @@ void MainWindow::TimerBackUpTimer() {
     if (autoBackup_) return;
     attempt([this] {
         withRefusalContext(QStringLiteral("自动备份失败："), [this] {
-            autoBackup_ = startConfiguredBackup(this, [](const QString&, const QString& failure) {
-                if (!failure.isEmpty()) msg::info(QStringLiteral("自动备份失败：") + failure);
-            });
+            auto progress = std::make_shared<BackupAside>();
+            autoBackup_ = startConfiguredBackup(
+                this,
+                [progress](const QString&, const QString& failure) {
+                    // A backup stopped at the program's close was the user's choice.
+                    if (!failure.isEmpty() && !progress->stop.load())
+                        msg::info(QStringLiteral("自动备份失败：") + failure);
+                },
+                progress);
+            autoBackupProgress_ = progress;
         });
     });
 }
@@ -524,7 +532,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     exitConfirmed_ = true;
     writeLog(QStringLiteral("退出系统"));
-    if (autoBackup_) autoBackup_->wait();
+    if (autoBackup_) {
+        // The copy under way ends (or is stopped) before the program does, its bar on the screen.
+        JobProgress progress(this, 0, false, QStringLiteral("备份"));
+        const StepReport report = progress.reporter(QStringLiteral("正在完成自动备份……"));
+        while (autoBackup_ && !autoBackup_->wait(20)) {
+            if (!report(autoBackupProgress_->done.load(), autoBackupProgress_->total.load())) {
+                autoBackupProgress_->stop = true;
+                break;
+            }
+        }
+        if (autoBackup_) autoBackup_->wait();
+    }
     if (login().back_exit == QLatin1String("1")) {
         JobProgress progress(this, 0, false, QStringLiteral("备份"));
         attempt([&progress] {

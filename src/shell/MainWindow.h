@@ -16,9 +16,12 @@ class QStackedWidget;
 class QTimer;
 class QToolButton;
 
+#include <memory>
+
 namespace jxc {
 
 struct MenuEntry;
+struct BackupAside;
 
 class MainWindow : public JxcDialog {
     Q_OBJECT
@@ -29,8 +32,8 @@ public:
     QFrame* RzPanel_Top = nullptr;
     QFrame* RzPanel_Left = nullptr;
     QStackedWidget* pages = nullptr;
-    QFrame* RzPanel_Menu[7] = {};         // [1]..[6]
-    QToolButton* img_Menu_Up[7] = {};     // page tabs [1]..[6]
+    QFrame* RzPanel_Menu[7] = {};      // [1]..[6]
+    QToolButton* img_Menu_Up[7] = {};  // page tabs [1]..[6]
     QFrame* RzPanel_Foot = nullptr;
     QLabel* RzStatusPane_Rj = nullptr;
     QLabel* RzStatusPane_Admin = nullptr;
@@ -47,9 +50,9 @@ public:
     int currentPage() const;
     void showPage(int page);  // img_MenuN_UpClick
 
-    void FormShow();          // first show: skin, then the login
+    void FormShow();  // first show: skin, then the login
     void FormActivate() override;
-    void btn_HbglClick();     // shift change
+    void btn_HbglClick();  // shift change
     void TimerBackUpTimer();
     void setBackupTimer(bool on, int hours);
     int backupIntervalHours() const { return backupHours_; }
@@ -91,6 +94,7 @@ private:
     bool exitConfirmed_ = false;
     int backupHours_ = 0;
     QPointer<QThread> autoBackup_;
+    std::shared_ptr<BackupAside> autoBackupProgress_;  // how far it is, and its stop (the close follows it)
     int hoursSinceBackup_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "shell/Login.h"
 #include "shell/MainWindow.h"
 #include "shell/LockWindow.h"
+#include "ui/JobProgress.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -285,6 +287,46 @@ TEST_F(MainFormBackupTest, TimerBacksUpEveryConfiguredNumberOfHours) {
     // The backup window turns it off at once.
     applyAutoBackupTimer(false, 2);
     EXPECT_FALSE(form->TimerBackUp->isActive());
+}
+
+// Closing the program while the automatic backup copies shows the copy's bar; stopped there, the
+// copy leaves no file and no message, and the program still ends.
+TEST_F(MainFormBackupTest, ACloseDuringTheAutomaticBackupShowsItsBarAndStoppedLeavesNoFile) {
+    {
+        Transaction tx;
+        const QString note(400, QLatin1Char('n'));
+        for (int i = 0; i < 60000; ++i)
+            execSQL(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2012-01-01','filler',?)"),
+                    {note + QString::number(i)});
+        tx.commit();
+    }
+    configure(true, 1, false);
+    startAsAdmin();
+    JobProgress::showAtOnceForTests(true);
+    bool shown = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<QProgressDialog*>(top);
+            if (!progress || !progress->isVisible()) continue;
+            shown = true;
+            progress->cancel();
+        }
+    });
+    form->TimerBackUpTimer();
+    const bool running = form->autoBackupRunning();
+    messages->yes();  // 是否要退出系统？
+    watch.start();
+    form->close();
+    watch.stop();
+    JobProgress::showAtOnceForTests(false);
+    EXPECT_FALSE(form->isVisible());
+    if (!running) GTEST_SKIP() << "the copy ended before the close";
+    EXPECT_TRUE(shown);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(backups(), 0);
+    EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("是否要退出系统？")});
 }
 
 TEST_F(MainFormBackupTest, ExitBacksUpOnlyWhenConfigured) {

@@ -354,6 +354,8 @@ TEST_F(ProgressBoxes, ALabelThatGrowsStaysWhole) {
         {"导入", QStringLiteral("正在读取文件……"), QStringLiteral("正在读取文件……")},
         {"导入", QStringLiteral("正在读取第1行……"), QStringLiteral("正在读取第200000行……")},
         {"导入", QStringLiteral("正在导入第1条……"), QStringLiteral("正在导入第200000条……")},
+        // The automatic backup a close waits for.
+        {"备份", QStringLiteral("正在完成自动备份……"), QStringLiteral("正在完成自动备份……")},
     };
     auto* w = openWindow<BackupWindow>(QStringLiteral("TF_Backup"));
     for (const QString& skin : kSkins) {

@@ -104,15 +104,24 @@ void runConfiguredBackup(const StepReport& report) {
     backupDatabase(folder, report);
 }
 
-QThread* startConfiguredBackup(QObject* context, const BackupDone& done) {
+QThread* startConfiguredBackup(QObject* context, const BackupDone& done, std::shared_ptr<BackupAside> progress) {
     const QString folder = configuredFolder();
     if (folder.trimmed().isEmpty()) return nullptr;
     const QString target = backupTarget(folder);
     const QString source = Db::databasePath();
     auto failure = std::make_shared<QString>();
-    QThread* thread = QThread::create([source, target, failure] {
+    QThread* thread = QThread::create([source, target, failure, progress] {
+        StepReport report;
+        if (progress)
+            report = [progress](qint64 done, qint64 total) {
+                progress->total = total;
+                progress->done = done;
+                return !progress->stop.load();
+            };
         try {
-            copyDatabaseSnapshot(source, target, failure.get());
+            copyDatabaseSnapshot(source, target, failure.get(), report);
+        } catch (const JobCancelled&) {
+            *failure = QStringLiteral("备份已取消");
         } catch (const std::exception& e) {
             *failure = QString::fromUtf8(e.what());
         }

@@ -5,7 +5,9 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class QObject;
 class QThread;
@@ -42,8 +44,16 @@ void runConfiguredBackup(const StepReport& report = {});
 // `done` is called on this thread once it ends, with the file written or why it failed. Returns
 // the running thread (deleted once done), nullptr when no folder is stored; refuses as
 // runConfiguredBackup does when the folder or the database is not there.
+// `progress`, when given, tells how far the copy is and takes its stop (the program's close follows
+// a running backup with a bar): stopped, the copy leaves no file and `done` gets a failure.
 using BackupDone = std::function<void(const QString& file, const QString& failure)>;
-QThread* startConfiguredBackup(QObject* context, const BackupDone& done);
+struct BackupAside {
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+    std::atomic<bool> stop{false};
+};
+QThread* startConfiguredBackup(QObject* context, const BackupDone& done,
+                               std::shared_ptr<BackupAside> progress = nullptr);
 
 // The automatic backup timer belongs to the main window, which installs its switch here so the
 // backup window can turn it on or off at once (also off: a running timer stops).
