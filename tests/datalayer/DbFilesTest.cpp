@@ -79,7 +79,8 @@ protected:
     // A second database file of this system, made as the start-up makes one.
     QString makeOurDatabase(const QString& fileName) {
         Db::connectDatabase(fileName);
-        execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:00','admin','in " + fileName + "')");
+        execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:00','admin','in " + fileName +
+                "')");
         Db::connectDatabase();
         return home() + "/data/" + fileName;
     }
@@ -271,7 +272,10 @@ TEST_F(DbFiles, ADatabaseHeldByAnotherProgramIsSaidToBeInUse) {
 TEST_F(DbFiles, AnEmptyFileOrATablelessDatabaseBecomesANewDatabase) {
     const QString data = home() + "/data/";
     writeFile(data + "empty.db", QByteArray());
-    { OtherConnection tableless(data + "tableless.db"); tableless.run("PRAGMA user_version = 0"); }
+    {
+        OtherConnection tableless(data + "tableless.db");
+        tableless.run("PRAGMA user_version = 0");
+    }
     for (const char* file : {"empty.db", "tableless.db"}) {
         SCOPED_TRACE(file);
         Db::connectDatabase(file);
@@ -341,7 +345,8 @@ TEST_F(DbFiles, AnOlderVersionIsRaisedAndItsMarksClearedWhetherOpenedOrRestored)
 }
 
 TEST_F(DbFiles, AReadOnlyFolderIsSaidAtStart) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; scripts/check-data-safety.sh runs this as a normal user";
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders; scripts/check-data-safety.sh runs this as a normal user";
     const QString ours = makeOurDatabase("ro.db");
     Db::closeDatabase();
     QFile::setPermissions(home() + "/data", QFile::ReadOwner | QFile::ExeOwner);
@@ -438,12 +443,14 @@ TEST_F(DbFiles, ContentLoadedIntoTheOpenDatabaseKeepsTheOtherConnectionsWrites) 
     ASSERT_TRUE(copyDatabaseSnapshot(dbPath(), backup));
     OtherConnection other(dbPath());
     ASSERT_TRUE(other.isOpen());
-    ASSERT_EQ(other.run("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:00','desk','before')").type(),
+    ASSERT_EQ(other.run("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:00','desk','before')")
+                  .type(),
               QSqlError::NoError);
 
     loadIntoCurrentDatabase(backup);
     EXPECT_EQ(other.value("select count(*) from jxc_log where a_name='desk'"), "0");  // it sees the restore
-    ASSERT_EQ(other.run("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:01','desk','after')").type(),
+    ASSERT_EQ(other.run("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01 00:00:01','desk','after')")
+                  .type(),
               QSqlError::NoError);
     EXPECT_EQ(getFieldValue("select count(*) from jxc_log where a_name='desk' and log_note='after'"), "1");
     // And it is in the file, read afresh.
@@ -516,10 +523,12 @@ TEST_F(DbFiles, ACopyGoesStepByStepWhileAnotherProgramWritesAndStoppedLeavesNoth
         bool othersWritten = true;
         const StepReport report = [&](qint64 done, qint64 total) {
             steps << qMakePair(done, total);
-            othersWritten =
-                othersWritten &&
-                other.run("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-01','desk','x')").type() ==
-                    QSqlError::NoError;
+            // Written once the copy has pages (its snapshot begun); the follower may report before that.
+            if (done > 0)
+                othersWritten = othersWritten && other.run(
+                                                          "insert into jxc_log (log_time,a_name,log_note) values "
+                                                          "('2026-01-01','desk','x')")
+                                                         .type() == QSqlError::NoError;
             return c.stopAt == 0 || steps.size() < c.stopAt;
         };
         if (c.stopAt == 0) {

@@ -5,6 +5,7 @@
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "ui/Grid.h"
+#include "ui/JobProgress.h"
 #include "ui/PrintPages.h"
 #include "ui/PrintPreview.h"
 #include "ui/Report.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -383,8 +385,11 @@ TEST_F(PrintPagesTest, ALongJobShowsItsProgressAndStoppedLeavesNoFile) {
     EXPECT_FALSE(QDir(home()).entryList({"*.jxctmp", "*fresh*"}).size() > 0);
 
     Seen small;
+    QElapsedTimer took;
+    took.start();
     EXPECT_TRUE(printWhileWatching(20, fresh, false, &small));
-    EXPECT_FALSE(small.shown);
+    // A print done before a bar is due shows none (a machine too busy to be done by then may show it).
+    if (took.elapsed() < JobProgress::kShowAfterMs) EXPECT_FALSE(small.shown);
     EXPECT_TRUE(QFile::exists(fresh));
 }
 
