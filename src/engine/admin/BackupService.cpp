@@ -307,17 +307,23 @@ void restoreInto(const QString& target, bool inUse, const QString& file, const S
     // to this version: it is the one whose content goes into the database, whole, so that no
     // program that has the database open ever meets content of an earlier version.
     QString staged;
-    try {
+    // A step before the load: whatever stops it takes the staged copy away, the database untouched.
+    const auto beforeTheLoad = [&staged](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const DbError& e) {
+            removeCopy(staged);
+            throw Refusal(QStringLiteral("恢复失败：") + userMessage(e) + kUnchanged);
+        } catch (...) {
+            removeCopy(staged);
+            throw;
+        }
+    };
+    beforeTheLoad([&] {
         const QString refusal = stageChecked(file, &staged, report, kRestoreSteps);
         if (!refusal.isEmpty()) throw Refusal(refusal);
         Db::upgradeDatabaseFile(staged, partOf(report, 2, kRestoreSteps));
-    } catch (const DbError& e) {
-        removeCopy(staged);
-        throw Refusal(QStringLiteral("恢复失败：") + userMessage(e) + kUnchanged);
-    } catch (...) {
-        removeCopy(staged);
-        throw;
-    }
+    });
     if (!inUse && !QFileInfo::exists(target)) {
         // Nothing to keep or load into: the checked copy takes the file's name.
         QString why;
@@ -336,16 +342,10 @@ void restoreInto(const QString& target, bool inUse, const QString& file, const S
     const QString safety = temporaryPathFor(target + QStringLiteral(".before-restore"));
     QString why;
     bool copied = false;
-    try {
+    beforeTheLoad([&] {
         Db::failurePoint(QStringLiteral("the safety copy"));
         copied = copyDatabaseSnapshot(target, safety, &why, partOf(report, 3, kRestoreSteps));
-    } catch (const DbError& e) {
-        removeCopy(staged);
-        throw Refusal(QStringLiteral("恢复失败：") + userMessage(e) + kUnchanged);
-    } catch (...) {
-        removeCopy(staged);
-        throw;
-    }
+    });
     if (!copied) {
         removeCopy(staged);
         throw Refusal(QStringLiteral("无法保存当前数据库的安全副本：") + why);
