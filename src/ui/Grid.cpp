@@ -639,9 +639,11 @@ void GridModel::dropKeys() {
 
 bool GridModel::takeKeysBuiltAside() {
     if (!keyJob_) return false;
-    const std::lock_guard<std::mutex> hold(keyJob_->lock);
-    if (!keyJob_->done) return false;
-    keys_ = std::move(keyJob_->keys);
+    // Held here while its lock is: letting go of keyJob_ may free the job.
+    const std::shared_ptr<KeyJob> job = keyJob_;
+    const std::lock_guard<std::mutex> hold(job->lock);
+    if (!job->done) return false;
+    keys_ = std::move(job->keys);
     keysBuilt_ = true;
     keyJob_.reset();
     return true;
