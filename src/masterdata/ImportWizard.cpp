@@ -1,8 +1,8 @@
 #include "masterdata/ImportWizard.h"
 
+#include "datalayer/ExcelWriter.h"
 #include "ui/Attempt.h"
 #include "ui/Buttons.h"
-#include "datalayer/ExcelWriter.h"
 #include "ui/FileDialogs.h"
 #include "ui/JobProgress.h"
 #include "ui/Look.h"
@@ -155,7 +155,8 @@ ImportWizard::ImportWizard(const Texts& texts, QWidget* parent) : JxcDialog(pare
     mappingGroup = new QGroupBox(QStringLiteral("请选择要导入的字段"), mapping);
     auto* mgl = new QVBoxLayout(mappingGroup);
     mappingTable = new QTableWidget(0, 3, mappingGroup);
-    mappingTable->setHorizontalHeaderLabels({QString(), QStringLiteral("Excel文件的字段"), QStringLiteral("数据库的字段")});
+    mappingTable->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Excel文件的字段"), QStringLiteral("数据库的字段")});
     mappingTable->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     mappingTable->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     mappingTable->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -205,7 +206,8 @@ ImportWizard::ImportWizard(const Texts& texts, QWidget* parent) : JxcDialog(pare
     pages->addWidget(preview);
     resize(620, 460);
 
-    for (QPushButton* b : {btnExit, btnExit2, btnExit3, btnExit4}) connect(b, &QPushButton::clicked, this, &QDialog::close);
+    for (QPushButton* b : {btnExit, btnExit2, btnExit3, btnExit4})
+        connect(b, &QPushButton::clicked, this, &QDialog::close);
     connect(btnStart, &QPushButton::clicked, this, &ImportWizard::btnStartClick);
     connect(btnPriv2, &QPushButton::clicked, this, [this] { showPage(Intro); });
     connect(btnNext2, &QPushButton::clicked, this, &ImportWizard::btnNext2Click);
@@ -216,7 +218,23 @@ ImportWizard::ImportWizard(const Texts& texts, QWidget* parent) : JxcDialog(pare
     connect(btnImport, &QPushButton::clicked, this, &ImportWizard::btnImportClick);
     connect(linkTemplate, &QLabel::linkActivated, this, &ImportWizard::openTemplate);
     connect(chkAll, &QCheckBox::clicked, this, [this](bool on) {
-        setAllImportPreviewTicks(on);
+        bool done = false;
+        {
+            // Stopped or failed, every tick stays as it was.
+            JobProgress bar(this, 0, false, QStringLiteral("导入"));
+            bar.repaintsMeanwhile();
+            const QString label = on ? QStringLiteral("正在全选……") : QStringLiteral("正在取消全选……");
+            done = attempt([&] {
+                setAllImportPreviewTicks(on, [&bar, &label](qint64, qint64) {
+                    if (!bar.shown()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                    return bar.step(0, label);
+                });
+            });
+        }
+        if (!done) {
+            chkAll->setChecked(!on);
+            return;
+        }
         reloadPreview();
         btnImport->setEnabled(on);
     });
@@ -279,7 +297,8 @@ bool ImportWizard::openWorkbook(const QString& given) {
     }
     sheet_ = s;
     const int columns = appendImportMapping(sheet_, texts_.targetTable);
-    mappingGroup->setTitle(QStringLiteral("请选择要导入的字段（共") + QString::number(columns) + QStringLiteral("个字段）"));
+    mappingGroup->setTitle(QStringLiteral("请选择要导入的字段（共") + QString::number(columns) +
+                           QStringLiteral("个字段）"));
     reloadMapping();
     btnNext3->setEnabled(true);
     return true;

@@ -183,6 +183,66 @@ TEST_F(OtherWindowsTest, AnImportStoppedHalfwayLeavesNothingAndTheProgramAnswers
     EXPECT_EQ(wiz->previewText(5, 3), QStringLiteral("导入成功"));
 }
 
+// 全选 ticks or clears every preview row aside, with its bar and 取消: stopped, every tick and the box
+// stay as they were; done, the rows and 导入 follow the box.
+TEST_F(OtherWindowsTest, SelectAllTicksEveryPreviewRowAndStoppedLeavesThemAsTheyWere) {
+    addClassRow(7, 1, QStringLiteral("1000"), QStringLiteral("电脑"));
+    const QString path = home() + QStringLiteral("/商品.xlsx");
+    {
+        ExcelWriter w(path);
+        w.addSheet(QStringLiteral("商品"));
+        w.writeText(0, 0, QStringLiteral("商品名称"));
+        for (int r = 1; r <= 3; ++r) w.writeText(r, 0, QStringLiteral("显示器%1").arg(r));
+        ASSERT_TRUE(w.close());
+    }
+    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Import"));
+    auto* wiz = WindowRegistry::windowAs<GoodsImportDialog>(QStringLiteral("TF_Spxxgl_Import"));
+    wiz->btnStartClick();
+    wiz->classClicked(7);
+    wiz->btnNext2Click();
+    ASSERT_TRUE(wiz->openWorkbook(path));
+    wiz->btnNext3Click();
+    ASSERT_EQ(wiz->previewRowCount(), 3);
+    wiz->setPreviewTick(1, false);
+    const auto ticks = [] {
+        return getFieldValue(
+            QStringLiteral("select group_concat(id_sele,'') from (select id_sele from jxc_importdata order by id)"));
+    };
+    const QString before = ticks();
+    ASSERT_EQ(before, QStringLiteral("101"));
+    ASSERT_TRUE(wiz->chkAll->isChecked());
+
+    JobProgress::showAtOnceForTests(true);
+    Db::holdWritesAsideAfter(0);
+    QString label;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* bar = qobject_cast<QProgressDialog*>(w);
+            if (!bar || !bar->isVisible() || bar->wasCanceled()) continue;
+            label = bar->labelText();
+            bar->cancel();
+        }
+    });
+    watch.start();
+    wiz->chkAll->click();
+    watch.stop();
+    Db::holdStatementsAside(false);
+    JobProgress::showAtOnceForTests(false);
+    EXPECT_EQ(label, QStringLiteral("正在取消全选……"));
+    EXPECT_EQ(ticks(), before);
+    EXPECT_TRUE(wiz->chkAll->isChecked());
+    EXPECT_TRUE(wiz->btnImport->isEnabled());
+
+    wiz->chkAll->click();
+    EXPECT_EQ(ticks(), QStringLiteral("000"));
+    EXPECT_FALSE(wiz->btnImport->isEnabled());
+    wiz->chkAll->click();
+    EXPECT_EQ(ticks(), QStringLiteral("111"));
+    EXPECT_TRUE(wiz->btnImport->isEnabled());
+}
+
 TEST_F(OtherWindowsTest, ImportWithNothingToImportSaysSo) {
     addClassRow(7, 1, QStringLiteral("1000"), QStringLiteral("电脑"));
     WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Import"));

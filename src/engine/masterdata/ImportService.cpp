@@ -80,10 +80,14 @@ int buildImportPreview(int rowCount, const std::function<bool(int)>& listed,
     return n;
 }
 
-void setAllImportPreviewTicks(bool ticked) {
-    Transaction tx;
-    execSQL(QStringLiteral("update jxc_importdata set id_sele=?"), {ticked ? 1 : 0});
-    tx.commit();
+void setAllImportPreviewTicks(bool ticked, const StepReport& follow) {
+    // 200,000 preview rows take tenths of a second to tick: written aside while `follow` answers.
+    writeAside(
+        [&](const StepReport&) {
+            execSQL(QStringLiteral("update jxc_importdata set id_sele=? where id_sele is not ?"),
+                    {ticked ? 1 : 0, ticked ? 1 : 0});
+        },
+        follow);
 }
 
 void setImportPreviewTick(int id, bool ticked) {

@@ -40,7 +40,7 @@ int buildImportPreview(int rowCount, const std::function<bool(int)>& listed,
 // The preview rows (id, id_exceldata, id_sele, id_image, id_status) by id, and whether there is any.
 Rows importPreview();
 bool hasImportPreview();
-void setAllImportPreviewTicks(bool ticked);
+void setAllImportPreviewTicks(bool ticked, const StepReport& follow = {});
 void setImportPreviewTick(int id, bool ticked);
 
 // ---- import --------------------------------------------------------------------------------
