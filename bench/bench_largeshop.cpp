@@ -35,7 +35,10 @@
 #include "sales/RepairOrderWindow.h"
 #include "sales/SaleWindow.h"
 #include "sales/TransferSaleWindow.h"
+#include "statistics/SingleGoodsAnalysisWindow.h"
+#include "stock/OpeningStockWindow.h"
 #include "stock/StockDocumentWindow.h"
+#include "stock/StocktakingWindow.h"
 #include "ui/GoodsPicker.h"
 #include "ui/Grid.h"
 #include "ui/MessageService.h"
@@ -53,7 +56,9 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 
@@ -317,6 +322,108 @@ void wholePeriodFigures() {
     measureWholePeriod(QStringLiteral("添加参考进货商品 所有时间"), "TF_Kccx_Add");
 }
 
+// The windows that froze 0.25-0.43 s on this shop (their readings now aside with a progress), and
+// 商品销售排行 over a day, a month and the year: each whole, with its longest stall.
+void readingFigures() {
+    // 单品分析 of a goods sold all year: its opening (the year's, month's and day's figures of it, of
+    // its class and of every goods), its chart tab (the month's days) and 按月分析 (the year's months).
+    const QString goods = QString::fromLatin1(goodsCode(1));
+    measureStalled(
+        QStringLiteral("单品分析：打开"),
+        [&] {
+            SingleGoodsAnalysisWindow::openFor(goods, QStringLiteral("商品"));
+            settle();
+        },
+        [] { closeWindow("TF_Spxstj_Fx"); });
+    if (auto* fx = WindowRegistry::windowAs<SingleGoodsAnalysisWindow>(QStringLiteral("TF_Spxstj_Fx"))) {
+        measureStalled(
+            QStringLiteral("单品分析：图表显示"),
+            [fx] {
+                fx->cxPage->setCurrentIndex(1);
+                settle();
+            },
+            [fx] {
+                fx->cxPage->setCurrentIndex(0);
+                settle();
+            });
+        measureStalled(
+            QStringLiteral("单品分析：按月分析"),
+            [fx] {
+                fx->rYfx->click();
+                settle();
+            },
+            [fx] {
+                fx->rRfx->click();
+                settle();
+            });
+    }
+    closeWindow("TF_Spxstj_Fx");
+
+    // 库存商品期初建帐's 商品查询(F4): the warehouse's 196,000 stock rows, then a search in them.
+    if (anyWanted({QStringLiteral("库存商品期初建帐：商品查询")})) {
+        WindowRegistry::showModal(QStringLiteral("TF_Qcjz"));
+        settle();
+        if (auto* w = WindowRegistry::windowAs<OpeningStockWindow>(QStringLiteral("TF_Qcjz"))) {
+            const auto searchFor = [w](const QString& text) {
+                w->tkey2->setText(text);
+                w->btnSearch->click();
+                settle();
+            };
+            measureStalled(
+                QStringLiteral("库存商品期初建帐：商品查询(F4)"), [&] { searchFor(QString()); },
+                [&] { searchFor(QStringLiteral("型号1234")); });
+            measureStalled(
+                QStringLiteral("库存商品期初建帐：商品查询 键盘"), [&] { searchFor(QStringLiteral("键盘")); },
+                [&] { searchFor(QStringLiteral("型号1234")); });
+        }
+        closeWindow("TF_Qcjz");
+    }
+
+    // 盘盈盘亏's 未盘商品: every stock row no held line counts (196,000).
+    if (anyWanted({QStringLiteral("盘盈盘亏：未盘商品")})) {
+        WindowRegistry::showModal(QStringLiteral("TF_Kcpd_Pd"));
+        settle();
+        if (auto* w = WindowRegistry::windowAs<StocktakingWizard>(QStringLiteral("TF_Kcpd_Pd")))
+            measureStalled(
+                QStringLiteral("盘盈盘亏：未盘商品"),
+                [w] {
+                    w->btnWpsp->click();
+                    settle();
+                },
+                [w] {
+                    w->step3Grid->setRows(Rows());
+                    settle();
+                });
+        closeWindow("TF_Kcpd_Pd");
+    }
+
+    // 商品销售排行: a day, a month, the year (each from 今天's, so that it reads its own period).
+    if (anyWanted({QStringLiteral("商品销售排行：")})) {
+        WindowRegistry::showModal(QStringLiteral("TF_Spxsph"));
+        settle();
+        if (auto* w = WindowRegistry::windowAs<QueryWindow>(QStringLiteral("TF_Spxsph")); w && w->period) {
+            PeriodBar* bar = w->period;
+            const auto choose = [bar](DatePeriod p) {
+                return [bar, p] {
+                    bar->menu->choose(p);
+                    settle();
+                };
+            };
+            measureStalled(QStringLiteral("商品销售排行：昨天"), choose(DatePeriod::Yesterday),
+                           choose(DatePeriod::Today));
+            measureStalled(QStringLiteral("商品销售排行：本月"), choose(DatePeriod::ThisMonth),
+                           choose(DatePeriod::Today));
+            measureStalled(QStringLiteral("商品销售排行：上月"), choose(DatePeriod::PreviousMonth),
+                           choose(DatePeriod::Today));
+            measureStalled(QStringLiteral("商品销售排行：最近一月"), choose(DatePeriod::LastMonth),
+                           choose(DatePeriod::Today));
+            measureStalled(QStringLiteral("商品销售排行：所有时间"), choose(DatePeriod::AllTime),
+                           choose(DatePeriod::Today));
+        }
+        closeWindow("TF_Spxsph");
+    }
+}
+
 void backofficeFigures() {
     registerBackofficeWindows();
     const QString customerName = QStringLiteral("客户0");
@@ -352,6 +459,7 @@ void backofficeFigures() {
         closeWindow(c.name);
     }
     wholePeriodFigures();
+    readingFigures();
     if (!anyWanted({QStringLiteral("POS终端：查找客户“客户0”"), QStringLiteral("POS终端：查找客户 逐键键入"),
                     QStringLiteral("删除2000行的采购进货单")}))
         return;

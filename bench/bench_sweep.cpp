@@ -175,8 +175,8 @@ QString plainCaption(const QString& text) {
 
 // Buttons that search again what the window shows.
 const QSet<QString>& searchCaptions() {
-    static const QSet<QString> s{QStringLiteral("查询"), QStringLiteral("统计"), QStringLiteral("全部"),
-                                 QStringLiteral("今日统计"), QStringLiteral("未盘商品")};
+    static const QSet<QString> s{QStringLiteral("查询"),     QStringLiteral("统计"),     QStringLiteral("全部"),
+                                 QStringLiteral("今日统计"), QStringLiteral("未盘商品"), QStringLiteral("商品查询")};
     return s;
 }
 // Buttons that open a search dialog: its 确定 then searches.

@@ -5,6 +5,7 @@
 #include "engine/statistics/SingleGoodsAnalysis.h"
 #include "ui/Buttons.h"
 #include "ui/Charts.h"
+#include "ui/SearchProgress.h"
 #include "ui/WindowRegistry.h"
 
 #include <QButtonGroup>
@@ -89,6 +90,9 @@ SingleGoodsAnalysisWindow::SingleGoodsAnalysisWindow(QWidget* parent) : QueryWin
     months->addWidget(btnSearch2);
     choice->addWidget(RzPanel_Fx1);
     choice->addWidget(RzPanel_Fx2);
+    // By day until a chart is read (the tab reads the month's days as it shows).
+    rRfx->setChecked(true);
+    RzPanel_Fx2->hide();
     choice->addStretch();
     layout->addLayout(choice);
     DBChart_Tjh = new Chart(chartTab);
@@ -100,17 +104,11 @@ SingleGoodsAnalysisWindow::SingleGoodsAnalysisWindow(QWidget* parent) : QueryWin
     connect(btnSearch2, &QPushButton::clicked, this, [this] { showMonthly(); });
     connect(rRfx, &QRadioButton::clicked, this, [this] { prepareChartTab(); });
     connect(rYfx, &QRadioButton::clicked, this, [this] {
-        RzPanel_Fx1->hide();
-        RzPanel_Fx2->show();
         const int year = Clock::today().year();
-        nian1->setValue(year);
-        nian2->setValue(year);
-        yue1->setValue(1);
-        yue2->setValue(12);
-        showMonthly();
+        showMonthly(year, 1, year, 12);
     });
-    connect(cxPage, &QTabWidget::currentChanged, this, [this] {
-        if (!preparing_) prepareChartTab();
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!preparing_ && index == 1) prepareChartTab();
     });
 }
 
@@ -124,15 +122,21 @@ bool SingleGoodsAnalysisWindow::openFor(const QString& goodsSn, const QString& g
 }
 
 void SingleGoodsAnalysisWindow::showGoods(const QString& goodsSn, const QString& goodsName) {
-    goodsSn_ = goodsSn;
-    spmc->setText(goodsName);
+    nextSn_ = goodsSn;
+    nextName_ = goodsName;
 }
 
 void SingleGoodsAnalysisWindow::FormActivate() {
     preparing_ = true;
     cxPage->setCurrentIndex(0);
     preparing_ = false;
-    runQuery();
+    // The goods' name and its figures change together: a reading stopped on its progress leaves
+    // the goods shown before.
+    Rows rows;
+    if (!searchWithProgress(this, [&] { rows = stats::singleGoodsAnalysis(nextSn_, Clock::today()); })) return;
+    goodsSn_ = nextSn_;
+    spmc->setText(nextName_);
+    grid->setRows(rows);
 }
 
 void SingleGoodsAnalysisWindow::runQuery() {
@@ -144,32 +148,61 @@ void SingleGoodsAnalysisWindow::runQuery() {
         showMonthly();
 }
 
+// Each chart is read with its progress and 取消 (a year of a goods' lines on a large shop); a stopped
+// reading leaves the tab as it was, its period and choice too.
 void SingleGoodsAnalysisWindow::prepareChartTab() {
-    RzPanel_Fx1->show();
-    RzPanel_Fx2->hide();
     const QDate today = Clock::today();
-    tdate11->setDate(QDate(today.year(), today.month(), 1));
-    tdate12->setDate(today);
-    rRfx->setChecked(true);
-    showDaily();
+    showDaily(QDate(today.year(), today.month(), 1), today, true);
 }
 
-void SingleGoodsAnalysisWindow::showDaily() {
+void SingleGoodsAnalysisWindow::showDaily() { showDaily(tdate11->date(), tdate12->date(), false); }
+
+void SingleGoodsAnalysisWindow::showDaily(const QDate& from, const QDate& to, bool chooseDays) {
+    Rows rows;
+    if (!searchWithProgress(this, [&] { rows = stats::singleGoodsDaily(goodsSn_, {from, to}); })) {
+        keepChoice();
+        return;
+    }
+    if (chooseDays) {
+        RzPanel_Fx1->show();
+        RzPanel_Fx2->hide();
+        tdate11->setDate(from);
+        tdate12->setDate(to);
+        rRfx->setChecked(true);
+    }
     DBChart_Tjh->clearSeries();
     DBChart_Tjh->setLegendVisible(false);
     DBChart_Tjh->setTitle(QStringLiteral("按日分析"));
-    DBChart_Tjh->addSeries(Chart::Line, stats::singleGoodsDaily(goodsSn_, {tdate11->date(), tdate12->date()}),
-                           QStringLiteral("gl_kdrq"), QStringLiteral("sl"));
+    DBChart_Tjh->addSeries(Chart::Line, rows, QStringLiteral("gl_kdrq"), QStringLiteral("sl"));
 }
 
+// A stopped reading leaves the choice with the chart shown (a click has checked its button).
+void SingleGoodsAnalysisWindow::keepChoice() { (RzPanel_Fx2->isHidden() ? rRfx : rYfx)->setChecked(true); }
+
 void SingleGoodsAnalysisWindow::showMonthly() {
+    showMonthly(nian1->value(), yue1->value(), nian2->value(), yue2->value());
+}
+
+void SingleGoodsAnalysisWindow::showMonthly(int fromYear, int fromMonth, int toYear, int toMonth) {
+    Rows rows;
+    if (!searchWithProgress(this, [&] {
+            rows = stats::singleGoodsMonthly(goodsSn_, stats::monthText(fromYear, fromMonth),
+                                             stats::monthText(toYear, toMonth));
+        })) {
+        keepChoice();
+        return;
+    }
+    RzPanel_Fx1->hide();
+    RzPanel_Fx2->show();
+    nian1->setValue(fromYear);
+    yue1->setValue(fromMonth);
+    nian2->setValue(toYear);
+    yue2->setValue(toMonth);
+    rYfx->setChecked(true);
     DBChart_Tjh->clearSeries();
     DBChart_Tjh->setLegendVisible(false);
     DBChart_Tjh->setTitle(QStringLiteral("按月分析"));
-    DBChart_Tjh->addSeries(Chart::Line,
-                           stats::singleGoodsMonthly(goodsSn_, stats::monthText(nian1->value(), yue1->value()),
-                                                     stats::monthText(nian2->value(), yue2->value())),
-                           QStringLiteral("kdrq"), QStringLiteral("sl"));
+    DBChart_Tjh->addSeries(Chart::Line, rows, QStringLiteral("kdrq"), QStringLiteral("sl"));
 }
 
 }  // namespace jxc

@@ -40,10 +40,14 @@ public:
     void showMonthly();
 
 private:
-    // The goods the next opening analyses.
+    // The goods the next opening analyses (shown once its figures are read).
     void showGoods(const QString& goodsSn, const QString& goodsName);
     void prepareChartTab();
+    void showDaily(const QDate& from, const QDate& to, bool chooseDays);
+    void showMonthly(int fromYear, int fromMonth, int toYear, int toMonth);
+    void keepChoice();
     QString goodsSn_;
+    QString nextSn_, nextName_;  // the goods the next opening reads
     bool preparing_ = false;
 };
 

@@ -26,6 +26,7 @@
 #include "shell/maintenance/DocumentQueryWindow.h"
 #include "statistics/GoodsSalesWindow.h"
 #include "statistics/SalesRankingWindow.h"
+#include "statistics/SingleGoodsAnalysisWindow.h"
 #include "stock/OpeningStockWindow.h"
 #include "stock/ReferenceListWindow.h"
 #include "stock/StockQueryWindow.h"
@@ -35,8 +36,11 @@
 #include "ui/PickPanel.h"
 #include "ui/WindowRegistry.h"
 
+#include <QDateEdit>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 
 #include <functional>
@@ -133,6 +137,19 @@ QStringList shownCells(const QList<const Grid*>& grids) {
     return out;
 }
 
+// 单品分析 shown for the memory (opened again for it when it shows another goods or none).
+SingleGoodsAnalysisWindow* analysedMemory() {
+    auto* w = shownWindow<SingleGoodsAnalysisWindow>("TF_Spxstj_Fx");
+    const QString memory = test::SampleShop().goodsMemory;
+    if (!w || w->goodsSn() != memory) {
+        if (w && w->isVisible()) w->close();
+        SingleGoodsAnalysisWindow::openFor(memory, QStringLiteral("金士顿内存"));
+        test::settle();
+        w = shownWindow<SingleGoodsAnalysisWindow>("TF_Spxstj_Fx");
+    }
+    return w;
+}
+
 QStringList chartPoints(const Chart* c) {
     QStringList out;
     for (int s = 0; s < c->seriesCount(); ++s)
@@ -209,6 +226,43 @@ QList<ReadCase> readCases() {
          [=] { return shownCells(finance()->cxGrid2View); }},
         {"财务报表管理 财务图表", "TF_Cwbb", [=] { switchToTab(finance()->cxPage, 3); },
          [=] { return chartPoints(finance()->DBChart_Tjh); }},
+        {"库存商品期初建帐 商品查询(F4)", "TF_Qcjz",
+         [] { shownWindow<OpeningStockWindow>("TF_Qcjz")->btnSearch->click(); },
+         [] { return shownCells(shownWindow<OpeningStockWindow>("TF_Qcjz")->cxGridStock); }},
+        {"盘盈盘亏 未盘商品", "TF_Kcpd_Pd", [] { shownWindow<StocktakingWizard>("TF_Kcpd_Pd")->showUncounted(); },
+         [] {
+             auto* w = shownWindow<StocktakingWizard>("TF_Kcpd_Pd");
+             return shownCells(w->step3Grid) << QString::number(w->steps->currentIndex());
+         }},
+        // The goods' name and its figures change together; a chart with its period and choice.
+        {"单品分析 打开", "TF_Spxstj_Fx",
+         [] {
+             if (QDialog* w = WindowRegistry::window(QStringLiteral("TF_Spxstj_Fx")); w->isVisible()) w->close();
+             SingleGoodsAnalysisWindow::openFor(test::SampleShop().goodsMemory, QStringLiteral("金士顿内存"));
+             test::settle();
+         },
+         [] {
+             auto* w = shownWindow<SingleGoodsAnalysisWindow>("TF_Spxstj_Fx");
+             return shownCells(w->grid) << w->spmc->text();
+         }},
+        {"单品分析 图表显示", "TF_Spxstj_Fx", [] { switchToTab(analysedMemory()->cxPage, 1); },
+         [] {
+             auto* w = shownWindow<SingleGoodsAnalysisWindow>("TF_Spxstj_Fx");
+             return chartPoints(w->DBChart_Tjh)
+                    << w->tdate11->text() << w->tdate12->text() << QString::number(w->rYfx->isChecked());
+         }},
+        {"单品分析 按月分析", "TF_Spxstj_Fx",
+         [] {
+             auto* w = analysedMemory();
+             w->cxPage->setCurrentIndex(1);
+             w->rYfx->click();
+             test::settle();
+         },
+         [] {
+             auto* w = shownWindow<SingleGoodsAnalysisWindow>("TF_Spxstj_Fx");
+             return chartPoints(w->DBChart_Tjh)
+                    << QString::number(w->rYfx->isChecked()) << QString::number(w->RzPanel_Fx2->isHidden());
+         }},
         {"商品销售排行 打开", "TF_Spxsph", [] { reopenWindow("TF_Spxsph"); },
          [] { return shownCells(shownWindow<SalesRankingWindow>("TF_Spxsph")->RzPanel_Goods->grid); }},
         {"商品销售统计 按客户统计 汇总表", "TF_Spxstj",
