@@ -15,7 +15,7 @@
 # not weigh on the fills.
 set -u
 if [ $# -lt 2 ]; then
-    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 OLD=$(cd "$1" && pwd)
