@@ -26,6 +26,13 @@ public:
     QVariant value(qsizetype cell) const;  // null cells as an invalid QVariant
     double number(qsizetype cell) const;   // 0 for null or non-numeric text
     void appendText(qsizetype cell, QString& to) const;   // the cell as dbText, without a copy of text
+    // A text cell where it lies (valid while the store is unchanged); false for any other cell.
+    bool textAt(qsizetype cell, QStringView* text) const {
+        if (tags_[cell] != Text) return false;
+        const quint64 p = payload_[cell];
+        *text = QStringView(arena_.constData() + (p >> 32), qsizetype(p & 0xFFFFFFFFu));
+        return true;
+    }
     bool isNull(qsizetype cell) const { return tags_[cell] == Null; }
     void set(qsizetype cell, const QVariant& v);  // replaces a cell (an edited row shown again)
     qsizetype size() const { return tags_.size(); }

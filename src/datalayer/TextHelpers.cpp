@@ -396,6 +396,31 @@ bool foldForSearchInPlace(QString& text) {
     return true;
 }
 
+bool foldedHolds(QStringView text, QStringView needle) {
+    const char16_t* t = text.utf16();
+    const char16_t* w = needle.utf16();
+    const qsizetype size = text.size(), n = needle.size();
+    if (n == 0) return true;
+    bool found = false;
+    for (qsizetype i = 0; i < size; ++i) {
+        char16_t c = t[i];
+        if (char16_t(c - u'A') < 26)
+            c = char16_t(c + 32);
+        else if (!foldsToItself(c))
+            return foldForSearch(text.toString()).contains(needle);
+        if (found || c != w[0] || n > size - i) continue;
+        qsizetype k = 1;
+        for (; k < n; ++k) {
+            char16_t d = t[i + k];
+            if (char16_t(d - u'A') < 26) d = char16_t(d + 32);
+            if (d != w[k]) break;
+        }
+        // Every unit is still looked at: one that folds otherwise has the whole text folded.
+        found = k == n;
+    }
+    return found;
+}
+
 QString containsPattern(const QString& text) { return QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%'); }
 
 }  // namespace jxc

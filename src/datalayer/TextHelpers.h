@@ -35,6 +35,10 @@ QString foldForSearch(const QString& text);
 // The same in place, without a copy (a long list's rows tried one by one), for text of ASCII and
 // the common ideographs; false, `text` left part folded, for any other character.
 bool foldForSearchInPlace(QString& text);
+// Whether `text` folded holds `needle`, a folded search that is not empty: a text of ASCII and the
+// common ideographs is compared where it lies, its capitals folded as it goes (no copy), any other
+// is folded first. The same answer as foldForSearch(text).contains(needle).
+bool foldedHolds(QStringView text, QStringView needle);
 // The condition that one of `columns` (SQL expressions), folded as above, holds `text` folded, with
 // its value appended to `params`. It calls jxc_holds, which every connection of the programs has
 // (datalayer/GoodsSearch.h); a search over goods goes through goodssearch::condition instead.

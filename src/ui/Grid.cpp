@@ -144,6 +144,23 @@ bool foldKeys(const CellStore& cells, qsizetype width, const QVector<int>& field
     return true;
 }
 
+// Whether row `r`'s cells `fields`, folded, hold `needle` (folded, without a line break): what its
+// key would answer (foldKeys), the cells tried where they lie, without making the key.
+bool rowHolds(const CellStore& cells, qsizetype width, const QVector<int>& fields, int r, QStringView needle,
+              QString& scratch) {
+    for (const int f : fields) {
+        const qsizetype cell = r * width + f;
+        QStringView text;
+        if (!cells.textAt(cell, &text)) {
+            scratch.clear();
+            cells.appendText(cell, scratch);
+            text = scratch;
+        }
+        if (foldedHolds(text, needle)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // The keys of a long list built on a thread of the pool. It holds its own share of the list's cells,
@@ -581,11 +598,9 @@ void GridModel::finishLoad() {
     const QString text = filterText_;
     filterText_.clear();
     if (!text.isEmpty()) {
-        buildKeys();
         const QString needle = foldForSearch(text);
         filtered_ = true;
-        for (int r = 0; r < rowsRead_; ++r)
-            if (keys_.contains(r, needle)) visible_.append(r);
+        for (int r : rowsHolding(needle)) visible_.append(r);
         filterText_ = text;
     } else if (prefixFiltered_) {
         const int f = fieldIndex(prefixField_);
@@ -614,9 +629,7 @@ void GridModel::prepareFilterAside() {
         buildKeys();
         return;
     }
-    QVector<int> idx;
-    for (const QString& f : filterFields_)
-        if (const int i = fieldIndex(f); i >= 0) idx << i;
+    const QVector<int> idx = filterFieldIndexes();
     auto job = std::make_shared<KeyJob>();
     keyJob_ = job;
     startOnPool([job, cells = cells_, width = fields_.size(), idx, rows = rowsRead_] {
@@ -649,10 +662,46 @@ bool GridModel::takeKeysBuiltAside() {
     return true;
 }
 
+QVector<int> GridModel::filterFieldIndexes() const {
+    QVector<int> idx;
+    for (const QString& f : filterFields_)
+        if (const int i = fieldIndex(f); i >= 0) idx << i;
+    return idx;
+}
+
+void GridModel::keysForSearch(QStringView needle) {
+    if (keysBuilt_ || takeKeysBuiltAside()) return;
+    // A text across two fields only a key holds.
+    if (needle.contains(QLatin1Char('\n')))
+        buildKeys();
+    else
+        prepareFilterAside();
+}
+
+QVector<int> GridModel::rowsHolding(QStringView needle, const QVector<int>* among) {
+    keysForSearch(needle);
+    // Keys still being built aside are not waited for: until they are done, each row's cells are
+    // tried where they lie, as its key would be, at about the cost of trying the key.
+    const QVector<int> idx = keysBuilt_ ? QVector<int>() : filterFieldIndexes();
+    QString scratch;
+    QVector<int> found;
+    const auto tryRow = [&](int r) {
+        if (keysBuilt_ ? keys_.contains(r, needle) : rowHolds(cells_, fields_.size(), idx, r, needle, scratch))
+            found.append(r);
+    };
+    if (among) {
+        found.reserve(among->size());
+        for (const int r : *among) tryRow(r);
+    } else {
+        for (int r = 0; r < rowsRead_; ++r) tryRow(r);
+    }
+    return found;
+}
+
 void GridModel::buildKeys() {
     if (keyJob_) {
-        // Built aside from these very cells: the same keys. Wanted before the thread is done (a key
-        // typed at once on a busy machine), they are built here rather than waited for.
+        // Built aside from these very cells: the same keys. Wanted here before the thread is done,
+        // they are built here rather than waited for.
         const std::shared_ptr<KeyJob> job = std::move(keyJob_);
         const std::lock_guard<std::mutex> hold(job->lock);
         if (job->done) {
@@ -662,10 +711,7 @@ void GridModel::buildKeys() {
         }
         job->stop = true;
     }
-    QVector<int> idx;
-    for (const QString& f : filterFields_)
-        if (const int i = fieldIndex(f); i >= 0) idx << i;
-    foldKeys(cells_, fields_.size(), idx, rowsRead_, keys_);
+    foldKeys(cells_, fields_.size(), filterFieldIndexes(), rowsRead_, keys_);
     keysBuilt_ = true;
 }
 
@@ -681,25 +727,6 @@ void GridModel::setQuickFilter(const QString& text) {
         return;
     }
     if (text == filterText_ && !prefixFiltered_) return;
-    // Keys still being built aside are not waited for: a text that tries every row folds each row's key
-    // in place as it tries it and keeps it, so that the keys are then built (the thread's work dropped)
-    // at little more than the cost of the search itself.
-    if (!keysBuilt_ && !takeKeysBuiltAside() && !keyJob_) buildKeys();
-    QVector<int> idx;
-    if (!keysBuilt_)
-        for (const QString& f : filterFields_)
-            if (const int i = fieldIndex(f); i >= 0) idx << i;
-    QString key;
-    KeyStore folded;
-    const auto matches = [&](int r, QStringView needle) {
-        if (keysBuilt_) return keys_.contains(r, needle);
-        rowText(cells_, fields_.size(), idx, r, key);
-        if (!foldForSearchInPlace(key)) {
-            rowText(cells_, fields_.size(), idx, r, key);
-            key = foldForSearch(key);
-        }
-        return key.contains(needle);
-    };
     const QString needle = foldForSearch(text);
     beginResetModel();
     if (prefixFiltered_) {
@@ -714,26 +741,9 @@ void GridModel::setQuickFilter(const QString& text) {
         visible_.clear();
     } else if (filtered_ && needle.contains(foldForSearch(filterText_))) {
         // The text grew: only rows that matched before can still match.
-        QVector<int> narrowed;
-        narrowed.reserve(visible_.size());
-        for (int r : std::as_const(visible_))
-            if (matches(r, needle)) narrowed.append(r);
-        visible_.swap(narrowed);
-    } else if (!keysBuilt_) {
-        visible_.clear();
-        for (int r = 0; r < rowsRead_; ++r) {
-            if (r == 64) folded.reserve(size_t(rowsRead_), size_t(folded.textSize() / 64.0 * rowsRead_ * 1.1));
-            if (matches(r, needle)) visible_.append(r);
-            folded.append(key);
-        }
-        dropKeys();
-        keys_ = std::move(folded);
-        keysBuilt_ = true;
-        filtered_ = true;
+        visible_ = rowsHolding(needle, &visible_);
     } else {
-        visible_.clear();
-        for (int r = 0; r < rowsRead_; ++r)
-            if (matches(r, needle)) visible_.append(r);
+        visible_ = rowsHolding(needle);
         filtered_ = true;
     }
     filterText_ = text;

@@ -182,8 +182,8 @@ public:
     void prepareFilter();
     // Starts building them off this thread: a list of more than kKeysHereRows rows gets them on a
     // thread of the pool from its cells as read, and a filter takes them once done; until then the
-    // quick filter, never waiting, folds each row in place as it tries it and keeps what it folded as
-    // the keys; a shorter one builds them here at once.
+    // quick filter, never waiting, tries each row's cells where they lie, as its key would answer; a
+    // shorter list has them built here at once.
     void prepareFilterAside();
     static constexpr int kKeysHereRows = 5000;
 
@@ -267,6 +267,12 @@ private:
     void rebuildColumnMap();
     void recomputeFooter();
     void buildKeys();
+    // The indexes of the filter fields in a row.
+    QVector<int> filterFieldIndexes() const;
+    // Takes the keys if they are built, else has them built (aside for a long list).
+    void keysForSearch(QStringView needle);
+    // The rows (of `among`, else of every row read) whose filter fields, folded, hold `needle`.
+    QVector<int> rowsHolding(QStringView needle, const QVector<int>* among = nullptr);
     // Takes the keys built aside once they are done; false while they are not (or none are built).
     bool takeKeysBuiltAside();
     // Drops the keys, and stops any still being built.

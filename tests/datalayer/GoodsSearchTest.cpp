@@ -8,6 +8,8 @@
 #include "datalayer/Schema.h"
 #include "datalayer/TextHelpers.h"
 
+#include <QFile>
+
 using namespace jxc;
 
 namespace {
@@ -176,4 +178,43 @@ TEST_F(GoodsSearchTest, MakingItForAnOlderFileAppliesWholeOrNothing) {
     test::expectWholeOrNothingSampled(
         {"sqlite_master"}, [] { Db::upgradeSchema(); }, 7);
     EXPECT_EQ(found("écran"), QStringList{"90000004"});
+}
+
+namespace {
+// Write calls this process has made so far (the kernel's count).
+qint64 writeCalls() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("syscw:")) return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+}  // namespace
+
+// A goods written fires the queue's trigger, so each insert keeps a statement journal. In a long
+// transaction (an import, a bulk fill) after one statement whose journal outgrew SQLite's 64 KiB,
+// that journal went to a file and every later insert wrote its pages there: 200,000 goods made
+// 7 million write calls. Kept in memory, the inserts write nothing until the commit.
+TEST_F(GoodsSearchTest, GoodsWrittenInALongTransactionWriteNoJournalOfTheirOwn) {
+    if (writeCalls() < 0) GTEST_SKIP() << "no /proc/self/io";
+    {
+        Transaction t;
+        for (int i = 0; i < 3000; ++i)
+            execSQL("insert into jxc_goods (g_sn,g_name,g_jm,g_jy,g_kc) values (?,?,?,0,0)",
+                    {QString::number(70000000 + i), QString("批量商品%1").arg(i), QString("PLSP%1").arg(i)});
+        t.commit();
+    }
+    Transaction t;
+    // One statement whose journal holds far more than 64 KiB: every goods renamed.
+    execSQL("update jxc_goods set g_name=g_name||'（新）' where g_sn>='70000000'");
+    const qint64 before = writeCalls();
+    const int inserts = 500;
+    for (int i = 0; i < inserts; ++i)
+        execSQL("insert into jxc_goods (g_sn,g_name,g_jm,g_jy,g_kc) values (?,?,?,0,0)",
+                {QString::number(80000000 + i), QString("新商品%1").arg(i), QString("XSP%1").arg(i)});
+    const qint64 writes = writeCalls() - before;
+    t.commit();
+    EXPECT_LT(writes, inserts) << "write calls of " << inserts << " goods inserted";
+    goodssearch::foldQueued();
+    EXPECT_EQ(found("新商品499"), QStringList{"80000499"});
 }

@@ -177,3 +177,34 @@ TEST(TextHelpers, FoldingInPlaceFoldsAsTheCopyDoes) {
     ASSERT_TRUE(foldForSearchInPlace(folded));
     EXPECT_EQ(folded, foldForSearch(together));
 }
+
+// A search tried on a text where it lies answers as the text folded by copy does: found or not,
+// wherever the search and the characters that fold otherwise stand in the text.
+TEST(TextHelpers, AFoldedSearchFindsInTheTextAsInItsFoldedCopy) {
+    const QStringList texts = {"",
+                               "Mouse 鼠标 KEYBOARD 6900000000123",
+                               "机械键盘 型号12345",
+                               "JXJP997",
+                               "ＬＥＤ显示器 led",
+                               "Écran tactile",
+                               "KEY ＫＥＹ",
+                               "ΣΑΣ ДИСК disk",
+                               "Straße ﬁle",
+                               "İstanbul",
+                               QString::fromUtf8("ab\xE1\x84\x80\xE1\x85\xA1 \xEA\xB0\x80\xE1\x86\xA8"),  // jamo, 가 + ᆨ
+                               "keyboardkeyboard",
+                               "kkkey",
+                               QString::fromUtf8("\xF0\x90\x90\x80 Deseret")};
+    const QStringList searches = {"k",    "key",  "KEY",   "keyboard k", "型号123", "12345", "jxjp",
+                                  "led",  "ＬＥＤ", "ecran", "Écran",      "σας",     "дис",   "strasse",
+                                  "fi",   "file", "i̇st",  "ist",        "가",       "각",    "ab가",
+                                  "kkey", "d",    "zz",    "deseret",    "𐐨"};
+    for (const QString& text : texts) {
+        for (const QString& search : searches) {
+            const QString needle = foldForSearch(search);
+            EXPECT_EQ(foldedHolds(text, needle), foldForSearch(text).contains(needle))
+                << text.toStdString() << " / " << search.toStdString();
+        }
+    }
+    EXPECT_TRUE(foldedHolds(QStringLiteral("any"), QString()));
+}
