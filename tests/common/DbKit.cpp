@@ -78,6 +78,14 @@ std::optional<Prepared> findOrMakePrepared() {
     return ready() ? std::optional<Prepared>(p) : std::nullopt;
 }
 
+// A plain copy: QFile::copy syncs the copy to the disk, which a test's scratch file does not need.
+bool copyFile(const QString& from, const QString& to) {
+    QFile in(from), out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+    const QByteArray bytes = in.readAll();
+    return out.write(bytes) == bytes.size() && out.flush();
+}
+
 // Copies the prepared database into the home's data folder as the creation leaves it: the folder
 // and the file the owner's only, the file's time kept so that its mark of a clean close holds.
 bool copyPrepared(const QString& home) {
@@ -87,17 +95,21 @@ bool copyPrepared(const QString& home) {
     const QString file = data + QLatin1Char('/') + QLatin1String(Db::kDefaultDbFile);
     if (!QDir().mkpath(data)) return false;
     restrictToOwner(data);
-    if (!QFile::copy(prepared->file, file)) return false;
+    if (!copyFile(prepared->file, file)) {
+        QFile::remove(file);
+        return false;
+    }
     restrictToOwner(file);
     QFile copy(file);
     if (copy.open(QIODevice::ReadWrite) &&
         copy.setFileTime(QFileInfo(prepared->file).lastModified(), QFileDevice::FileModificationTime) &&
-        QFile::copy(prepared->mark, file + QStringLiteral("-closed"))) {
+        copyFile(prepared->mark, file + QStringLiteral("-closed"))) {
         restrictToOwner(file + QStringLiteral("-closed"));
         return true;
     }
     copy.close();
     QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-closed"));
     return false;
 }
 

@@ -160,7 +160,8 @@ TEST_F(BackupTest, TheSetNameNamesAFileInTheChosenFolderOnly) {
 TEST_F(BackupTest, ConfiguredBackupUsesTheStoredFolder) {
     EXPECT_EQ(test::refusalText([] { runConfiguredBackup(); }), "");  // no settings row: nothing to do
     EXPECT_TRUE(bakFiles().isEmpty());
-    execSQL(QStringLiteral("insert into jxc_backup (back_auto, back_sj, back_path, back_exit) values (1, 2, ?, 1)"), {bak});
+    execSQL(QStringLiteral("insert into jxc_backup (back_auto, back_sj, back_path, back_exit) values (1, 2, ?, 1)"),
+            {bak});
     EXPECT_EQ(test::refusalText([] { runConfiguredBackup(); }), "");
     EXPECT_EQ(bakFiles(), QStringList{expectedName});
     execSQL(QStringLiteral("update jxc_backup set back_path=?"), {bak + QStringLiteral("/missing")});
@@ -490,8 +491,10 @@ TEST_F(RestoreTest, TheOtherProgramsWritesAfterTheRestoreAreKept) {
         ASSERT_TRUE(other.open());
         QSqlQuery q(other);
         auto write = [&](int n) {
-            return q.exec(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2012-09-22 14:05:09','desk','w%1')")
-                              .arg(n));
+            return q.exec(
+                QStringLiteral(
+                    "insert into jxc_log (log_time,a_name,log_note) values ('2012-09-22 14:05:09','desk','w%1')")
+                    .arg(n));
         };
         ASSERT_TRUE(write(0));  // before: replaced by the restore, as the user asked
         ASSERT_EQ(test::refusalText([&] { restoreDatabase(file); }), "");
@@ -610,7 +613,10 @@ TEST_F(RestoreTest, TheLoadWaitsForAnotherProgramsWriteAndTheProgramReadsAsBefor
 // reaches its end leaves the whole backup, brought up to this version. Should putting the database
 // back fail too, it holds the whole restored backup, and the message says so and names the copy of
 // what it held. The same for an account set's file.
-TEST_F(RestoreTest, AFailureAtAnyStepLeavesTheDatabaseAsBeforeOrWholeRestoredAndSaysWhich) {
+// The database in use and an account set's file are cases of their own.
+class RestoreFailure : public RestoreTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RestoreFailure, AFailureAtAnyStepLeavesTheDatabaseAsBeforeOrWholeRestoredAndSaysWhich) {
     fillLog(6000);  // a load of more than one step
     const QString file = olderBackup();
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
@@ -631,7 +637,8 @@ TEST_F(RestoreTest, AFailureAtAnyStepLeavesTheDatabaseAsBeforeOrWholeRestoredAnd
          [&] { return restoreState([&](const QString& sql) { return valueIn(setFile, sql); }); }},
     };
     const QString restored = QStringLiteral("%1/1/1/1/6000").arg(kSchemaVersion);
-    for (const Case& c : cases) {
+    {
+        const Case& c = cases[GetParam()];
         SCOPED_TRACE(c.name);
         const QString before = c.state();
         ASSERT_EQ(before, QStringLiteral("%1/2/1/1/6000").arg(kSchemaVersion));
@@ -674,6 +681,10 @@ TEST_F(RestoreTest, AFailureAtAnyStepLeavesTheDatabaseAsBeforeOrWholeRestoredAnd
         QFile::remove(kept);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RestoreTest, RestoreFailure, ::testing::Values(0, 1), [](const auto& info) {
+    return std::string(info.param == 0 ? "TheDatabaseInUse" : "AnAccountSetsFile");
+});
 
 // Run only as a child of the test below: a program that has the shop open while the other restores a
 // backup of an earlier version, and writes once the restore is done.
