@@ -160,8 +160,7 @@ TEST_F(BackupTest, TheSetNameNamesAFileInTheChosenFolderOnly) {
 TEST_F(BackupTest, ConfiguredBackupUsesTheStoredFolder) {
     EXPECT_EQ(test::refusalText([] { runConfiguredBackup(); }), "");  // no settings row: nothing to do
     EXPECT_TRUE(bakFiles().isEmpty());
-    execSQL(QStringLiteral("insert into jxc_backup (back_auto, back_sj, back_path, back_exit) values (1, 2, ?, 1)"),
-            {bak});
+    execSQL(QStringLiteral("insert into jxc_backup (back_auto, back_sj, back_path, back_exit) values (1, 2, ?, 1)"), {bak});
     EXPECT_EQ(test::refusalText([] { runConfiguredBackup(); }), "");
     EXPECT_EQ(bakFiles(), QStringList{expectedName});
     execSQL(QStringLiteral("update jxc_backup set back_path=?"), {bak + QStringLiteral("/missing")});
@@ -491,10 +490,8 @@ TEST_F(RestoreTest, TheOtherProgramsWritesAfterTheRestoreAreKept) {
         ASSERT_TRUE(other.open());
         QSqlQuery q(other);
         auto write = [&](int n) {
-            return q.exec(
-                QStringLiteral(
-                    "insert into jxc_log (log_time,a_name,log_note) values ('2012-09-22 14:05:09','desk','w%1')")
-                    .arg(n));
+            return q.exec(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2012-09-22 14:05:09','desk','w%1')")
+                              .arg(n));
         };
         ASSERT_TRUE(write(0));  // before: replaced by the restore, as the user asked
         ASSERT_EQ(test::refusalText([&] { restoreDatabase(file); }), "");
