@@ -120,6 +120,9 @@ public:
                 result = TooLarge;
                 break;
             }
+            // Grown by doubling: Qt 6.4's append reallocates by the bytes appended, and a large entry
+            // read 64 KB at a time was copied over and over (seconds for the capped 128 MB).
+            if (out.capacity() - out.size() < n) out.reserve(qMax(out.size() + qsizetype(n), 2 * out.capacity()));
             out.append(buffer, qsizetype(n));
         }
         if (zip_fclose(f) != 0 && result == Ok) result = Broken;

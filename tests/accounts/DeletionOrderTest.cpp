@@ -920,12 +920,22 @@ QList<QStringList> ordersOf(History& h, const QStringList& chosen) {
     return orders;
 }
 
-TEST_F(DeletionOrder, AnyDeletionsInAnyOrderEndWhereNewestFirstEndsAndUndoNoCostOthersSet) {
+// The 300 histories (JXC_HISTORIES runs more of them) in six runs of 50, cases of their own that
+// run side by side; the last run takes the histories past 300.
+constexpr int kHistoryRuns = 6;
+constexpr int kHistoriesPerRun = 50;
+
+class DeletionOrderRun : public DeletionOrder, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DeletionOrderRun, AnyDeletionsInAnyOrderEndWhereNewestFirstEndsAndUndoNoCostOthersSet) {
     login().cs_kc = "1";  // stock may go below zero, as many shops allow
-    // JXC_HISTORIES runs more of them.
-    const int histories = std::max(300, qEnvironmentVariableIntValue("JXC_HISTORIES"));
+    const int first = GetParam() * kHistoriesPerRun + 1;
+    const int last = GetParam() + 1 < kHistoryRuns
+                         ? first + kHistoriesPerRun - 1
+                         : std::max(kHistoryRuns * kHistoriesPerRun, qEnvironmentVariableIntValue("JXC_HISTORIES"));
+    const int histories = last - first + 1;
     int compared = 0;
-    for (int seed = 1; seed <= histories; ++seed) {
+    for (int seed = first; seed <= last; ++seed) {
         Transaction tx;
         History h = postHistory(*this, unsigned(seed));
         if (h.deletable.isEmpty()) continue;
@@ -971,11 +981,23 @@ TEST_F(DeletionOrder, AnyDeletionsInAnyOrderEndWhereNewestFirstEndsAndUndoNoCost
     EXPECT_GT(compared, histories);  // orders besides newest first were compared
 }
 
+INSTANTIATE_TEST_SUITE_P(Histories, DeletionOrderRun, ::testing::Range(0, kHistoryRuns),
+                         [](const auto& info) { return std::to_string(info.param * kHistoriesPerRun + 1) + "_on"; });
+
 // Every deletion of such a history applies whole or not at all, however its rows were marked and counted:
 // failed at each of its statements, it leaves every table as it was.
-TEST_F(DeletionOrder, EachDeletionOfARandomHistoryAppliesWholeOrNotAtAll) {
+// Histories 1 to 12, three to a case; each history is posted over what those before it left, so a
+// case first posts and deletes the earlier ones as they are when they run whole.
+class DeletionOrderFailed : public DeletionOrder, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(DeletionOrderFailed, EachDeletionOfARandomHistoryAppliesWholeOrNotAtAll) {
     login().cs_kc = "1";
-    for (unsigned seed = 1; seed <= 12; ++seed) {
+    for (unsigned seed = 1; seed < GetParam(); ++seed) {
+        History h = postHistory(*this, seed);
+        const QStringList chosen = chooseDeletions(h);
+        for (auto it = chosen.crbegin(); it != chosen.crend(); ++it) remove(*it);
+    }
+    for (unsigned seed = GetParam(); seed < GetParam() + 3; ++seed) {
         History h = postHistory(*this, seed);
         const QStringList chosen = chooseDeletions(h);
         for (auto it = chosen.crbegin(); it != chosen.crend(); ++it) {
@@ -985,5 +1007,8 @@ TEST_F(DeletionOrder, EachDeletionOfARandomHistoryAppliesWholeOrNotAtAll) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Histories, DeletionOrderFailed, ::testing::Values(1u, 4u, 7u, 10u),
+                         [](const auto& info) { return std::to_string(info.param) + "_on"; });
 
 }  // namespace

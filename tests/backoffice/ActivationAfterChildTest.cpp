@@ -65,8 +65,10 @@ struct Opened {
     std::function<void()> openAndClose;
 };
 
-// What the program opens over a window, each as the program opens it.
-class OpenedOver : public test::WindowTest, public ::testing::WithParamInterface<std::tuple<const char*, int>> {};
+// What the program opens over a window, each as the program opens it; the program's windows in
+// kParts cases that run side by side (every kParts-th window from the part's own on).
+constexpr int kParts = 3;
+class OpenedOver : public test::WindowTest, public ::testing::WithParamInterface<std::tuple<const char*, int, int>> {};
 
 const Opened kOpened[] = {
     {"Question", "a question",
@@ -133,6 +135,7 @@ void registerWindowsOf(const QString& program) {
 TEST_P(OpenedOver, NoWindowsActivationRunsAgainWhenItCloses) {
     const QString program = QString::fromLatin1(std::get<0>(GetParam()));
     const Opened& opened = kOpened[std::get<1>(GetParam())];
+    const int part = std::get<2>(GetParam());
     const QStringList before = WindowRegistry::registeredClasses();
     registerWindowsOf(program);
     const auto unregister = qScopeGuard([&before] {
@@ -146,8 +149,10 @@ TEST_P(OpenedOver, NoWindowsActivationRunsAgainWhenItCloses) {
     JxcDialog::setActivatedAgainHook([&ranAgain](JxcDialog* w) { ranAgain << w->objectName(); });
     const auto noHook = qScopeGuard([] { JxcDialog::setActivatedAgainHook({}); });
     int tried = 0;
+    int shown = 0;
     for (const QString& name : WindowRegistry::registeredClasses()) {
         if (!WindowRegistry::opensByName(name)) continue;
+        if (shown++ % kParts != part) continue;
         SCOPED_TRACE(name.toStdString());
         WindowRegistry::showModal(name);
         test::settle();
@@ -176,7 +181,8 @@ TEST_P(OpenedOver, NoWindowsActivationRunsAgainWhenItCloses) {
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, OpenedOver,
                          ::testing::Combine(::testing::Values("backoffice", "assemblydesk"),
-                                            ::testing::Range(0, int(std::size(kOpened)))),
+                                            ::testing::Range(0, int(std::size(kOpened))), ::testing::Range(0, kParts)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param)) + "_" + kOpened[std::get<1>(info.param)].name;
+                             return std::string(std::get<0>(info.param)) + "_" + kOpened[std::get<1>(info.param)].name +
+                                    "_" + std::to_string(std::get<2>(info.param) + 1) + "of" + std::to_string(kParts);
                          });

@@ -2,11 +2,19 @@
 
 #include <sqlite3.h>
 #include <cmath>
+#include <cstdio>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <optional>
 
 #include "datalayer/Clock.h"
+#include "datalayer/DbFiles.h"
 #include "datalayer/Money.h"
 #include "datalayer/Refusal.h"
 #include "datalayer/Schema.h"
@@ -15,6 +23,120 @@
 namespace jxc::test {
 
 void setUpFreshHome(QTemporaryDir& dir) {
+    qputenv("JXC_HOME", dir.path().toLocal8Bit());
+    Clock::reset();
+    login().reset();
+    Db::failAfterStatements(0);
+    installSchemaCreator();
+    Db::connectDatabase();
+}
+
+namespace {
+
+// Every test is a process of its own, and making a new database's tables and hashing its seeded
+// passwords took half of a short test's time. The test program makes one new database per build,
+// in a child started for it (so that no test's process has opened another database before its
+// own), and each test's home gets a copy of it with its mark of a clean close: the test's
+// connection opens the same file a start that made it would hold.
+constexpr const char* kMakeDatabaseIn = "JXC_TEST_MAKE_DATABASE_IN";
+
+struct Prepared {
+    QString file, mark;
+};
+
+std::optional<Prepared> findOrMakePrepared() {
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    if (!program.exists()) return std::nullopt;
+    // Named after this build of the program: a rebuilt one, whose tables may differ, makes its own.
+    const QString root = program.absolutePath() + QStringLiteral("/test-databases");
+    const QString name = program.fileName() + QLatin1Char('-');
+    const QString folder = root + QLatin1Char('/') + name + QString::number(program.size()) + QLatin1Char('-') +
+                           QString::number(program.lastModified().toMSecsSinceEpoch()) + QLatin1Char('-') +
+                           QString::number(kSchemaVersion);
+    const Prepared p{folder + QLatin1Char('/') + QLatin1String(Db::kDefaultDbFile),
+                     folder + QLatin1Char('/') + QLatin1String(Db::kDefaultDbFile) + QStringLiteral("-closed")};
+    auto ready = [&p] { return QFileInfo::exists(p.file) && QFileInfo::exists(p.mark); };
+    if (ready()) return p;
+    if (!QDir().mkpath(root)) return std::nullopt;
+    // The tests starting side by side wait for the one that makes it.
+    QLockFile lock(root + QLatin1Char('/') + program.fileName() + QStringLiteral(".lock"));
+    if (!lock.tryLock(120000)) return std::nullopt;
+    if (ready()) return p;
+    for (const QFileInfo& old : QDir(root).entryInfoList({name + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot))
+        QDir(old.absoluteFilePath()).removeRecursively();
+    QTemporaryDir staging(root + QStringLiteral("/making-XXXXXX"));
+    if (!staging.isValid()) return std::nullopt;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kMakeDatabaseIn), staging.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(program.absoluteFilePath(), {});
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return std::nullopt;
+    if (!QDir().rename(staging.path() + QStringLiteral("/data"), folder)) return std::nullopt;
+    return ready() ? std::optional<Prepared>(p) : std::nullopt;
+}
+
+// A plain copy: QFile::copy syncs the copy to the disk, which a test's scratch file does not need.
+bool copyFile(const QString& from, const QString& to) {
+    QFile in(from), out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+    const QByteArray bytes = in.readAll();
+    return out.write(bytes) == bytes.size() && out.flush();
+}
+
+// Copies the prepared database into the home's data folder as the creation leaves it: the folder
+// and the file the owner's only, the file's time kept so that its mark of a clean close holds.
+bool copyPrepared(const QString& home) {
+    static const std::optional<Prepared> prepared = findOrMakePrepared();
+    if (!prepared) return false;
+    const QString data = home + QStringLiteral("/data");
+    const QString file = data + QLatin1Char('/') + QLatin1String(Db::kDefaultDbFile);
+    if (!QDir().mkpath(data)) return false;
+    restrictToOwner(data);
+    if (!copyFile(prepared->file, file)) {
+        QFile::remove(file);
+        return false;
+    }
+    restrictToOwner(file);
+    QFile copy(file);
+    if (copy.open(QIODevice::ReadWrite) &&
+        copy.setFileTime(QFileInfo(prepared->file).lastModified(), QFileDevice::FileModificationTime) &&
+        copyFile(prepared->mark, file + QStringLiteral("-closed"))) {
+        restrictToOwner(file + QStringLiteral("-closed"));
+        return true;
+    }
+    copy.close();
+    QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-closed"));
+    return false;
+}
+
+}  // namespace
+
+int makeDatabaseIfAsked(int argc, char** argv) {
+    const QString folder = qEnvironmentVariable(kMakeDatabaseIn);
+    if (folder.isEmpty()) return -1;
+    QCoreApplication app(argc, argv);
+    try {
+        qputenv("JXC_HOME", folder.toLocal8Bit());
+        installSchemaCreator();
+        Db::connectDatabase();
+        Db::closeDatabase();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "no database made in %s: %s\n", qPrintable(folder), e.what());
+        return 1;
+    }
+    return 0;
+}
+
+void setUpPreparedHome(QTemporaryDir& dir) {
+    // JXC_TEST_FRESH_DATABASES set: every test makes its own, to see that the copy changes nothing.
+    if (qEnvironmentVariableIsSet("JXC_TEST_FRESH_DATABASES") || !copyPrepared(dir.path())) {
+        setUpFreshHome(dir);
+        return;
+    }
     qputenv("JXC_HOME", dir.path().toLocal8Bit());
     Clock::reset();
     login().reset();
@@ -36,7 +158,10 @@ void loginAsAdmin() {
 void DbTest::SetUp() {
     home_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(home_->isValid());
-    setUpFreshHome(*home_);
+    if (makeTheDatabaseHere_)
+        setUpFreshHome(*home_);
+    else
+        setUpPreparedHome(*home_);
     loginAsAdmin();
 }
 

@@ -37,6 +37,9 @@ protected:
     int rowCount(const QString& table, const QString& where = QString(), const SqlParams& params = {});
 
     std::unique_ptr<QTemporaryDir> home_;
+    // The test's database made by its own start, not copied from the one this program made
+    // beforehand (setUpPreparedHome): for tests of what a first start makes.
+    bool makeTheDatabaseHere_ = false;
 };
 
 // The stock kept per goods (kcsp_sums) equals the sums of its jxc_kcsp rows, goods by goods, and
@@ -48,6 +51,13 @@ void expectStockSumsAgree();
 void expectGoodsSearchAgrees();
 // Sets up the home folder and database outside a fixture (benches, special tests).
 void setUpFreshHome(QTemporaryDir& dir);
+// The same with a copy of a new database this test program made once for its build (beside the
+// program, in test-databases/), as every DbTest gets: the same file, without making its tables
+// again in every test's process. Falls back to setUpFreshHome when no copy can be had.
+void setUpPreparedHome(QTemporaryDir& dir);
+// In main(), before anything else: when the program was started to make that database, makes it
+// and returns the exit code; otherwise -1.
+int makeDatabaseIfAsked(int argc, char** argv);
 void loginAsAdmin();
 
 // The text of the Refusal `call` throws, or "" when it runs through (other exceptions pass).

@@ -1,6 +1,8 @@
 // One main() for every test executable: windows need an application object.
 #include <gtest/gtest.h>
 
+#include "common/DbKit.h"
+
 #include "ui/Application.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include <QSaveFile>
 
 int main(int argc, char** argv) {
+    if (const int made = jxc::test::makeDatabaseIfAsked(argc, argv); made >= 0) return made;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // The offscreen screen is 800 x 600 unless told otherwise: give it the size of the common
     // shop laptop, 1366 x 768, so that windows fit it as they fit the shop's screens.

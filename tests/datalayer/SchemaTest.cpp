@@ -68,6 +68,9 @@ void expectSameDump(const std::map<QString, QString>& expected, const std::map<Q
 
 class Schema : public test::DbTest {
 protected:
+    // What a first start makes is what these tests read: each makes its own.
+    Schema() { makeTheDatabaseHere_ = true; }
+
     void expectSeedState() {
         EXPECT_EQ(
             getFieldValue("select count(*) from sqlite_master where type='table' and name like 'jxc\\_%' escape '\\'"),

@@ -122,7 +122,10 @@ TEST_F(LookTest, QtsOwnDialogsAndMenusSpeakChinese) {
     EXPECT_EQ(QLocale().monthName(1), QStringLiteral("一月")) << "the calendars are Chinese whatever the machine's locale";
 }
 
-TEST_F(LookTest, TheMainWindowShowsWhichButtonHasTheFocusInEverySkin) {
+// The skins in three cases that run side by side, every third from the case's own on.
+class FocusInSkins : public LookTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FocusInSkins, TheMainWindowShowsWhichButtonHasTheFocus) {
     MainWindow form;
     form.resize(1366, 768);
     form.show();
@@ -133,7 +136,9 @@ TEST_F(LookTest, TheMainWindowShowsWhichButtonHasTheFocusInEverySkin) {
     const QList<QToolButton*> buttons = form.findChildren<QToolButton*>();
     QStringList roles;
     for (QToolButton* b : buttons) roles << (b->isVisibleTo(&form) ? b->property("role").toString() : QString());
-    for (const QString& skin : skinNames()) {
+    const QStringList skins = skinNames();
+    for (qsizetype i = GetParam(); i < skins.size(); i += 3) {
+        const QString& skin = skins[i];
         ChangeSkin(skin);
         for (const char* role : {"top", "tab", "tile", "link"}) {
             const qsizetype at = roles.indexOf(QLatin1String(role));
@@ -149,6 +154,9 @@ TEST_F(LookTest, TheMainWindowShowsWhichButtonHasTheFocusInEverySkin) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EverySkin, FocusInSkins, ::testing::Range(0, 3),
+                         [](const auto& info) { return std::to_string(info.param + 1) + "of3"; });
 
 // The contrast of two colours as the accessibility guidelines count it (1 to 21).
 double contrast(const QColor& a, const QColor& b) {
@@ -428,12 +436,15 @@ TEST_F(LookTest, ARollsPreviewShowsPrintAndExitInItsToolBar) {
     }
 }
 
-// Every registered window and the main window, in the default look, a dark and a light skin, at
-// 1366 x 768; the pictures go to build/look/<skin>/ and every clipped text is reported.
-TEST_F(LookTest, EveryWindowInThreeSkinsWithNoClippedText) {
+// Every registered window and the main window, in the default look, a dark and a light skin (a case
+// each), at 1366 x 768; the pictures go to build/look/<skin>/ and every clipped text is reported.
+class LookInSkin : public LookTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LookInSkin, EveryWindowWithNoClippedText) {
     const QString out = QCoreApplication::applicationDirPath() + QStringLiteral("/../look");
     QStringList clipped;
-    for (const QString& skin : {QStringLiteral("Default"), QStringLiteral("Black"), QStringLiteral("Office2010Silver")}) {
+    {
+        const QString skin = QString::fromLatin1(GetParam());
         ChangeSkin(skin);
         const QString dir = out + QLatin1Char('/') + skin;
         QDir().mkpath(dir);
@@ -477,6 +488,8 @@ TEST_F(LookTest, EveryWindowInThreeSkinsWithNoClippedText) {
     }
     EXPECT_TRUE(clipped.isEmpty()) << clipped.join(QLatin1Char('\n')).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(ThreeSkins, LookInSkin, ::testing::Values("Default", "Black", "Office2010Silver"));
 
 // What the real box shows, checked while it is open: its text nowhere cut.
 struct ShownBox {

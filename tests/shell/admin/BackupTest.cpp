@@ -610,7 +610,10 @@ TEST_F(RestoreTest, TheLoadWaitsForAnotherProgramsWriteAndTheProgramReadsAsBefor
 // reaches its end leaves the whole backup, brought up to this version. Should putting the database
 // back fail too, it holds the whole restored backup, and the message says so and names the copy of
 // what it held. The same for an account set's file.
-TEST_F(RestoreTest, AFailureAtAnyStepLeavesTheDatabaseAsBeforeOrWholeRestoredAndSaysWhich) {
+// The database in use and an account set's file are cases of their own.
+class RestoreFailure : public RestoreTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RestoreFailure, AFailureAtAnyStepLeavesTheDatabaseAsBeforeOrWholeRestoredAndSaysWhich) {
     fillLog(6000);  // a load of more than one step
     const QString file = olderBackup();
     addOperatorRow(QStringLiteral("100002"), QStringLiteral("甲"), QStringLiteral("100001"));
@@ -631,7 +634,8 @@ TEST_F(RestoreTest, AFailureAtAnyStepLeavesTheDatabaseAsBeforeOrWholeRestoredAnd
          [&] { return restoreState([&](const QString& sql) { return valueIn(setFile, sql); }); }},
     };
     const QString restored = QStringLiteral("%1/1/1/1/6000").arg(kSchemaVersion);
-    for (const Case& c : cases) {
+    {
+        const Case& c = cases[GetParam()];
         SCOPED_TRACE(c.name);
         const QString before = c.state();
         ASSERT_EQ(before, QStringLiteral("%1/2/1/1/6000").arg(kSchemaVersion));
@@ -674,6 +678,10 @@ TEST_F(RestoreTest, AFailureAtAnyStepLeavesTheDatabaseAsBeforeOrWholeRestoredAnd
         QFile::remove(kept);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(RestoreTest, RestoreFailure, ::testing::Values(0, 1), [](const auto& info) {
+    return std::string(info.param == 0 ? "TheDatabaseInUse" : "AnAccountSetsFile");
+});
 
 // Run only as a child of the test below: a program that has the shop open while the other restores a
 // backup of an earlier version, and writes once the restore is done.

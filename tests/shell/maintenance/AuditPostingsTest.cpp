@@ -103,18 +103,30 @@ TEST_F(AuditPostingsTest, AdministrationPostingsAreWholeOrNothing) {
     }
 }
 
-// The resets run far more statements: sampled, with the first ones and the very last one.
-TEST_F(AuditPostingsTest, WizardResetsAreWholeOrNothing) {
-    const QString saved = home() + QStringLiteral("/before.db");
-    QString error;
-    ASSERT_TRUE(copyDatabaseSnapshot(Db::databasePath(), saved, &error)) << error.toStdString();
-    for (const WizardReset which : {WizardReset::All, WizardReset::KeepGoodsAndOperators, WizardReset::KeepPartners}) {
-        SCOPED_TRACE(int(which));
-        expectWholeOrNothingSampled(allTableNames(), [which] { runWizardReset(which); }, 10);
-        // Each reset starts from the same data.
-        ASSERT_EQ(test::refusalText([&] { restoreDatabase(saved); }), "");
-    }
+// The resets run far more statements: sampled, with the first ones and the very last one. Each
+// reset starts from the same data, a case of its own.
+class AuditWizardReset : public AuditPostingsTest, public ::testing::WithParamInterface<WizardReset> {};
+
+TEST_P(AuditWizardReset, IsWholeOrNothing) {
+    const WizardReset which = GetParam();
+    expectWholeOrNothingSampled(
+        allTableNames(), [which] { runWizardReset(which); }, 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(AuditPostingsTest, AuditWizardReset,
+                         ::testing::Values(WizardReset::All, WizardReset::KeepGoodsAndOperators,
+                                           WizardReset::KeepPartners),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case WizardReset::All:
+                                     return std::string("All");
+                                 case WizardReset::KeepGoodsAndOperators:
+                                     return std::string("KeepGoodsAndOperators");
+                                 case WizardReset::KeepPartners:
+                                     return std::string("KeepPartners");
+                             }
+                             return std::string("Other");
+                         });
 
 // The account-set list lives in its own database: a failing write there changes nothing and
 // leaves no orphan set file.
