@@ -453,14 +453,11 @@ public:
         });
         try {
             layOutOn(device);
+            // The page's own document is laid out where it is painted: text laid out on one thread and
+            // painted on another came out slightly otherwise than laid out where it is painted.
             while (!counted_ && pagesKnown() < 1 && measured_ < countLimit_) {
                 checkStop();
                 countSome(50, 1);
-            }
-            if (pagesKnown() >= 1 && groupLast(0) == 0) {
-                checkStop();
-                // Laid out here, painted on the thread that shows it.
-                pageDocument(0).moveToThread(QCoreApplication::instance()->thread());
             }
         } catch (const Stopped&) {
             deviceGone();

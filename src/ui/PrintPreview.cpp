@@ -143,6 +143,8 @@ void PrintPreview::run(std::unique_ptr<report::Pages> pages, const QString& titl
     QWidget* parent =
         QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     PrintPreview preview(std::move(pages), title, parent, false);
+    // Its progress, then the preview, open over the window: neither's going runs its activation again.
+    JxcDialog::noteModalChildOpening(parent);
     // Stopped, the window is as it was: no preview.
     if (!preview.layOutAside()) return;
     JxcDialog::noteModalChildOpening(parent);
