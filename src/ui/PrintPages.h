@@ -114,9 +114,10 @@ bool pagesToPdf(Pages& pages, const QString& path, QString* error);
 // A PDF finished at `temporary` (a name of temporaryPathFor) becomes `target`, with the text of its
 // glyphs mended (ui/PdfTextMap.h). False, the temporary gone and `target` as it was, when it cannot.
 bool putPdfInPlace(const QString& temporary, const QString& target);
-// Lays `pages` out on `device` with their first page counted and laid out, on a thread of the pool
-// while this thread repaints and, once it takes a moment, shows a progress with 取消 (a list's layout
-// on a large shop takes tenths of a second); false when stopped, the pages then laid out on no device.
+// Lays `pages` out on `device` with their first page counted, on a thread of the pool
+// while this thread repaints and, once it takes a moment, shows a progress with 取消 (a list's columns,
+// laid out from its first lines, take tenths of a second on any shop); false when stopped, the pages
+// then laid out on no device.
 bool layOutAside(Pages& pages, QPagedPaintDevice* device, QWidget* parent);
 // Counts the pages until page `page` (from 0) is known, or all of them when `page` is negative, in
 // short turns with a progress and 取消 once it runs a moment; false when cancelled (what was counted stays).
