@@ -47,6 +47,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -653,9 +656,18 @@ void deskExtras() {
     closeAllBut({});
 }
 
+// The program's report templates in the shop's home, where 打印 looks for them.
+void installReportTemplates() {
+    const QDir from(QCoreApplication::applicationDirPath() + QStringLiteral("/report"));
+    QDir().mkpath(homePath(QStringLiteral("report")));
+    for (const QString& f : from.entryList({QStringLiteral("*.html")}, QDir::Files))
+        QFile::copy(from.filePath(f), homePath(QStringLiteral("report/") + f));
+}
+
 int runChild(const QString& shop, const QString& program, const QString& after) {
     QTemporaryDir home;
     openShop(home, shop == QLatin1String("large") ? kLarge : kSmall, shop == QLatin1String("large"));
+    installReportTemplates();
     WindowRegistry::setTestMode(true);
     // A window that ends the program when closed (the desk's main form) would leave every later
     // event loop at once, and every later step would time nothing: the sweep goes on instead.
