@@ -2,7 +2,8 @@
 // sales, against 5,000 goods. Prints, for the goods list (商品信息), the stock list (当前库存查询) and
 // a year's 商品销售排行: the time until the preview's first page is painted, and the whole PDF, each
 // beside its floor (the window's own statement reading the same rows) as a ratio; and what a user sees of
-// the count of the pages: 最后一页 pressed at once (the longest stall of the event loop beside its whole
+// the preview's opening as 打印 opens it (the longest stall of the event loop) and of the count of
+// the pages: 最后一页 pressed at once (the longest stall of the event loop beside its whole
 // time) and the longest turn the preview counts while it is shown.
 #include "BenchKit.h"
 #include "common/TestEnv.h"
@@ -32,7 +33,11 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 
 using namespace jxc;
 
@@ -157,15 +162,54 @@ void printSampleDocuments() {
 
 struct Figures {
     double firstPage = 0, counted = 0, pdf = 0, floor = 0;
-    bench::Stall last, shown;
+    bench::Stall opening, last, shown;
     int pages = 0, rows = 0;
 };
 
 // The preview's first page painted (the dialog laid out on its printer and page 1 drawn), the count of
 // every page in one go, 最后一页 pressed at once, the count while shown, and the whole list into a PDF.
+// As 打印 opens the preview (laid out aside, then shown): the longest stall of the event loop until
+// page 1 is painted, beside the whole time.
+bench::Stall opening(const std::function<report::ListParts()>& parts) {
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&closer] {
+        if (auto* preview = qobject_cast<PrintPreview*>(QApplication::activeModalWidget())) {
+            closer.stop();
+            preview->reject();
+        }
+    });
+    closer.start(1);
+    return bench::measureStall([&] { PrintPreview::run(report::listPages(parts(), true), QStringLiteral("预览")); });
+}
+
 Figures measure(const std::function<report::ListParts()>& parts, const std::function<int()>& floor, bool pdf) {
     Figures f;
     QElapsedTimer t;
+    f.opening = opening(parts);
+    // JXC_PRINT_FIRST=n: only the first page, n times (best and median), for runs in turns with another build.
+    if (const int n = qEnvironmentVariableIntValue("JXC_PRINT_FIRST"); n > 0) {
+        std::vector<double> times, cpu;
+        const auto cpuMs = [] {
+            timespec ts;
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+            return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+        };
+        for (int i = 0; i < n; ++i) {
+            t.start();
+            const double c0 = cpuMs();
+            PrintPreview preview(report::listPages(parts(), true), QStringLiteral("预览"));
+            times.push_back(bench::ms(t));
+            cpu.push_back(cpuMs() - c0);
+        }
+        std::sort(times.begin(), times.end());
+        std::sort(cpu.begin(), cpu.end());
+        std::printf("  first page, %d times: best %.1f ms, median %.1f ms; CPU best %.1f ms, median %.1f ms\n", n,
+                    times.front(), times[times.size() / 2], cpu.front(), cpu[cpu.size() / 2]);
+        std::printf("  as 打印 opens it: longest stall %.1f ms of %.1f ms (ratio to 200 ms %.2f)\n",
+                    f.opening.longestMs, f.opening.wholeMs, f.opening.longestMs / 200);
+        f.firstPage = times.front();
+        return f;
+    }
     t.start();
     {
         PrintPreview preview(report::listPages(parts(), true), QStringLiteral("预览"));
@@ -209,6 +253,8 @@ void print(const char* what, const Figures& f) {
     std::printf("\n  %-32s floor (the window's statement, %d rows) %8.1f ms   first page / floor %6.2f", "", f.rows,
                 f.floor, f.firstPage / f.floor);
     if (f.pdf > 0) std::printf("   PDF / floor %8.1f", f.pdf / f.floor);
+    std::printf("\n  %-32s as 打印 opens it: longest stall %7.1f ms of %9.1f ms (ratio to 200 ms %5.2f)", "",
+                f.opening.longestMs, f.opening.wholeMs, f.opening.longestMs / 200);
     std::printf("\n  %-32s 最后一页 at once: longest stall %7.1f ms of %9.1f ms (floor: 200 ms, ratio %5.2f)", "",
                 f.last.longestMs, f.last.wholeMs, f.last.longestMs / 200);
     std::printf("\n  %-32s counted while shown: longest stall %7.1f ms of %9.1f ms (ratio to 200 ms %5.2f)\n", "",
@@ -223,6 +269,12 @@ report::ListParts templateParts(StatisticsWindow* w) {
     return parts;
 }
 
+// JXC_PRINT_ONLY=当前库存查询: only the prints whose label holds the text.
+bool only(const char* label) {
+    const QString wanted = qEnvironmentVariable("JXC_PRINT_ONLY");
+    return wanted.isEmpty() || QString::fromUtf8(label).contains(wanted);
+}
+
 void run(const char* shop, int goods, int salesPerGoods) {
     QElapsedTimer t;
     t.start();
@@ -234,20 +286,22 @@ void run(const char* shop, int goods, int salesPerGoods) {
 
     WindowRegistry::showModal("TF_Spxxgl");
     auto* goodsWindow = WindowRegistry::windowAs<GoodsWindow>("TF_Spxxgl");
-    print("商品信息 打印商品信息",
-          measure([&] { return goodsWindow->goodsListParts(); }, [] { return goodsList(false).count(); }, pdf));
+    if (only("商品信息 打印商品信息"))
+        print("商品信息 打印商品信息",
+              measure([&] { return goodsWindow->goodsListParts(); }, [] { return goodsList(false).count(); }, pdf));
 
     WindowRegistry::showModal("TF_Kccx");
     auto* stock = WindowRegistry::windowAs<StockQueryWindow>("TF_Kccx");
-    print("当前库存查询 打印", measure(
-                                   [&] {
-                                       Report r;
-                                       report::ListParts parts;
-                                       if (!stock->prepareListReport(r) || !r.listParts(&parts))
-                                           std::printf("no list parts\n");
-                                       return parts;
-                                   },
-                                   [] { return stockquery::stockList({}).rows().count(); }, false));
+    if (only("当前库存查询 打印"))
+        print("当前库存查询 打印", measure(
+                                       [&] {
+                                           Report r;
+                                           report::ListParts parts;
+                                           if (!stock->prepareListReport(r) || !r.listParts(&parts))
+                                               std::printf("no list parts\n");
+                                           return parts;
+                                       },
+                                       [] { return stockquery::stockList({}).rows().count(); }, false));
 
     WindowRegistry::showModal("TF_Spxsph");
     auto* ranking = WindowRegistry::windowAs<SalesRankingWindow>("TF_Spxsph");
@@ -255,8 +309,9 @@ void run(const char* shop, int goods, int salesPerGoods) {
     ranking->search();
     stats::RankingFilter filter;
     filter.period = {kYearStart, QDate(2026, 5, 20)};
-    print("商品销售排行 打印 (a year)",
-          measure([&] { return templateParts(ranking); }, [&] { return stats::salesRanking(filter).count(); }, pdf));
+    if (only("商品销售排行 打印 (a year)"))
+        print("商品销售排行 打印 (a year)", measure([&] { return templateParts(ranking); },
+                                                    [&] { return stats::salesRanking(filter).count(); }, pdf));
     WindowRegistry::destroyAll();
 }
 

@@ -5,10 +5,10 @@
 // switched) each period bar's 查询 and each entry of its date menu, the buttons that search (查询,
 // 统计, 全部 ...), the search dialogs' buttons (查找, 高级查询, 过滤 ... then the dialog's 确定),
 // the view buttons of a query, a list's search box, each class of a class tree (a top class, a
-// leaf, then every class) and 导出 to a temporary workbook. Then what no menu opens: the goods
-// pickers of the document windows, swept the same way; the partner account windows again on the
-// partner with the most documents (客户0, 供货商0: one document in four); the till's searches; the
-// desk's part picker.
+// leaf, then every class), 导出 to a temporary workbook and 打印 (its real preview, closed once
+// shown). Then what no menu opens: the goods pickers of the document windows, swept the same way;
+// the partner account windows again on the partner with the most documents (客户0, 供货商0: one
+// document in four); the till's searches; the desk's part picker.
 //
 // Each step runs once traced (which warms the caches, its statements all on the main connection),
 // then from the event loop as a click runs it, twice when the traced run took less than 3 s, once
@@ -41,11 +41,15 @@
 #include "ui/ListWindow.h"
 #include "ui/MessageService.h"
 #include "ui/PickPanel.h"
+#include "ui/PrintPreview.h"
 #include "ui/QueryWindow.h"
 #include "ui/WindowRegistry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -411,6 +415,29 @@ void sweepShown(QDialog* w, const QString& where, const QString& partner, const 
              });
         break;
     }
+    // 打印: its real preview (the registry out of test mode meanwhile), closed once it shows.
+    for (const QPointer<QPushButton>& b : shownIn<QPushButton>(w)) {
+        if (!b || !b->isEnabled() || plainCaption(b->text()) != QStringLiteral("打印")) continue;
+        QPointer<QPushButton> button = b;
+        step(
+            where + QStringLiteral("打印"),
+            [button] {
+                if (!button) return;
+                WindowRegistry::setTestMode(false);
+                QTimer closer;
+                QObject::connect(&closer, &QTimer::timeout, [&closer] {
+                    if (auto* preview = qobject_cast<PrintPreview*>(QApplication::activeModalWidget())) {
+                        closer.stop();
+                        preview->reject();
+                    }
+                });
+                closer.start(1);
+                clickAndSettle(button);
+                WindowRegistry::setTestMode(true);
+            },
+            {}, closeOthers);
+        break;
+    }
 }
 
 // Each tab of each tab control shown at the top, its steps after it; nested tabs only switched.
@@ -629,9 +656,18 @@ void deskExtras() {
     closeAllBut({});
 }
 
+// The program's report templates in the shop's home, where 打印 looks for them.
+void installReportTemplates() {
+    const QDir from(QCoreApplication::applicationDirPath() + QStringLiteral("/report"));
+    QDir().mkpath(homePath(QStringLiteral("report")));
+    for (const QString& f : from.entryList({QStringLiteral("*.html")}, QDir::Files))
+        QFile::copy(from.filePath(f), homePath(QStringLiteral("report/") + f));
+}
+
 int runChild(const QString& shop, const QString& program, const QString& after) {
     QTemporaryDir home;
     openShop(home, shop == QLatin1String("large") ? kLarge : kSmall, shop == QLatin1String("large"));
+    installReportTemplates();
     WindowRegistry::setTestMode(true);
     // A window that ends the program when closed (the desk's main form) would leave every later
     // event loop at once, and every later step would time nothing: the sweep goes on instead.

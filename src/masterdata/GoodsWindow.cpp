@@ -356,8 +356,10 @@ report::ListParts GoodsWindow::goodsListParts() const {
                QStringLiteral("</tr>");
     };
     parts.footRows = [g, cell] {
+        // The sum the list kept as it read its rows, where it did: 200,000 goods are not gone through.
         double stock = 0;
-        for (int r = 0; r < g->rowCount(); ++r) stock += g->value(r, QStringLiteral("g_kc")).toDouble();
+        if (!g->model()->shownSum(QStringLiteral("g_kc"), &stock))
+            for (int r = 0; r < g->rowCount(); ++r) stock += g->value(r, QStringLiteral("g_kc")).toDouble();
         return QStringLiteral("<tr><td>合计</td><td colspan=\"6\">商品数：") + QString::number(g->rowCount()) +
                QStringLiteral("</td>") + cell(moneyFixed(stock), true) + QStringLiteral("<td colspan=\"4\"></td></tr>");
     };

@@ -931,6 +931,21 @@ double GridModel::sum(const QString& field) const {
     return round4(s);
 }
 
+bool GridModel::shownSum(const QString& field, double* sum) const {
+    const int f = windowed_ ? -1 : fieldIndex(field);
+    if (f < 0) return false;
+    // Every row shown as read: the sum the reader kept of the same values in the same order.
+    if (const double asRead = filtered_ ? qQNaN() : sumsAsRead_.value(f, qQNaN()); !qIsNaN(asRead)) {
+        *sum = asRead;
+        return true;
+    }
+    const qsizetype n = fields_.size();
+    double s = 0;
+    for (int r = 0; r < rowCount(); ++r) s += cells_.value(qsizetype(sourceRow(r)) * n + f).toDouble();
+    *sum = s;
+    return true;
+}
+
 QString GridModel::footerText(int column) const {
     if (column < 0 || column >= columns_.size()) return QString();
     const GridColumn& c = columns_[column];
@@ -1505,6 +1520,7 @@ ReportLines Grid::shownLines() const {
     const QStringList fields = lines.columns;
     lines.value = [model, fields](int line, int column) { return model->value(line, fields[column]); };
     lines.text = [model, fields](int line, int column) { return model->text(line, fields[column]); };
+    lines.sum = [model, fields](int column, double* sum) { return model->shownSum(fields[column], sum); };
     return lines;
 }
 

@@ -202,6 +202,9 @@ public:
     QString text(int row, const QString& field) const;  // as dbText
     QString displayText(int row, int column) const;     // as the grid shows it
     double sum(const QString& field) const;             // over the shown rows (footer columns)
+    // The sum of `field`'s values over the shown rows in turn, unrounded, as a print adds them up; false
+    // for a field the rows do not hold (a paged list's page field, a windowed list).
+    bool shownSum(const QString& field, double* sum) const;
     QString footerText(int column) const;
     // The first shown row whose `field` holds `key` as text, -1 when none; a windowed list asks its
     // source (for its key field only).

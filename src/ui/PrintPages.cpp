@@ -31,13 +31,16 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <limits>
 #include <list>
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace jxc::report {
@@ -321,19 +324,21 @@ public:
             return;
         device_ = device;
         if (fitWide_ && device != chosenFor_) font_ = fitToPage(sampleHtml(), device);
+        checkStop();
         chosenFor_ = device;
         fonts_.clear();
         fontIndex_.clear();
         shapes_.clear();
         pageDocs_.clear();
         decideColumns();
+        checkStop();
         // The page's room, in the device's units.
         QTextDocument probe;
         margin_ = layOutPages(probe, device);
         const double marginOnDevice = margin_ * device->logicalDpiY() / sourceDpi();
         limit_ = device->height() - marginOnDevice;
         if (parts_.lines > 0) {
-            const QString first = parts_.line(0);
+            const QString first = lineAt(0);
             ++work_.linesLaidOut;
             const LineShape& shape = shapeOf(first);
             firstTop_ = textTopOfFirstLine(parts_.before + parts_.tableTag + parts_.headRows, first) - shape.above;
@@ -368,7 +373,7 @@ public:
         timer.start();
         int step = 0;
         while (measured_ < parts_.lines) {
-            if (int(starts_.size()) > pages) return false;
+            if (int(starts_.size()) > pages || measured_ >= countLimit_) return false;
             const double height = measureLine(measured_);
             ++work_.linesMeasured;
             if (y_ + height <= limit_ + 0.01) {
@@ -427,7 +432,45 @@ public:
 
     const ListWork& work() const { return work_; }
 
+    bool laysOutAside() const override { return true; }
+
+    void readForAside() override {
+        // The lines the columns are decided from and the first page's, the totals and what follows.
+        early_.clear();
+        const int n = std::min(parts_.lines, kEarlyLines);
+        early_.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) early_.push_back(parts_.line(i));
+        foot();
+    }
+
+    void layOutFirstPage(QPagedPaintDevice* device, const std::atomic<bool>& stop) override {
+        // Only the lines read here before are at hand: the count stops short of the others.
+        stop_ = &stop;
+        countLimit_ = int(early_.size()) < parts_.lines ? int(early_.size()) : std::numeric_limits<int>::max();
+        const auto back = qScopeGuard([this] {
+            stop_ = nullptr;
+            countLimit_ = std::numeric_limits<int>::max();
+        });
+        try {
+            layOutOn(device);
+            // The page's own document is laid out where it is painted: text laid out on one thread and
+            // painted on another came out slightly otherwise than laid out where it is painted.
+            while (!counted_ && pagesKnown() < 1 && measured_ < countLimit_) {
+                checkStop();
+                countSome(50, 1);
+            }
+        } catch (const Stopped&) {
+            deviceGone();
+        }
+    }
+
 private:
+    struct Stopped {};
+    void checkStop() const {
+        if (stop_ && stop_->load()) throw Stopped();
+    }
+    QString lineAt(int i) const { return size_t(i) < early_.size() ? early_[size_t(i)] : parts_.line(i); }
+
     struct CellShape {
         int font = 0;
         double width = 0;
@@ -472,7 +515,7 @@ private:
         QString html = first == 0 ? parts_.before : prologue_;
         html += parts_.tableTag;
         if (first == 0) html += parts_.headRows;
-        for (int k = starts_[size_t(first)]; k <= i; ++k) html += parts_.line(k);
+        for (int k = starts_[size_t(first)]; k <= i; ++k) html += lineAt(k);
         work_.linesLaidOut += i + 1 - starts_[size_t(first)];
         setUp(doc, html + QStringLiteral("</table>"), true);
         QTextTable* table = nthTable(doc, first == 0 ? tablesBefore_ : 0);
@@ -491,7 +534,7 @@ private:
             starts_.push_back(i);
             groupOf_.push_back(first);
         }
-        y_ = bottom - (lastPage - first) * pageHeight + shapeOf(parts_.line(i)).above;
+        y_ = bottom - (lastPage - first) * pageHeight + shapeOf(lineAt(i)).above;
     }
 
     void restartCount() {
@@ -523,7 +566,7 @@ private:
     QString sampleHtml() {
         QString html = parts_.before + parts_.tableTag + parts_.headRows;
         const int n = std::min(parts_.lines, kSampleLines);
-        for (int i = 0; i < n; ++i) html += parts_.line(i);
+        for (int i = 0; i < n; ++i) html += lineAt(i);
         html += foot() + QStringLiteral("</table>") + after();
         return html;
     }
@@ -560,12 +603,13 @@ private:
         const QVector<double> target = contentWidths(sample, table);
         // The constraint that gives each column that width, found on a table of the heading alone.
         const QString probeHtml = prologue_ + parts_.tableTag + parts_.headRows +
-                                  (parts_.lines > 0 ? parts_.line(0) : QString()) + QStringLiteral("</table>");
+                                  (parts_.lines > 0 ? lineAt(0) : QString()) + QStringLiteral("</table>");
         const double scale = device_->logicalDpiX() / sourceDpi();
         QVector<QTextLength> widths(table->columns(), QTextLength());
         for (int c = 0; c < target.size(); ++c)
             if (target[c] > 0) widths[c] = QTextLength(QTextLength::FixedLength, target[c] / scale);
         for (int round = 0; round < 4; ++round) {
+            checkStop();
             widths_ = widths;
             QTextDocument probe;
             setUp(probe, probeHtml);
@@ -760,7 +804,7 @@ private:
 
     // The height line `i` takes on its page.
     double measureLine(int i) {
-        const QString html = parts_.line(i);
+        const QString html = lineAt(i);
         const LineShape& shape = shapeOf(html);  // parses the line into parsed_
         if (!shape.exact) {
             double content = 0;
@@ -786,7 +830,7 @@ private:
     // From the last line's bottom to the end of what follows it: the totals, the table's bottom and
     // what follows the table.
     double tailHeight() {
-        const QString last = parts_.line(parts_.lines - 1);
+        const QString last = lineAt(parts_.lines - 1);
         const double lastHeight = measureLine(parts_.lines - 1);
         const LineShape& shape = shapeOf(last);
         QTextDocument doc;
@@ -817,7 +861,7 @@ private:
         QString html = page == 0 ? parts_.before : prologue_;
         html += parts_.tableTag;
         if (page == 0) html += parts_.headRows;
-        for (int i = from; i < to; ++i) html += parts_.line(i);
+        for (int i = from; i < to; ++i) html += lineAt(i);
         work_.linesLaidOut += to - from;
         if (last) {
             html += foot() + QStringLiteral("</table>") + after();
@@ -852,8 +896,8 @@ private:
         if (to <= from) return;
         QAbstractTextDocumentLayout* layout = doc.documentLayout();
         int row = page == 0 ? int(parts_.headRows.count(QLatin1String("<tr"), Qt::CaseInsensitive)) : 0;
-        for (int i = from; i < to - 1; ++i) row += int(parsedRowsOf(parts_.line(i)));
-        const QString last = parts_.line(to - 1);
+        for (int i = from; i < to - 1; ++i) row += int(parsedRowsOf(lineAt(i)));
+        const QString last = lineAt(to - 1);
         const double height = measureLine(to - 1);
         const LineShape& shape = shapeOf(last);
         const QVector<QTextTableCell> cells = cellsOfRow(table, row);
@@ -868,6 +912,11 @@ private:
     }
 
     static constexpr int kSampleLines = 120;
+    // Read before the layout goes aside: the sample and a first page of short lines.
+    static constexpr int kEarlyLines = 240;
+    std::vector<QString> early_;
+    const std::atomic<bool>* stop_ = nullptr;
+    int countLimit_ = std::numeric_limits<int>::max();
 
     ListParts parts_;
     bool fitWide_;
@@ -941,6 +990,62 @@ bool countPages(Pages& pages, QWidget* parent, int page) {
         pages.countFor(int(std::clamp<qint64>(JobProgress::kShowAfterMs + 1 - clock.elapsed(), 1, kTurnMs)));
         if (!progress.step(pages.stepsCounted(), QStringLiteral("正在分页，已到第 %1 页……").arg(pages.pagesKnown())))
             return false;
+    }
+    return true;
+}
+
+bool layOutAside(Pages& pages, QPagedPaintDevice* device, QWidget* parent) {
+    if (!pages.laysOutAside()) {
+        pages.layOutOn(device);
+        return true;
+    }
+    pages.readForAside();
+    struct Job {
+        std::atomic<bool> stop{false};
+        std::mutex lock;
+        std::condition_variable endedChanged;
+        bool ended = false;
+        std::exception_ptr error;
+    };
+    auto job = std::make_shared<Job>();
+    // Handed over under a lock of ours, which a thread checker sees (the pool's own it cannot).
+    static std::mutex handedOver;
+    std::function<void()> work = [job, &pages, device] {
+        { const std::lock_guard<std::mutex> hold(handedOver); }
+        std::exception_ptr error;
+        try {
+            pages.layOutFirstPage(device, job->stop);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard<std::mutex> hold(job->lock);
+        job->error = error;
+        job->ended = true;
+        job->endedChanged.notify_all();
+    };
+    { const std::lock_guard<std::mutex> hold(handedOver); }
+    QThreadPool::globalInstance()->start(std::move(work));
+    // Followed every 20 ms, the program repainting; what the user does waits for the bar (modal once
+    // shown). Stopped, the thread ends at its next step, and is waited for: it lays out `pages`.
+    JobProgress progress(parent, 0, false);
+    progress.repaintsMeanwhile();
+    bool stopped = false;
+    const auto ended = [&job] {
+        std::unique_lock<std::mutex> hold(job->lock);
+        return job->endedChanged.wait_for(hold, std::chrono::milliseconds(20), [&job] { return job->ended; });
+    };
+    do {
+        if (!stopped && !progress.step(0, QStringLiteral("正在准备打印预览……"))) {
+            stopped = true;
+            job->stop = true;
+        }
+        QCoreApplication::processEvents(progress.shown() && !stopped ? QEventLoop::AllEvents
+                                                                     : QEventLoop::ExcludeUserInputEvents);
+    } while (!ended());
+    if (job->error) std::rethrow_exception(job->error);
+    if (stopped || job->stop) {
+        pages.deviceGone();
+        return false;
     }
     return true;
 }

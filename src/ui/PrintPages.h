@@ -11,6 +11,7 @@
 // that fits on no page starts where it is and runs on over the pages it needs.
 
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -70,6 +71,12 @@ public:
     virtual QString pageText(int page) = 0;
     // The device laid out on (its page is the page shown and printed).
     QPagedPaintDevice* device() const { return device_; }
+    // Whether the layout goes aside (layOutAside): a list's, whose columns are decided from its first
+    // lines laid out as they print. What that reads of the list, `readForAside` reads on the calling
+    // thread first, and `layOutFirstPage` (on another thread) lays out from that alone, until `stop`.
+    virtual bool laysOutAside() const { return false; }
+    virtual void readForAside() {}
+    virtual void layOutFirstPage(QPagedPaintDevice* device, const std::atomic<bool>& /*stop*/) { layOutOn(device); }
     // The device is going away: the next layOutOn lays out anew, whatever device it is given.
     virtual void deviceGone() { device_ = nullptr; }
 
@@ -107,6 +114,11 @@ bool pagesToPdf(Pages& pages, const QString& path, QString* error);
 // A PDF finished at `temporary` (a name of temporaryPathFor) becomes `target`, with the text of its
 // glyphs mended (ui/PdfTextMap.h). False, the temporary gone and `target` as it was, when it cannot.
 bool putPdfInPlace(const QString& temporary, const QString& target);
+// Lays `pages` out on `device` with their first page counted, on a thread of the pool
+// while this thread repaints and, once it takes a moment, shows a progress with 取消 (a list's columns,
+// laid out from its first lines, take tenths of a second on any shop); false when stopped, the pages
+// then laid out on no device.
+bool layOutAside(Pages& pages, QPagedPaintDevice* device, QWidget* parent);
 // Counts the pages until page `page` (from 0) is known, or all of them when `page` is negative, in
 // short turns with a progress and 取消 once it runs a moment; false when cancelled (what was counted stays).
 bool countPages(Pages& pages, QWidget* parent, int page = -1);

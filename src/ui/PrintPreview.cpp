@@ -57,12 +57,12 @@ void putShownPage(QPrinter* printer, const QPageLayout& page) {
 
 }  // namespace
 
-PrintPreview::PrintPreview(std::unique_ptr<report::Pages> pages, const QString& title, QWidget* parent)
+PrintPreview::PrintPreview(std::unique_ptr<report::Pages> pages, const QString& title, QWidget* parent, bool layOutHere)
     : JxcDialog(parent), pages_(std::move(pages)), printer_(QPrinter::HighResolution) {
     setWindowTitle(QStringLiteral("打印预览"));
     printer_.setDocName(title);
     printer_.setPageSize(QPageSize(QPageSize::A4));
-    pages_->layOutOn(&printer_);
+    if (layOutHere) pages_->layOutOn(&printer_);
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("previewTools"));
@@ -121,18 +121,33 @@ PrintPreview::PrintPreview(std::unique_ptr<report::Pages> pages, const QString& 
     counter_ = new QTimer(this);
     counter_->setInterval(0);
     connect(counter_, &QTimer::timeout, this, &PrintPreview::countOn);
-    if (!pages_->counted()) counter_->start();
     resize(QSize(1000, 720).boundedTo(screenRoom(this)));
-    render();
+    if (layOutHere) showFirstPage();
 }
 
 PrintPreview::~PrintPreview() = default;
 
+void PrintPreview::showFirstPage() {
+    laidOut_ = true;
+    if (!pages_->counted()) counter_->start();
+    render();
+}
+
+bool PrintPreview::layOutAside() {
+    if (!report::layOutAside(*pages_, &printer_, parentWidget())) return false;
+    showFirstPage();
+    return true;
+}
+
 void PrintPreview::run(std::unique_ptr<report::Pages> pages, const QString& title) {
     QWidget* parent =
         QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    PrintPreview preview(std::move(pages), title, parent, false);
+    // Its progress, then the preview, open over the window: neither's going runs its activation again.
     JxcDialog::noteModalChildOpening(parent);
-    PrintPreview preview(std::move(pages), title, parent);
+    // Stopped, the window is as it was: no preview.
+    if (!preview.layOutAside()) return;
+    JxcDialog::noteModalChildOpening(parent);
     preview.exec();
 }
 
@@ -197,7 +212,7 @@ double PrintPreview::fittedZoom() const {
 }
 
 void PrintPreview::render() {
-    if (printing_) return;
+    if (printing_ || !laidOut_) return;
     if (fit_ != Fit::None) zoom_ = fittedZoom();
     QPagedPaintDevice* device = pages_->device();
     const double scale = zoom_ * logicalDpiX() / device->logicalDpiX();

@@ -23,11 +23,17 @@ namespace jxc {
 class PrintPreview : public JxcDialog {
     Q_OBJECT
 public:
-    PrintPreview(std::unique_ptr<report::Pages> pages, const QString& title, QWidget* parent = nullptr);
+    // `layOutHere`: the pages are laid out and page 1 painted before the constructor returns; else
+    // only once layOutAside() has laid them out.
+    PrintPreview(std::unique_ptr<report::Pages> pages, const QString& title, QWidget* parent = nullptr,
+                 bool layOutHere = true);
     ~PrintPreview() override;
 
-    // Shows the preview over the active window until it is closed.
+    // Shows the preview over the active window until it is closed. A list is laid out aside first
+    // (report::layOutAside), with a progress and 取消 should it take a moment; stopped, nothing shows.
     static void run(std::unique_ptr<report::Pages> pages, const QString& title);
+    // Lays the pages out aside and shows page 1; false when stopped.
+    bool layOutAside();
 
     int shownPage() const { return page_; }  // from 0
     void showPage(int page);
@@ -60,6 +66,7 @@ protected:
 private:
     enum class Fit { Width, Page, None };
     void countOn();
+    void showFirstPage();
     // Counts until page `page` is known (all pages when negative) with a progress; false when stopped.
     bool countTo(int page);
     void updateTools();
@@ -80,6 +87,7 @@ private:
     // A print job in progress: its progress box lets events through, and the page it lays out must
     // not be counted or painted for the preview meanwhile.
     bool printing_ = false;
+    bool laidOut_ = false;
 };
 
 }  // namespace jxc

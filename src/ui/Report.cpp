@@ -104,7 +104,9 @@ bool outsideValue(const QString& name, const ReportLines* lines, QString* value)
         // has none): an empty list prints its footer's sums as 0.
         if (c >= 0 || lines->count == 0) {
             double total = 0;
-            for (int r = 0; c >= 0 && r < lines->count; ++r) total += lines->value(r, c).toDouble();
+            // A long list's sum as its rows were read, or each line's value in turn.
+            if (c < 0 || !lines->sum || !lines->sum(c, &total))
+                for (int r = 0; c >= 0 && r < lines->count; ++r) total += lines->value(r, c).toDouble();
             *value = moneyText(total);
             return true;
         }
@@ -184,6 +186,7 @@ ReportLines ReportLines::of(const Rows& rows) {
     lines.count = rows.count();
     lines.value = [rows](int line, int column) { return rows.value(line, column); };
     lines.text = [rows](int line, int column) { return rows.text(line, column); };
+    lines.sum = [rows](int column, double* sum) { return rows.sumAsRead(column, sum); };
     return lines;
 }
 
@@ -192,8 +195,12 @@ void ReportLines::sortBy(const QString& field) {
     if (c < 0) return;
     std::vector<int> order(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) order[size_t(i)] = i;
-    std::stable_sort(order.begin(), order.end(), [this, c](int a, int b) { return text(a, c) < text(b, c); });
+    // Each line's text read once, not at every comparison (a year's documents: 120,000 lines).
+    std::vector<QString> keys(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) keys[size_t(i)] = text(i, c);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
     auto shared = std::make_shared<const std::vector<int>>(std::move(order));
+    sum = nullptr;  // added up in the new order
     value = [shared, v = value](int line, int column) { return v((*shared)[size_t(line)], column); };
     text = [shared, t = text](int line, int column) { return t((*shared)[size_t(line)], column); };
 }

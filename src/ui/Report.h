@@ -49,6 +49,9 @@ struct ReportLines {
     int count = 0;
     std::function<QVariant(int line, int column)> value;
     std::function<QString(int line, int column)> text;  // as dbText shows the value
+    // The sum of a column's values over the lines, as adding them up in turn gives it, where the source
+    // knows it without going through every line (a list's sums kept as read); empty, or false: added up.
+    std::function<bool(int column, double* sum)> sum;
     int columnIndex(const QString& name) const;         // case-insensitive; -1 when absent
     static ReportLines of(const Rows& rows);
     // The same lines in the order of `field`'s text (lines of one value keep their order).

@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -44,6 +45,8 @@ void onceActive(std::function<void(QWidget*)> act) {
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act = std::move(act), ticks = 0]() mutable {
         QWidget* top = QApplication::activeModalWidget();
         if (!top || (!top->isActiveWindow() && ++ticks < 500)) return;
+        // A list's preview may show a progress as its pages are laid out: the preview comes after it.
+        if (qobject_cast<QProgressDialog*>(top)) return;
         timer->deleteLater();
         timer->stop();
         act(top);

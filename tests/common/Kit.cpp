@@ -198,6 +198,19 @@ bool askedWithDefault(const msg::Script& messages, const QString& text, msg::Ans
     return false;
 }
 
+std::unique_ptr<QTimer> whenPreviewShows(std::function<void(PrintPreview*)> act) {
+    auto timer = std::make_unique<QTimer>();
+    QTimer* t = timer.get();
+    QObject::connect(t, &QTimer::timeout, t, [t, act = std::move(act)] {
+        auto* preview = qobject_cast<PrintPreview*>(QApplication::activeModalWidget());
+        if (!preview) return;
+        t->stop();
+        act(preview);
+    });
+    t->start(1);
+    return timer;
+}
+
 Previewed previewOf(const std::function<void()>& print) {
     Previewed seen;
     WindowRegistry::setTestMode(false);
@@ -208,9 +221,7 @@ Previewed previewOf(const std::function<void()>& print) {
         while (QWidget* w = QApplication::activeModalWidget()) static_cast<QDialog*>(w)->reject();
     });
     watchdog.start(60000);
-    QTimer::singleShot(0, [&seen] {
-        auto* preview = qobject_cast<PrintPreview*>(QApplication::activeModalWidget());
-        if (!preview) return;
+    const auto shows = whenPreviewShows([&seen](PrintPreview* preview) {
         seen.shown = true;
         report::Pages* pages = preview->pages();
         seen.list = report::listWork(*pages).linesLaidOut > 0;
@@ -234,9 +245,7 @@ bool printedFromPreview(const std::function<void()>& print, const QString& pdf, 
     files::Script printDialog;
     printDialog.answer(QStringLiteral("ok"));
     bool printed = false;
-    QTimer::singleShot(0, [&] {
-        auto* preview = qobject_cast<PrintPreview*>(QApplication::activeModalWidget());
-        if (!preview) return;
+    const auto shows = whenPreviewShows([&](PrintPreview* preview) {
         preview->printer()->setOutputFormat(QPrinter::PdfFormat);
         preview->printer()->setOutputFileName(pdf);
         preview->print();

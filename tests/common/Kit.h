@@ -11,7 +11,9 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
+#include <memory>
 #include <ostream>
 
 class QComboBox;
@@ -19,6 +21,7 @@ class QWidget;
 
 namespace jxc {
 class Grid;
+class PrintPreview;
 }
 
 namespace jxc::test {
@@ -69,6 +72,9 @@ struct Previewed {
     bool landscape = false;
 };
 Previewed previewOf(const std::function<void()>& print);
+// Calls `act` with the first print preview that shows, from the event loop, while the returned timer
+// lives (a list's preview shows once its pages are laid out aside, the loop turning meanwhile).
+std::unique_ptr<QTimer> whenPreviewShows(std::function<void(PrintPreview*)> act);
 // Runs `print` with its real preview (the registry out of test mode meanwhile) and prints from the
 // preview to the PDF `pdf`, the print dialog answered and the print's progress shown, as a user
 // printing from it; true when the preview printed and closed. The desktop then activates the window

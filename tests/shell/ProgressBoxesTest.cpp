@@ -307,6 +307,18 @@ TEST_P(PreviewProgressBoxes, APreviewsCountAndAPdfShowTheirBoxes) {
     ChangeSkin(skin);
     {
         {
+            // Its layout goes aside as it opens, with a box; the preview shows once it is done.
+            BoxWatch watch(QStringLiteral("preview_layout"));
+            bool shown = false;
+            const auto shows = whenPreviewShows([&shown](PrintPreview* preview) {
+                shown = true;
+                preview->reject();
+            });
+            PrintPreview::run(list(), QStringLiteral("商品清单"));
+            expectWellShown(watch.box, QStringLiteral("打印"));
+            EXPECT_TRUE(shown);
+        }
+        {
             PrintPreview preview(list(), QStringLiteral("商品清单"));
             preview.show();
             BoxWatch watch(QStringLiteral("preview_count"));

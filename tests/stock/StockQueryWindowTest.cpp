@@ -15,19 +15,25 @@
 #include "ui/Charts.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/JobProgress.h"
 #include "ui/Look.h"
+#include "ui/PrintPreview.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 
 using namespace jxc;
 
@@ -151,6 +157,52 @@ TEST_F(StockWindows, StockListPrintsTheRowsShown) {
     EXPECT_TRUE(shown.firstPage.contains(shop.goodsMouse));
     EXPECT_FALSE(shown.firstPage.contains(shop.goodsMemory));
     EXPECT_FALSE(shown.firstPage.contains(shop.goodsCase));
+}
+
+// 打印's preview is laid out aside with a progress: 取消 there shows no preview and leaves the list as it
+// was, and 打印 again shows the rows the list shows.
+TEST_F(StockWindows, AStoppedPreviewLeavesTheListAsItWas) {
+    stock(shop.goodsMemory, shop.mainWarehouse, 3, 10);
+    stock(shop.goodsMouse, shop.mainWarehouse, 7, 30);
+    stock(shop.goodsCase, shop.partsWarehouse, 4, 80);
+    auto* w = test::openWindow<StockQueryWindow>("TF_Kccx");
+    ASSERT_TRUE(w);
+    w->grid->setCurrentRow(1);
+    const QStringList before = rows(w->grid, {"g_sn", "kcsl"});
+    ASSERT_GE(before.size(), 3);
+    {
+        WindowRegistry::setTestMode(false);
+        JobProgress::showAtOnceForTests(true);
+        const auto back = qScopeGuard([] {
+            WindowRegistry::setTestMode(true);
+            JobProgress::showAtOnceForTests(false);
+        });
+        bool previewShown = false, stopped = false;
+        const auto shows = test::whenPreviewShows([&](PrintPreview* preview) {
+            previewShown = true;
+            preview->reject();
+        });
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QProgressDialog*>(top); box && box->isVisible()) {
+                    stopper.stop();
+                    stopped = true;
+                    box->cancel();
+                }
+        });
+        stopper.start(0);
+        w->printList();
+        EXPECT_TRUE(stopped);
+        EXPECT_FALSE(previewShown);
+    }
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(rows(w->grid, {"g_sn", "kcsl"}), before);
+    EXPECT_EQ(w->grid->currentRow(), 1);
+    const test::Previewed shown = test::previewOf([w] { w->printList(); });
+    ASSERT_TRUE(shown.shown);
+    for (const QString& goods : {shop.goodsMemory, shop.goodsMouse, shop.goodsCase})
+        EXPECT_TRUE(shown.firstPage.contains(goods)) << goods.toStdString();
 }
 
 TEST_F(StockWindows, AverageCostOfWholeQuantitiesAndCostsKeepsItsDecimals) {

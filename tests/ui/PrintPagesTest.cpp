@@ -393,6 +393,28 @@ TEST_F(PrintPagesTest, ALongJobShowsItsProgressAndStoppedLeavesNoFile) {
     EXPECT_TRUE(QFile::exists(fresh));
 }
 
+// A list laid out aside as 打印 opens its preview, from the lines read before, prints the pages a layout
+// where it is asked gives: the first page from the first lines alone, the same count, each page's text
+// and placing; the later lines are read from the list as it counts.
+TEST_F(PrintPagesTest, AListLaidOutAsideGivesThePagesOfOneLaidOutHere) {
+    const int n = 1500;
+    PrintPreview here(report::listPages(goodsList(n, 7), true), "商品列表");
+    auto asked = std::make_shared<int>(0);
+    PrintPreview aside(report::listPages(goodsList(n, 7, asked), true), "商品列表", nullptr, false);
+    ASSERT_TRUE(aside.layOutAside());
+    EXPECT_LT(*asked, n) << "the first page is laid out from the first lines alone";
+    aside.resize(1000, 720);
+    aside.show();
+    EXPECT_FALSE(aside.shownImage().isNull());
+    const int count = here.pages()->pageCount();
+    ASSERT_EQ(aside.pages()->pageCount(), count);
+    for (int page : {0, 1, count / 2, count - 1})
+        EXPECT_EQ(aside.pages()->pageText(page), here.pages()->pageText(page)) << "page " << page + 1;
+    EXPECT_EQ(report::listWork(*aside.pages()).misplaced, report::listWork(*here.pages()).misplaced);
+    EXPECT_EQ(report::listWork(*aside.pages()).overrun, report::listWork(*here.pages()).overrun);
+    aside.hide();
+}
+
 // The preview opens on the first page of a long list at once and counts the rest while it is shown;
 // its tool bar reads in Chinese, and the last page is the list's end.
 TEST_F(PrintPagesTest, ThePreviewShowsTheFirstPageAndCountsWhileShown) {

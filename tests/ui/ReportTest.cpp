@@ -224,11 +224,14 @@ bool printFromPreview(Report& report, const QString& pdf,
         while (QWidget* w = QApplication::activeModalWidget()) static_cast<QDialog*>(w)->reject();
     });
     watchdog.start(20000);
-    QTimer::singleShot(0, [&] {
+    // A list's preview shows once its pages are laid out aside: the first preview that shows.
+    QTimer shows;
+    QObject::connect(&shows, &QTimer::timeout, [&] {
         ShownPreview preview{qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget()),
                              qobject_cast<PrintPreview*>(QApplication::activeModalWidget())};
         QAction* print = preview.roll || preview.sheet ? preview.print() : nullptr;
         if (!print) return;
+        shows.stop();
         if (first) first(preview);
         pressed = true;
         // The print dialog runs inside the press.
@@ -244,6 +247,7 @@ bool printFromPreview(Report& report, const QString& pdf,
         });
         print->trigger();
     });
+    shows.start(1);
     report.preview();
     return pressed && printed && QFile::exists(pdf);
 }
@@ -450,3 +454,42 @@ TEST_F(ReportTest, AListPrintedFromItsPreviewIsThePagesItShowed) {
 }
 
 }  // namespace
+
+// A list's [sum_x] adds up the rows the list shows: every row as read (the sum kept as they were read),
+// the rows a quick filter leaves, a row changed in place; in the whole print and in a list's parts alike.
+TEST_F(ReportTest, AListsSumsAddUpTheRowsItShows) {
+    Grid grid;
+    grid.setColumns({{"g_sn", "商品编号"}, {"je", "金额", GridColumn::Money}});
+    grid.model()->setFilterFields({"g_sn"});
+    grid.setRows(
+        openSelect("select '1001' as g_sn, 1.5 as je union all select '1002', 2.25 "
+                   "union all select '1003', 10 union all select '2002', null"));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QString sum;
+    };
+    const Case cases[] = {
+        {"every row as read", [] {}, "13.75"},
+        {"a quick filter", [&] { grid.setQuickFilter("002"); }, "2.25"},
+        {"a row changed in place",
+         [&] {
+             grid.setQuickFilter(QString());
+             grid.model()->updateRow(2, openSelect("select 20.5 as je"));
+         },
+         "24.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        Report report;
+        report.setTemplateHtml(
+            "<html><body><p>合计 [sum_je]</p><table><tr data-band=\"lines\"><td>[g_sn]</td><td>[je]</td></tr>"
+            "</table></body></html>");
+        report.setLines(grid.shownLines());
+        EXPECT_TRUE(report.renderedText().contains("合计 " + c.sum)) << report.renderedText().toStdString();
+        report::ListParts parts;
+        ASSERT_TRUE(report.listParts(&parts));
+        EXPECT_TRUE(parts.before.contains("合计 " + c.sum)) << parts.before.toStdString();
+    }
+}
