@@ -458,11 +458,11 @@ FloorHeader floorHeader(const DocumentDraft& d, const QString& partner, double p
 
 // Every table of two databases, row by row and value by value: "" when they hold the same.
 std::string differences(sqlite3* a, sqlite3* b) {
-    // The search index's own tables: a virtual table and those without a rowid have no order by
-    // rowid, and what they hold follows the goods' rows, which are compared.
+    // The search index's own tables are left out: what they hold follows the goods' rows, which are
+    // compared, and the program folds its queue into them aside at its own pace while the copy's stays queued.
     Stmt tables(a,
                 "select name from sqlite_master where type='table' and sql not like 'create virtual table%' "
-                "and sql not like '%without rowid%' order by name");
+                "and sql not like '%without rowid%' and name not like 'goods\\_search%' escape '\\' order by name");
     std::string out;
     while (tables.step()) {
         const std::string sql = "select * from \"" + tables.text(0) + "\" order by rowid";
