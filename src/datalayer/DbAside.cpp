@@ -68,6 +68,12 @@ std::condition_variable g_writeHoldChanged;
 bool g_writeHeld = false;
 int g_writeHeldAfter = 0;  // statements a held write runs before it waits
 
+// ---- reads that leave the main thread (ReadAside)
+
+std::atomic<int> g_readsPending{0};
+std::atomic<int> g_readStatementsBegun{0};
+thread_local Worker* t_reader = nullptr;  // the reading worker, on its thread within a read
+
 // Repaints and handles the program's other events, not the user's: a thread that waits a moment
 // for a job it stopped.
 void turnWithoutInput() {
@@ -77,418 +83,218 @@ void turnWithoutInput() {
 }
 }  // namespace
 
-// One thread with its own connection to the file in use, which runs one statement at a time for
-// the thread that waits for it. The connection and its prepared statements stay between
-// statements (its page cache too, as the main connection's does), and go when the main
-// connection closes or opens another file: the worker's connection closes first, so the main
-// one is the last and leaves no WAL behind.
+// ---- the worker and its jobs
 
-class AsideWorker {
-public:
-    using Job = std::function<void(AsideWorker&)>;
+bool WorkerJob::ask(qint64 doneNow, qint64 totalNow) {
+    std::unique_lock<std::mutex> lock(mutex);
+    done = doneNow;
+    total = totalNow;
+    asked = true;
+    changed.notify_all();
+    changed.wait(lock, [this] { return !asked || stop.load(); });
+    return !stop.load();
+}
 
-    // Runs `job` on the worker thread; `waiting` is called here every few ms until it ends.
-    void run(const QString& path, int lockWaitMs, const Job& job, const std::function<bool()>& waiting) {
-        std::unique_lock<std::mutex> lock(mutex_);
+void WorkerJob::tick() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ticked = true;
+    }
+    changed.notify_all();
+}
+
+void WorkerJob::stopLocked() {
+    stop = true;
+    if (h && !committing) sqlite3_interrupt(h);
+    if (onStop) onStop();
+    changed.notify_all();  // a held statement, a step waiting for its answer
+}
+
+void Worker::submit(const std::shared_ptr<WorkerJob>& job, const QString& path, int lockWaitMs) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
         if (!thread_.joinable()) {
             stopping_ = false;
             thread_ = std::thread([this] { loop(); });
         }
         path_ = path;
         lockWaitMs_ = lockWaitMs;
-        job_ = &job;
-        done_ = false;
-        stop_ = false;
-        error_ = nullptr;
-        wake_.notify_all();
-        bool stopped = false;
-        while (!done_) {
-            if (ended_.wait_for(lock, std::chrono::milliseconds(10), [this] { return done_; })) break;
-            lock.unlock();
-            const bool goOn = waiting();
-            lastTurn = std::chrono::steady_clock::now();
-            lock.lock();
-            if (!goOn) {
-                stopped = true;
-                stop_ = true;
-                if (db_) sqlite3_interrupt(db_);
-                wake_.notify_all();  // a held worker
-                // The job ends at its statement's next step or lock try; the program repaints
-                // meanwhile (no user input: the job's bar is still up).
-                while (!ended_.wait_for(lock, std::chrono::milliseconds(10), [this] { return done_; })) {
-                    lock.unlock();
-                    turnWithoutInput();
-                    lock.lock();
-                }
-            }
-        }
-        job_ = nullptr;
-        const std::exception_ptr error = std::exchange(error_, nullptr);
-        lock.unlock();
-        if (stopped) throw JobCancelled();
-        if (error) std::rethrow_exception(error);
-        // Many short statements in a row: the waiting side turns between them too.
-        if (std::chrono::steady_clock::now() - lastTurn >= std::chrono::milliseconds(kTurnMs)) {
-            const bool goOn = waiting();
-            lastTurn = std::chrono::steady_clock::now();
-            if (!goOn) throw JobCancelled();
-        }
+        queue_.push_back(job);
     }
+    wake_.notify_all();
+}
 
-    // When the waiting side last turned; a scope starts it anew.
-    std::chrono::steady_clock::time_point lastTurn = std::chrono::steady_clock::now();
-    static constexpr int kTurnMs = 40;
+void Worker::cancel(const std::shared_ptr<WorkerJob>& job) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.erase(std::remove(queue_.begin(), queue_.end(), job), queue_.end());
+    std::lock_guard<std::mutex> jobLock(job->mutex);
+    job->stopLocked();
+}
 
-    void stop() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!thread_.joinable()) return;
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
+void Worker::hold(bool held) {
+    held_ = held;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (running_) {
+        std::lock_guard<std::mutex> jobLock(running_->mutex);
+        running_->changed.notify_all();
     }
+}
 
-    void hold(bool held) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            held_ = held;
-        }
-        wake_.notify_all();
-    }
-
-    // On the worker thread: a statement of its own cache, bound and run up to its first row.
-    CachedStatement& runCached(const QString& sql, const SqlParams& params) {
-        if (stop_.load()) throw JobCancelled();
-        CachedStatement& c = boundOn(cache_, db_, sql, params);
-        runBound(c, sql);
-        ++g_asideRun;
-        return c;
-    }
-
-private:
-    void loop() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || (job_ && !done_ && (!held_ || stop_)); });
-            if (stopping_) break;
-            const Job* job = job_;
-            lock.unlock();
-            std::exception_ptr error;
-            try {
-                open();
-                (*job)(*this);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            lock.lock();
-            error_ = error;
-            done_ = true;
-            ended_.notify_all();
-        }
-        lock.unlock();
-        closeConnection();
-    }
-
-    // The file in use, opened as the main connection is (lock wait, page cache); a log this
-    // connection writes is copied back by the main connection's checkpoints, not by its commits.
-    void open() {
-        const QByteArray file = QFile::encodeName(path_);
-        if (db_ && file == openFile_) return;
-        closeConnection();
-        sqlite3* h = openConnectionAside(path_, lockWaitMs_);
-        sqlite3_wal_autocheckpoint(h, 0);
-        busy_.install(h, lockWaitMs_);
+void Worker::shutdown(const std::function<void(WorkerJob&)>& dropped) {
+    {
         std::lock_guard<std::mutex> lock(mutex_);
-        db_ = h;
-        openFile_ = file;
-    }
-
-    // Never called with the mutex held.
-    void closeConnection() {
-        cache_.clear();  // finalises the statements
-        sqlite3* h = nullptr;
-        {
-            // Taken under the mutex: the waiting thread interrupts only a live connection.
-            std::lock_guard<std::mutex> lock(mutex_);
-            h = std::exchange(db_, nullptr);
-        }
-        if (h) sqlite3_close(h);
-        openFile_.clear();
-    }
-
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable wake_;   // the worker's: a job, a stop or a release
-    std::condition_variable ended_;  // the waiting thread's: the job ended
-    const Job* job_ = nullptr;
-    bool done_ = true;
-    bool stopping_ = false;
-    bool held_ = false;
-    std::atomic<bool> stop_{false};
-    StoppableWait busy_{[this] { return stop_.load(); }};
-    std::exception_ptr error_;
-    QString path_;
-    int lockWaitMs_ = kLockWaitMs;
-    // The worker's alone, but for db_, which the waiting thread reads under the mutex.
-    sqlite3* db_ = nullptr;
-    QByteArray openFile_;
-    std::unordered_map<QString, CachedStatement> cache_;
-};
-
-void stopReadingThread();
-
-AsideWorker& asideWorker() {
-    static auto* w = new AsideWorker();
-    return *w;
-}
-
-void stopAsideWorker() {
-    asideWorker().stop();
-    stopReadingThread();
-}
-
-// Whether the statement this thread is about to run goes aside.
-bool goesAside() {
-    return t_asideDepth > 0 && !t_own && !t_asideWaiting && t_asideWaitingFn && g_txDepth == 0 &&
-           g_asideAllowed.load() && !g_currentFile.isEmpty() && QSqlDatabase::contains(kMainConn) && mainDb().isOpen();
-}
-
-// Runs `job` aside for this thread, which waits through its scope's `waiting`.
-void runAside(const AsideWorker::Job& job) {
-    t_asideWaiting = true;
-    struct Back {
-        ~Back() { t_asideWaiting = false; }
-    } back;
-    const std::function<bool()>& waiting = *t_asideWaitingFn;
-    asideWorker().run(Db::databasePath(), g_lockWaitMs, job, waiting);
-}
-
-namespace {
-// ---- reads that leave the main thread (ReadAside)
-
-std::atomic<int> g_readsPending{0};
-std::atomic<int> g_readStatementsBegun{0};
-
-}  // namespace
-}  // namespace dbi
-
-using namespace dbi;
-
-struct ReadJob {
-    std::function<void()> read;
-    std::function<void(std::exception_ptr)> done;
-    std::atomic<bool> stopped{false};
-    bool counted = false;  // in g_readsPending; the main thread's alone
-    std::exception_ptr error;
-    // Ends the job for its owner (on the main thread): it is no longer pending.
-    void finish() {
-        if (std::exchange(counted, false)) --g_readsPending;
-    }
-};
-
-namespace dbi {
-namespace {
-class ReadingThread;
-thread_local ReadingThread* t_reader = nullptr;
-ReadingThread& readingThread();
-
-// One thread with its own connection to the file in use, which runs the reads started through
-// ReadAside in turn. A stopped read's statement ends at SQLite's next progress call. The
-// connection goes when the main one closes or opens another file, before it.
-class ReadingThread {
-public:
-    void submit(const std::shared_ptr<ReadJob>& job, const QString& path, int lockWaitMs) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!thread_.joinable()) {
-                stopping_ = false;
-                thread_ = std::thread([this] { loop(); });
+        if (!thread_.joinable()) return;
+        stopping_ = true;
+        for (const std::shared_ptr<WorkerJob>& job : queue_) {
+            {
+                std::lock_guard<std::mutex> jobLock(job->mutex);
+                job->stopLocked();
             }
-            path_ = path;
-            lockWaitMs_ = lockWaitMs;
-            queue_.push_back(job);
+            if (dropped) dropped(*job);
         }
-        wake_.notify_all();
-    }
-
-    void cancel(const std::shared_ptr<ReadJob>& job) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            job->stopped = true;
-            queue_.erase(std::remove(queue_.begin(), queue_.end(), job), queue_.end());
-        }
-        wake_.notify_all();  // a held statement
-    }
-
-    void hold(bool held) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            held_ = held;
-        }
-        wake_.notify_all();
-    }
-
-    void stop() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (!thread_.joinable()) return;
-            stopping_ = true;
-            for (const std::shared_ptr<ReadJob>& job : queue_) {
-                job->stopped = true;
-                job->finish();
+        queue_.clear();
+        if (running_) {
+            {
+                std::lock_guard<std::mutex> jobLock(running_->mutex);
+                running_->stopLocked();
             }
-            queue_.clear();
-            if (running_) {
-                running_->stopped = true;
-                running_->finish();
-            }
+            if (dropped) dropped(*running_);
         }
-        wake_.notify_all();
-        thread_.join();
     }
+    wake_.notify_all();
+    thread_.join();
+}
 
-    // On the reading thread: a statement of its own cache, bound and run up to its first row.
-    CachedStatement& runCached(const QString& sql, const SqlParams& params) {
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            const bool held = held_;
-            if (held) ++g_readStatementsBegun;
-            wake_.wait(lock, [this] { return !held_ || running_->stopped || stopping_; });
-            if (running_->stopped) throw JobCancelled();
-            if (!held) ++g_readStatementsBegun;
-        }
-        CachedStatement& c = boundOn(cache_, db_, sql, params);
-        try {
-            runBound(c, sql);
-        } catch (const DbError&) {
-            if (running_->stopped) throw JobCancelled();  // interrupted
-            throw;
-        }
+CachedStatement& Worker::runCached(const QString& sql, const SqlParams& params) {
+    WorkerJob& job = *running_;
+    {
+        std::unique_lock<std::mutex> lock(job.mutex);
+        const bool held = held_.load();
+        if (countsReads_ && held) ++g_readStatementsBegun;
+        // Released through hold(false), which wakes the job running then; one that starts
+        // meanwhile looks again after a few ms.
+        while (held_.load() && !job.stop.load()) job.changed.wait_for(lock, std::chrono::milliseconds(5));
+        if (job.stop.load()) throw JobCancelled();
+        if (countsReads_ && !held) ++g_readStatementsBegun;
+    }
+    try {
+        CachedStatement& c = conn_->runCached(sql, params);
         ++g_asideRun;
         return c;
+    } catch (const DbError&) {
+        if (job.stop.load()) throw JobCancelled();  // interrupted
+        throw;
     }
+}
 
-    // On the main thread: the oldest answered read to its owner, unless it was stopped meanwhile.
-    void deliverOne() {
-        std::shared_ptr<ReadJob> job;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (answered_.empty()) return;
-            job = std::move(answered_.front());
-            answered_.pop_front();
+void Worker::loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) break;
+        const std::shared_ptr<WorkerJob> job = queue_.front();
+        queue_.pop_front();
+        running_ = job;
+        const QString path = path_;
+        const int lockWaitMs = lockWaitMs_;
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            open(path, lockWaitMs);
+            if (job->interruptOnStop) {
+                std::lock_guard<std::mutex> jobLock(job->mutex);
+                job->h = db_;
+            }
+            job->work(*this);
+        } catch (...) {
+            error = std::current_exception();
         }
-        if (job->stopped) return;
-        job->finish();
-        const auto done = std::move(job->done);
-        job->done = nullptr;
-        job->read = nullptr;
-        if (done) done(job->error);
+        {
+            // Given up before the job ends: a stop no longer interrupts this connection.
+            std::lock_guard<std::mutex> jobLock(job->mutex);
+            job->h = nullptr;
+            job->error = error;
+            job->finished = true;
+            job->changed.notify_all();
+        }
+        lock.lock();
+        running_.reset();
+        if (job->ended && !job->stop.load()) job->ended(job);
     }
+    lock.unlock();
+    closeConnection();
+}
 
-    // Whether the read running now was stopped (its statement's steps end with an interrupt).
-    bool stopped() const { return reading_ && running_ && running_->stopped.load(); }
+void Worker::open(const QString& path, int lockWaitMs) {
+    const QByteArray file = QFile::encodeName(path);
+    if (db_ && file == openFile_) return;
+    closeConnection();
+    sqlite3* h = openConnectionAside(path, lockWaitMs);
+    if (!ownCheckpoints_) sqlite3_wal_autocheckpoint(h, 0);
+    // A stopped job's statement ends within this many of its steps, where the job allows it.
+    if (progressOps_ > 0)
+        sqlite3_progress_handler(
+            h, progressOps_,
+            [](void* worker) -> int {
+                const auto* w = static_cast<Worker*>(worker);
+                return w->running_ && w->running_->progressStops && w->runningStopped() ? 1 : 0;
+            },
+            this);
+    busy_.install(h, lockWaitMs);
+    db_ = h;
+    conn_ = std::make_unique<OwnConnection>(h);
+    openFile_ = file;
+}
 
-private:
-    void loop() {
-        t_reader = this;
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) break;
-            const std::shared_ptr<ReadJob> job = queue_.front();
-            queue_.pop_front();
-            running_ = job;
-            const QString path = path_;
-            const int lockWaitMs = lockWaitMs_;
+void Worker::closeConnection() {
+    conn_.reset();  // finalises the statements
+    if (db_) sqlite3_close(std::exchange(db_, nullptr));
+    openFile_.clear();
+}
+
+void followJob(WorkerJob& job, int everyMs, const std::function<bool()>& tick) {
+    std::exception_ptr tickFailed;
+    bool stopped = false;
+    std::unique_lock<std::mutex> lock(job.mutex);
+    while (!job.finished && !stopped) {
+        job.changed.wait_for(lock, std::chrono::milliseconds(everyMs),
+                             [&job] { return job.finished || job.asked || job.ticked; });
+        if (job.finished) break;
+        const bool asked = job.asked;
+        job.ticked = false;
+        bool go = true;
+        if (!tickFailed) {
             lock.unlock();
-            std::exception_ptr error;
             try {
-                open(path, lockWaitMs);
-                sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
-                struct End {
-                    ReadingThread* r;
-                    // The end of the read transaction is never stopped: the next read starts afresh.
-                    ~End() {
-                        r->reading_ = false;
-                        sqlite3_exec(r->db_, "ROLLBACK", nullptr, nullptr, nullptr);
-                    }
-                } end{this};
-                reading_ = true;
-                job->read();
+                go = tick();
             } catch (...) {
-                error = std::current_exception();
+                tickFailed = std::current_exception();
+                go = false;
             }
             lock.lock();
-            running_.reset();
-            if (job->stopped) continue;
-            job->error = error;
-            // Handed to the main thread, which alone stops a job: it checks again there. The
-            // answer goes through this thread's mutex, so that what the read wrote is seen there
-            // through a lock of ours, not through the event queue's alone.
-            if (QCoreApplication* app = QCoreApplication::instance()) {
-                answered_.push_back(job);
-                QMetaObject::invokeMethod(
-                    app, [] { readingThread().deliverOne(); }, Qt::QueuedConnection);
-            }
         }
+        // A stop during the commit comes too late: the job's work is done.
+        if (!go && !job.committing) {
+            job.stopLocked();
+            stopped = true;
+        }
+        if (asked) {
+            job.asked = false;
+            job.changed.notify_all();
+        }
+    }
+    // The job ends at its statement's next step or lock try; the program repaints meanwhile.
+    while (!job.finished) {
+        if (job.changed.wait_for(lock, std::chrono::milliseconds(10), [&job] { return job.finished; })) break;
         lock.unlock();
-        closeConnection();
+        turnWithoutInput();
+        lock.lock();
     }
-
-    void open(const QString& path, int lockWaitMs) {
-        const QByteArray file = QFile::encodeName(path);
-        if (db_ && file == openFile_) return;
-        closeConnection();
-        sqlite3* h = openConnectionAside(path, lockWaitMs);
-        sqlite3_wal_autocheckpoint(h, 0);
-        // A stopped read ends within a few thousand steps of its statement.
-        sqlite3_progress_handler(
-            h, 1000, [](void* reader) -> int { return static_cast<ReadingThread*>(reader)->stopped() ? 1 : 0; }, this);
-        busy_.install(h, lockWaitMs);
-        db_ = h;
-        openFile_ = file;
-    }
-
-    void closeConnection() {
-        cache_.clear();
-        if (db_) sqlite3_close(std::exchange(db_, nullptr));
-        openFile_.clear();
-    }
-
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::shared_ptr<ReadJob>> queue_;
-    std::deque<std::shared_ptr<ReadJob>> answered_;  // for the main thread, one event each
-    std::shared_ptr<ReadJob> running_;               // set and cleared by the reading thread under the mutex
-    bool stopping_ = false;
-    bool held_ = false;
-    QString path_;
-    int lockWaitMs_ = kLockWaitMs;
-    // The reading thread's alone.
-    StoppableWait busy_{[this] { return stopped(); }};
-    bool reading_ = false;  // within a read's statements (not its transaction's begin or end)
-    sqlite3* db_ = nullptr;
-    QByteArray openFile_;
-    std::unordered_map<QString, CachedStatement> cache_;
-};
-
-ReadingThread& readingThread() {
-    static auto* r = new ReadingThread();
-    return *r;
-}
-
-}  // namespace
-
-void stopReadingThread() { readingThread().stop(); }
-
-bool onReadingThread() { return t_reader != nullptr; }
-CachedStatement& runCachedReading(const QString& sql, const SqlParams& params) {
-    return t_reader->runCached(sql, params);
-}
-CachedStatement& runCachedAside(AsideWorker& w, const QString& sql, const SqlParams& params) {
-    return w.runCached(sql, params);
+    const std::exception_ptr error = job.error;
+    lock.unlock();
+    if (tickFailed) std::rethrow_exception(tickFailed);
+    if (stopped) throw JobCancelled();
+    if (error) std::rethrow_exception(error);
 }
 
 void execOrThrow(sqlite3* h, const char* sql) {
@@ -500,75 +306,172 @@ void execOrThrow(sqlite3* h, const char* sql) {
         QString::fromUtf8(sql));
 }
 
-namespace {
-// ---- work that writes aside (writeAside)
-
-// The work's thread and the thread that follows it.
-struct WriteRun {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool finished = false;
-    bool committing = false;  // past the last stop
-    std::atomic<qint64> done{0};
-    std::atomic<qint64> total{0};
-    std::atomic<bool> stop{false};
-    sqlite3* h = nullptr;  // interrupted on a stop while set
-    std::exception_ptr error;
-};
-
-void writeOnOwnConnection(WriteRun& r, const QString& path, int lockWaitMs,
-                          const std::function<void(const StepReport&)>& work) {
-    sqlite3* h = nullptr;
+void commitUnlessStopped(WorkerJob& job, sqlite3* h, OwnConnection& own, int opcodes, int (*progress)(void*),
+                         const std::function<void()>& work) {
     try {
-        h = openConnectionAside(path, lockWaitMs);
-        // Its log is copied back by the main connection's checkpoints, as the other connections' are.
-        sqlite3_wal_autocheckpoint(h, 0);
+        execOrThrow(h, "BEGIN IMMEDIATE");
+        own.inTransaction = true;
+        sqlite3_progress_handler(h, opcodes, progress, &job);
+        work();
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
         {
-            std::lock_guard<std::mutex> lock(r.mutex);
-            r.h = h;
+            std::lock_guard<std::mutex> lock(job.mutex);
+            if (job.stop.load()) throw JobCancelled();
+            job.committing = true;
         }
-        OwnConnection own(h);
-        own.beforeStatement = [&r] {
-            if (r.stop.load()) throw JobCancelled();
-            std::unique_lock<std::mutex> lock(g_writeHoldMutex);
-            if (g_writeHeld && g_writeHeldAfter > 0) {
-                --g_writeHeldAfter;
-                return;
-            }
-            while (!g_writeHoldChanged.wait_for(lock, std::chrono::milliseconds(20),
-                                                [&r] { return !g_writeHeld || r.stop.load(); })) {
-            }
-            if (r.stop.load()) throw JobCancelled();
-        };
-        t_own = &own;
-        struct Back {
-            ~Back() { t_own = nullptr; }
-        } back;
-        // A stop ends a long statement within a few thousand of its steps.
-        const auto stopped = [](void* run) -> int { return static_cast<WriteRun*>(run)->stop.load() ? 1 : 0; };
-        commitUnlessStopped(r, h, own, 1000, stopped, [&] {
-            const StepReport step = [&r](qint64 done, qint64 total) {
-                r.total = total;
-                r.done = done;
-                return !r.stop.load();
-            };
-            work(step);
-            if (own.doomed) throw DbError(QStringLiteral("事务中的某一步失败，全部操作已撤销"));
-            own.beforeStatement();  // the commit is held too
-        });
+        execOrThrow(h, "COMMIT");
+        own.inTransaction = false;
     } catch (...) {
-        r.error = std::current_exception();
+        sqlite3_progress_handler(h, 0, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        own.inTransaction = false;
+        throw;
     }
-    closeOwnConnection(r, h);
 }
 
+// ---- statements run aside for a thread that waits (StatementsAside)
+
+namespace {
+// One worker runs them, one statement a job, for whichever thread waits within a scope. Its
+// connection and prepared statements stay between statements (its page cache too, as the main
+// connection's does), and go when the main connection closes or opens another file: the worker's
+// connection closes first, so the main one is the last and leaves no WAL behind.
+Worker& statementWorker() {
+    static auto* w = new Worker(0, false);
+    return *w;
+}
+
+// When the waiting side last turned; a scope starts it anew.
+std::chrono::steady_clock::time_point g_lastTurn = std::chrono::steady_clock::now();
+constexpr int kTurnMs = 40;
+
+// One thread with its own connection to the file in use, which runs the reads started through
+// ReadAside in turn, and hands each answer to the main thread. A stopped read's statement ends at
+// SQLite's next progress call. The connection goes when the main one closes or opens another
+// file, before it.
+struct Reader {
+    Worker worker{1000, false, true};
+    std::mutex mutex;
+    std::deque<std::shared_ptr<ReadJob>> answered;  // for the main thread, one event each
+
+    // On the main thread: the oldest answered read to its owner, unless it was stopped meanwhile.
+    void deliverOne();
+};
+
+Reader& reader() {
+    static auto* r = new Reader();
+    return *r;
+}
+
+void stopReadingThread();
 }  // namespace
+
+void stopAsideWorker() {
+    statementWorker().shutdown();
+    stopReadingThread();
+}
+
+bool goesAside() {
+    return t_asideDepth > 0 && !t_own && !t_asideWaiting && t_asideWaitingFn && g_txDepth == 0 &&
+           g_asideAllowed.load() && !g_currentFile.isEmpty() && QSqlDatabase::contains(kMainConn) && mainDb().isOpen();
+}
+
+void runAside(const std::function<void(Worker&)>& run) {
+    t_asideWaiting = true;
+    struct Back {
+        ~Back() { t_asideWaiting = false; }
+    } back;
+    const std::function<bool()>& waiting = *t_asideWaitingFn;
+    auto job = std::make_shared<WorkerJob>();
+    job->work = run;
+    statementWorker().submit(job, Db::databasePath(), g_lockWaitMs);
+    followJob(*job, 10, [&waiting] {
+        const bool goOn = waiting();
+        g_lastTurn = std::chrono::steady_clock::now();
+        return goOn;
+    });
+    // Many short statements in a row: the waiting side turns between them too.
+    if (std::chrono::steady_clock::now() - g_lastTurn >= std::chrono::milliseconds(kTurnMs)) {
+        const bool goOn = waiting();
+        g_lastTurn = std::chrono::steady_clock::now();
+        if (!goOn) throw JobCancelled();
+    }
+}
+
+}  // namespace dbi
+
+using namespace dbi;
+
+// ---- reads that leave the main thread (ReadAside)
+
+struct ReadJob : WorkerJob {
+    std::function<void()> read;
+    std::function<void(std::exception_ptr)> done;
+    bool counted = false;  // in g_readsPending; the main thread's alone
+    // Ends the job for its owner (on the main thread): it is no longer pending.
+    void finish() {
+        if (std::exchange(counted, false)) --g_readsPending;
+    }
+};
+
+namespace dbi {
+namespace {
+void Reader::deliverOne() {
+    std::shared_ptr<ReadJob> job;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (answered.empty()) return;
+        job = std::move(answered.front());
+        answered.pop_front();
+    }
+    if (job->stop.load()) return;
+    job->finish();
+    const auto done = std::move(job->done);
+    job->done = nullptr;
+    job->read = nullptr;
+    std::exception_ptr error;
+    {
+        std::lock_guard<std::mutex> lock(job->mutex);
+        error = job->error;
+    }
+    if (done) done(error);
+}
+
+void stopReadingThread() {
+    reader().worker.shutdown([](WorkerJob& job) { static_cast<ReadJob&>(job).finish(); });
+}
+
+// The read's work on the reading worker: its statements in one read transaction, whose end is
+// never stopped (the next read starts afresh).
+void readOnWorker(ReadJob& job, Worker& w) {
+    t_reader = &w;
+    struct End {
+        ReadJob& job;
+        Worker& w;
+        ~End() {
+            job.progressStops = false;
+            sqlite3_exec(w.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            t_reader = nullptr;
+        }
+    };
+    sqlite3_exec(w.handle(), "BEGIN", nullptr, nullptr, nullptr);
+    End end{job, w};
+    job.progressStops = true;
+    job.read();
+}
+}  // namespace
+
+bool onReadingThread() { return t_reader != nullptr; }
+CachedStatement& runCachedReading(const QString& sql, const SqlParams& params) {
+    return t_reader->runCached(sql, params);
+}
+
 }  // namespace dbi
 
 namespace Db {
 void holdStatementsAside(bool held) {
-    asideWorker().hold(held);
-    readingThread().hold(held);
+    statementWorker().hold(held);
+    reader().worker.hold(held);
     {
         std::lock_guard<std::mutex> lock(g_writeHoldMutex);
         g_writeHeld = held;
@@ -592,6 +495,8 @@ int readStatementsBegun() { return g_readStatementsBegun.load(); }
 
 }  // namespace Db
 
+// ---- work that writes aside (writeAside)
+
 void writeAside(const std::function<void(const StepReport& step)>& work, const StepReport& follow) {
     if (g_txDepth > 0 || t_own || t_reader || !g_asideAllowed.load() || g_currentFile.isEmpty() ||
         !QSqlDatabase::contains(kMainConn) || !mainDb().isOpen()) {
@@ -600,43 +505,45 @@ void writeAside(const std::function<void(const StepReport& step)>& work, const S
         tx.commit();
         return;
     }
-    WriteRun r;
-    const QString path = Db::databasePath();
-    std::thread thread([&r, &work, path, wait = g_lockWaitMs] {
-        writeOnOwnConnection(r, path, wait, work);
-        std::lock_guard<std::mutex> lock(r.mutex);
-        r.finished = true;
-        r.changed.notify_all();
-    });
-    std::exception_ptr followFailed;
-    {
-        std::unique_lock<std::mutex> lock(r.mutex);
-        while (!r.finished) {
-            if (r.changed.wait_for(lock, std::chrono::milliseconds(20), [&r] { return r.finished; })) break;
-            if (!follow || r.stop.load()) continue;
-            lock.unlock();
-            bool go = true;
-            try {
-                go = follow(r.done.load(), r.total.load());
-            } catch (...) {
-                followFailed = std::current_exception();
-                go = false;
+    auto job = std::make_shared<WorkerJob>();
+    WorkerJob& r = *job;
+    r.onStop = [] { g_writeHoldChanged.notify_all(); };
+    r.work = [&r, &work](Worker& w) {
+        OwnConnection& own = w.connection();
+        own.beforeStatement = [&r] {
+            if (r.stop.load()) throw JobCancelled();
+            std::unique_lock<std::mutex> lock(g_writeHoldMutex);
+            if (g_writeHeld && g_writeHeldAfter > 0) {
+                --g_writeHeldAfter;
+                return;
             }
-            lock.lock();
-            // A stop during the commit comes too late: the work is written.
-            if (!go && !r.committing) {
-                r.stop = true;
-                if (r.h) sqlite3_interrupt(r.h);
-                g_writeHoldChanged.notify_all();
+            while (!g_writeHoldChanged.wait_for(lock, std::chrono::milliseconds(20),
+                                                [&r] { return !g_writeHeld || r.stop.load(); })) {
             }
-        }
-    }
-    thread.join();
-    if (followFailed) std::rethrow_exception(followFailed);
-    if (r.error) {
-        if (r.stop.load()) throw JobCancelled();
-        std::rethrow_exception(r.error);
-    }
+            if (r.stop.load()) throw JobCancelled();
+        };
+        t_own = &own;
+        struct Back {
+            ~Back() { t_own = nullptr; }
+        } back;
+        // A stop ends a long statement within a few thousand of its steps.
+        const auto stopped = [](void* job) -> int { return static_cast<WorkerJob*>(job)->stop.load() ? 1 : 0; };
+        commitUnlessStopped(r, w.handle(), own, 1000, stopped, [&] {
+            const StepReport step = [&r](qint64 done, qint64 total) {
+                r.total = total;
+                r.done = done;
+                return !r.stop.load();
+            };
+            work(step);
+            if (own.doomed) throw DbError(QStringLiteral("事务中的某一步失败，全部操作已撤销"));
+            own.beforeStatement();  // the commit is held too
+        });
+    };
+    // A worker of its own, whose connection closes with the work: its log is copied back by the
+    // main connection's checkpoints, as the other connections' are.
+    Worker worker(0, false);
+    worker.submit(job, Db::databasePath(), g_lockWaitMs);
+    followJob(r, 20, [&r, &follow] { return follow ? follow(r.done.load(), r.total.load()) : true; });
 }
 
 ReadAside::~ReadAside() { cancel(); }
@@ -644,11 +551,11 @@ ReadAside::~ReadAside() { cancel(); }
 void ReadAside::cancel() {
     const std::shared_ptr<ReadJob> job = std::exchange(job_, nullptr);
     if (!job) return;
-    readingThread().cancel(job);
+    reader().worker.cancel(job);
     job->finish();
 }
 
-bool ReadAside::running() const { return job_ && !job_->stopped; }
+bool ReadAside::running() const { return job_ && !job_->stop.load(); }
 
 void ReadAside::start(std::function<void()> read, std::function<void(std::exception_ptr)> done) {
     cancel();
@@ -669,17 +576,33 @@ void ReadAside::start(std::function<void()> read, std::function<void(std::except
         job_.reset();
         if (done) done(error);
     };
+    job->interruptOnStop = false;
+    ReadJob* raw = job.get();
+    job->work = [raw](Worker& w) { readOnWorker(*raw, w); };
+    // Handed to the main thread, which alone stops a job: it checks again there. The answer goes
+    // through the reader's mutex, so that what the read wrote is seen there through a lock of ours,
+    // not through the event queue's alone.
+    job->ended = [](const std::shared_ptr<WorkerJob>& ended) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return;
+        {
+            std::lock_guard<std::mutex> lock(reader().mutex);
+            reader().answered.push_back(std::static_pointer_cast<ReadJob>(ended));
+        }
+        QMetaObject::invokeMethod(
+            app, [] { reader().deliverOne(); }, Qt::QueuedConnection);
+    };
     job->counted = true;
     ++g_readsPending;
     job_ = job;
-    readingThread().submit(job, Db::databasePath(), g_lockWaitMs);
+    reader().worker.submit(job, Db::databasePath(), g_lockWaitMs);
 }
 
 StatementsAside::StatementsAside(std::function<bool()> waiting) {
     if (t_asideDepth++ > 0) return;
     outermost_ = true;
     t_asideWaitingFn = new std::function<bool()>(std::move(waiting));
-    asideWorker().lastTurn = std::chrono::steady_clock::now();
+    g_lastTurn = std::chrono::steady_clock::now();
 }
 
 bool StatementsAside::active() { return t_asideDepth > 0; }

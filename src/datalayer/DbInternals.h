@@ -14,7 +14,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -152,15 +155,113 @@ private:
 extern thread_local OwnConnection* t_own;  // see OwnConnection
 inline bool ownTransactionOpen() { return t_own && t_own->inTransaction; }
 
-// The worker that runs a statement aside for a thread within a StatementsAside scope.
-class AsideWorker;
-using AsideJob = std::function<void(AsideWorker&)>;
-// Whether the statement this thread is about to run goes aside.
+// ---- the one way of working aside: a Worker runs WorkerJobs, a thread follows one (followJob)
+
+class Worker;
+
+// One piece of work handed to a Worker, and what the thread that follows it sees of it.
+struct WorkerJob {
+    virtual ~WorkerJob() = default;
+    std::function<void(Worker&)> work;
+    // On the worker thread, under its lock, once the work has ended unless it was stopped.
+    std::function<void(const std::shared_ptr<WorkerJob>& job)> ended;
+    // Called with `mutex` held when the job is stopped (a wait of the work's own to end).
+    std::function<void()> onStop;
+    // Whether a stop interrupts the statement running (sqlite3_interrupt); a job that is not
+    // interrupted is stopped between SQLite's steps (the worker's progress handler) or statements.
+    bool interruptOnStop = true;
+    // The worker's alone: a stop ends the statement running at SQLite's next progress call.
+    bool progressStops = false;
+
+    std::mutex mutex;
+    std::condition_variable changed;  // the follower's: ended, asked, went on; the work's: answered, stopped
+    bool finished = false;
+    bool committing = false;  // past the last stop: a stop comes too late
+    bool asked = false;       // the work waits for the follower's answer (ask)
+    bool ticked = false;      // a statement went on since the follower last looked
+    std::atomic<bool> stop{false};
+    sqlite3* h = nullptr;  // the connection a stop interrupts, while the work runs
+    std::exception_ptr error;
+    // How far the work is (done of total), as it says.
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+
+    // On the worker thread: tells the follower how far the work is and waits for its answer;
+    // false once the job is stopped.
+    bool ask(qint64 doneNow, qint64 totalNow);
+    // On the worker thread: a statement goes on; the follower looks, the work does not wait.
+    void tick();
+    // Stops the job (its statement interrupted unless the commit is under way); `mutex` held.
+    void stopLocked();
+};
+
+// A thread with a connection of its own to the file in use (the same settings as the main one,
+// datalayer/Db.h), its prepared statements and a queue of jobs, run one at a time. A job is stopped
+// through SQLite's interrupt, its progress handler (`progressOps` steps, 0: none) and a wait for
+// another program's lock that ends at once (StoppableWait). The connection stays between jobs and
+// closes when the worker shuts down, or before a job for another file.
+class Worker {
+public:
+    // `ownCheckpoints` false: the log this connection writes is copied back by the main connection's
+    // checkpoints, not by its commits. `countsReads`: its statements count in Db::readStatementsBegun.
+    explicit Worker(int progressOps, bool ownCheckpoints, bool countsReads = false)
+        : progressOps_(progressOps), ownCheckpoints_(ownCheckpoints), countsReads_(countsReads) {}
+    ~Worker() { shutdown(); }
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    // Queues `job` for the file `path`; the thread starts when there is none.
+    void submit(const std::shared_ptr<WorkerJob>& job, const QString& path, int lockWaitMs);
+    // Stops `job`: taken from the queue, or stopped as it runs.
+    void cancel(const std::shared_ptr<WorkerJob>& job);
+    // Test aid: a held worker starts no statement until released (a stop still ends it).
+    void hold(bool held);
+    // Stops every job (`dropped` called for each, under the worker's lock), ends the thread and
+    // closes the connection.
+    void shutdown(const std::function<void(WorkerJob&)>& dropped = {});
+
+    // On the worker thread, within a job: the connection, and a statement of its cache bound and
+    // run up to its first row (held while the worker is; JobCancelled once the job is stopped).
+    OwnConnection& connection() { return *conn_; }
+    sqlite3* handle() const { return db_; }
+    CachedStatement& runCached(const QString& sql, const SqlParams& params);
+
+private:
+    void loop();
+    void open(const QString& path, int lockWaitMs);
+    void closeConnection();
+    bool runningStopped() const { return running_ && running_->stop.load(); }
+
+    const int progressOps_;
+    const bool ownCheckpoints_;
+    const bool countsReads_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;  // the thread's: a job or the shutdown
+    std::deque<std::shared_ptr<WorkerJob>> queue_;
+    std::shared_ptr<WorkerJob> running_;  // set and cleared by the thread under the mutex
+    bool stopping_ = false;
+    std::atomic<bool> held_{false};
+    QString path_;
+    int lockWaitMs_ = kLockWaitMs;
+    // The thread's alone.
+    StoppableWait busy_{[this] { return runningStopped(); }};
+    sqlite3* db_ = nullptr;
+    std::unique_ptr<OwnConnection> conn_;
+    QByteArray openFile_;
+};
+
+// The one way a thread follows a job it handed to a worker: `tick` is called every `everyMs`, and
+// whenever the job asks or goes on, until the job ends; the thread repaints and answers there.
+// `tick` false (or what it throws) stops the job, unless its commit is under way; the thread then
+// repaints without the user's input (the job's bar is still up) until the job has ended, within
+// milliseconds. Throws what `tick` threw, JobCancelled when stopped, else what the job threw.
+void followJob(WorkerJob& job, int everyMs, const std::function<bool()>& tick);
+
+// Whether the statement this thread is about to run goes aside (StatementsAside).
 bool goesAside();
-// Runs `job` aside for this thread, which waits through its scope's `waiting`.
-void runAside(const AsideJob& job);
-// On the worker thread: a statement of its own cache, bound and run up to its first row.
-CachedStatement& runCachedAside(AsideWorker& w, const QString& sql, const SqlParams& params);
+// Runs `run` on the statements' worker for this thread, which waits through its scope's `waiting`.
+void runAside(const std::function<void(Worker&)>& run);
 void stopAsideWorker();
 
 // Whether this thread is the reading thread (ReadAside), and a statement of its own cache there.
@@ -171,40 +272,10 @@ void execOrThrow(sqlite3* h, const char* sql);
 
 // What every job on a connection of its own ends with. `work` runs inside one write transaction of
 // `h` (which `own` stands for on this thread) that commits only when the job was not stopped first,
-// and rolls back whole on any exception; `progress` is the connection's progress handler meanwhile.
-template <class Run>
-void commitUnlessStopped(Run& r, sqlite3* h, OwnConnection& own, int opcodes, int (*progress)(void*),
-                         const std::function<void()>& work) {
-    try {
-        execOrThrow(h, "BEGIN IMMEDIATE");
-        own.inTransaction = true;
-        sqlite3_progress_handler(h, opcodes, progress, &r);
-        work();
-        sqlite3_progress_handler(h, 0, nullptr, nullptr);
-        {
-            std::lock_guard<std::mutex> lock(r.mutex);
-            if (r.stop.load()) throw JobCancelled();
-            r.committing = true;
-        }
-        execOrThrow(h, "COMMIT");
-        own.inTransaction = false;
-    } catch (...) {
-        sqlite3_progress_handler(h, 0, nullptr, nullptr);
-        if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
-        own.inTransaction = false;
-        throw;
-    }
-}
-
-// The job's connection given up (no longer interrupted on a stop) and closed.
-template <class Run>
-void closeOwnConnection(Run& r, sqlite3* h) {
-    {
-        std::lock_guard<std::mutex> lock(r.mutex);
-        r.h = nullptr;
-    }
-    sqlite3_close(h);
-}
+// and rolls back whole on any exception; `progress` is the connection's progress handler meanwhile
+// (handed the job).
+void commitUnlessStopped(WorkerJob& job, sqlite3* h, OwnConnection& own, int opcodes, int (*progress)(void*),
+                         const std::function<void()>& work);
 
 // ---- file checks (DbFileChecks.cpp)
 

@@ -394,8 +394,8 @@ QString getFieldValue(const QString& sql, const SqlParams& params) {
     }
     if (goesAside()) {
         QString v;
-        runAside([&](AsideWorker& w) {
-            QSqlQuery& q = runCachedAside(w, sql, params).query;
+        runAside([&](Worker& w) {
+            QSqlQuery& q = w.runCached(sql, params).query;
             struct Finish {
                 QSqlQuery& q;
                 ~Finish() { q.finish(); }
@@ -421,8 +421,8 @@ int execSQL(const QString& sql, const SqlParams& params) {
     }
     if (goesAside()) {
         int n = 0;
-        runAside([&](AsideWorker& w) {
-            QSqlQuery& q = runCachedAside(w, sql, params).query;
+        runAside([&](Worker& w) {
+            QSqlQuery& q = w.runCached(sql, params).query;
             n = q.numRowsAffected();
             q.finish();
         });
@@ -515,7 +515,7 @@ Rows openSelect(const QString& sql, const SqlParams& params) {
     }
     if (goesAside()) {
         Rows rows;
-        runAside([&](AsideWorker& w) { rows = readAndReset(runCachedAside(w, sql, params), sql); });
+        runAside([&](Worker& w) { rows = readAndReset(w.runCached(sql, params), sql); });
         return rows;
     }
     return readAndReset(runHere(sql, params), sql);
@@ -523,8 +523,8 @@ Rows openSelect(const QString& sql, const SqlParams& params) {
 
 void openSelectTaking(const QString& sql, const SqlParams& params, const std::function<void(const Rows&)>& take) {
     if (goesAside()) {
-        runAside([&](AsideWorker& w) {
-            const Rows rows = readAndReset(runCachedAside(w, sql, params), sql);
+        runAside([&](Worker& w) {
+            const Rows rows = readAndReset(w.runCached(sql, params), sql);
             take(rows);
         });
         return;

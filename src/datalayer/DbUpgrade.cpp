@@ -56,66 +56,34 @@ DbError upgradeStopped() {
         QString());
 }
 
-// The upgrade run on a thread of its own with a connection of its own, while the calling thread
-// follows it: the thread's index sorts and its commit (which writes every new index and
-// reports nothing) never hold the painting thread. Its steps wait for the calling thread's
-// answer, so that a stop at a step stops there; inside a statement the thread goes on while the
-// calling thread is told, and a stop interrupts the statement.
-struct UpgradeRun {
-    std::mutex mutex;
-    std::condition_variable changed;
-    int done = 0;
-    int total = 0;
-    bool asked = false;       // a step waits for the calling thread's answer
-    bool ticked = false;      // a statement went on since the calling thread last looked
-    bool committing = false;  // past the last stop: the commit is under way
-    bool finished = false;
-    std::atomic<bool> stop{false};
-    sqlite3* h = nullptr;  // the thread's connection while it is open
-    std::exception_ptr error;
-};
+thread_local WorkerJob* t_upgradeJob = nullptr;  // on the upgrade's thread
 
-thread_local UpgradeRun* t_upgradeRun = nullptr;
-
-// On the upgrade's thread: tells the calling thread where the upgrade is and waits for its answer.
-bool askCallingThread(int done, int total) {
-    UpgradeRun& r = *t_upgradeRun;
-    std::unique_lock<std::mutex> lock(r.mutex);
-    r.done = done;
-    r.total = total;
-    r.asked = true;
-    r.changed.notify_all();
-    r.changed.wait(lock, [&r] { return !r.asked; });
-    return !r.stop.load();
-}
-
-int tickFromSqlite(void* run) {
-    auto* r = static_cast<UpgradeRun*>(run);
-    if (r->stop.load()) return 1;
-    {
-        std::lock_guard<std::mutex> lock(r->mutex);
-        r->ticked = true;
-    }
-    r->changed.notify_all();
+// SQLite's steps of the upgrade's statements: the calling thread looks, the upgrade goes on.
+int tickFromSqlite(void* job) {
+    auto* j = static_cast<WorkerJob*>(job);
+    if (j->stop.load()) return 1;
+    j->tick();
     return 0;
 }
 
-// The thread's work: the upgrade in one transaction of its own connection.
-void upgradeOnOwnConnection(UpgradeRun& r, const QString& path, bool mark, int lockWaitMs) {
-    sqlite3* h = nullptr;
-    try {
-        h = openConnectionAside(path, lockWaitMs);
-        {
-            std::lock_guard<std::mutex> lock(r.mutex);
-            r.h = h;
-        }
-        OwnConnection own(h);
+// The upgrade run by a worker of its own with a connection of its own, while the calling thread
+// follows it: the worker's index sorts and its commit (which writes every new index and reports
+// nothing) never hold the painting thread. Its steps wait for the calling thread's answer
+// (WorkerJob::ask), so that a stop at a step stops there; inside a statement the worker goes on
+// while the calling thread is told, and a stop interrupts the statement. Stopped through
+// `progress`: JobCancelled, the file as it was.
+void runUpgradeAside(const QString& path, bool mark, const Db::UpgradeProgress& progress) {
+    auto job = std::make_shared<WorkerJob>();
+    WorkerJob& r = *job;
+    r.work = [&r, mark](Worker& w) {
+        OwnConnection& own = w.connection();
+        sqlite3* h = w.handle();
         t_own = &own;
-        t_upgradeRun = &r;
+        t_upgradeJob = &r;
         struct Back {
             ~Back() {
                 t_own = nullptr;
-                t_upgradeRun = nullptr;
+                t_upgradeJob = nullptr;
             }
         } back;
         commitUnlessStopped(r, h, own, kOpcodesPerCall, &tickFromSqlite, [&] {
@@ -124,78 +92,15 @@ void upgradeOnOwnConnection(UpgradeRun& r, const QString& path, bool mark, int l
                             QStringLiteral("PRAGMA application_id = %1").arg(Db::kApplicationId).toUtf8().constData());
             if (g_schemaUpgrader) g_schemaUpgrader();
         });
-    } catch (...) {
-        r.error = std::current_exception();
-    }
-    closeOwnConnection(r, h);
-}
-
-// On the calling thread: follows the upgrade's thread until it ends, telling the progress where it
-// is at each step, while a statement goes on, and every few milliseconds meanwhile (the commit).
-void followUpgradeRun(UpgradeRun& r, const Db::UpgradeProgress& progress) {
-    std::unique_lock<std::mutex> lock(r.mutex);
-    while (!r.finished) {
-        r.changed.wait_for(lock, std::chrono::milliseconds(10), [&r] { return r.finished || r.asked || r.ticked; });
-        if (r.finished) break;
-        const bool asked = r.asked;
-        const int done = r.done;
-        const int total = r.total;
-        r.ticked = false;
-        if (total > 0 && !r.stop.load() && progress) {
-            lock.unlock();
-            const bool go = progress(done, total);
-            lock.lock();
-            // A stop during the commit comes too late: the upgrade is done.
-            if (!go && !r.committing) {
-                r.stop = true;
-                if (r.h) sqlite3_interrupt(r.h);
-            }
-        }
-        if (asked) {
-            r.asked = false;
-            r.changed.notify_all();
-        }
-    }
-}
-
-// Upgrades the database file `path` on a thread with a connection of its own while this thread
-// follows it with `progress`. Stopped through `progress`: JobCancelled, the file as it was.
-void runUpgradeAside(const QString& path, bool mark, const Db::UpgradeProgress& progress) {
-    UpgradeRun r;
-    std::thread worker([&r, path, mark, wait = g_lockWaitMs] {
-        upgradeOnOwnConnection(r, path, mark, wait);
-        std::lock_guard<std::mutex> lock(r.mutex);
-        r.finished = true;
-        r.changed.notify_all();
+    };
+    // Its commit copies its log back itself: the main connection's checkpoints start after it.
+    Worker worker(0, true);
+    worker.submit(job, path, g_lockWaitMs);
+    // Told at each step, while a statement goes on, and every few milliseconds meanwhile (the commit).
+    followJob(r, 10, [&r, &progress] {
+        const qint64 total = r.total.load();
+        return total > 0 && progress ? progress(int(r.done.load()), int(total)) : true;
     });
-    try {
-        followUpgradeRun(r, progress);
-    } catch (...) {
-        // The progress itself failed: the upgrade is stopped and its end waited for.
-        r.stop = true;
-        {
-            std::lock_guard<std::mutex> lock(r.mutex);
-            if (r.h && !r.committing) sqlite3_interrupt(r.h);
-        }
-        std::unique_lock<std::mutex> lock(r.mutex);
-        while (!r.finished) {
-            r.asked = false;
-            r.changed.notify_all();
-            r.changed.wait_for(lock, std::chrono::milliseconds(10));
-        }
-        lock.unlock();
-        worker.join();
-        throw;
-    }
-    worker.join();
-    if (!r.error) return;
-    const bool stopped = r.stop.load();
-    try {
-        std::rethrow_exception(r.error);
-    } catch (const DbError&) {
-        if (stopped) throw JobCancelled();
-        throw;
-    }
 }
 }  // namespace
 }  // namespace dbi
@@ -208,8 +113,8 @@ void setSchemaUpgrader(SchemaUpgrader upgrader) { g_schemaUpgrader = upgrader; }
 void setUpgradeProgress(UpgradeProgress progress) { g_upgradeProgress = std::move(progress); }
 
 void upgradeStepsAhead(int total) {
-    if (t_upgradeRun) {
-        if (!askCallingThread(0, total)) throw JobCancelled();
+    if (t_upgradeJob) {
+        if (!t_upgradeJob->ask(0, total)) throw JobCancelled();
         return;
     }
     g_upgradeTotal = total;
@@ -218,16 +123,11 @@ void upgradeStepsAhead(int total) {
 }
 
 void upgradeStepDone() {
-    if (t_upgradeRun) {
-        UpgradeRun& r = *t_upgradeRun;
-        int done = 0, total = 0;
-        {
-            std::lock_guard<std::mutex> lock(r.mutex);
-            done = r.done;
-            total = r.total;
-        }
+    if (t_upgradeJob) {
+        WorkerJob& r = *t_upgradeJob;
+        const qint64 total = r.total.load();
         if (total <= 0) return;
-        if (!askCallingThread(done + 1, total)) throw JobCancelled();
+        if (!r.ask(r.done.load() + 1, total)) throw JobCancelled();
         return;
     }
     if (g_upgradeTotal <= 0) return;
