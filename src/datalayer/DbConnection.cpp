@@ -477,6 +477,7 @@ Transaction::Transaction() {
         return;
     }
     if (g_txDepth == 0) {
+        requireMainThread(QStringLiteral("BEGIN IMMEDIATE"));
         beginWriting();
         outermost_ = true;
         g_txDoomed = false;

@@ -266,13 +266,6 @@ QString firstField(QSqlQuery& q) {
     return dbText(q.value(0), bit);
 }
 
-// A statement of this thread's connection: its own one when set, else the main one.
-CachedStatement& runHere(const QString& sql, const SqlParams& params) {
-    if (t_own) return t_own->runCached(sql, params);
-    requireMainThread(sql);
-    return runCached(sql, params);
-}
-
 }  // namespace dbi
 
 using namespace dbi;
@@ -381,65 +374,77 @@ namespace Db {
 void dropPreparedStatements() { clearStatementCache(); }
 }  // namespace Db
 
-QString getFieldValue(const QString& sql, const SqlParams& params) {
-    if (onReadingThread()) {
-        QSqlQuery& q = runCachedReading(sql, params).query;
+namespace {
+// Where a statement this thread runs through the helpers goes: the one place that decides it.
+enum class Route {
+    Reading,  // the reading thread's connection (within a ReadAside's read)
+    Aside,    // the statements' worker, this thread waiting (within a StatementsAside scope)
+    Own,      // this thread's own connection (the upgrade, work written aside)
+    Main,     // the main connection, on its own thread
+};
+
+// `aside` false: the statement never goes aside (it reads the connection's state after it). A thread
+// with no connection of its own fails loudly (DbError) rather than borrowing the main one.
+Route routeOf(const QString& sql, bool aside = true) {
+    if (onReadingThread()) return Route::Reading;
+    if (aside && goesAside()) return Route::Aside;
+    if (t_own) return Route::Own;
+    requireMainThread(sql);
+    return Route::Main;
+}
+
+// Runs `sql` bound to `params` up to its first row on the connection `route` names and hands the
+// statement to `use` on the thread that runs it; the statement is reset after, whatever happens, so
+// none stays open between calls.
+template <class Use>
+void withStatement(Route route, const QString& sql, const SqlParams& params, const Use& use) {
+    const auto used = [&sql, &use](CachedStatement& c) {
         struct Finish {
             QSqlQuery& q;
             ~Finish() { q.finish(); }
-        } finish{q};
-        const QString v = firstField(q);
-        if (q.lastError().isValid()) throw DbError::fromDriver(q.lastError(), sql);
-        return v;
+        } finish{c.query};
+        use(c);
+    };
+    switch (route) {
+        case Route::Reading:
+            used(runCachedReading(sql, params));
+            return;
+        case Route::Aside:
+            runAside([&](Worker& w) { used(w.runCached(sql, params)); });
+            return;
+        case Route::Own:
+            used(t_own->runCached(sql, params));
+            return;
+        case Route::Main:
+            used(runCached(sql, params));
+            return;
     }
-    if (goesAside()) {
-        QString v;
-        runAside([&](Worker& w) {
-            QSqlQuery& q = w.runCached(sql, params).query;
-            struct Finish {
-                QSqlQuery& q;
-                ~Finish() { q.finish(); }
-            } finish{q};
-            v = firstField(q);
-            if (q.lastError().isValid()) throw DbError::fromDriver(q.lastError(), sql);
-        });
-        return v;
-    }
-    QSqlQuery& q = runHere(sql, params).query;
-    const QString v = firstField(q);
-    q.finish();
+}
+}  // namespace
+
+QString getFieldValue(const QString& sql, const SqlParams& params) {
+    QString v;
+    withStatement(routeOf(sql), sql, params, [&](CachedStatement& c) {
+        v = firstField(c.query);
+        if (c.query.lastError().isValid()) throw DbError::fromDriver(c.query.lastError(), sql);
+    });
     return v;
 }
 
 int execSQL(const QString& sql, const SqlParams& params) {
     if (failureDue()) throw DbError(QStringLiteral("injected failure before: ") + sql);
-    if (onReadingThread()) {
-        QSqlQuery& q = runCachedReading(sql, params).query;
-        const int n = q.numRowsAffected();
-        q.finish();
-        return n;
-    }
-    if (goesAside()) {
-        int n = 0;
-        runAside([&](Worker& w) {
-            QSqlQuery& q = w.runCached(sql, params).query;
-            n = q.numRowsAffected();
-            q.finish();
-        });
-        return n;
-    }
-    QSqlQuery& q = runHere(sql, params).query;
-    const int n = q.numRowsAffected();
-    q.finish();
+    int n = 0;
+    withStatement(routeOf(sql), sql, params, [&](CachedStatement& c) { n = c.query.numRowsAffected(); });
     return n;
 }
 
-// Always on the main connection, whose last row id it reads.
+// Never aside: it reads the last row id of the connection that ran it.
 qint64 insertSQL(const QString& sql, const SqlParams& params) {
-    requireMainThread(sql);
+    const Route route = routeOf(sql, false);
+    if (route == Route::Reading) throw DbError(QStringLiteral("an insert within a read: ") + sql);
     if (failureDue()) throw DbError(QStringLiteral("injected failure before: ") + sql);
-    runCached(sql, params).query.finish();
-    return sqlite3_last_insert_rowid(handleOf(mainDb()));
+    withStatement(route, sql, params, [](CachedStatement&) {});
+    return sqlite3_last_insert_rowid(route == Route::Own ? t_own->handle() : handleOf(mainDb()));
 }
 
 // Reads a statement of the cache straight from SQLite into compact cells: the same values the
@@ -498,38 +503,18 @@ public:
     }
 };
 
-namespace {
-// The statement is reset whatever happens, so none stays open between calls.
-Rows readAndReset(CachedStatement& c, const QString& sql) {
-    struct Finish {
-        QSqlQuery& q;
-        ~Finish() { q.finish(); }
-    } finish{c.query};
-    return RowsReader::read(*c.result, c.query.record(), sql);
-}
-}  // namespace
-
 Rows openSelect(const QString& sql, const SqlParams& params) {
-    if (onReadingThread()) {
-        return readAndReset(runCachedReading(sql, params), sql);
-    }
-    if (goesAside()) {
-        Rows rows;
-        runAside([&](Worker& w) { rows = readAndReset(w.runCached(sql, params), sql); });
-        return rows;
-    }
-    return readAndReset(runHere(sql, params), sql);
+    Rows rows;
+    withStatement(routeOf(sql), sql, params,
+                  [&](CachedStatement& c) { rows = RowsReader::read(*c.result, c.query.record(), sql); });
+    return rows;
 }
 
 void openSelectTaking(const QString& sql, const SqlParams& params, const std::function<void(const Rows&)>& take) {
-    if (goesAside()) {
-        runAside([&](Worker& w) {
-            const Rows rows = readAndReset(w.runCached(sql, params), sql);
-            take(rows);
-        });
-        return;
-    }
-    take(openSelect(sql, params));
+    withStatement(routeOf(sql), sql, params, [&](CachedStatement& c) {
+        const Rows rows = RowsReader::read(*c.result, c.query.record(), sql);
+        take(rows);
+    });
 }
 
 QSqlQuery openQuery(const QString& sql, const SqlParams& params) {
@@ -563,17 +548,21 @@ void dropTable(const QString& tableName) {
     }
 }
 
+// The account-set list's connection is the main thread's too.
 QString getFieldValueZT(const QString& sql, const SqlParams& params) {
+    requireMainThread(sql);
     QSqlQuery q = prepared(ztDb(), sql, params);
     return firstField(q);
 }
 
 int execSQLZT(const QString& sql, const SqlParams& params) {
+    requireMainThread(sql);
     QSqlQuery q = prepared(ztDb(), sql, params);
     return q.numRowsAffected();
 }
 
 Rows openSelectZT(const QString& sql, const SqlParams& params) {
+    requireMainThread(sql);
     QSqlQuery q = prepared(ztDb(), sql, params);
     return readRows(q);
 }

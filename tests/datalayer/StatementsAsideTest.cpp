@@ -345,18 +345,30 @@ TEST_F(StatementsAsideTest, AReadAsideAnswersFromTheEventLoopAndANewerOneStopsIt
     EXPECT_EQ(answers, (QStringList{"count=3", "count done"}));
 }
 
-// The main connection is its thread's: a helper called on a thread with no connection of its own
-// fails instead of running there, and the main connection is as it was.
+// The main connection is its thread's, and so is the account-set list's: a helper called on a
+// thread with no connection of its own fails instead of running there, and the main connection is
+// as it was.
 TEST_F(StatementsAsideTest, AHelperOnAThreadWithoutAConnectionFailsLoudly) {
     const QString count = "select count(*) from aside_probe";
     EXPECT_EQ(getFieldValue(count), "3");  // its statement is prepared already
+    connectZtDatabase();
     const std::vector<std::pair<const char*, std::function<void()>>> helpers{
         {"getFieldValue", [&] { getFieldValue(count); }},
         {"openSelect", [&] { openSelect(count); }},
+        {"openSelectTaking", [&] { openSelectTaking(count, {}, [](const Rows&) {}); }},
+        {"tableExists", [] { tableExists("aside_probe"); }},
         {"execSQL", [] { execSQL("insert into aside_probe (t, n) values ('丙', 1)"); }},
         {"insertSQL", [] { insertSQL("insert into aside_probe (t, n) values ('丁', 1)"); }},
         {"openQuery", [&] { openQuery(count); }},
         {"dropTable", [] { dropTable("aside_probe"); }},
+        {"Transaction",
+         [] {
+             Transaction tx;
+             tx.commit();
+         }},
+        {"getFieldValueZT", [] { getFieldValueZT("select count(*) from sqlite_master"); }},
+        {"openSelectZT", [] { openSelectZT("select count(*) from sqlite_master"); }},
+        {"execSQLZT", [] { execSQLZT("create table zt_probe (id integer)"); }},
     };
     for (const auto& [name, call] : helpers) {
         SCOPED_TRACE(name);
@@ -371,6 +383,9 @@ TEST_F(StatementsAsideTest, AHelperOnAThreadWithoutAConnectionFailsLoudly) {
         EXPECT_TRUE(failed);
     }
     EXPECT_EQ(getFieldValue(count), "3");
+    EXPECT_FALSE(Transaction::active());
+    EXPECT_EQ(getFieldValueZT("select count(*) from sqlite_master where name = 'zt_probe'"), "0");
+    closeZtDatabase();
 }
 
 // A read's failure while a posting is open on the main connection is the read's own: nothing of the
@@ -456,7 +471,9 @@ TEST_F(StatementsAsideTest, WorkWrittenAsideCommitsWholeOrLeavesNothing) {
         {"committed, a joined transaction too",
          [](const StepReport&) {
              Transaction tx;
-             execSQL("insert into aside_probe (t, n) values ('丙', 102)");
+             // An insert reads its row id on the work's own connection.
+             const qint64 id = insertSQL("insert into aside_probe (t, n) values ('丙', 102)");
+             EXPECT_EQ(getFieldValue("select n from aside_probe where id = ?", {id}), "102");
              tx.commit();
          },
          false, "", "甲,乙,丙"},
