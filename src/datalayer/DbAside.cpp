@@ -252,12 +252,12 @@ void Worker::closeConnection() {
     openFile_.clear();
 }
 
-void followJob(WorkerJob& job, int everyMs, const std::function<bool()>& tick) {
+void followJob(WorkerJob& job, const Following& how, const std::function<bool()>& tick) {
     std::exception_ptr tickFailed;
     bool stopped = false;
     std::unique_lock<std::mutex> lock(job.mutex);
     while (!job.finished && !stopped) {
-        job.changed.wait_for(lock, std::chrono::milliseconds(everyMs),
+        job.changed.wait_for(lock, std::chrono::milliseconds(how.everyMs),
                              [&job] { return job.finished || job.asked || job.ticked; });
         if (job.finished) break;
         const bool asked = job.asked;
@@ -286,6 +286,7 @@ void followJob(WorkerJob& job, int everyMs, const std::function<bool()>& tick) {
     // The job ends at its statement's next step or lock try; the program repaints meanwhile.
     while (!job.finished) {
         if (job.changed.wait_for(lock, std::chrono::milliseconds(10), [&job] { return job.finished; })) break;
+        if (!how.turnWhileEnding) continue;
         lock.unlock();
         turnWithoutInput();
         lock.lock();
@@ -293,8 +294,29 @@ void followJob(WorkerJob& job, int everyMs, const std::function<bool()>& tick) {
     const std::exception_ptr error = job.error;
     lock.unlock();
     if (tickFailed) std::rethrow_exception(tickFailed);
-    if (stopped) throw JobCancelled();
+    if (stopped && how.stopCancels) throw JobCancelled();
     if (error) std::rethrow_exception(error);
+}
+
+void runFollowed(WorkerJob& job, const std::function<void()>& work, const Following& how,
+                 const std::function<bool()>& tick) {
+    std::thread thread([&job, &work] {
+        std::exception_ptr error;
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::lock_guard<std::mutex> lock(job.mutex);
+        job.error = error;
+        job.finished = true;
+        job.changed.notify_all();
+    });
+    struct Join {
+        std::thread& thread;
+        ~Join() { thread.join(); }
+    } join{thread};
+    followJob(job, how, tick);
 }
 
 void execOrThrow(sqlite3* h, const char* sql) {
@@ -385,7 +407,7 @@ void runAside(const std::function<void(Worker&)>& run) {
     auto job = std::make_shared<WorkerJob>();
     job->work = run;
     statementWorker().submit(job, Db::databasePath(), g_lockWaitMs);
-    followJob(*job, 10, [&waiting] {
+    followJob(*job, Following{}, [&waiting] {
         const bool goOn = waiting();
         g_lastTurn = std::chrono::steady_clock::now();
         return goOn;
@@ -543,7 +565,7 @@ void writeAside(const std::function<void(const StepReport& step)>& work, const S
     // main connection's checkpoints, as the other connections' are.
     Worker worker(0, false);
     worker.submit(job, Db::databasePath(), g_lockWaitMs);
-    followJob(r, 20, [&r, &follow] { return follow ? follow(r.done.load(), r.total.load()) : true; });
+    followJob(r, Following{20}, [&r, &follow] { return follow ? follow(r.done.load(), r.total.load()) : true; });
 }
 
 ReadAside::~ReadAside() { cancel(); }

@@ -5,6 +5,7 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
+#include "datalayer/WorkAside.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -155,45 +156,8 @@ private:
 extern thread_local OwnConnection* t_own;  // see OwnConnection
 inline bool ownTransactionOpen() { return t_own && t_own->inTransaction; }
 
-// ---- the one way of working aside: a Worker runs WorkerJobs, a thread follows one (followJob)
-
-class Worker;
-
-// One piece of work handed to a Worker, and what the thread that follows it sees of it.
-struct WorkerJob {
-    virtual ~WorkerJob() = default;
-    std::function<void(Worker&)> work;
-    // On the worker thread, under its lock, once the work has ended unless it was stopped.
-    std::function<void(const std::shared_ptr<WorkerJob>& job)> ended;
-    // Called with `mutex` held when the job is stopped (a wait of the work's own to end).
-    std::function<void()> onStop;
-    // Whether a stop interrupts the statement running (sqlite3_interrupt); a job that is not
-    // interrupted is stopped between SQLite's steps (the worker's progress handler) or statements.
-    bool interruptOnStop = true;
-    // The worker's alone: a stop ends the statement running at SQLite's next progress call.
-    bool progressStops = false;
-
-    std::mutex mutex;
-    std::condition_variable changed;  // the follower's: ended, asked, went on; the work's: answered, stopped
-    bool finished = false;
-    bool committing = false;  // past the last stop: a stop comes too late
-    bool asked = false;       // the work waits for the follower's answer (ask)
-    bool ticked = false;      // a statement went on since the follower last looked
-    std::atomic<bool> stop{false};
-    sqlite3* h = nullptr;  // the connection a stop interrupts, while the work runs
-    std::exception_ptr error;
-    // How far the work is (done of total), as it says.
-    std::atomic<qint64> done{0};
-    std::atomic<qint64> total{0};
-
-    // On the worker thread: tells the follower how far the work is and waits for its answer;
-    // false once the job is stopped.
-    bool ask(qint64 doneNow, qint64 totalNow);
-    // On the worker thread: a statement goes on; the follower looks, the work does not wait.
-    void tick();
-    // Stops the job (its statement interrupted unless the commit is under way); `mutex` held.
-    void stopLocked();
-};
+// ---- the one way of working aside: a Worker runs WorkerJobs (datalayer/WorkAside.h), a thread
+// follows one (followJob)
 
 // A thread with a connection of its own to the file in use (the same settings as the main one,
 // datalayer/Db.h), its prepared statements and a queue of jobs, run one at a time. A job is stopped
@@ -250,13 +214,6 @@ private:
     std::unique_ptr<OwnConnection> conn_;
     QByteArray openFile_;
 };
-
-// The one way a thread follows a job it handed to a worker: `tick` is called every `everyMs`, and
-// whenever the job asks or goes on, until the job ends; the thread repaints and answers there.
-// `tick` false (or what it throws) stops the job, unless its commit is under way; the thread then
-// repaints without the user's input (the job's bar is still up) until the job has ended, within
-// milliseconds. Throws what `tick` threw, JobCancelled when stopped, else what the job threw.
-void followJob(WorkerJob& job, int everyMs, const std::function<bool()>& tick);
 
 // Whether the statement this thread is about to run goes aside (StatementsAside).
 bool goesAside();

@@ -97,7 +97,7 @@ void runUpgradeAside(const QString& path, bool mark, const Db::UpgradeProgress& 
     Worker worker(0, true);
     worker.submit(job, path, g_lockWaitMs);
     // Told at each step, while a statement goes on, and every few milliseconds meanwhile (the commit).
-    followJob(r, 10, [&r, &progress] {
+    followJob(r, Following{}, [&r, &progress] {
         const qint64 total = r.total.load();
         return total > 0 && progress ? progress(int(r.done.load()), int(total)) : true;
     });
