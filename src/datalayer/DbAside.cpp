@@ -213,6 +213,10 @@ void Worker::loop() {
             // Given up before the job ends: a stop no longer interrupts this connection.
             std::lock_guard<std::mutex> jobLock(job->mutex);
             job->h = nullptr;
+        }
+        if (oneJob_) closeConnection();
+        {
+            std::lock_guard<std::mutex> jobLock(job->mutex);
             job->error = error;
             job->finished = true;
             job->changed.notify_all();
@@ -563,7 +567,7 @@ void writeAside(const std::function<void(const StepReport& step)>& work, const S
     };
     // A worker of its own, whose connection closes with the work: its log is copied back by the
     // main connection's checkpoints, as the other connections' are.
-    Worker worker(0, false);
+    Worker worker(0, false, false, true);
     worker.submit(job, Db::databasePath(), g_lockWaitMs);
     followJob(r, Following{20}, [&r, &follow] { return follow ? follow(r.done.load(), r.total.load()) : true; });
 }

@@ -168,8 +168,10 @@ class Worker {
 public:
     // `ownCheckpoints` false: the log this connection writes is copied back by the main connection's
     // checkpoints, not by its commits. `countsReads`: its statements count in Db::readStatementsBegun.
-    explicit Worker(int progressOps, bool ownCheckpoints, bool countsReads = false)
-        : progressOps_(progressOps), ownCheckpoints_(ownCheckpoints), countsReads_(countsReads) {}
+    // `oneJob`: the worker of one job closes its connection before the job ends, while its follower
+    // still turns (the last connection to a file copies its log back as it closes).
+    explicit Worker(int progressOps, bool ownCheckpoints, bool countsReads = false, bool oneJob = false)
+        : progressOps_(progressOps), ownCheckpoints_(ownCheckpoints), countsReads_(countsReads), oneJob_(oneJob) {}
     ~Worker() { shutdown(); }
     Worker(const Worker&) = delete;
     Worker& operator=(const Worker&) = delete;
@@ -199,6 +201,7 @@ private:
     const int progressOps_;
     const bool ownCheckpoints_;
     const bool countsReads_;
+    const bool oneJob_;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;  // the thread's: a job or the shutdown

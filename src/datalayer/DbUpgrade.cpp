@@ -94,7 +94,7 @@ void runUpgradeAside(const QString& path, bool mark, const Db::UpgradeProgress& 
         });
     };
     // Its commit copies its log back itself: the main connection's checkpoints start after it.
-    Worker worker(0, true);
+    Worker worker(0, true, false, true);
     worker.submit(job, path, g_lockWaitMs);
     // Told at each step, while a statement goes on, and every few milliseconds meanwhile (the commit).
     followJob(r, Following{}, [&r, &progress] {
