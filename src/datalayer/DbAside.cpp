@@ -611,10 +611,9 @@ void ReadAside::start(std::function<void()> read, std::function<void(std::except
     job->ended = [](const std::shared_ptr<WorkerJob>& ended) {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return;
-        {
-            std::lock_guard<std::mutex> lock(reader().mutex);
-            reader().answered.push_back(std::static_pointer_cast<ReadJob>(ended));
-        }
+        // Posted under the reader's lock, which the main thread takes before the event is freed.
+        std::lock_guard<std::mutex> lock(reader().mutex);
+        reader().answered.push_back(std::static_pointer_cast<ReadJob>(ended));
         QMetaObject::invokeMethod(
             app, [] { reader().deliverOne(); }, Qt::QueuedConnection);
     };
