@@ -1,6 +1,7 @@
 #include "datalayer/DbFiles.h"
 
 #include "datalayer/Db.h"
+#include "datalayer/WorkAside.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,79 +68,18 @@ QString openForCopy(const QString& path, int flags, Handle& h) {
     return QString::fromUtf8(h.db ? sqlite3_errmsg(h.db) : sqlite3_errstr(rc));
 }
 
-// Work on a thread of its own with a connection of its own, followed from the calling thread.
-struct ThreadJob {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool finished = false;
-    bool asked = false;  // a step waits for the calling thread's answer
-    qint64 done = 0;
-    qint64 total = 0;
-    std::atomic<bool> stop{false};
-    sqlite3* h = nullptr;  // interrupted on a stop while set
-    std::exception_ptr error;
+using dbi::WorkerJob;
 
-    void setHandle(sqlite3* handle) {
-        std::lock_guard<std::mutex> lock(mutex);
-        h = handle;
-    }
-    // On the thread: where the work is, answered by the calling thread; false once stopped.
-    bool step(qint64 stepDone, qint64 stepTotal) {
-        std::unique_lock<std::mutex> lock(mutex);
-        done = stepDone;
-        total = stepTotal;
-        asked = true;
-        changed.notify_all();
-        changed.wait(lock, [this] { return !asked; });
-        return !stop.load();
-    }
-};
-
-// Runs `work` on a thread while this thread calls `report` at each of its steps and every 20 ms
-// meanwhile (a long statement); `report` false asks the work to stop (`stop`, its statement
-// interrupted). What the work threw is thrown here, once the thread has ended.
-void runFollowed(ThreadJob& a, const std::function<void()>& work, const StepReport& report) {
-    std::thread thread([&a, &work] {
-        try {
-            work();
-        } catch (...) {
-            a.error = std::current_exception();
-        }
-        std::lock_guard<std::mutex> lock(a.mutex);
-        a.finished = true;
-        a.changed.notify_all();
-    });
-    std::exception_ptr reportFailed;
-    {
-        std::unique_lock<std::mutex> lock(a.mutex);
-        for (;;) {
-            a.changed.wait_for(lock, std::chrono::milliseconds(20), [&a] { return a.finished || a.asked; });
-            if (a.finished) break;
-            if (report && !a.stop.load()) {
-                const qint64 done = a.done, total = a.total;
-                lock.unlock();
-                bool go = true;
-                try {
-                    go = report(done, total);
-                } catch (...) {
-                    reportFailed = std::current_exception();
-                    go = false;
-                }
-                lock.lock();
-                if (!go) {
-                    a.stop = true;
-                    if (a.h) sqlite3_interrupt(a.h);
-                }
-            }
-            if (a.asked) {
-                a.asked = false;
-                a.changed.notify_all();
-            }
-        }
-    }
-    thread.join();
-    if (reportFailed) std::rethrow_exception(reportFailed);
-    if (a.error) std::rethrow_exception(a.error);
+// Runs `work` on a thread while this thread calls `report` at each of its steps (WorkerJob::ask) and
+// every 20 ms meanwhile (a long statement); `report` false asks the work to stop (`stop`, its
+// statement interrupted). What the work threw is thrown here, once the thread has ended: a stop
+// ends as the work says.
+void runFollowed(WorkerJob& a, const std::function<void()>& work, const StepReport& report) {
+    dbi::Following how;
+    how.everyMs = 20;
+    how.stopCancels = false;
+    how.turnWhileEnding = false;
+    dbi::runFollowed(a, work, how, [&a, &report] { return report ? report(a.done.load(), a.total.load()) : true; });
 }
 
 // Copies the committed content of `source` into the empty file `temp` through SQLite's online
@@ -309,13 +249,11 @@ bool copyPlainFileHere(const QString& source, const QString& target, const StepR
 bool copyPlainFile(const QString& source, const QString& target, const StepReport& report) {
     if (!report) return copyPlainFileHere(source, target, report);
     // On a thread: a megabyte written under a busy disk can take the painting thread's tenths of a second.
-    ThreadJob a;
+    WorkerJob a;
     bool ok = false;
     runFollowed(
         a,
-        [&] {
-            ok = copyPlainFileHere(source, target, [&a](qint64 done, qint64 total) { return a.step(done, total); });
-        },
+        [&] { ok = copyPlainFileHere(source, target, [&a](qint64 done, qint64 total) { return a.ask(done, total); }); },
         report);
     return ok;
 }
@@ -333,19 +271,18 @@ bool copyDatabaseSnapshot(const QString& source, const QString& target, QString*
         if (error) *error = why;
         return false;
     };
-    if (!QFileInfo(source).isFile()) return fail(QStringLiteral("数据库文件不存在：") + QDir::toNativeSeparators(source));
+    if (!QFileInfo(source).isFile())
+        return fail(QStringLiteral("数据库文件不存在：") + QDir::toNativeSeparators(source));
     const QString temp = temporaryPathFor(target);
     QString why;
     try {
         if (report) {
             // Followed from a thread of its own: a step's pages read and written under a busy disk can
             // take the painting thread's tenths of a second.
-            ThreadJob a;
+            WorkerJob a;
             runFollowed(
                 a,
-                [&] {
-                    why = backupInto(source, temp, [&a](qint64 done, qint64 total) { return a.step(done, total); });
-                },
+                [&] { why = backupInto(source, temp, [&a](qint64 done, qint64 total) { return a.ask(done, total); }); },
                 report);
         } else {
             why = backupInto(source, temp, report);
@@ -397,7 +334,7 @@ struct PagesRead {
     bool indexesAgain = false;
     // Told of every hundredth of the pages read, waiting for its answer: the progress follows the
     // reads however fast they go.
-    ThreadJob* job = nullptr;
+    WorkerJob* job = nullptr;
     qint64 nextAsk = 0;
     std::vector<unsigned char> times;   // per page: reads counted so far
     std::vector<unsigned char> wanted;  // per page: reads the check makes, once its kind is known
@@ -428,7 +365,7 @@ struct PagesRead {
         if (job && now >= nextAsk) {
             const qint64 total = ahead.load();
             nextAsk = now + std::max<qint64>(1, total / 100);
-            job->step(now, total);  // a stop interrupts the statement
+            job->ask(now, total);  // a stop interrupts the statement
         }
     }
 };
@@ -552,7 +489,7 @@ namespace {
 // the counted file access, `report` told the pages read of the pages the check reads.
 QString checkCountingPages(const QString& path, bool integrity, int openFlags, int lockWaitMs,
                            const StepReport& report) {
-    ThreadJob a;
+    WorkerJob a;
     PagesRead pages;
     const auto reportRead = [&report, &pages] {
         const qint64 total = std::max<qint64>(1, pages.ahead.load());
@@ -564,7 +501,7 @@ QString checkCountingPages(const QString& path, bool integrity, int openFlags, i
         [&] {
             t_pagesRead = &pages;
             struct Unset {
-                ThreadJob& a;
+                WorkerJob& a;
                 ~Unset() {
                     t_pagesRead = nullptr;
                     a.setHandle(nullptr);
@@ -593,7 +530,7 @@ QString checkCountingPages(const QString& path, bool integrity, int openFlags, i
                 pages.start(int(pageSize), pageCount, integrity);
                 if (report) pages.job = &a;
                 // Told before the first page is read: a stop then reads none.
-                if (!a.step(0, pageCount)) throw JobCancelled();
+                if (!a.ask(0, pageCount)) throw JobCancelled();
                 sqlite3_stmt* stmt = nullptr;
                 step = sqlite3_prepare_v2(c.db, integrity ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)", -1,
                                           &stmt, nullptr);
@@ -626,7 +563,7 @@ QString checkDatabaseAside(const QString& path, bool integrity, const StepReport
 namespace {
 // Puts the content of `source` into the database file `target` (see loadIntoCurrentDatabase).
 void loadStepped(const QString& target, const QString& source, const StepReport& report, bool toWal) {
-    ThreadJob a;
+    WorkerJob a;
     runFollowed(
         a,
         [&] {
@@ -662,7 +599,7 @@ void loadStepped(const QString& target, const QString& source, const StepReport&
                 } else if (rc != SQLITE_OK) {
                     break;
                 }
-                go = a.step(total - sqlite3_backup_remaining(backup), total);
+                go = a.ask(total - sqlite3_backup_remaining(backup), total);
                 if (!go) break;
                 // A failure halfway (a full disk) rolls the whole load back.
                 try {

@@ -1,6 +1,7 @@
 #include "datalayer/ExcelWriter.h"
 
 #include "datalayer/DbFiles.h"
+#include "datalayer/WorkAside.h"
 
 #include <xlsxwriter.h>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace jxc {
 
@@ -119,19 +119,23 @@ bool ExcelWriter::close(const StepReport& report) {
         rc = workbook_close(d->book);
     } else {
         // Put together on a thread of its own (the book is the writer's alone), while the caller's
-        // thread follows it.
-        std::atomic<bool> done{false};
-        std::thread closing([&] {
-            rc = workbook_close(d->book);
-            done = true;
-        });
-        // Asked at least once, so that a stop already asked for holds however quick the book is.
-        bool stopped = !report(0, 0);
-        while (!done) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            stopped = !report(0, 0) || stopped;
+        // thread follows it. Asked at least once, so that a stop already asked for holds however
+        // quick the book is; a stop lets the book be put together (it cannot be interrupted) and
+        // then leaves no file.
+        bool asked = false;
+        bool stopped = false;
+        dbi::WorkerJob job;
+        try {
+            dbi::runFollowed(
+                job, [&] { rc = workbook_close(d->book); }, dbi::Following{20},
+                [&report, &asked] {
+                    asked = true;
+                    return report(0, 0);
+                });
+        } catch (const JobCancelled&) {
+            stopped = true;
         }
-        closing.join();
+        if (!asked) stopped = !report(0, 0);
         if (stopped) {
             d->book = nullptr;
             QFile::remove(d->tempPath);

@@ -229,7 +229,8 @@ static void readAsideUntilEveryRowIsSeen() {
 }
 
 // Run only as a child of the test below: JXC_CHILD_CASE "write" writes kAsideWrites transactions of
-// kAsideBatch rows; "read" reads aside meanwhile until it has seen every row.
+// kAsideBatch rows; "read" reads aside meanwhile until it has seen every row; "writeAside" writes as
+// many through writeAside.
 TEST(StatementsAsideBesideAWriter, DISABLED_WritesOrReads) {
     if (test::enterShopAsChild(kAsideAt).isEmpty()) GTEST_SKIP();
     if (qEnvironmentVariable("JXC_CHILD_CASE") == "write") {
@@ -243,6 +244,16 @@ TEST(StatementsAsideBesideAWriter, DISABLED_WritesOrReads) {
     }
     if (qEnvironmentVariable("JXC_CHILD_CASE") == "readAside") {
         readAsideUntilEveryRowIsSeen();
+        return;
+    }
+    if (qEnvironmentVariable("JXC_CHILD_CASE") == "writeAside") {
+        for (int i = 0; i < kAsideWrites; ++i)
+            writeAside(
+                [i](const StepReport&) {
+                    for (int k = 0; k < kAsideBatch; ++k)
+                        execSQL("insert into aside_probe (t, n) values ('旁', ?)", {i * kAsideBatch + k});
+                },
+                {});
         return;
     }
     const int all = kAsideWrites * kAsideBatch;
@@ -345,18 +356,30 @@ TEST_F(StatementsAsideTest, AReadAsideAnswersFromTheEventLoopAndANewerOneStopsIt
     EXPECT_EQ(answers, (QStringList{"count=3", "count done"}));
 }
 
-// The main connection is its thread's: a helper called on a thread with no connection of its own
-// fails instead of running there, and the main connection is as it was.
+// The main connection is its thread's, and so is the account-set list's: a helper called on a
+// thread with no connection of its own fails instead of running there, and the main connection is
+// as it was.
 TEST_F(StatementsAsideTest, AHelperOnAThreadWithoutAConnectionFailsLoudly) {
     const QString count = "select count(*) from aside_probe";
     EXPECT_EQ(getFieldValue(count), "3");  // its statement is prepared already
+    connectZtDatabase();
     const std::vector<std::pair<const char*, std::function<void()>>> helpers{
         {"getFieldValue", [&] { getFieldValue(count); }},
         {"openSelect", [&] { openSelect(count); }},
+        {"openSelectTaking", [&] { openSelectTaking(count, {}, [](const Rows&) {}); }},
+        {"tableExists", [] { tableExists("aside_probe"); }},
         {"execSQL", [] { execSQL("insert into aside_probe (t, n) values ('丙', 1)"); }},
         {"insertSQL", [] { insertSQL("insert into aside_probe (t, n) values ('丁', 1)"); }},
         {"openQuery", [&] { openQuery(count); }},
         {"dropTable", [] { dropTable("aside_probe"); }},
+        {"Transaction",
+         [] {
+             Transaction tx;
+             tx.commit();
+         }},
+        {"getFieldValueZT", [] { getFieldValueZT("select count(*) from sqlite_master"); }},
+        {"openSelectZT", [] { openSelectZT("select count(*) from sqlite_master"); }},
+        {"execSQLZT", [] { execSQLZT("create table zt_probe (id integer)"); }},
     };
     for (const auto& [name, call] : helpers) {
         SCOPED_TRACE(name);
@@ -371,6 +394,9 @@ TEST_F(StatementsAsideTest, AHelperOnAThreadWithoutAConnectionFailsLoudly) {
         EXPECT_TRUE(failed);
     }
     EXPECT_EQ(getFieldValue(count), "3");
+    EXPECT_FALSE(Transaction::active());
+    EXPECT_EQ(getFieldValueZT("select count(*) from sqlite_master where name = 'zt_probe'"), "0");
+    closeZtDatabase();
 }
 
 // A read's failure while a posting is open on the main connection is the read's own: nothing of the
@@ -408,6 +434,15 @@ TEST_F(StatementsAsideTest, AReadAsideBesideAnotherProgramWritingSeesOneStateOfT
     ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "StatementsAsideBesideAWriter.DISABLED_WritesOrReads",
                                                    {{{"JXC_CHILD_CASE", "write"}}, {{"JXC_CHILD_CASE", "readAside"}}}));
     EXPECT_EQ(rowCount("aside_probe", "t = '写'"), kAsideWrites * kAsideBatch);
+}
+
+// Work written aside beside another program writing: every write of both is kept whole.
+TEST_F(StatementsAsideTest, WorkWrittenAsideBesideAnotherProgramWritingKeepsBoth) {
+    ASSERT_NO_FATAL_FAILURE(
+        test::runChildPrograms(home(), "StatementsAsideBesideAWriter.DISABLED_WritesOrReads",
+                               {{{"JXC_CHILD_CASE", "write"}}, {{"JXC_CHILD_CASE", "writeAside"}}}));
+    EXPECT_EQ(rowCount("aside_probe", "t = '写'"), kAsideWrites * kAsideBatch);
+    EXPECT_EQ(rowCount("aside_probe", "t = '旁'"), kAsideWrites * kAsideBatch);
 }
 
 // Run only as a child: killed while a read aside holds its read transaction open.
@@ -456,7 +491,9 @@ TEST_F(StatementsAsideTest, WorkWrittenAsideCommitsWholeOrLeavesNothing) {
         {"committed, a joined transaction too",
          [](const StepReport&) {
              Transaction tx;
-             execSQL("insert into aside_probe (t, n) values ('丙', 102)");
+             // An insert reads its row id on the work's own connection.
+             const qint64 id = insertSQL("insert into aside_probe (t, n) values ('丙', 102)");
+             EXPECT_EQ(getFieldValue("select n from aside_probe where id = ?", {id}), "102");
              tx.commit();
          },
          false, "", "甲,乙,丙"},
@@ -504,4 +541,33 @@ TEST_F(StatementsAsideTest, WorkWrittenAsideCommitsWholeOrLeavesNothing) {
         if (c.stopWhenTold) EXPECT_TRUE(toldOfStep);
         execSQL("delete from aside_probe where n >= 100");
     }
+}
+
+// Killed while its work written aside has written some rows and not committed them.
+TEST(WriteAsideKilled, DISABLED_WhileWriting) {
+    const QString home = test::enterShopAsChild(kAsideAt);
+    if (home.isEmpty()) GTEST_SKIP();
+    Db::holdWritesAsideAfter(2);
+    writeAside(
+        [](const StepReport& step) {
+            execSQL("insert into aside_probe (t, n) values ('甲', 100)");
+            execSQL("insert into aside_probe (t, n) values ('乙', 101)");
+            reportStep(step, 1, 2);
+            execSQL("insert into aside_probe (t, n) values ('丙', 102)");  // held
+        },
+        [home](qint64 done, qint64) -> bool {
+            if (done >= 1) test::tellReadyAndWaitToBeKilled(home, "writing");
+            return true;
+        });
+}
+
+// A program killed in the middle of its work written aside leaves the file sound and none of the work.
+TEST_F(StatementsAsideTest, AProgramKilledWhileWritingAsideLeavesNothingOfTheWork) {
+    EXPECT_EQ(test::killChildWhenReady(home(), "WriteAsideKilled.DISABLED_WhileWriting", {}), "writing");
+    Db::closeDatabase();
+    EXPECT_NO_THROW(Db::connectDatabase());
+    EXPECT_EQ(test::value("pragma quick_check"), "ok");
+    EXPECT_EQ(rowCount("aside_probe"), 3);
+    writeAside([](const StepReport&) { execSQL("insert into aside_probe (t, n) values ('丁', 103)"); }, {});
+    EXPECT_EQ(rowCount("aside_probe", "n = 103"), 1);
 }
