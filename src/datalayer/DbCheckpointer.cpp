@@ -1,7 +1,10 @@
 // The main connection's log copied back into the database file, and kept within its bound.
 #include "datalayer/DbInternals.h"
 
+#include <QDebug>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/stat.h>
 
@@ -23,7 +26,9 @@ namespace {
 // grew by gigabytes. So once the log is long, the first commit after the thread's copy copies
 // the frames written meanwhile itself, holding the write lock so that no other program's commit
 // comes between (a RESTART checkpoint), and the next write starts the log over. A log past its
-// cap (readers kept it) has the commit wait a bounded time for the thread and those readers. Once
+// cap (another program's copy or readers kept it) has each commit wait a bounded time for the
+// thread, the other program's copy and those readers, so that both programs' writers slow down
+// rather than grow the log; a log that cannot start over past its cap is said (qWarning). Once
 // writing pauses, the thread copies the rest and truncates the file.
 class Checkpointer {
 public:
@@ -36,7 +41,8 @@ public:
     static constexpr int kRestartPages = 8 * kAskPages;
     static constexpr int kFinishWaitMs = 20;
     // A log this long has the commit wait up to kCapWaitMs for the thread's copy and as long again
-    // for the other program's write and the readers, then again only after another kAskPages frames.
+    // for another program's copy, the other program's write and the readers; once readers kept it,
+    // again only after another kAskPages frames.
     static constexpr int kCapPages = 16 * kAskPages;
     static constexpr int kCapWaitMs = 100;
     // How long writing must pause before a log file larger than kIdleBytes is truncated, and how
@@ -56,6 +62,8 @@ public:
         finishAt_ = kRestartPages;
         capAt_ = kCapPages;
         lockWaitMs_ = lockWaitMs;
+        said_ = false;
+        walPath_ = path + QStringLiteral("-wal");
         sqlite3_wal_hook(main, &Checkpointer::afterCommit, this);
         thread_ = std::thread(
             [this, file = path.toUtf8(), wal = QFile::encodeName(path + QStringLiteral("-wal"))] { run(file, wal); });
@@ -84,6 +92,7 @@ private:
         if (pages < lastPages_) {  // started over
             finishAt_ = kRestartPages;
             capAt_ = kCapPages;
+            said_ = false;
         }
         lastPages_ = pages;
         int copied = copied_.load();
@@ -92,7 +101,18 @@ private:
         std::unique_lock<std::mutex> lock(mutex_);
         if (pages >= capAt_) {
             wake_.wait_for(lock, std::chrono::milliseconds(kCapWaitMs), [this] { return !running_; });
-            if (!running_ && restart(db, name, kCapWaitMs) >= 0) capAt_ = pages + kAskPages;
+            if (!running_) {
+                int rc = SQLITE_OK;
+                const int log = restartWaiting(db, name, kCapWaitMs, &rc);
+                if (log >= 0) capAt_ = pages + kAskPages;
+                if (rc == SQLITE_BUSY && !said_) {
+                    said_ = true;
+                    qWarning("%s: the write-ahead log is %lld MB and cannot start over: %s",
+                             qPrintable(QDir::toNativeSeparators(walPath_)), QFileInfo(walPath_).size() >> 20,
+                             log >= 0 ? "another connection still reads from it or writes"
+                                      : "another connection's checkpoint keeps running");
+                }
+            }
         } else if (running_) {
             // Past finishAt_ the commit after this copy copies what is left: no further copy.
             if (behind >= kAskPages && pages < finishAt_) wanted_ = true;
@@ -114,16 +134,31 @@ private:
     // waiting up to `waitMs` for that lock and for the readers still in the log: the next write
     // starts the log over. Returns the log's length, -1 when another program's checkpoint was
     // running.
-    int restart(sqlite3* db, const char* name, int waitMs) {
+    int restart(sqlite3* db, const char* name, int waitMs, int* rc = nullptr) {
         sqlite3_busy_timeout(db, waitMs);
-        const int log = checkpoint(db, name, SQLITE_CHECKPOINT_RESTART);
+        const int log = checkpoint(db, name, SQLITE_CHECKPOINT_RESTART, rc);
         sqlite3_busy_timeout(db, lockWaitMs_);
         return log;
     }
+    // As restart, but should another connection's checkpoint be running (another program's copy,
+    // which takes long on a busy machine), tried again every few ms until `waitMs` has passed: SQLite
+    // never waits for that lock, and a writer that went on meanwhile grew the log without bound.
+    int restartWaiting(sqlite3* db, const char* name, int waitMs, int* rc) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+            const int log = restart(db, name, int(std::max<qint64>(1, left)), rc);
+            if (log >= 0 || left <= 0 || *rc != SQLITE_BUSY) return log;
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(2, left)));
+        }
+    }
     // Returns the log's length, -1 when the checkpoint could not start.
-    int checkpoint(sqlite3* db, const char* name, int mode) {
+    int checkpoint(sqlite3* db, const char* name, int mode, int* rcOut = nullptr) {
         int log = -1, done = -1;
-        noteDamageOn(db, sqlite3_wal_checkpoint_v2(db, name, mode, &log, &done));
+        const int rc = sqlite3_wal_checkpoint_v2(db, name, mode, &log, &done);
+        noteDamageOn(db, rc);
+        if (rcOut) *rcOut = rc;
         if (done >= 0) copied_ = done;
         return log;
     }
@@ -199,6 +234,8 @@ private:
     int lastPages_ = 0;
     int finishAt_ = kRestartPages;
     int capAt_ = kCapPages;
+    bool said_ = false;  // that the log could not start over past its cap, since it last did
+    QString walPath_;
     int lockWaitMs_ = kLockWaitMs;
 };
 

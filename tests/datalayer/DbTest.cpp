@@ -3,6 +3,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/Money.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,12 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <sqlite3.h>
 
 using namespace jxc;
 
@@ -310,13 +317,28 @@ TEST_F(DbAccess, TheLogStaysBoundedWhileWritingAndShrinksOncePaused) {
     EXPECT_EQ(getFieldValue("pragma quick_check"), "ok");
 }
 
+namespace {
+QStringList g_warnings;
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg) g_warnings << text;
+}
+// The warnings said while it lives.
+struct KeptWarnings {
+    KeptWarnings() { g_warnings.clear(); }
+    ~KeptWarnings() { qInstallMessageHandler(before); }
+    QtMessageHandler before = qInstallMessageHandler(&keepWarning);
+};
+}  // namespace
+
 // Another program's reader keeps the log from starting over while it reads: the writer waits for
 // it only a short time now and then, none of its writes fails, the reader's view stays as it
-// began, and the log's file is truncated once the reader is done and writing pauses.
+// began, the log held past its cap is said once, and the log's file is truncated once the reader
+// is done and writing pauses.
 TEST_F(DbAccess, AReaderHoldsTheLogOnlyWhileItReads) {
     fillPages();
     const QString lockWait = getFieldValue("pragma busy_timeout");
     {
+        KeptWarnings warnings;
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other_program");
         other.setDatabaseName(Db::databasePath());
         ASSERT_TRUE(other.open());
@@ -327,6 +349,9 @@ TEST_F(DbAccess, AReaderHoldsTheLogOnlyWhileItReads) {
         reader.finish();
         for (int i = 1; i <= 250; ++i) rewritePages(i);
         EXPECT_GT(walBytes(), 80 * kMB);  // kept for the reader
+        ASSERT_EQ(g_warnings.size(), 1) << g_warnings.join('\n').toStdString();
+        EXPECT_TRUE(g_warnings[0].startsWith(QDir::toNativeSeparators(Db::databasePath() + "-wal")));
+        EXPECT_TRUE(g_warnings[0].contains("cannot start over: another connection still reads from it"));
         ASSERT_TRUE(reader.exec("select sum(n) from t_page") && reader.next());
         EXPECT_EQ(reader.value(0).toInt(), 0);
         reader.finish();
@@ -337,6 +362,165 @@ TEST_F(DbAccess, AReaderHoldsTheLogOnlyWhileItReads) {
     EXPECT_EQ(getFieldValue("pragma busy_timeout"), lockWait);
     EXPECT_TRUE(walShrinksTo(kMB)) << walBytes();
     EXPECT_EQ(getFieldValue("select count(*) from t_page where n=250"), "100");
+}
+
+namespace {
+// A layer over SQLite's own file access, made the default while it lives, that holds one thread's
+// checkpoint in the middle of its copy (at its first sync), as another program's copy on a busy
+// machine takes long, and lets it go once the watched thread has found the checkpoint lock taken
+// twice since `tries` was last set to 0: a commit that waits for that copy, not one that gives up.
+class HeldCopy {
+public:
+    HeldCopy() {
+        base_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *base_;
+        vfs_.zName = "held_copy";
+        vfs_.szOsFile = int(sizeof(File)) + base_->szOsFile;
+        vfs_.xOpen = &HeldCopy::open;
+        self_ = this;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~HeldCopy() {
+        letGo();
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(base_, 1);
+        self_ = nullptr;
+    }
+    // The copy of the log on a connection and thread of their own, held at its first sync.
+    void startCopy(const QString& path) {
+        copier_ = std::thread([this, file = path.toUtf8()] {
+            holder_ = std::this_thread::get_id();
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+            // A connection sees the log once it has read the file.
+            sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return held_; });
+    }
+    void letGo() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            letGo_ = true;
+        }
+        changed_.notify_all();
+        if (copier_.joinable()) copier_.join();
+    }
+    bool heldUntilNow() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return !letGo_;
+    }
+    std::atomic<int> tries{0};
+
+private:
+    struct File {
+        sqlite3_file file;
+        sqlite3_file* real;
+        sqlite3_io_methods methods;
+    };
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+    static const sqlite3_io_methods* of(sqlite3_file* f) { return real(f)->pMethods; }
+
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+        auto* file = reinterpret_cast<File*>(f);
+        file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+        const int rc = self_->base_->xOpen(self_->base_, name, file->real, flags, outFlags);
+        if (!file->real->pMethods) {
+            f->pMethods = nullptr;
+            return rc;
+        }
+        sqlite3_io_methods& m = file->methods;
+        m = *file->real->pMethods;
+        m.xClose = [](sqlite3_file* f) { return of(f)->xClose(real(f)); };
+        m.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 at) { return of(f)->xRead(real(f), b, n, at); };
+        m.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 at) {
+            return of(f)->xWrite(real(f), b, n, at);
+        };
+        m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) { return of(f)->xTruncate(real(f), size); };
+        m.xSync = [](sqlite3_file* f, int flags) {
+            self_->holdIfCopying();
+            return of(f)->xSync(real(f), flags);
+        };
+        m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) { return of(f)->xFileSize(real(f), size); };
+        m.xLock = [](sqlite3_file* f, int level) { return of(f)->xLock(real(f), level); };
+        m.xUnlock = [](sqlite3_file* f, int level) { return of(f)->xUnlock(real(f), level); };
+        m.xCheckReservedLock = [](sqlite3_file* f, int* out) { return of(f)->xCheckReservedLock(real(f), out); };
+        m.xFileControl = [](sqlite3_file* f, int op, void* arg) { return of(f)->xFileControl(real(f), op, arg); };
+        m.xSectorSize = [](sqlite3_file* f) { return of(f)->xSectorSize(real(f)); };
+        m.xDeviceCharacteristics = [](sqlite3_file* f) { return of(f)->xDeviceCharacteristics(real(f)); };
+        m.xShmMap = [](sqlite3_file* f, int region, int size, int extend, void volatile** p) {
+            return of(f)->xShmMap(real(f), region, size, extend, p);
+        };
+        m.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
+            const int rc = of(f)->xShmLock(real(f), offset, n, flags);
+            // The checkpoint lock is the wal-index's second lock.
+            if (rc == SQLITE_BUSY && offset == 1 && n == 1 && flags == (SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE))
+                self_->triedWhileHeld();
+            return rc;
+        };
+        m.xShmBarrier = [](sqlite3_file* f) { of(f)->xShmBarrier(real(f)); };
+        m.xShmUnmap = [](sqlite3_file* f, int del) { return of(f)->xShmUnmap(real(f), del); };
+        m.xFetch = [](sqlite3_file* f, sqlite3_int64 at, int n, void** p) { return of(f)->xFetch(real(f), at, n, p); };
+        m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 at, void* p) { return of(f)->xUnfetch(real(f), at, p); };
+        f->pMethods = &m;
+        return rc;
+    }
+    void holdIfCopying() {
+        if (std::this_thread::get_id() != holder_) return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        held_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return letGo_; });
+    }
+    void triedWhileHeld() {
+        if (std::this_thread::get_id() != watched_ || ++tries < 2) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            letGo_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    static inline HeldCopy* self_ = nullptr;
+    sqlite3_vfs* base_;
+    sqlite3_vfs vfs_;
+    std::thread copier_;
+    std::atomic<std::thread::id> holder_;
+    const std::thread::id watched_ = std::this_thread::get_id();
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    bool letGo_ = false;
+};
+}  // namespace
+
+// Another program's copy of the log, which takes long on a busy machine, holds the checkpoint lock
+// (for which SQLite never waits) when this program's log reaches its cap: the commit waits for that
+// copy and starts the log over, instead of writing on while the log grows past its bound.
+TEST_F(DbAccess, TheLogStaysBoundedWhileAnotherProgramCopiesIt) {
+    {
+        HeldCopy copy;
+        Db::connectDatabase();  // through the layer
+        fillPages();
+        getFieldValue("pragma wal_checkpoint(truncate)");
+        rewritePages(-1);  // a log to copy
+        copy.startCopy(Db::databasePath());
+        qint64 largest = 0;
+        for (int i = 1; i <= 300; ++i) {
+            copy.tries = 0;
+            rewritePages(i);
+            largest = std::max(largest, walBytes());
+        }
+        EXPECT_FALSE(copy.heldUntilNow());
+        copy.letGo();
+        EXPECT_LT(largest, 100 * kMB) << largest;
+        Db::closeDatabase();
+    }
+    Db::connectDatabase();
+    EXPECT_EQ(getFieldValue("select count(*) from t_page where n=300"), "100");
+    EXPECT_EQ(getFieldValue("pragma quick_check"), "ok");
 }
 
 TEST_F(DbAccess, AccountSetListIsReachedOnlyWhileConnected) {
