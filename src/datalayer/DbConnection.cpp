@@ -48,6 +48,17 @@ QString g_openCanonicalPath;  // the open file's, for telling its connections' f
 // usual (Checkpointer), so that its file is reused, not cut and grown again each time.
 constexpr qint64 kJournalSizeLimit = 48 * 1024 * 1024;
 
+// A statement that fires a trigger (a goods insert or change queues the goods for the search) keeps
+// the pages it changes in a statement journal. SQLite writes that journal to a file once one statement's
+// exceeds 64 KiB, and then journals every later statement of the same transaction there too: a bulk
+// insert of 200,000 goods in one transaction wrote 36 times a goods instead of 14. Kept in memory up
+// to 4 MiB a statement, a journal is dropped at each statement's end. Process-wide, and set before
+// SQLite starts (after that the call is refused and changes nothing).
+const bool kStatementJournalInMemory = [] {
+    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
+    return true;
+}();
+
 // While a program has a database open it holds a shared lock (flock) on "<file>-open". A lock
 // goes with its process, however that ends: a start that finds one held knows a running program
 // has the file open, checked when it (or a program before it) opened it.

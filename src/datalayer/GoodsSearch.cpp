@@ -68,17 +68,6 @@ QString searchedText(const QString& row) {
         .arg(p);
 }
 
-// A goods insert or change fires the queue's trigger, which makes it a statement that keeps the
-// pages it changes in a statement journal. SQLite writes that journal to a file once one statement's
-// exceeds 64 KiB, and then journals every later statement of the same transaction there too: a bulk
-// insert of 200,000 goods in one transaction wrote 36 times a goods instead of 14. Kept in memory up
-// to 4 MiB a statement, a journal is dropped at each statement's end. Process-wide, and set before
-// SQLite starts (after that the call is refused and changes nothing).
-const bool kStatementJournalInMemory = [] {
-    sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, 4 << 20);
-    return true;
-}();
-
 const QStringList kTriggers{QStringLiteral("goods_search_insert"), QStringLiteral("goods_search_update"),
                             QStringLiteral("goods_search_delete")};
 
