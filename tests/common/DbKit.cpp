@@ -133,16 +133,9 @@ int makeDatabaseIfAsked(int argc, char** argv) {
 
 void setUpPreparedHome(QTemporaryDir& dir) {
     // JXC_TEST_FRESH_DATABASES set: every test makes its own, to see that the copy changes nothing.
-    if (qEnvironmentVariableIsSet("JXC_TEST_FRESH_DATABASES") || !copyPrepared(dir.path())) {
-        setUpFreshHome(dir);
-        return;
-    }
-    qputenv("JXC_HOME", dir.path().toLocal8Bit());
-    Clock::reset();
-    login().reset();
-    Db::failAfterStatements(0);
-    installSchemaCreator();
-    Db::connectDatabase();
+    // Without a copy the connection makes the database as a first start does.
+    if (!qEnvironmentVariableIsSet("JXC_TEST_FRESH_DATABASES")) copyPrepared(dir.path());
+    setUpFreshHome(dir);
 }
 
 void loginAsAdmin() {

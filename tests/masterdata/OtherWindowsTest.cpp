@@ -34,6 +34,42 @@
 namespace jxc::test {
 namespace {
 
+// Runs `job` with every bar shown at once and presses 取消 on the first bar it shows, from the
+// program's events; gives the bar's label then (empty: no bar showed, or the program ran no events).
+QString cancelTheBarOf(const std::function<void()>& job) {
+    JobProgress::showAtOnceForTests(true);
+    QString label;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* bar = qobject_cast<QProgressDialog*>(w);
+            if (!bar || !bar->isVisible() || bar->wasCanceled()) continue;
+            label = bar->labelText();
+            bar->cancel();
+        }
+    });
+    watch.start();
+    job();
+    watch.stop();
+    Db::holdStatementsAside(false);
+    JobProgress::showAtOnceForTests(false);
+    return label;
+}
+
+// A workbook of goods names (and a unit each, when given) under the title row.
+void writeGoodsBook(const QString& path, int rows, const QString& unit = QString()) {
+    ExcelWriter w(path);
+    w.addSheet(QStringLiteral("商品"));
+    w.writeText(0, 0, QStringLiteral("商品名称"));
+    if (!unit.isEmpty()) w.writeText(0, 1, QStringLiteral("单位"));
+    for (int r = 1; r <= rows; ++r) {
+        w.writeText(r, 0, QStringLiteral("显示器%1").arg(r));
+        if (!unit.isEmpty()) w.writeText(r, 1, unit);
+    }
+    ASSERT_TRUE(w.close());
+}
+
 class OtherWindowsTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -127,17 +163,7 @@ TEST_F(OtherWindowsTest, ImportWizardImportsIntoTheChosenLeafClass) {
 TEST_F(OtherWindowsTest, AnImportStoppedHalfwayLeavesNothingAndTheProgramAnswersMeanwhile) {
     addClassRow(7, 1, QStringLiteral("1000"), QStringLiteral("电脑"));
     const QString path = home() + QStringLiteral("/商品.xlsx");
-    {
-        ExcelWriter w(path);
-        w.addSheet(QStringLiteral("商品"));
-        w.writeText(0, 0, QStringLiteral("商品名称"));
-        w.writeText(0, 1, QStringLiteral("单位"));
-        for (int r = 1; r <= 6; ++r) {
-            w.writeText(r, 0, QStringLiteral("显示器%1").arg(r));
-            w.writeText(r, 1, QStringLiteral("盒"));
-        }
-        ASSERT_TRUE(w.close());
-    }
+    writeGoodsBook(path, 6, QStringLiteral("盒"));
     WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Import"));
     auto* wiz = WindowRegistry::windowAs<GoodsImportDialog>(QStringLiteral("TF_Spxxgl_Import"));
     wiz->btnStartClick();
@@ -149,27 +175,8 @@ TEST_F(OtherWindowsTest, AnImportStoppedHalfwayLeavesNothingAndTheProgramAnswers
     const QStringList tables{QStringLiteral("jxc_goods"), QStringLiteral("jxc_dw"), QStringLiteral("jxc_importdata")};
     const QStringList before = tableContents(tables);
 
-    JobProgress::showAtOnceForTests(true);
     Db::holdWritesAsideAfter(10);  // the preview read, the lists, the first goods and its status
-    int turns = 0;
-    QString label;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        ++turns;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* bar = qobject_cast<QProgressDialog*>(w);
-            if (!bar || !bar->isVisible() || bar->wasCanceled()) continue;
-            label = bar->labelText();
-            bar->cancel();
-        }
-    });
-    watch.start();
-    wiz->btnImportClick();
-    watch.stop();
-    Db::holdStatementsAside(false);
-    JobProgress::showAtOnceForTests(false);
-    EXPECT_GT(turns, 0);
+    const QString label = cancelTheBarOf([&] { wiz->btnImportClick(); });
     EXPECT_TRUE(label.startsWith(QStringLiteral("正在导入第"))) << label.toStdString();
     EXPECT_EQ(tableContents(tables), before);
     EXPECT_FALSE(messages->texts().join(QLatin1Char('|')).contains(QStringLiteral("导入完毕")));
@@ -188,13 +195,7 @@ TEST_F(OtherWindowsTest, AnImportStoppedHalfwayLeavesNothingAndTheProgramAnswers
 TEST_F(OtherWindowsTest, SelectAllTicksEveryPreviewRowAndStoppedLeavesThemAsTheyWere) {
     addClassRow(7, 1, QStringLiteral("1000"), QStringLiteral("电脑"));
     const QString path = home() + QStringLiteral("/商品.xlsx");
-    {
-        ExcelWriter w(path);
-        w.addSheet(QStringLiteral("商品"));
-        w.writeText(0, 0, QStringLiteral("商品名称"));
-        for (int r = 1; r <= 3; ++r) w.writeText(r, 0, QStringLiteral("显示器%1").arg(r));
-        ASSERT_TRUE(w.close());
-    }
+    writeGoodsBook(path, 3);
     WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Import"));
     auto* wiz = WindowRegistry::windowAs<GoodsImportDialog>(QStringLiteral("TF_Spxxgl_Import"));
     wiz->btnStartClick();
@@ -212,25 +213,8 @@ TEST_F(OtherWindowsTest, SelectAllTicksEveryPreviewRowAndStoppedLeavesThemAsThey
     ASSERT_EQ(before, QStringLiteral("101"));
     ASSERT_TRUE(wiz->chkAll->isChecked());
 
-    JobProgress::showAtOnceForTests(true);
     Db::holdWritesAsideAfter(0);
-    QString label;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* bar = qobject_cast<QProgressDialog*>(w);
-            if (!bar || !bar->isVisible() || bar->wasCanceled()) continue;
-            label = bar->labelText();
-            bar->cancel();
-        }
-    });
-    watch.start();
-    wiz->chkAll->click();
-    watch.stop();
-    Db::holdStatementsAside(false);
-    JobProgress::showAtOnceForTests(false);
-    EXPECT_EQ(label, QStringLiteral("正在取消全选……"));
+    EXPECT_EQ(cancelTheBarOf([&] { wiz->chkAll->click(); }), QStringLiteral("正在取消全选……"));
     EXPECT_EQ(ticks(), before);
     EXPECT_TRUE(wiz->chkAll->isChecked());
     EXPECT_TRUE(wiz->btnImport->isEnabled());
