@@ -19,6 +19,7 @@
 #include "stock/StockWindows.h"
 #include "ui/Grid.h"
 #include "ui/PrintPages.h"
+#include "PreviewCloser.h"
 #include "ui/PrintPreview.h"
 #include "ui/QueryWindow.h"
 #include "ui/Report.h"
@@ -171,14 +172,7 @@ struct Figures {
 // As 打印 opens the preview (laid out aside, then shown): the longest stall of the event loop until
 // page 1 is painted, beside the whole time.
 bench::Stall opening(const std::function<report::ListParts()>& parts) {
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&closer] {
-        if (auto* preview = qobject_cast<PrintPreview*>(QApplication::activeModalWidget())) {
-            closer.stop();
-            preview->reject();
-        }
-    });
-    closer.start(1);
+    bench::PreviewCloser closer;
     return bench::measureStall([&] { PrintPreview::run(report::listPages(parts(), true), QStringLiteral("预览")); });
 }
 

@@ -41,6 +41,7 @@
 #include "ui/ListWindow.h"
 #include "ui/MessageService.h"
 #include "ui/PickPanel.h"
+#include "PreviewCloser.h"
 #include "ui/PrintPreview.h"
 #include "ui/QueryWindow.h"
 #include "ui/WindowRegistry.h"
@@ -424,14 +425,7 @@ void sweepShown(QDialog* w, const QString& where, const QString& partner, const 
             [button] {
                 if (!button) return;
                 WindowRegistry::setTestMode(false);
-                QTimer closer;
-                QObject::connect(&closer, &QTimer::timeout, [&closer] {
-                    if (auto* preview = qobject_cast<PrintPreview*>(QApplication::activeModalWidget())) {
-                        closer.stop();
-                        preview->reject();
-                    }
-                });
-                closer.start(1);
+                bench::PreviewCloser closer;
                 clickAndSettle(button);
                 WindowRegistry::setTestMode(true);
             },
