@@ -12,6 +12,9 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" > /dev/null || exit 2
 cmake --build "$dir" "$jobs" --target test_datalayer test_ui test_sales || exit 2
 export QT_QPA_PLATFORM=offscreen
+# Each test makes its own database: the child a test program starts to make the one it copies is
+# forked from a process the checker follows, and the checker then loses the order of its locks.
+export JXC_TEST_FRESH_DATABASES=1
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 # history_size: the other side of a race far back in a long test is still named.
