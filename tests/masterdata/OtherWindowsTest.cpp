@@ -57,6 +57,18 @@ QString cancelTheBarOf(const std::function<void()>& job) {
     return label;
 }
 
+// The goods import opened on class `cid` with the workbook `path` read into its preview.
+GoodsImportDialog* previewOfGoodsBook(const QString& path, int cid) {
+    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Import"));
+    auto* wiz = WindowRegistry::windowAs<GoodsImportDialog>(QStringLiteral("TF_Spxxgl_Import"));
+    wiz->btnStartClick();
+    wiz->classClicked(cid);
+    wiz->btnNext2Click();
+    EXPECT_TRUE(wiz->openWorkbook(path));
+    wiz->btnNext3Click();
+    return wiz;
+}
+
 // A workbook of goods names (and a unit each, when given) under the title row.
 void writeGoodsBook(const QString& path, int rows, const QString& unit = QString()) {
     ExcelWriter w(path);
@@ -164,13 +176,7 @@ TEST_F(OtherWindowsTest, AnImportStoppedHalfwayLeavesNothingAndTheProgramAnswers
     addClassRow(7, 1, QStringLiteral("1000"), QStringLiteral("电脑"));
     const QString path = home() + QStringLiteral("/商品.xlsx");
     writeGoodsBook(path, 6, QStringLiteral("盒"));
-    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Import"));
-    auto* wiz = WindowRegistry::windowAs<GoodsImportDialog>(QStringLiteral("TF_Spxxgl_Import"));
-    wiz->btnStartClick();
-    wiz->classClicked(7);
-    wiz->btnNext2Click();
-    ASSERT_TRUE(wiz->openWorkbook(path));
-    wiz->btnNext3Click();
+    GoodsImportDialog* wiz = previewOfGoodsBook(path, 7);
     ASSERT_EQ(wiz->previewRowCount(), 6);
     const QStringList tables{QStringLiteral("jxc_goods"), QStringLiteral("jxc_dw"), QStringLiteral("jxc_importdata")};
     const QStringList before = tableContents(tables);
@@ -196,13 +202,7 @@ TEST_F(OtherWindowsTest, SelectAllTicksEveryPreviewRowAndStoppedLeavesThemAsThey
     addClassRow(7, 1, QStringLiteral("1000"), QStringLiteral("电脑"));
     const QString path = home() + QStringLiteral("/商品.xlsx");
     writeGoodsBook(path, 3);
-    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Import"));
-    auto* wiz = WindowRegistry::windowAs<GoodsImportDialog>(QStringLiteral("TF_Spxxgl_Import"));
-    wiz->btnStartClick();
-    wiz->classClicked(7);
-    wiz->btnNext2Click();
-    ASSERT_TRUE(wiz->openWorkbook(path));
-    wiz->btnNext3Click();
+    GoodsImportDialog* wiz = previewOfGoodsBook(path, 7);
     ASSERT_EQ(wiz->previewRowCount(), 3);
     wiz->setPreviewTick(1, false);
     const auto ticks = [] {
