@@ -38,7 +38,11 @@ run() {
     local bin=$1 log=$2 stop=$3
     shift 3
     : >"$log"
-    (cd "$bin" && exec stdbuf -oL "$@") >"$log" 2>&1 &
+    # A bench stopped here leaves its shop behind (its temporary folders go only when it ends on its
+    # own): each run makes them in a folder of its own that goes after it.
+    local tmp
+    tmp=$(mktemp -d -p "${TMPDIR:-/tmp}" compare-XXXXXX)
+    (cd "$bin" && TMPDIR=$tmp exec stdbuf -oL "$@") >"$log" 2>&1 &
     local pid=$!
     if [ -n "$stop" ]; then
         while kill -0 "$pid" 2>/dev/null; do
@@ -50,6 +54,7 @@ run() {
         done
     fi
     wait "$pid" 2>/dev/null
+    rm -rf "$tmp"
 }
 
 # The number after TEXT in LOG's first line holding it (the first number when TEXT ends the match).
