@@ -360,8 +360,9 @@ inline void openShop(QTemporaryDir& home, const Size& size, bool cached) {
 
 inline void settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    // A search typed into a list answers from its own thread.
-    while (Db::readsAsidePending() > 0) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // A search typed into a list answers from its own thread, through an event: the loop sleeps
+    // until it comes, as the program's does, rather than spinning on a core the read wants.
+    while (Db::readsAsidePending() > 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 // A statement as the program ran it: its text with the ? marks and the values bound to them.
