@@ -168,6 +168,9 @@ bool matches(const QString& shown, const QString& expected) {
 
 void expectQuestion(const QuestionCase& c, msg::Script& messages) {
     if (c.prepare) c.prepare();
+    // What the preparation left to its event loop (a header kept once its handler is done) belongs to
+    // the preparation: on a busy machine it would otherwise run inside the action's waits.
+    QCoreApplication::processEvents();
     ASSERT_EQ(messages.pendingAnswers(), 0) << "the preparation left answers unused";
     messages.clear();
     const QStringList before = databaseContents(c.scratchTables);

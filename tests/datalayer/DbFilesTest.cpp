@@ -579,9 +579,14 @@ TEST_F(DbFiles, AWorkbookStoppedWhileItIsPutTogetherLeavesNothing) {
         EXPECT_EQ(temporariesIn(folder), QStringList());
     }
     // Abandoned while its rows are written (an export stopped between runs): no file, and nothing it
-    // opened stays open.
-    const auto openFiles = [] {
-        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+    // opened stays open. Only the files in its folder count: the program's own threads open and close
+    // theirs meanwhile.
+    const auto openFiles = [folder] {
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        int n = 0;
+        for (const QString& fd : fds.entryList(QDir::Files | QDir::System))
+            if (QFileInfo(fds.filePath(fd)).symLinkTarget().startsWith(folder + QLatin1Char('/'))) ++n;
+        return n;
     };
     const auto before = openFiles();
     for (int i = 0; i < 3; ++i) {
