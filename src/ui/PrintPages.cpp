@@ -389,8 +389,12 @@ public:
             }
             ++linesOnPage_;
             ++measured_;
-            if (++step % 64 == 0 && timer.elapsed() >= ms) return false;
+            // Looked at after every line: a line laid out to be measured takes milliseconds.
+            ++step;
+            if (timer.elapsed() >= ms) return false;
         }
+        // The totals are laid out in a turn of their own when this one is spent.
+        if (step > 0 && timer.elapsed() >= ms) return false;
         // The totals and what follows the table go under the last line, or onto a page of their own.
         tailAlone_ = parts_.lines > 0 && y_ + tailHeight() > limit_ + 0.01;
         ends_.push_back(y_);
@@ -874,16 +878,18 @@ private:
     // The document page `page` is painted from (with the pages laid out with it).
     QTextDocument& pageDocument(int page) {
         page = groupFirst(page);
-        for (auto it = pageDocs_.begin(); it != pageDocs_.end(); ++it)
-            if (it->first == page && it->second.counted == counted_) return *it->second.doc;
         const int lastPage = groupLast(page);
+        // Only the last page changes once the count ends (it gets the totals): the others stay laid out.
+        const bool withTail = counted_ && lastPage == pagesKnown() - 1;
+        for (auto it = pageDocs_.begin(); it != pageDocs_.end(); ++it)
+            if (it->first == page && it->second.withTail == withTail) return *it->second.doc;
         auto doc = std::make_unique<QTextDocument>();
         setUp(*doc, pageHtml(page, lastPage), lastPage > page);
         QTextTable* table = nthTable(*doc, page == 0 ? tablesBefore_ : 0);
         constrain(table);
         doc->documentLayout()->documentSize();
         if (lastPage == page) checkPlacement(*doc, table, page);
-        pageDocs_.emplace_front(page, PageDoc{std::move(doc), counted_});
+        pageDocs_.emplace_front(page, PageDoc{std::move(doc), withTail});
         while (pageDocs_.size() > 4) pageDocs_.pop_back();
         return *pageDocs_.front().second.doc;
     }
@@ -938,7 +944,7 @@ private:
 
     std::vector<int> starts_{0};
     std::vector<int> groupOf_{0};  // the first of the pages laid out with each page (see splitLine)
-    std::vector<double> ends_;  // where each page's last line ends, as counted
+    std::vector<double> ends_;     // where each page's last line ends, as counted
     int measured_ = 0;
     int linesOnPage_ = 0;
     double y_ = 0;
@@ -947,7 +953,7 @@ private:
 
     struct PageDoc {
         std::unique_ptr<QTextDocument> doc;
-        bool counted;
+        bool withTail;
     };
     std::list<std::pair<int, PageDoc>> pageDocs_;
     ListWork work_;
@@ -980,16 +986,16 @@ ListWork listWork(const Pages& pages) {
 bool countPages(Pages& pages, QWidget* parent, int page) {
     const auto known = [&] { return pages.counted() || (page >= 0 && pages.pagesKnown() > page); };
     if (known()) return true;
-    // Turns short enough that the program answers between them, the first ones ending when the bar
-    // is due, which is when the program first answers.
-    constexpr int kTurnMs = 25;
-    QElapsedTimer clock;
-    clock.start();
+    // Short turns, the program repainting between them (what the user does waits for the bar, modal
+    // once shown), so that no turn holds it long even on a busy machine.
+    constexpr int kTurnMs = 15;
     JobProgress progress(parent, pages.countSteps(), false);
+    progress.repaintsMeanwhile();
     while (!known()) {
-        pages.countFor(int(std::clamp<qint64>(JobProgress::kShowAfterMs + 1 - clock.elapsed(), 1, kTurnMs)));
+        pages.countFor(kTurnMs);
         if (!progress.step(pages.stepsCounted(), QStringLiteral("正在分页，已到第 %1 页……").arg(pages.pagesKnown())))
             return false;
+        QCoreApplication::processEvents(progress.shown() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     }
     return true;
 }

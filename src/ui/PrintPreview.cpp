@@ -153,7 +153,8 @@ void PrintPreview::run(std::unique_ptr<report::Pages> pages, const QString& titl
 
 void PrintPreview::countOn() {
     if (printing_) return;
-    const bool done = pages_->countFor(30);
+    // Turns short enough that the program answers between them on a busy machine too.
+    const bool done = pages_->countFor(15);
     updateTools();
     if (done) {
         counter_->stop();

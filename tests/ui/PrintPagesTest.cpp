@@ -26,6 +26,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <limits>
 
 using namespace jxc;
 
@@ -439,6 +440,90 @@ TEST_F(PrintPagesTest, ThePreviewShowsTheFirstPageAndCountsWhileShown) {
     preview.actFirst->trigger();
     EXPECT_EQ(preview.shownPage(), 0);
     test::saveScreenshotsLightAndDark(&preview, "printpreview_list");
+    preview.hide();
+}
+
+// The codes printed on each page of `pages`, counted.
+QList<QStringList> codesByPage(report::Pages& pages) {
+    QList<QStringList> byPage;
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        QStringList codes;
+        for (const QString& line : textLines(pages.pageText(p)))
+            if (QRegularExpression("^1000\\d{4}$").match(line).hasMatch()) codes << line;
+        byPage << codes;
+    }
+    return byPage;
+}
+
+// The pages counted in turns (the shortest, a line each and the totals in a turn of their own; while the
+// preview shows them; by 最后一页) are those of a count in one go, page for page: lists of one page,
+// ending a line before the page's end, on it and after it (the totals then on a page of their own), a
+// line landing on the second page's break, and several pages.
+TEST_F(PrintPagesTest, PagesCountedInTurnsAreThoseOfACountInOneGo) {
+    // Each on the page a preview lays out on.
+    const auto list = [](int n) {
+        return std::make_unique<PrintPreview>(report::listPages(goodsList(n, 5), true), "商品列表");
+    };
+    auto sizing = list(300);
+    const QList<QStringList> sized = codesByPage(*sizing->pages());
+    ASSERT_GE(sized.size(), 3);
+    const int first = int(sized[0].size()), second = int(sized[1].size());
+    ASSERT_GT(first, 10);
+    for (const int n : {1, first - 1, first, first + 1, first + second, first + second + 1, 3 * first + 7}) {
+        SCOPED_TRACE(QString("%1 lines").arg(n).toStdString());
+        auto oneGoPreview = list(n);
+        report::Pages* oneGo = oneGoPreview->pages();
+        ASSERT_TRUE(oneGo->countFor(std::numeric_limits<int>::max()));
+        const int count = oneGo->pagesKnown();
+        const QList<QStringList> expected = codesByPage(*oneGo);
+        QStringList all;
+        for (const QStringList& page : expected) all += page;
+        ASSERT_EQ(all.size(), n);
+        EXPECT_TRUE(oneGo->pageText(count - 1).contains(QString("商品数：%1").arg(n)));
+
+        auto slicedPreview = list(n);
+        report::Pages* sliced = slicedPreview->pages();
+        while (!sliced->countFor(0)) {
+        }
+        ASSERT_EQ(sliced->pagesKnown(), count);
+        EXPECT_EQ(codesByPage(*sliced), expected);
+        for (int p = 0; p < count; ++p) EXPECT_EQ(sliced->pageText(p), oneGo->pageText(p)) << "page " << p + 1;
+
+        PrintPreview shown(report::listPages(goodsList(n, 5), true), "商品列表");
+        shown.show();
+        for (int i = 0; i < 2000 && !shown.pages()->counted(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_TRUE(shown.pages()->counted());
+        EXPECT_EQ(shown.pageCount->text().trimmed(), QString("/ 共 %1 页").arg(count));
+        shown.hide();
+
+        PrintPreview last(report::listPages(goodsList(n, 5), true), "商品列表");
+        last.show();
+        last.actLast->trigger();
+        EXPECT_EQ(last.shownPage(), count - 1);
+        EXPECT_EQ(last.pageBox->value(), count);
+        EXPECT_EQ(last.pages()->pageText(count - 1), oneGo->pageText(count - 1));
+        last.hide();
+    }
+}
+
+// A page shown while the count goes on stays laid out once the count ends: only its number changes.
+TEST_F(PrintPagesTest, ThePageShownIsNotLaidOutAgainWhenTheCountEnds) {
+    const int n = 3000;
+    PrintPreview preview(report::listPages(goodsList(n, 7), true), "商品列表");
+    preview.resize(1000, 720);
+    preview.show();
+    const int laidOut = report::listWork(*preview.pages()).linesLaidOut;
+    for (int i = 0; i < 2000 && !preview.pages()->counted(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(preview.pages()->counted());
+    // The tail measured with the last line, nothing of the first page again.
+    EXPECT_LE(report::listWork(*preview.pages()).linesLaidOut, laidOut + 1);
+    EXPECT_FALSE(preview.shownImage().isNull());
+
+    // The last page, laid out once counted, ends with the totals.
+    const int count = preview.pages()->pagesKnown();
+    EXPECT_TRUE(preview.pages()->pageText(count - 1).contains(QString("商品数：%1").arg(n)));
     preview.hide();
 }
 
