@@ -246,5 +246,8 @@ Db::FileCheck examineFile(const QString& path, bool needWrite, bool full, const 
 QString closedMarkPath(const QString& path);
 bool closedCleanly(const QString& path);
 void markClosed(const QString& path);
+// The note of a damaged page met while working, beside the file (see DbFileChecks.cpp).
+QString damageNotePath(const QString& path);
+void noteDamaged(const QString& path, int sqliteCode);
 
 }  // namespace jxc::dbi
