@@ -1,7 +1,8 @@
 #pragma once
 // What the files of the database connection share among themselves (DbConnection.cpp,
-// DbCheckpointer.cpp, DbErrors.cpp, DbStatements.cpp, DbAside.cpp, DbFileChecks.cpp, DbUpgrade.cpp);
-// no other file includes it. Each of those files is compiled on its own (datalayer/CMakeLists.txt).
+// DbCheckpointer.cpp, DbErrors.cpp, DbStatements.cpp, DbAside.cpp, DbFileChecks.cpp, DbUpgrade.cpp)
+// and the goods' search folding its queue on a worker (GoodsSearch.cpp); no other file includes it.
+// Each of those files is compiled on its own (datalayer/CMakeLists.txt).
 
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
