@@ -110,8 +110,8 @@ bool servedByIndex(const QString& folded) {
 
 constexpr int kStepGoods = 400;
 
-// The queue folded on a worker of its own (datalayer/WorkAside.h), whose connection and statements
-// stay between folds (its page cache too) until the database closes; one job folds until the queue
+// The queue folded on a worker of its own (datalayer/WorkAside.h), whose connection stays between
+// folds (its page cache too) until the database closes; one job folds until the queue
 // is empty, and a call meanwhile has it look again before it ends.
 class Folder {
 public:
@@ -194,12 +194,13 @@ private:
             dbi::execOrThrow(h, "begin immediate");
             int taken = 0;
             for (const QString& sql : foldStatements(kStepGoods)) {
-                w.runCached(sql, {});
+                dbi::execOrThrow(h, sql.toUtf8().constData());
                 taken = sqlite3_changes(h);
             }
             dbi::execOrThrow(h, "commit");
             return taken == kStepGoods;
         } catch (...) {
+            dbi::noteDamageOn(h, sqlite3_extended_errcode(h));
             if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "rollback", nullptr, nullptr, nullptr);
             throw;
         }
