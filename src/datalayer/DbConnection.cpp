@@ -44,6 +44,7 @@ std::atomic<int> g_failCountdown{0};
 std::atomic<bool> g_damageMet{false};
 std::mutex g_openPathMutex;
 QString g_openCanonicalPath;  // the open file's, for telling its connections' faults from others'
+QString g_openPath;           // and as it was opened, for the note beside it
 // Bytes a log keeps of its file once it starts over: more than it holds when started over as
 // usual (Checkpointer), so that its file is reused, not cut and grown again each time.
 constexpr qint64 kJournalSizeLimit = 48 * 1024 * 1024;
@@ -271,8 +272,9 @@ void connectDatabase(const QString& fileName) {
     // The whole file is read after a program ended without closing it, unless a running program
     // has it open (the till beside the back office): that one found it sound when it opened it.
     FileCheck check;
+    const bool readWhole = !closedCleanly(path) && !openElsewhere(path);
     try {
-        check = examineFile(path, true, !closedCleanly(path) && !openElsewhere(path), g_checkProgress);
+        check = examineFile(path, true, readWhole, g_checkProgress);
     } catch (const JobCancelled&) {
         // Left unchecked, the file is not opened: no mark of a clean close appears, so the next
         // start checks it again.
@@ -283,6 +285,8 @@ void connectDatabase(const QString& fileName) {
                       QString());
     }
     if (check.status == FileCheck::Refused) throw DbError(check.fault, check.problem, check.detail);
+    // Read whole and found sound: damage a program noted is gone (the file was replaced or repaired).
+    if (readWhole) QFile::remove(damageNotePath(path));
     const bool existed = check.status != FileCheck::Missing;
     // A file without a single table is new too: a first start killed while it created the
     // tables (their transaction rolled back) would otherwise leave an unusable database.
@@ -303,6 +307,7 @@ void connectDatabase(const QString& fileName) {
     {
         std::lock_guard<std::mutex> lock(g_openPathMutex);
         g_openCanonicalPath = QFileInfo(path).canonicalFilePath();
+        g_openPath = path;
     }
     g_damageMet = false;
     g_currentFile = fileName;
@@ -394,8 +399,15 @@ void noteDamage(const QString& path, int sqliteCode) {
     const int primary = sqliteCode & 0xff;
     if (primary != kSqliteCorrupt && primary != kSqliteNotADb) return;
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    std::lock_guard<std::mutex> lock(g_openPathMutex);
-    if (!canonical.isEmpty() && canonical == g_openCanonicalPath) g_damageMet = true;
+    QString opened;
+    {
+        std::lock_guard<std::mutex> lock(g_openPathMutex);
+        if (canonical.isEmpty() || canonical != g_openCanonicalPath) return;
+        if (g_damageMet.exchange(true)) return;
+        opened = g_openPath;
+    }
+    // Noted beside the file too: another program closing it last leaves no clean mark either.
+    noteDamaged(opened, sqliteCode);
 }
 
 bool damageMet() { return g_damageMet.load(); }

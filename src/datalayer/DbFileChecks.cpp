@@ -3,6 +3,7 @@
 #include "datalayer/DbInternals.h"
 #include "datalayer/Schema.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -123,8 +124,20 @@ QByteArray fileStamp(const QString& path) {
     return QByteArray::number(fi.size()) + ' ' + QByteArray::number(fi.lastModified().toMSecsSinceEpoch());
 }
 
+// A program that meets a damaged page of the file leaves a note beside it at once: whichever program
+// closes the file last then leaves no mark of a clean close, and the next start reads the whole file.
+// Only a whole-file check that finds the file sound takes the note away.
+QString damageNotePath(const QString& path) { return path + QStringLiteral("-damaged"); }
+
+void noteDamaged(const QString& path, int sqliteCode) {
+    QSaveFile note(damageNotePath(path));
+    if (!note.open(QIODevice::WriteOnly)) return;
+    note.write(QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1() + ' ' + QByteArray::number(sqliteCode));
+    if (note.commit()) restrictToOwner(damageNotePath(path));
+}
+
 bool closedCleanly(const QString& path) {
-    if (QFileInfo::exists(path + QStringLiteral("-wal"))) return false;
+    if (QFileInfo::exists(path + QStringLiteral("-wal")) || QFileInfo::exists(damageNotePath(path))) return false;
     QFile mark(closedMarkPath(path));
     return mark.open(QIODevice::ReadOnly) && mark.readAll() == fileStamp(path);
 }
@@ -132,6 +145,8 @@ bool closedCleanly(const QString& path) {
 void markClosed(const QString& path) {
     // Another connection still has the file open (its -wal stays): the last one to close marks it.
     if (!QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral("-wal"))) return;
+    // Damage another program met: the next start reads the file whole.
+    if (QFileInfo::exists(damageNotePath(path))) return;
     QSaveFile mark(closedMarkPath(path));
     if (!mark.open(QIODevice::WriteOnly)) return;
     mark.write(fileStamp(path));

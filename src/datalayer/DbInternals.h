@@ -1,7 +1,8 @@
 #pragma once
 // What the files of the database connection share among themselves (DbConnection.cpp,
-// DbCheckpointer.cpp, DbErrors.cpp, DbStatements.cpp, DbAside.cpp, DbFileChecks.cpp, DbUpgrade.cpp);
-// no other file includes it. Each of those files is compiled on its own (datalayer/CMakeLists.txt).
+// DbCheckpointer.cpp, DbErrors.cpp, DbStatements.cpp, DbAside.cpp, DbFileChecks.cpp, DbUpgrade.cpp)
+// and the goods' search folding its queue on a worker (GoodsSearch.cpp); no other file includes it.
+// Each of those files is compiled on its own (datalayer/CMakeLists.txt).
 
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
@@ -246,5 +247,8 @@ Db::FileCheck examineFile(const QString& path, bool needWrite, bool full, const 
 QString closedMarkPath(const QString& path);
 bool closedCleanly(const QString& path);
 void markClosed(const QString& path);
+// The note of a damaged page met while working, beside the file (see DbFileChecks.cpp).
+QString damageNotePath(const QString& path);
+void noteDamaged(const QString& path, int sqliteCode);
 
 }  // namespace jxc::dbi

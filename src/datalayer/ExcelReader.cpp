@@ -83,7 +83,7 @@ QString attr(const QXmlStreamReader& x, const char* localName) {
 // workbook, so an archive built to inflate to gigabytes is refused instead of exhausting memory.
 class ZipArchive {
 public:
-    enum Result { Ok, Missing, Broken, TooLarge };
+    enum Result { Ok, Missing, Broken, TooLarge, Stopped };
     static constexpr qint64 kMaxEntry = 128LL * 1024 * 1024;
     static constexpr qint64 kMaxTotal = 256LL * 1024 * 1024;
 
@@ -96,6 +96,9 @@ public:
         zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
         return zip_ != nullptr;
     }
+
+    // Asked between chunks: true ends the read (Stopped).
+    std::function<bool()> stopped;
 
     Result read(const QString& name, QByteArray& out) {
         out.clear();
@@ -116,6 +119,10 @@ public:
                 break;
             }
             if (n == 0) break;
+            if (stopped && stopped()) {
+                result = Stopped;
+                break;
+            }
             if (out.size() + n > kMaxEntry) {
                 result = TooLarge;
                 break;
@@ -466,8 +473,15 @@ const QVector<QStringList>& ExcelReader::rows(int sheet) const {
     return sheet >= 0 && sheet < sheets_.size() ? sheets_[sheet].rows : none;
 }
 
+bool ExcelReader::stopNow() {
+    if (!stopped_ || !stopped_()) return false;
+    failure_ = Failure::Stopped;
+    return true;
+}
+
 bool ExcelReader::readXlsx(const QString& path) {
     ZipArchive zip;
+    zip.stopped = [this] { return stopNow(); };
     const QString broken = QStringLiteral("文件已损坏或不是Excel工作簿：") + QDir::toNativeSeparators(path);
     if (!zip.open(path)) {
         error_ = broken;
@@ -488,6 +502,8 @@ bool ExcelReader::readXlsx(const QString& path) {
                      QDir::toNativeSeparators(path);
             return false;
         case ZipArchive::Broken: error_ = broken; return false;
+        case ZipArchive::Stopped:
+            return false;
         }
         return false;
     };
@@ -528,6 +544,7 @@ bool ExcelReader::readXlsx(const QString& path) {
             x.readNext();
             if (x.isStartElement()) {
                 if (x.name() == QLatin1String("si")) {
+                    if ((shared.size() & 255) == 0 && stopNow()) return false;
                     inSi = true;
                     current.clear();
                 } else if (x.name() == QLatin1String("rPh")) {
@@ -618,6 +635,7 @@ bool ExcelReader::readXlsx(const QString& path) {
             if (x.isStartElement()) {
                 const auto n = x.name();
                 if (n == QLatin1String("row")) {
+                    if (stopNow()) return false;
                     const QString r = attr(x, "r");
                     rowIndex = r.isEmpty() ? rowIndex + 1 : r.toInt() - 1;
                     colIndex = -1;
@@ -720,7 +738,11 @@ bool ExcelReader::readXls(const QString& path) {
             large = true;
             break;
         }
-        for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned int r = 0; r < rows && ok; ++r) {
+            if (stopNow()) {
+                ok = false;
+                break;
+            }
             QStringList row;
             for (unsigned short c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;
@@ -756,6 +778,7 @@ bool ExcelReader::readXls(const QString& path) {
         sheets_.append(sheet);
     }
     freexl_close(h);
+    if (failure_ == Failure::Stopped) return false;
     if (large) return fail(Failure::TooLarge, tooLarge);
     if (!ok || sheets_.isEmpty()) return fail(Failure::NotWorkbook, broken);
     if (!extras.unreadable.isEmpty()) {

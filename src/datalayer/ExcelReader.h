@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 namespace jxc {
 
 class ExcelReader {
@@ -18,8 +20,11 @@ public:
     QString errorText() const { return error_; }
     // Why open() failed: a workbook that is too large or whose formula results cannot be read
     // is one, and errorText() says what to do; anything else is not a workbook that can be read.
-    enum class Failure { None, NotWorkbook, TooLarge, Unreadable };
+    enum class Failure { None, NotWorkbook, TooLarge, Unreadable, Stopped };
     Failure failure() const { return failure_; }
+    // Asked between chunks of an entry, rows and shared strings as open() reads: true ends the read
+    // there (open() false, Failure::Stopped), so that a read on another thread ends promptly.
+    void setStop(std::function<bool()> stopped) { stopped_ = std::move(stopped); }
 
     QStringList sheetNames() const;
     int sheetCount() const { return int(sheets_.size()); }
@@ -42,6 +47,8 @@ private:
     QVector<Sheet> sheets_;
     QString error_;
     Failure failure_ = Failure::None;
+    std::function<bool()> stopped_;
+    bool stopNow();
 };
 
 }  // namespace jxc

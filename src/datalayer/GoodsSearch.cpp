@@ -1,16 +1,13 @@
 #include "datalayer/GoodsSearch.h"
 
 #include "datalayer/Db.h"
+#include "datalayer/DbInternals.h"
 #include "datalayer/TextHelpers.h"
 
-#include <QFile>
 #include <QStringList>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 #include <sqlite3.h>
 
@@ -112,8 +109,10 @@ bool servedByIndex(const QString& folded) {
 // ---- folding aside
 
 constexpr int kStepGoods = 400;
-constexpr int kLockWaitMs = 10000;
 
+// The queue folded on a worker of its own (datalayer/WorkAside.h), whose connection stays between
+// folds (its page cache too) until the database closes; one job folds until the queue
+// is empty, and a call meanwhile has it look again before it ends.
 class Folder {
 public:
     // A program ending without closing its database ends the folding too.
@@ -131,42 +130,53 @@ public:
     void again() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (path_.isEmpty() || held_) return;
-        if (running_) {
+        if (job_ && !over(*job_)) {
             more_ = true;
             return;
         }
         launch();
     }
+    // The worker's stop: its statement interrupted, its wait for another program's lock ended, a
+    // step under way rolled back; the thread ends and the connection closes.
     void stop() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        path_.clear();
-        stopping_ = true;
-        if (handle_) sqlite3_interrupt(handle_);
-        lock.unlock();
-        if (thread_.joinable()) thread_.join();
-        lock.lock();
-        stopping_ = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            path_.clear();
+        }
+        worker_.shutdown();
+        std::lock_guard<std::mutex> lock(mutex_);
+        job_.reset();
+        more_ = false;
     }
     void wait() {
         std::unique_lock<std::mutex> lock(mutex_);
-        ended_.wait(lock, [this] { return !running_; });
+        while (job_) {
+            const std::shared_ptr<dbi::WorkerJob> job = job_;
+            lock.unlock();
+            {
+                std::unique_lock<std::mutex> jobLock(job->mutex);
+                job->changed.wait(jobLock, [&job] { return overLocked(*job); });
+            }
+            lock.lock();
+            if (job_ == job) job_.reset();  // one that could not open the file ends without a word
+        }
     }
 
 private:
+    // Whether the job has ended or was stopped: with its mutex held, or taking it.
+    static bool overLocked(const dbi::WorkerJob& job) { return job.finished || job.stop.load(); }
+    static bool over(dbi::WorkerJob& job) {
+        std::lock_guard<std::mutex> lock(job.mutex);
+        return overLocked(job);
+    }
+    // Under the mutex.
     void launch() {
-        if (thread_.joinable()) thread_.join();  // ended: running_ is false
-        running_ = true;
         more_ = false;
-        thread_ = std::thread([this, path = path_] { run(path); });
-    }
-    static int busy(void* self, int tries) {
-        auto* f = static_cast<Folder*>(self);
-        if (f->stopping_ || tries * 5 > kLockWaitMs) return 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return 1;
-    }
-    bool exec(sqlite3* h, const QString& sql) {
-        return sqlite3_exec(h, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        auto job = std::make_shared<dbi::WorkerJob>();
+        dbi::WorkerJob* raw = job.get();
+        job->work = [this, raw](dbi::Worker& w) { run(w, raw); };
+        job_ = job;
+        worker_.submit(job, path_, dbi::g_lockWaitMs);
     }
     // Whether any goods is queued, read without taking the write lock.
     static bool queued(sqlite3* h) {
@@ -177,51 +187,52 @@ private:
         sqlite3_finalize(s);
         return any;
     }
-    void run(const QString& path) {
-        sqlite3* h = nullptr;
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-            sqlite3_busy_handler(h, &Folder::busy, this);
-            installFold(h);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                handle_ = h;
+    // One step in its own short transaction; whether it took a whole step (more may be queued).
+    static bool step(dbi::Worker& w) {
+        sqlite3* h = w.handle();
+        try {
+            dbi::execOrThrow(h, "begin immediate");
+            int taken = 0;
+            for (const QString& sql : foldStatements(kStepGoods)) {
+                dbi::execOrThrow(h, sql.toUtf8().constData());
+                taken = sqlite3_changes(h);
             }
-            const QStringList step = foldStatements(kStepGoods);
-            for (;;) {
-                if (stopping_ || !queued(h)) break;
-                // A failure (another program holding the lock too long, a damaged page) leaves the
-                // queue as it was: the searches fold it as they read, and the next call tries again.
-                bool done = exec(h, QStringLiteral("begin immediate"));
-                for (const QString& sql : step) done = done && exec(h, sql);
-                const int taken = done ? sqlite3_changes(h) : 0;
-                done = done && exec(h, QStringLiteral("commit"));
-                if (!done) {
-                    sqlite3_exec(h, "rollback", nullptr, nullptr, nullptr);
-                    break;
-                }
-                if (taken < kStepGoods) {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    if (!more_) break;
-                    more_ = false;
-                }
-            }
+            dbi::execOrThrow(h, "commit");
+            return taken == kStepGoods;
+        } catch (...) {
+            dbi::noteDamageOn(h, sqlite3_extended_errcode(h));
+            if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "rollback", nullptr, nullptr, nullptr);
+            throw;
         }
-        std::lock_guard<std::mutex> lock(mutex_);
-        handle_ = nullptr;
-        sqlite3_close(h);
-        running_ = false;
-        ended_.notify_all();
+    }
+    void run(dbi::Worker& w, const dbi::WorkerJob* job) {
+        for (;;) {
+            bool whole = false;
+            bool failed = false;
+            try {
+                whole = queued(w.handle()) && step(w);
+            } catch (...) {
+                // Stopped, or a failure (another program holding the lock too long, a damaged
+                // page): the queue stays as it was; the searches fold it as they read, and the next
+                // call tries again.
+                failed = true;
+            }
+            if (whole) continue;
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (failed || !more_) {
+                if (job_.get() == job) job_.reset();
+                return;
+            }
+            more_ = false;
+        }
     }
 
     std::mutex mutex_;
-    std::condition_variable ended_;
-    std::thread thread_;
     QString path_;
-    sqlite3* handle_ = nullptr;
-    bool running_ = false;
+    std::shared_ptr<dbi::WorkerJob> job_;  // the fold under way
     bool more_ = false;
     bool held_ = false;
-    std::atomic<bool> stopping_{false};
+    dbi::Worker worker_{0, false};
 };
 
 Folder& folder() {
@@ -252,8 +263,7 @@ void recreate(const std::function<void(const QString&)>& exec) {
 
 bool inPlace() {
     if (!tableExists(QStringLiteral("jxc_goods"))) return true;
-    if (!tableExists(kTable) || !tableExists(kQueue) || !tableExists(QStringLiteral("goods_search_fold")))
-        return false;
+    if (!tableExists(kTable) || !tableExists(kQueue) || !tableExists(QStringLiteral("goods_search_fold"))) return false;
     const QString triggers = getFieldValue(
         QStringLiteral("select count(*) from sqlite_master where type='trigger' and tbl_name='jxc_goods' and "
                        "name in (?,?,?) and sql not like '%jxc_fold%'"),

@@ -45,7 +45,7 @@ bool inPlace();
 // (0: every one); returns how many it took from the queue.
 int foldQueued(int most = 0);
 
-// The programs fold the queue aside: on a thread and a connection of their own, in steps of a few
+// The programs fold the queue aside: on a worker of their own (datalayer/WorkAside.h), in steps of a few
 // hundred goods, each its own short transaction, until it is empty. `startFolding` names the file
 // (the database just connected) and folds what is queued; `foldQueuedAside` folds again when new
 // goods were queued (any thread may call it; a call while it runs does nothing); `stopFolding` stops

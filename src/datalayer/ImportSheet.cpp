@@ -1,14 +1,13 @@
 #include "datalayer/ImportSheet.h"
 
 #include "datalayer/ExcelReader.h"
+#include "datalayer/WorkAside.h"
 
 #include <QFileInfo>
 
-#include <chrono>
+#include <atomic>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
-#include <thread>
 
 namespace jxc {
 
@@ -23,11 +22,22 @@ QString ImportSheet::cell(int row, int col) const {
     return col < r.size() ? r[col].trimmed() : QString();
 }
 
-bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnly, QString* problem) {
+namespace {
+std::atomic<int> g_readsRunning{0};
+// Test aid (holdImportReads): a held read waits before its first row until released or stopped.
+std::mutex g_holdMutex;
+std::condition_variable g_holdChanged;
+bool g_held = false;
+
+// `stopped` (may be empty) is asked as the workbook is read: true ends the read in JobCancelled.
+bool readSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnly, QString* problem,
+               const std::function<bool()>& stopped) {
     if (problem) *problem = importText::kNotExcel;
     ExcelReader reader;
+    reader.setStop(stopped);
     if (!reader.open(path)) {
         const ExcelReader::Failure why = reader.failure();
+        if (why == ExcelReader::Failure::Stopped) throw JobCancelled();
         if (problem && (why == ExcelReader::Failure::TooLarge || why == ExcelReader::Failure::Unreadable))
             *problem = reader.errorText();
         return false;
@@ -49,40 +59,51 @@ bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnl
     for (qsizetype i = 1; i < rows.size(); ++i) sheet->rows << rows[i];
     return true;
 }
+}  // namespace
+
+bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnly, QString* problem) {
+    return readSheet(path, sheet, namedSheetOnly, problem, {});
+}
 
 bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnly, QString* problem,
                      const StepReport& follow) {
     if (!follow) return readImportSheet(path, sheet, namedSheetOnly, problem);
-    // Shared with the thread, which may outlive a stop.
-    struct Read {
-        std::mutex mutex;
-        std::condition_variable ended;
-        bool done = false;
-        bool ok = false;
-        ImportSheet sheet;
-        QString problem;
+    dbi::WorkerJob job;
+    // Under the job's lock, then the hold's: a held read sees the stop.
+    job.onStop = [] {
+        std::lock_guard<std::mutex> lock(g_holdMutex);
+        g_holdChanged.notify_all();
     };
-    const auto read = std::make_shared<Read>();
-    std::thread([read, path, namedSheetOnly] {
-        ImportSheet s;
-        QString why;
-        const bool ok = readImportSheet(path, &s, namedSheetOnly, &why);
-        std::lock_guard<std::mutex> lock(read->mutex);
-        read->sheet = std::move(s);
-        read->problem = why;
-        read->ok = ok;
-        read->done = true;
-        read->ended.notify_all();
-    }).detach();
-    std::unique_lock<std::mutex> lock(read->mutex);
-    while (!read->ended.wait_for(lock, std::chrono::milliseconds(20), [&read] { return read->done; })) {
-        lock.unlock();
-        if (!follow(0, 0)) throw JobCancelled();
-        lock.lock();
-    }
-    *sheet = std::move(read->sheet);
-    if (problem) *problem = read->problem;
-    return read->ok;
+    const auto stopped = [&job] {
+        std::unique_lock<std::mutex> lock(g_holdMutex);
+        g_holdChanged.wait(lock, [&job] { return !g_held || job.stop.load(); });
+        return job.stop.load();
+    };
+    ImportSheet read;
+    QString why;
+    bool ok = false;
+    // The read ends at its next chunk, row or shared string once stopped, and its thread with it.
+    dbi::runFollowed(
+        job,
+        [&] {
+            ++g_readsRunning;
+            struct Ended {
+                ~Ended() { --g_readsRunning; }
+            } ended;
+            ok = readSheet(path, &read, namedSheetOnly, &why, stopped);
+        },
+        dbi::Following{20}, [&follow] { return follow(0, 0); });
+    *sheet = std::move(read);
+    if (problem) *problem = why;
+    return ok;
+}
+
+int importReadsRunning() { return g_readsRunning.load(); }
+
+void holdImportReads(bool held) {
+    std::lock_guard<std::mutex> lock(g_holdMutex);
+    g_held = held;
+    g_holdChanged.notify_all();
 }
 
 }  // namespace jxc

@@ -35,10 +35,14 @@ inline const QString kSuccess = QStringLiteral("导入成功");
 // `problem` gets the message to show: what is wrong with a workbook that is too large or whose
 // formula results cannot be read, else importText::kNotExcel.
 bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnly = false, QString* problem = nullptr);
-// The same read on a thread of its own while this thread calls `follow` every 20 ms (a workbook of
-// 200,000 rows takes seconds): `follow` false throws JobCancelled at once, the read left to end on
-// its thread and dropped there.
+// The same read on a thread of its own while this thread follows it, calling `follow` every 20 ms (a
+// workbook of 200,000 rows takes seconds): `follow` false stops the read at its next chunk, row or
+// shared string and throws JobCancelled once its thread has ended.
 bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnly, QString* problem,
                      const StepReport& follow);
+// Test aids: the followed reads whose thread is running, and a hold that keeps them before their
+// first row until released (a stop still ends them).
+int importReadsRunning();
+void holdImportReads(bool held);
 
 }  // namespace jxc

@@ -884,6 +884,71 @@ TEST_F(DbFiles, ADamagedPageMetWhileWorkingHasTheNextStartReadTheFileWhole) {
     Db::connectDatabase();
 }
 
+// Run only as a child of the test below: a program meets the damaged page of damaged.db, which the
+// parent has open, and closes first.
+TEST(ProgramMeetingDamage, DISABLED_ReadsTheDamagedPageAndClosesFirst) {
+    if (test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(9, 0))).isEmpty()) GTEST_SKIP();
+    Db::connectDatabase("damaged.db");
+    EXPECT_THROW(getFieldValue("select * from jxc_importdata limit 1"), DbError);
+    EXPECT_TRUE(Db::damageMet());
+    Db::closeDatabase();
+}
+
+// A damaged page one program met reaches the others on the file: the program that closes it last,
+// though it met no damage itself, leaves no mark of a clean close, and the next start reads the file
+// whole (refused while damaged; sound again, read whole once and the note gone).
+TEST_F(DbFiles, ADamagedPageAnotherProgramMetHasTheNextStartReadTheFileWhole) {
+    const QString path = home() + "/data/damaged.db";
+    Db::connectDatabase("damaged.db");
+    const qsizetype pageSize = getFieldValue("PRAGMA page_size").toLongLong();
+    const qsizetype page = getFieldValue("select rootpage from sqlite_master where name='jxc_importdata'").toLongLong();
+    Db::closeDatabase();
+    ASSERT_TRUE(QFileInfo::exists(path + "-closed"));
+    const QByteArray sound = bytesOf(path);
+    const QDateTime changed = QFileInfo(path).lastModified();
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek((page - 1) * pageSize);
+        f.write(QByteArray(pageSize, '\x5a'));
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(changed, QFileDevice::FileModificationTime));
+    }
+    const QByteArray damaged = bytesOf(path);
+    int checks = Db::fullFileChecks();
+    Db::connectDatabase("damaged.db");
+    ASSERT_EQ(Db::fullFileChecks(), checks) << "closed cleanly: not read whole";
+    ASSERT_NO_FATAL_FAILURE(
+        test::runChildPrograms(home(), "ProgramMeetingDamage.DISABLED_ReadsTheDamagedPageAndClosesFirst", {{}}));
+    EXPECT_FALSE(Db::damageMet());  // this program read no damaged page
+    EXPECT_TRUE(QFileInfo::exists(path + "-damaged"));
+    Db::closeDatabase();  // the last to close it
+    EXPECT_FALSE(QFileInfo::exists(path + "-closed"));
+
+    try {
+        Db::connectDatabase("damaged.db");
+        ADD_FAILURE() << "opened unread";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.fault(), DbFault::Damaged) << userMessage(e).toStdString();
+    }
+    EXPECT_EQ(Db::fullFileChecks(), checks + 1);
+    EXPECT_EQ(bytesOf(path), damaged);
+    EXPECT_TRUE(QFileInfo::exists(path + "-damaged"));
+
+    // Put back sound (a backup copied over it): read whole once, the note goes with the check.
+    writeFile(path, sound);
+    checks = Db::fullFileChecks();
+    Db::connectDatabase("damaged.db");
+    EXPECT_EQ(Db::fullFileChecks(), checks + 1);
+    EXPECT_FALSE(QFileInfo::exists(path + "-damaged"));
+    Db::closeDatabase();
+    EXPECT_TRUE(QFileInfo::exists(path + "-closed"));
+    Db::connectDatabase("damaged.db");
+    EXPECT_EQ(Db::fullFileChecks(), checks + 1);
+    Db::connectDatabase();
+}
+
 // Another program that opened the file while this start still checks it writes meanwhile: the
 // check reads the file as it was when it began and finds it sound, and every row the other
 // program wrote is there once this program has opened the file.

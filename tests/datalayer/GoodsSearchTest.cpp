@@ -10,6 +10,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 using namespace jxc;
 
 namespace {
@@ -217,4 +219,31 @@ TEST_F(GoodsSearchTest, GoodsWrittenInALongTransactionWriteNoJournalOfTheirOwn) 
     EXPECT_LT(writes, inserts) << "write calls of " << inserts << " goods inserted";
     goodssearch::foldQueued();
     EXPECT_EQ(found("新商品499"), QStringList{"80000499"});
+}
+
+// Folded aside on a worker of its own: while another program holds the write lock the fold waits,
+// closing the database stops it (the queue kept whole, no goods half folded), and the next start
+// folds what is queued aside; a search meanwhile folds more.
+TEST_F(GoodsSearchTest, FoldingAsideStopsAsTheDatabaseClosesAndGoesOnAtTheNextStart) {
+    const QString path = Db::databasePath();
+    const int queued = rowCount("goods_search_queue");
+    ASSERT_EQ(queued, kGoods.size());
+    goodssearch::holdFolding(false);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
+    goodssearch::foldQueuedAside();
+    Db::closeDatabase();  // returns though the fold was waiting for the other's lock
+    ASSERT_EQ(sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    Db::connectDatabase();
+    goodssearch::waitForFolding();
+    EXPECT_EQ(rowCount("goods_search_queue"), 0);
+    EXPECT_EQ(rowCount("goods_search"), rowCount("jxc_goods"));
+    execSQL("update jxc_goods set g_name='ＯＬＥＤ屏' where g_sn='90000001'");
+    EXPECT_EQ(found("ｏｌｅｄ屏"), QStringList{"90000001"});  // folded aside as it searched
+    goodssearch::waitForFolding();
+    EXPECT_EQ(rowCount("goods_search_queue"), 0);
+    EXPECT_EQ(found("ｏｌｅｄ屏"), QStringList{"90000001"});
 }

@@ -11,6 +11,7 @@
 #include "shell/Startup.h"
 #include "ui/CodeCombo.h"
 #include "datalayer/ExcelWriter.h"
+#include "datalayer/ImportSheet.h"
 #include "ui/FileDialogs.h"
 #include "ui/GoodsClassTree.h"
 #include "ui/Grid.h"
@@ -194,6 +195,45 @@ TEST_F(OtherWindowsTest, AnImportStoppedHalfwayLeavesNothingAndTheProgramAnswers
               QStringLiteral("导入完毕\r\n\r\n共6条记录\r\n\r\n成功导入6条\r\n\r\n失败0条\r\n\r\n取消导入0条"));
     EXPECT_EQ(rowCount(QStringLiteral("jxc_goods"), QStringLiteral("gc_cid=7")), 6);
     EXPECT_EQ(wiz->previewText(5, 3), QStringLiteral("导入成功"));
+}
+
+// 取消 while a workbook is read stops the read and ends its thread before the wizard answers (the
+// read held at its start, so that the stop comes first on any machine); the wizard keeps the
+// workbook it had, and says nothing.
+TEST_F(OtherWindowsTest, AWorkbookReadStoppedEndsItsThreadAndLeavesTheWizardAsItWas) {
+    addClassRow(7, 1, QStringLiteral("1000"), QStringLiteral("电脑"));
+    const QString small = home() + QStringLiteral("/商品.xlsx");
+    writeGoodsBook(small, 3);
+    const QString large = home() + QStringLiteral("/商品大.xlsx");
+    writeGoodsBook(large, 5000, QStringLiteral("盒"));
+    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Import"));
+    auto* wiz = WindowRegistry::windowAs<GoodsImportDialog>(QStringLiteral("TF_Spxxgl_Import"));
+    wiz->btnStartClick();
+    wiz->classClicked(7);
+    wiz->btnNext2Click();
+    ASSERT_TRUE(wiz->openWorkbook(small));
+    const QString title = wiz->mappingGroup->title();
+    const int fields = wiz->mappingTable->rowCount();
+    const int shown = messages->texts().size();
+
+    holdImportReads(true);
+    bool opened = true;
+    EXPECT_EQ(cancelTheBarOf([&] { opened = wiz->openWorkbook(large); }), QStringLiteral("正在读取文件……"));
+    holdImportReads(false);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(importReadsRunning(), 0);
+    EXPECT_EQ(messages->texts().size(), shown);
+    EXPECT_EQ(wiz->mappingGroup->title(), title);
+    EXPECT_EQ(wiz->mappingTable->rowCount(), fields);
+    EXPECT_TRUE(wiz->btnNext3->isEnabled());
+    wiz->btnNext3Click();
+    EXPECT_EQ(wiz->previewRowCount(), 3);
+
+    // Read whole when not stopped.
+    wiz->btnPrev4->click();
+    ASSERT_TRUE(wiz->openWorkbook(large));
+    wiz->btnNext3Click();
+    EXPECT_EQ(wiz->previewRowCount(), 5000);
 }
 
 // 全选 ticks or clears every preview row aside, with its bar and 取消: stopped, every tick and the box
