@@ -3,12 +3,12 @@
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/ExcelReader.h"
+#include "datalayer/JobAside.h"
 #include "datalayer/Money.h"
 #include "engine/documents/PickerGoods.h"
 #include "engine/documents/WindowedList.h"
 #include "ui/DisplayFormat.h"
 #include "ui/Grid.h"
-#include "datalayer/JobAside.h"
 #include "ui/JobProgress.h"
 
 #include <QAction>
