@@ -256,9 +256,9 @@ int main(int argc, char** argv) {
             "自动备份 (its own thread)",
             [] {
                 QEventLoop wait;
-                QObject context;
+                JobAside aside;
                 bool ended = false;
-                startConfiguredBackup(&context, [&](const QString&, const QString& failure) {
+                startConfiguredBackup(aside, [&](const QString&, const QString& failure) {
                     if (!failure.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(failure));
                     ended = true;
                     wait.quit();

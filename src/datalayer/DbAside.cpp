@@ -1,8 +1,9 @@
 // Work aside: statements run on a connection and a thread of their own while the thread that
-// asked for them answers (StatementsAside), reads that leave the main thread (ReadAside), and work
-// that writes in one transaction aside (writeAside).
+// asked for them answers (StatementsAside), reads that leave the main thread (ReadAside), work
+// that writes in one transaction aside (writeAside), and work that needs no connection (JobAside).
 #include "datalayer/DbInternals.h"
 #include "datalayer/GoodsSearch.h"
+#include "datalayer/JobAside.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -636,5 +637,169 @@ StatementsAside::~StatementsAside() {
     if (--t_asideDepth > 0) return;
     delete std::exchange(t_asideWaitingFn, nullptr);
 }
+
+// ---- work that needs no connection (workAside, JobAside)
+
+namespace {
+StepReport stepOf(WorkerJob& job) {
+    return [&job](qint64 done, qint64 total) {
+        job.total = total;
+        job.done = done;
+        return !job.stop.load();
+    };
+}
+
+const Following kFollowAside{20, true, true};
+
+// The threads of JobAside not yet ended, and the test aid that holds them before their work.
+std::mutex g_jobsAsideMutex;
+std::condition_variable g_jobsAsideChanged;
+int g_jobsAside = 0;
+bool g_jobsAsideHeld = false;
+}  // namespace
+
+void workAside(const AsideWork& work, const StepReport& follow) {
+    WorkerJob job;
+    const StepReport step = stepOf(job);
+    runFollowed(
+        job, [&] { work(job.stop, step); }, kFollowAside,
+        [&job, &follow] { return follow ? follow(job.done.load(), job.total.load()) : true; });
+}
+
+struct AsideJob : WorkerJob {
+    AsideWork work;                                    // the thread's, dropped there once run
+    std::function<void(std::exception_ptr)> answered;  // the main thread's
+    std::exception_ptr answer;                         // what `work` threw, under `mutex`
+};
+
+namespace {
+// The answered jobs for the main thread, one event each. Handed over under this lock, which the main
+// thread takes before the event is freed: a thread checker sees what the work wrote (Qt's event
+// queue it cannot).
+struct Answers {
+    std::mutex mutex;
+    std::deque<std::shared_ptr<AsideJob>> jobs;
+
+    void deliverOne() {
+        std::shared_ptr<AsideJob> job;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (jobs.empty()) return;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+        }
+        if (job->stop.load()) return;
+        const auto answered = std::move(job->answered);
+        job->answered = nullptr;
+        std::exception_ptr answer;
+        {
+            std::lock_guard<std::mutex> lock(job->mutex);
+            answer = job->answer;
+        }
+        if (answered) answered(answer);
+    }
+};
+
+Answers& answers() {
+    static auto* a = new Answers();
+    return *a;
+}
+}  // namespace
+
+JobAside::~JobAside() { cancel(); }
+
+void JobAside::cancel() {
+    const std::shared_ptr<AsideJob> job = std::exchange(job_, nullptr);
+    if (!job) return;
+    std::lock_guard<std::mutex> lock(job->mutex);
+    job->stopLocked();
+}
+
+bool JobAside::running() const { return job_ && !job_->stop.load(); }
+
+void JobAside::start(AsideWork work, std::function<void(std::exception_ptr)> done, bool lowPriority) {
+    cancel();
+    auto job = std::make_shared<AsideJob>();
+    job->work = std::move(work);
+    job->answered = [this, done = std::move(done)](std::exception_ptr answer) {
+        job_.reset();
+        if (done) done(answer);
+    };
+    job_ = job;
+    {
+        std::lock_guard<std::mutex> lock(g_jobsAsideMutex);
+        ++g_jobsAside;
+    }
+    std::thread([job, lowPriority]() mutable {
+        if (lowPriority) QThread::currentThread()->setPriority(QThread::LowPriority);
+        {
+            // Released through Db::holdJobsAside(false); a stop meanwhile is seen within a few ms.
+            std::unique_lock<std::mutex> lock(g_jobsAsideMutex);
+            while (g_jobsAsideHeld && !job->stop.load())
+                g_jobsAsideChanged.wait_for(lock, std::chrono::milliseconds(5));
+        }
+        std::exception_ptr answer;
+        if (!job->stop.load()) {
+            try {
+                job->work(job->stop, stepOf(*job));
+            } catch (...) {
+                answer = std::current_exception();
+            }
+        }
+        job->work = nullptr;  // what it holds is freed here, with the thread
+        {
+            std::lock_guard<std::mutex> lock(job->mutex);
+            job->answer = answer;
+            job->finished = true;
+            job->changed.notify_all();
+        }
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && !job->stop.load()) {
+            std::lock_guard<std::mutex> lock(answers().mutex);
+            answers().jobs.push_back(std::move(job));
+            QMetaObject::invokeMethod(
+                app, [] { answers().deliverOne(); }, Qt::QueuedConnection);
+        }
+        job.reset();
+        {
+            std::lock_guard<std::mutex> lock(g_jobsAsideMutex);
+            --g_jobsAside;
+        }
+        g_jobsAsideChanged.notify_all();
+    }).detach();
+}
+
+bool JobAside::follow(const StepReport& follow) {
+    const std::shared_ptr<AsideJob> job = job_;
+    if (!job || job->stop.load()) return !job;
+    try {
+        followJob(*job, kFollowAside,
+                  [&job, &follow] { return follow ? follow(job->done.load(), job->total.load()) : true; });
+    } catch (const JobCancelled&) {
+        cancel();
+        return false;
+    }
+    return true;
+}
+
+namespace Db {
+int jobsAsideRunning() {
+    std::lock_guard<std::mutex> lock(g_jobsAsideMutex);
+    return g_jobsAside;
+}
+
+void waitForJobsAside() {
+    std::unique_lock<std::mutex> lock(g_jobsAsideMutex);
+    g_jobsAsideChanged.wait(lock, [] { return g_jobsAside == 0; });
+}
+
+void holdJobsAside(bool held) {
+    {
+        std::lock_guard<std::mutex> lock(g_jobsAsideMutex);
+        g_jobsAsideHeld = held;
+    }
+    g_jobsAsideChanged.notify_all();
+}
+}  // namespace Db
 
 }  // namespace jxc

@@ -2,7 +2,8 @@
 // The one way the data layer follows work on another thread (DbAside.cpp): a job (WorkerJob) that a
 // Worker runs (DbInternals.h) or a thread of its own runs (runFollowed), and the loop by which the
 // thread that handed it over follows it with its progress and 取消 (followJob). The data layer's
-// own: the engine and the windows follow a long job through a StepReport.
+// own: the engine and the windows follow a long job through a StepReport, and start work aside
+// through datalayer/JobAside.h.
 
 #include "datalayer/JobSteps.h"
 

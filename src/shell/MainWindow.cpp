@@ -492,19 +492,13 @@ void MainWindow::TimerBackUpTimer() {
     if (++hoursSinceBackup_ < backupHours_) return;
     hoursSinceBackup_ = 0;
     // Copied on a thread of its own, so the program goes on while it runs; one at a time.
-    if (autoBackup_) return;
+    if (autoBackup_.running()) return;
     attempt([this] {
         withRefusalContext(QStringLiteral("自动备份失败："), [this] {
-            auto progress = std::make_shared<BackupAside>();
-            autoBackup_ = startConfiguredBackup(
-                this,
-                [progress](const QString&, const QString& failure) {
-                    // A backup stopped at the program's close was the user's choice.
-                    if (!failure.isEmpty() && !progress->stop.load())
-                        msg::info(QStringLiteral("自动备份失败：") + failure);
-                },
-                progress);
-            autoBackupProgress_ = progress;
+            // A backup stopped at the program's close was the user's choice: it says nothing.
+            startConfiguredBackup(autoBackup_, [](const QString&, const QString& failure) {
+                if (!failure.isEmpty()) msg::info(QStringLiteral("自动备份失败：") + failure);
+            });
         });
     });
 }
@@ -532,17 +526,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     exitConfirmed_ = true;
     writeLog(QStringLiteral("退出系统"));
-    if (autoBackup_) {
+    if (autoBackup_.running()) {
         // The copy under way ends (or is stopped) before the program does, its bar on the screen.
         JobProgress progress(this, 0, false, QStringLiteral("备份"));
-        const StepReport report = progress.reporter(QStringLiteral("正在完成自动备份……"));
-        while (autoBackup_ && !autoBackup_->wait(20)) {
-            if (!report(autoBackupProgress_->done.load(), autoBackupProgress_->total.load())) {
-                autoBackupProgress_->stop = true;
-                break;
-            }
-        }
-        if (autoBackup_) autoBackup_->wait();
+        autoBackup_.follow(progress.reporter(QStringLiteral("正在完成自动备份……")));
     }
     if (login().back_exit == QLatin1String("1")) {
         JobProgress progress(this, 0, false, QStringLiteral("备份"));

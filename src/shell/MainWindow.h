@@ -1,11 +1,10 @@
 #pragma once
 // The main window of backoffice: top bar, six menu pages, status bar; the entry to every feature.
 
+#include "datalayer/JobAside.h"
 #include "ui/JxcDialog.h"
 
 #include <QHash>
-#include <QPointer>
-#include <QThread>
 #include <QUrl>
 #include <functional>
 
@@ -21,7 +20,6 @@ class QToolButton;
 namespace jxc {
 
 struct MenuEntry;
-struct BackupAside;
 
 class MainWindow : public JxcDialog {
     Q_OBJECT
@@ -57,7 +55,7 @@ public:
     void setBackupTimer(bool on, int hours);
     int backupIntervalHours() const { return backupHours_; }
     // The automatic backup still copying (on its own thread).
-    bool autoBackupRunning() const { return autoBackup_; }
+    bool autoBackupRunning() const { return autoBackup_.running(); }
 
     // Puts the stored short name in the caption of the main window (when there is one), so a
     // name saved in the settings shows at once.
@@ -93,8 +91,7 @@ private:
     bool loginConnected_ = false;
     bool exitConfirmed_ = false;
     int backupHours_ = 0;
-    QPointer<QThread> autoBackup_;
-    std::shared_ptr<BackupAside> autoBackupProgress_;  // how far it is, and its stop (the close follows it)
+    JobAside autoBackup_;  // the copy under way, which the close follows
     int hoursSinceBackup_ = 0;
 };
 

@@ -27,7 +27,6 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -100,20 +99,6 @@ void KeyStore::append(const QString& key) {
 
 namespace {
 
-// Starts `work` on Qt's thread pool. The pool hands it over under a lock inside Qt, which a thread
-// checker cannot see: a lock of ours taken on both sides shows it that `work` and what it holds were
-// written before it runs.
-template <class Work>
-void startOnPool(Work work) {
-    static std::mutex handedOver;
-    std::function<void()> run = [work = std::move(work)]() mutable {
-        { const std::lock_guard<std::mutex> lock(handedOver); }
-        work();
-    };
-    { const std::lock_guard<std::mutex> lock(handedOver); }
-    QThreadPool::globalInstance()->start(std::move(run));
-}
-
 // Row `r`'s cells `fields` joined by a line break (typed text never spans two fields), unfolded.
 void rowText(const CellStore& cells, qsizetype width, const QVector<int>& fields, int r, QString& key) {
     key.clear();
@@ -163,9 +148,9 @@ bool rowHolds(const CellStore& cells, qsizetype width, const QVector<int>& field
 
 }  // namespace
 
-// The keys of a long list built on a thread of the pool. It holds its own share of the list's cells,
-// which nothing changes while shared (an edited row copies the model's), and ends early once the
-// model drops it.
+// The keys of a long list built on a thread of its own (keysAside_). It holds its own share of the
+// list's cells, which nothing changes while shared (an edited row copies the model's), and ends early
+// once the model drops it.
 struct GridModel::KeyJob {
     std::atomic<bool> stop{false};
     std::mutex lock;
@@ -632,19 +617,23 @@ void GridModel::prepareFilterAside() {
     const QVector<int> idx = filterFieldIndexes();
     auto job = std::make_shared<KeyJob>();
     keyJob_ = job;
-    startOnPool([job, cells = cells_, width = fields_.size(), idx, rows = rowsRead_] {
-        KeyStore keys;
-        if (!foldKeys(cells, width, idx, rows, keys, &job->stop)) return;
-        const std::lock_guard<std::mutex> hold(job->lock);
-        job->keys = std::move(keys);
-        job->done = true;
-    });
+    keysAside_.start(
+        [job, cells = cells_, width = fields_.size(), idx, rows = rowsRead_](const std::atomic<bool>&,
+                                                                             const StepReport&) {
+            KeyStore keys;
+            if (!foldKeys(cells, width, idx, rows, keys, &job->stop)) return;
+            const std::lock_guard<std::mutex> hold(job->lock);
+            job->keys = std::move(keys);
+            job->done = true;
+        },
+        {});
 }
 
 void GridModel::dropKeys() {
     if (keyJob_) {
         keyJob_->stop = true;
         keyJob_.reset();
+        keysAside_.cancel();
     }
     keys_.clear();
     keysBuilt_ = false;
@@ -1402,10 +1391,11 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
     // A paged or windowed list reads its source aside (or here, where statements may not leave this
     // thread: inside a transaction); rows held in memory need no connection.
     ReadAside aside;
+    JobAside own;
     if (job->list->readsSource())
         aside.start(ExportTask{job}, {});
     else
-        startOnPool(ExportTask{job});
+        own.start([task = ExportTask{job}](const std::atomic<bool>&, const StepReport&) { task(); }, {});
     bool stopped = false;
     while (!job->waitEnded(std::chrono::milliseconds(20))) {
         if (!stopped) {
@@ -1418,6 +1408,7 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
                 stopped = true;
                 job->stop = true;
                 aside.cancel();
+                own.cancel();
             }
         }
         // Painted and timed meanwhile; what the user does waits for the bar (modal once shown).

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "datalayer/Db.h"
+#include "datalayer/JobAside.h"
 #include "ui/PrintPages.h"
 #include "ui/Report.h"
 
@@ -308,6 +309,7 @@ private:
     bool keysBuilt_ = false;
     struct KeyJob;
     std::shared_ptr<KeyJob> keyJob_;  // the keys being built aside, taken by buildKeys
+    JobAside keysAside_;              // the thread that builds them
     QString filterText_;
     bool filtered_ = false;
     bool prefixFiltered_ = false;

@@ -1,6 +1,7 @@
 #include "ui/PrintPages.h"
 
 #include "datalayer/DbFiles.h"
+#include "datalayer/JobAside.h"
 #include "ui/FileDialogs.h"
 #include "ui/JobProgress.h"
 #include "ui/JxcDialog.h"
@@ -31,16 +32,13 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
 #include <filesystem>
 #include <limits>
 #include <list>
 #include <map>
-#include <mutex>
 #include <vector>
 
 namespace jxc::report {
@@ -1006,50 +1004,20 @@ bool layOutAside(Pages& pages, QPagedPaintDevice* device, QWidget* parent) {
         return true;
     }
     pages.readForAside();
-    struct Job {
-        std::atomic<bool> stop{false};
-        std::mutex lock;
-        std::condition_variable endedChanged;
-        bool ended = false;
-        std::exception_ptr error;
-    };
-    auto job = std::make_shared<Job>();
-    // Handed over under a lock of ours, which a thread checker sees (the pool's own it cannot).
-    static std::mutex handedOver;
-    std::function<void()> work = [job, &pages, device] {
-        { const std::lock_guard<std::mutex> hold(handedOver); }
-        std::exception_ptr error;
-        try {
-            pages.layOutFirstPage(device, job->stop);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        const std::lock_guard<std::mutex> hold(job->lock);
-        job->error = error;
-        job->ended = true;
-        job->endedChanged.notify_all();
-    };
-    { const std::lock_guard<std::mutex> hold(handedOver); }
-    QThreadPool::globalInstance()->start(std::move(work));
     // Followed every 20 ms, the program repainting; what the user does waits for the bar (modal once
     // shown). Stopped, the thread ends at its next step, and is waited for: it lays out `pages`.
     JobProgress progress(parent, 0, false);
     progress.repaintsMeanwhile();
-    bool stopped = false;
-    const auto ended = [&job] {
-        std::unique_lock<std::mutex> hold(job->lock);
-        return job->endedChanged.wait_for(hold, std::chrono::milliseconds(20), [&job] { return job->ended; });
-    };
-    do {
-        if (!stopped && !progress.step(0, QStringLiteral("正在准备打印预览……"))) {
-            stopped = true;
-            job->stop = true;
-        }
-        QCoreApplication::processEvents(progress.shown() && !stopped ? QEventLoop::AllEvents
-                                                                     : QEventLoop::ExcludeUserInputEvents);
-    } while (!ended());
-    if (job->error) std::rethrow_exception(job->error);
-    if (stopped || job->stop) {
+    try {
+        workAside(
+            [&pages, device](const std::atomic<bool>& stop, const StepReport&) { pages.layOutFirstPage(device, stop); },
+            [&progress](qint64, qint64) {
+                if (!progress.step(0, QStringLiteral("正在准备打印预览……"))) return false;
+                QCoreApplication::processEvents(progress.shown() ? QEventLoop::AllEvents
+                                                                 : QEventLoop::ExcludeUserInputEvents);
+                return true;
+            });
+    } catch (const JobCancelled&) {
         pages.deviceGone();
         return false;
     }

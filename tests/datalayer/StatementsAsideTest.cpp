@@ -6,6 +6,7 @@
 #include "common/ChildPrograms.h"
 #include "common/DbKit.h"
 #include "datalayer/Db.h"
+#include "datalayer/JobAside.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -354,6 +355,81 @@ TEST_F(StatementsAsideTest, AReadAsideAnswersFromTheEventLoopAndANewerOneStopsIt
     start("count", "select count(*) from aside_probe");
     Db::allowStatementsAside(aside);
     EXPECT_EQ(answers, (QStringList{"count=3", "count done"}));
+}
+
+// Work that needs no connection, on a thread of its own: followed here, it is seen going on, a stop
+// ends it and is thrown once it has ended, and its error comes back; answered later, its answer comes
+// from the event loop, never for work stopped before (cancelled, started again, its owner gone, or
+// followed and stopped), whose thread still ends at the stop, held or not.
+TEST_F(StatementsAsideTest, WorkOnAThreadOfItsOwnIsFollowedOrAnsweredAndAStopEndsIt) {
+    std::atomic<bool> sawStop{false};
+    QList<qint64> seen;
+    EXPECT_THROW(workAside(
+                     [&](const std::atomic<bool>& stop, const StepReport& step) {
+                         step(1, 2);
+                         while (!stop.load()) std::this_thread::yield();
+                         sawStop = true;
+                     },
+                     [&](qint64 done, qint64 total) {
+                         seen << done << total;
+                         return done == 0;
+                     }),
+                 JobCancelled);
+    EXPECT_TRUE(sawStop);
+    EXPECT_EQ(seen.mid(seen.size() - 2), (QList<qint64>{1, 2}));
+    EXPECT_THROW(workAside([](const std::atomic<bool>&, const StepReport&) { throw DbError("failed aside"); }, {}),
+                 DbError);
+
+    JobAside job;
+    QStringList answers;
+    const auto endless = [](const std::atomic<bool>& stop, const StepReport& step) {
+        step(5, 10);
+        while (!stop.load()) std::this_thread::yield();
+    };
+    const auto answer = [&answers](const QString& name) {
+        return [&answers, name](std::exception_ptr error) { answers << name + (error ? " failed" : " done"); };
+    };
+    job.start([](const std::atomic<bool>&, const StepReport&) {}, answer("quick"));
+    EXPECT_TRUE(job.running());
+    ASSERT_TRUE(turnUntil([&] { return !job.running(); }));
+    job.start([](const std::atomic<bool>&, const StepReport&) { throw DbError("failed aside"); }, answer("failing"));
+    ASSERT_TRUE(turnUntil([&] { return !job.running(); }));
+    EXPECT_EQ(answers, (QStringList{"quick done", "failing failed"}));
+
+    answers.clear();
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held);
+        Db::holdJobsAside(held);
+        job.start(endless, answer("cancelled"));
+        job.cancel();
+        EXPECT_FALSE(job.running());
+        job.start(endless, answer("started again"));
+        {
+            JobAside gone;
+            gone.start(endless, answer("gone"));
+        }
+        job.start([](const std::atomic<bool>&, const StepReport&) {}, answer("last"));
+        Db::holdJobsAside(false);
+        ASSERT_TRUE(turnUntil([&] { return !job.running(); }));
+        ASSERT_TRUE(turnUntil([] { return Db::jobsAsideRunning() == 0; }));
+        EXPECT_EQ(answers, QStringList{"last done"});
+        answers.clear();
+    }
+
+    // Followed after its start: how far it is, and a stop that ends it without an answer.
+    job.start(endless, answer("followed"));
+    seen.clear();
+    EXPECT_FALSE(job.follow([&](qint64 done, qint64 total) {
+        seen << done << total;
+        return done == 0;
+    }));
+    EXPECT_FALSE(job.running());
+    EXPECT_EQ(seen.mid(seen.size() - 2), (QList<qint64>{5, 10}));
+    job.start([](const std::atomic<bool>&, const StepReport&) {}, answer("followed to its end"));
+    EXPECT_TRUE(job.follow({}));
+    ASSERT_TRUE(turnUntil([&] { return !job.running(); }));
+    ASSERT_TRUE(turnUntil([] { return Db::jobsAsideRunning() == 0; }));
+    EXPECT_EQ(answers, QStringList{"followed to its end done"});
 }
 
 // The main connection is its thread's, and so is the account-set list's: a helper called on a

@@ -3,6 +3,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/JobAside.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Password.h"
 #include "shell/admin/AdminWindows.h"
@@ -290,7 +291,8 @@ TEST_F(MainFormBackupTest, TimerBacksUpEveryConfiguredNumberOfHours) {
 }
 
 // Closing the program while the automatic backup copies shows the copy's bar; stopped there, the
-// copy leaves no file and no message, and the program still ends.
+// copy leaves no file and no message, and the program still ends. The copy is held until the bar
+// shows, so that the close comes while it runs however quick the machine.
 TEST_F(MainFormBackupTest, ACloseDuringTheAutomaticBackupShowsItsBarAndStoppedLeavesNoFile) {
     {
         Transaction tx;
@@ -303,6 +305,7 @@ TEST_F(MainFormBackupTest, ACloseDuringTheAutomaticBackupShowsItsBarAndStoppedLe
     configure(true, 1, false);
     startAsAdmin();
     JobProgress::showAtOnceForTests(true);
+    Db::holdJobsAside(true);
     bool shown = false;
     QTimer watch;
     watch.setInterval(0);
@@ -311,21 +314,25 @@ TEST_F(MainFormBackupTest, ACloseDuringTheAutomaticBackupShowsItsBarAndStoppedLe
             auto* progress = qobject_cast<QProgressDialog*>(top);
             if (!progress || !progress->isVisible()) continue;
             shown = true;
+            Db::holdJobsAside(false);
             progress->cancel();
         }
     });
     form->TimerBackUpTimer();
-    const bool running = form->autoBackupRunning();
+    EXPECT_TRUE(form->autoBackupRunning());
     messages->yes();  // 是否要退出系统？
     watch.start();
     form->close();
     watch.stop();
+    Db::holdJobsAside(false);
     JobProgress::showAtOnceForTests(false);
     EXPECT_FALSE(form->isVisible());
-    if (!running) GTEST_SKIP() << "the copy ended before the close";
     EXPECT_TRUE(shown);
+    EXPECT_FALSE(form->autoBackupRunning());
+    Db::waitForJobsAside();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(backups(), 0);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "nothing half-written";
     EXPECT_EQ(messages->texts(), QStringList{QStringLiteral("是否要退出系统？")});
 }
 

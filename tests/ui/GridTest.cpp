@@ -3,6 +3,7 @@
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/ExcelReader.h"
+#include "datalayer/JobAside.h"
 #include "datalayer/Money.h"
 #include "engine/documents/PickerGoods.h"
 #include "engine/documents/WindowedList.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
@@ -25,7 +27,6 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -298,22 +299,14 @@ TEST_F(GridTest, ALongListFindsTheSameRowsWhereverItsKeysAndRowsWereMade) {
         g.setColumns(columns);
         g.setFilterFields({"g_sn", "g_name", "g_jm"});
         if (m.keys == Here) g.model()->prepareFilter();  // no thread: the keys as they were always built
-        // The pool's one thread held: the keys are not built before the last text is filtered.
-        QThreadPool* pool = QThreadPool::globalInstance();
-        const int poolThreads = pool->maxThreadCount();
-        auto gate = std::make_shared<Gate>();
-        if (m.keys == Held) {
-            pool->waitForDone();
-            pool->setMaxThreadCount(1);
-            pool->start([gate] { gate->wait(); });
-        }
+        // The keys' thread held: they are not built before the last text is filtered.
+        if (m.keys == Held) Db::holdJobsAside(true);
         const auto release = qScopeGuard([&] {
-            gate->release();
-            pool->waitForDone();
-            pool->setMaxThreadCount(poolThreads);
+            Db::holdJobsAside(false);
+            Db::waitForJobsAside();
         });
         g.setRows(*m.rows);
-        if (m.keys == AsideWaited) pool->waitForDone();
+        if (m.keys == AsideWaited) Db::waitForJobsAside();
         for (int t = 0; t < texts.size(); ++t) {
             g.setQuickFilter(texts[t]);
             QStringList shown;
@@ -342,6 +335,34 @@ TEST_F(GridTest, ALongListFindsTheSameRowsWhereverItsKeysAndRowsWereMade) {
     EXPECT_EQ(found.last().size(), 3);  // zz: nothing
 }
 
+// A list closed while its keys are built aside stops their thread, which ends without waiting for
+// its start (held) and without an answer.
+TEST_F(GridTest, AListClosedWhileItsKeysAreBuiltAsideStopsTheirThread) {
+    {
+        Transaction t;
+        for (int i = 0; i < GridModel::kKeysHereRows * 2; ++i)
+            execSQL("insert into t_goods (g_sn,g_name,g_sl,g_je) values (?,?,1,1)",
+                    {QString::number(40000000 + i), QString("名称%1").arg(i)});
+        t.commit();
+    }
+    const Rows rows = openSelect("select * from t_goods order by id");
+    Db::holdJobsAside(true);
+    const auto release = qScopeGuard([] { Db::holdJobsAside(false); });
+    {
+        Grid g;
+        g.setColumns({{"g_sn", "商品编号"}, {"g_name", "商品名称"}});
+        g.setFilterFields({"g_sn", "g_name"});
+        g.setRows(rows);
+        g.setQuickFilter("名称1234");
+        EXPECT_EQ(g.rowCount(), 1) << "the cells tried where they lie";
+        EXPECT_EQ(Db::jobsAsideRunning(), 1);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (Db::jobsAsideRunning() > 0 && waited.elapsed() < 10000) QCoreApplication::processEvents();
+    EXPECT_EQ(Db::jobsAsideRunning(), 0);
+}
+
 // Keys still being built aside for rows that have changed since are never taken.
 TEST_F(GridTest, KeysBuiltAsideForRowsSinceChangedAreNotTaken) {
     execSQL("delete from t_goods");
@@ -356,7 +377,7 @@ TEST_F(GridTest, KeysBuiltAsideForRowsSinceChangedAreNotTaken) {
     // A row edited in place while its list's keys are built.
     grid.setRows(before);
     grid.updateRow(0, Rows::fromValues({"g_name"}, {{"新名称"}}));
-    QThreadPool::globalInstance()->waitForDone();
+    Db::waitForJobsAside();
     grid.setQuickFilter("新名称");
     EXPECT_EQ(shownCodes(), QStringList{"40000000"});
     grid.setQuickFilter("旧名称0");
@@ -365,7 +386,7 @@ TEST_F(GridTest, KeysBuiltAsideForRowsSinceChangedAreNotTaken) {
     grid.setQuickFilter("");
     grid.setRows(before);
     grid.setRows(openSelect("select id, g_sn, '换' || g_name as g_name, g_sl, g_je from t_goods order by id"));
-    QThreadPool::globalInstance()->waitForDone();
+    Db::waitForJobsAside();
     grid.setQuickFilter("换旧名称1234");
     EXPECT_EQ(shownCodes(), QStringList{"40001234"});
     // Other filter fields: the keys are of those.
@@ -989,8 +1010,8 @@ TEST_F(GridTest, AStoppedExportLeavesNoFileAndAnOlderFileAsItWas) {
         f.write("the file before");
     }
     // The worker is held until 取消 is pressed, so the stop comes before the workbook is whole
-    // however quick the machine: a list held in memory is held before it starts (the pool's one
-    // thread busy), a paged one halfway, in its second page read aside.
+    // however quick the machine: a list held in memory is held before it starts (Db::holdJobsAside),
+    // a paged one halfway, in its second page read aside.
     std::shared_ptr<Gate> gate;
     std::atomic<int> pagesAside{0};
     const QString all = "select g_sn,g_name,g_sl,g_je,g_jy from t_goods";
@@ -1002,8 +1023,6 @@ TEST_F(GridTest, AStoppedExportLeavesNoFileAndAnOlderFileAsItWas) {
                               return openSelect(all + " where g_sn in (" + marks + ")",
                                                 QVariantList(keys.begin(), keys.end()));
                           }};
-    QThreadPool* pool = QThreadPool::globalInstance();
-    const int poolThreads = pool->maxThreadCount();
     for (const bool asPaged : {false, true}) {
         SCOPED_TRACE(asPaged ? "paged" : "in memory");
         if (asPaged) grid.setPaged(paged);
@@ -1011,16 +1030,15 @@ TEST_F(GridTest, AStoppedExportLeavesNoFileAndAnOlderFileAsItWas) {
             SCOPED_TRACE(path.toStdString());
             gate = std::make_shared<Gate>();
             pagesAside = 0;
-            if (!asPaged) {
-                pool->waitForDone();
-                pool->setMaxThreadCount(1);
-                pool->start([held = gate] { held->wait(); });
-            }
+            if (!asPaged) Db::holdJobsAside(true);
             Seen seen;
-            EXPECT_FALSE(exportWatched(path, true, &seen, [held = gate] { held->release(); }));
+            EXPECT_FALSE(exportWatched(path, true, &seen, [held = gate] {
+                Db::holdJobsAside(false);
+                held->release();
+            }));
+            Db::holdJobsAside(false);
             gate->release();
-            pool->waitForDone();
-            pool->setMaxThreadCount(poolThreads);
+            Db::waitForJobsAside();
             EXPECT_EQ(seen.button, "取消");
             EXPECT_LT(seen.value, 5004);
         }

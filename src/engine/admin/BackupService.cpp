@@ -13,15 +13,12 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <QUuid>
 
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace jxc {
 
@@ -104,34 +101,27 @@ void runConfiguredBackup(const StepReport& report) {
     backupDatabase(folder, report);
 }
 
-QThread* startConfiguredBackup(QObject* context, const BackupDone& done, std::shared_ptr<BackupAside> progress) {
+bool startConfiguredBackup(JobAside& aside, const BackupDone& done) {
     const QString folder = configuredFolder();
-    if (folder.trimmed().isEmpty()) return nullptr;
+    if (folder.trimmed().isEmpty()) return false;
     const QString target = backupTarget(folder);
     const QString source = Db::databasePath();
     auto failure = std::make_shared<QString>();
-    QThread* thread = QThread::create([source, target, failure, progress] {
-        StepReport report;
-        if (progress)
-            report = [progress](qint64 done, qint64 total) {
-                progress->total = total;
-                progress->done = done;
-                return !progress->stop.load();
-            };
-        try {
-            copyDatabaseSnapshot(source, target, failure.get(), report);
-        } catch (const JobCancelled&) {
-            *failure = QStringLiteral("备份已取消");
-        } catch (const std::exception& e) {
-            *failure = QString::fromUtf8(e.what());
-        }
-    });
-    QObject::connect(thread, &QThread::finished, context, [thread, target, failure, done] {
-        thread->deleteLater();
-        if (done) done(failure->isEmpty() ? target : QString(), *failure);
-    });
-    thread->start(QThread::LowPriority);
-    return thread;
+    aside.start(
+        [source, target, failure](const std::atomic<bool>&, const StepReport& step) {
+            try {
+                copyDatabaseSnapshot(source, target, failure.get(), step);
+            } catch (const JobCancelled&) {
+                *failure = QStringLiteral("备份已取消");
+            } catch (const std::exception& e) {
+                *failure = QString::fromUtf8(e.what());
+            }
+        },
+        [target, failure, done](std::exception_ptr) {
+            if (done) done(failure->isEmpty() ? target : QString(), *failure);
+        },
+        true);
+    return true;
 }
 
 static AutoBackupSwitch& autoBackupSwitch() {
@@ -222,16 +212,11 @@ void removeCopyFollowed(const QString& path, const StepReport& report, qint64 at
         removeCopy(path);
         return;
     }
-    std::atomic<bool> removed{false};
-    std::thread remover([&path, &removed] {
-        removeCopy(path);
-        removed = true;
-    });
-    while (!removed) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        report(at, steps);
-    }
-    remover.join();
+    workAside([&path](const std::atomic<bool>&, const StepReport&) { removeCopy(path); },
+              [&report, at, steps](qint64, qint64) {
+                  report(at, steps);
+                  return true;
+              });
 }
 
 // A restore's parts, a thousand steps each on one bar: the copy of the chosen file, its check, its

@@ -1,16 +1,12 @@
 #pragma once
 // Database backups: the backup window, the automatic timer and the backup on exit all use this.
 
+#include "datalayer/JobAside.h"
 #include "datalayer/JobSteps.h"
 
 #include <QString>
 
-#include <atomic>
 #include <functional>
-#include <memory>
-
-class QObject;
-class QThread;
 
 namespace jxc {
 
@@ -39,21 +35,15 @@ bool largeFile(const QString& path);
 // means there is nothing to do. Refuses when the copy failed.
 void runConfiguredBackup(const StepReport& report = {});
 
-// The automatic backup while people work: the configured backup's copy runs on a thread of its
-// own (with its own connections, reading one snapshot while the programs go on writing), and
-// `done` is called on this thread once it ends, with the file written or why it failed. Returns
-// the running thread (deleted once done), nullptr when no folder is stored; refuses as
-// runConfiguredBackup does when the folder or the database is not there.
-// `progress`, when given, tells how far the copy is and takes its stop (the program's close follows
-// a running backup with a bar): stopped, the copy leaves no file and `done` gets a failure.
+// The automatic backup while people work: the configured backup's copy runs through `aside` on a
+// thread of its own (with its own connections, reading one snapshot while the programs go on
+// writing), at a low priority, and `done` is called on the main thread once it ends, with the file
+// written or why it failed. False when no folder is stored; refuses as runConfiguredBackup does when
+// the folder or the database is not there. `aside` tells whether it runs, and follows it (the
+// program's close follows a running backup with a bar): stopped, the copy leaves no file and `done`
+// never runs.
 using BackupDone = std::function<void(const QString& file, const QString& failure)>;
-struct BackupAside {
-    std::atomic<qint64> done{0};
-    std::atomic<qint64> total{0};
-    std::atomic<bool> stop{false};
-};
-QThread* startConfiguredBackup(QObject* context, const BackupDone& done,
-                               std::shared_ptr<BackupAside> progress = nullptr);
+bool startConfiguredBackup(JobAside& aside, const BackupDone& done);
 
 // The automatic backup timer belongs to the main window, which installs its switch here so the
 // backup window can turn it on or off at once (also off: a running timer stops).

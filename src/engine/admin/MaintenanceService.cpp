@@ -8,6 +8,7 @@
 #include "datalayer/Schema.h"
 #include "datalayer/TextHelpers.h"
 #include "datalayer/ExcelWriter.h"
+#include "datalayer/JobAside.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,10 +22,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <exception>
 #include <filesystem>
-#include <thread>
 
 namespace jxc {
 
@@ -291,10 +290,10 @@ QString branchExportFileName() { return QStringLiteral("系统数据库") + file
 
 namespace {
 
-// How far the export's thread is, and whether it is told to stop.
+// Whether the export's thread is told to stop, and where it says how far it is (percent of 100).
 struct SheetProgress {
-    std::atomic<int> percent{0};
-    std::atomic<bool> stop{false};
+    const std::atomic<bool>& stop;
+    const StepReport& step;
 };
 
 // Writes the rows of `sql`, read on `db`, into a new sheet as the statement gives them, a run at a
@@ -337,12 +336,12 @@ void writeSheet(QSqlDatabase& db, ExcelWriter& w, const QString& sheet, const QS
         }
         if (row % 2000 == 0) {
             if (progress.stop) throw JobCancelled();
-            if (total > 0) progress.percent = from + int((to - from) * std::min<qint64>(row, total) / total);
+            if (total > 0) progress.step(from + int((to - from) * std::min<qint64>(row, total) / total), 100);
         }
     }
     if (q.lastError().isValid()) throw DbError::fromDriver(q.lastError(), sql);
     if (progress.stop) throw JobCancelled();
-    progress.percent = to;
+    progress.step(to, 100);
 }
 
 }  // namespace
@@ -375,45 +374,6 @@ QString exportBranch(const QString& folder, const QDate& from, const QDate& to,
     // read transaction (the content at the start, the programs writing meanwhile), while this thread
     // follows: the bar reaches each sheet's share as the sheet is done and moves on within a long one.
     const QString source = Db::databasePath();
-    SheetProgress sheets;
-    std::atomic<bool> ended{false};
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        const QString name = QStringLiteral("jxc_export_") + QUuid::createUuid().toString(QUuid::Id128);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(source);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-            try {
-                if (!db.open()) throw DbError::fromDriver(db.lastError(), QDir::toNativeSeparators(source));
-                QSqlQuery(db).exec(QStringLiteral("BEGIN"));
-                ExcelWriter w(file, true);
-                writeSheet(db, w, QStringLiteral("1"), QStringLiteral("select * from jxc_goods order by id"), {}, 0, 20,
-                           sheets);
-                writeSheet(db, w, QStringLiteral("2"),
-                           QStringLiteral("select g_sn,kc_sl,kc_cbj from jxc_kcsp order by id"), {}, 20, 35, sheets);
-                writeSheet(db, w, QStringLiteral("3"),
-                           QStringLiteral(
-                               "select a.gl_djh,a.ls_dj,a.ls_sl,a.a_name,a.ls_zhje,b.ls_xsrq from jxc_lsxssp a,"
-                               "jxc_lsxsd b where a.gl_djh=b.gl_djh and b.ls_xsrq>=? and b.ls_xsrq<=? order by a.id"),
-                           {d1, d2}, 35, 70, sheets);
-                writeSheet(db, w, QStringLiteral("4"),
-                           QStringLiteral(
-                               "select a.gl_djh,a.th_dj,a.th_sl,a.a_name,a.th_zhje,b.th_xsrq from jxc_xsthsp a,"
-                               "jxc_xsthd b where a.gl_djh=b.gl_djh and b.th_xsrq>=? and b.th_xsrq<=? order by a.id"),
-                           {d1, d2}, 70, 95, sheets);
-                writeSheet(db, w, QStringLiteral("5"), QStringLiteral("select fd_sn,fd_name from jxc_fd order by id"),
-                           {}, 95, 95, sheets);
-                QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-                if (!w.close()) throw Refusal(exportFailedText(file, w.errorText()));
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        ended = true;
-    });
     // Each sheet's share is shown once reached, however quickly the thread passed it.
     int shown = 0;
     bool stopped = false;
@@ -424,17 +384,59 @@ QString exportBranch(const QString& folder, const QDate& from, const QDate& to,
             if (progress && !progress(share)) stopped = true;
         }
     };
-    while (!ended) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (progress && !progress(shown)) stopped = true;
-        follow(sheets.percent);
-        if (stopped) sheets.stop = true;
+    try {
+        workAside(
+            [&](const std::atomic<bool>& stop, const StepReport& step) {
+                SheetProgress sheets{stop, step};
+                const QString name = QStringLiteral("jxc_export_") + QUuid::createUuid().toString(QUuid::Id128);
+                std::exception_ptr failure;
+                {
+                    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                    db.setDatabaseName(source);
+                    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+                    try {
+                        if (!db.open()) throw DbError::fromDriver(db.lastError(), QDir::toNativeSeparators(source));
+                        QSqlQuery(db).exec(QStringLiteral("BEGIN"));
+                        ExcelWriter w(file, true);
+                        writeSheet(db, w, QStringLiteral("1"), QStringLiteral("select * from jxc_goods order by id"),
+                                   {}, 0, 20, sheets);
+                        writeSheet(db, w, QStringLiteral("2"),
+                                   QStringLiteral("select g_sn,kc_sl,kc_cbj from jxc_kcsp order by id"), {}, 20, 35,
+                                   sheets);
+                        writeSheet(db, w, QStringLiteral("3"),
+                                   QStringLiteral("select a.gl_djh,a.ls_dj,a.ls_sl,a.a_name,a.ls_zhje,b.ls_xsrq from "
+                                                  "jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and b.ls_xsrq>=? "
+                                                  "and b.ls_xsrq<=? order by a.id"),
+                                   {d1, d2}, 35, 70, sheets);
+                        writeSheet(db, w, QStringLiteral("4"),
+                                   QStringLiteral("select a.gl_djh,a.th_dj,a.th_sl,a.a_name,a.th_zhje,b.th_xsrq from "
+                                                  "jxc_xsthsp a,jxc_xsthd b where a.gl_djh=b.gl_djh and b.th_xsrq>=? "
+                                                  "and b.th_xsrq<=? order by a.id"),
+                                   {d1, d2}, 70, 95, sheets);
+                        writeSheet(db, w, QStringLiteral("5"),
+                                   QStringLiteral("select fd_sn,fd_name from jxc_fd order by id"), {}, 95, 95, sheets);
+                        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+                        if (!w.close()) throw Refusal(exportFailedText(file, w.errorText()));
+                    } catch (...) {
+                        failure = std::current_exception();
+                    }
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+                if (failure) std::rethrow_exception(failure);
+            },
+            [&](qint64 percent, qint64) {
+                if (progress && !progress(shown)) stopped = true;
+                follow(int(percent));
+                return !stopped;
+            });
+    } catch (const JobCancelled&) {
+        // Stopped while the last of it was written: not an export either.
+        QFile::remove(file);
+        throw;
     }
-    worker.join();
-    if (failure) std::rethrow_exception(failure);
     follow(95);
     if (stopped) {
-        // Stopped while the last of it was written: not an export either.
         QFile::remove(file);
         throw JobCancelled();
     }
