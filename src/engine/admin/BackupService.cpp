@@ -1,5 +1,7 @@
 #include "engine/admin/BackupService.h"
 
+#include "engine/admin/PrivateConnection.h"
+
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
@@ -31,27 +33,6 @@ bool takeFault(BackupFault f) {
     if (g_fault != f) return false;
     g_fault = BackupFault::None;
     return true;
-}
-
-// Runs `work` on a private connection to `path`, so a copy sees only committed data and
-// never disturbs the main connection (which may be inside a transaction).
-void withConnection(const QString& path, const std::function<void(QSqlDatabase&)>& work) {
-    const QString name = QStringLiteral("jxc_aux_") + QUuid::createUuid().toString(QUuid::Id128);
-    std::exception_ptr failure;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-        try {
-            if (!db.open()) throw DbError(db.lastError().text());
-            work(db);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -171,7 +152,7 @@ QString checkDatabaseCopy(const QString& file, const StepReport& report) {
     if (check.status != Db::FileCheck::Ours) return notOurs;
     QString refusal;
     try {
-        withConnection(file, [&](QSqlDatabase& db) {
+        withPrivateConnection(file, [&](QSqlDatabase& db) {
             // Every table of the shop database must be there; one a later version added comes with
             // the restore.
             QSqlQuery t(db);

@@ -1,4 +1,5 @@
 #include "engine/admin/MaintenanceService.h"
+#include "engine/admin/PrivateConnection.h"
 
 #include "datalayer/Clock.h"
 #include "datalayer/DocKinds.h"
@@ -388,42 +389,29 @@ QString exportBranch(const QString& folder, const QDate& from, const QDate& to,
         workAside(
             [&](const std::atomic<bool>& stop, const StepReport& step) {
                 SheetProgress sheets{stop, step};
-                const QString name = QStringLiteral("jxc_export_") + QUuid::createUuid().toString(QUuid::Id128);
-                std::exception_ptr failure;
-                {
-                    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-                    db.setDatabaseName(source);
-                    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-                    try {
-                        if (!db.open()) throw DbError::fromDriver(db.lastError(), QDir::toNativeSeparators(source));
-                        QSqlQuery(db).exec(QStringLiteral("BEGIN"));
-                        ExcelWriter w(file, true);
-                        writeSheet(db, w, QStringLiteral("1"), QStringLiteral("select * from jxc_goods order by id"),
-                                   {}, 0, 20, sheets);
-                        writeSheet(db, w, QStringLiteral("2"),
-                                   QStringLiteral("select g_sn,kc_sl,kc_cbj from jxc_kcsp order by id"), {}, 20, 35,
-                                   sheets);
-                        writeSheet(db, w, QStringLiteral("3"),
-                                   QStringLiteral("select a.gl_djh,a.ls_dj,a.ls_sl,a.a_name,a.ls_zhje,b.ls_xsrq from "
-                                                  "jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and b.ls_xsrq>=? "
-                                                  "and b.ls_xsrq<=? order by a.id"),
-                                   {d1, d2}, 35, 70, sheets);
-                        writeSheet(db, w, QStringLiteral("4"),
-                                   QStringLiteral("select a.gl_djh,a.th_dj,a.th_sl,a.a_name,a.th_zhje,b.th_xsrq from "
-                                                  "jxc_xsthsp a,jxc_xsthd b where a.gl_djh=b.gl_djh and b.th_xsrq>=? "
-                                                  "and b.th_xsrq<=? order by a.id"),
-                                   {d1, d2}, 70, 95, sheets);
-                        writeSheet(db, w, QStringLiteral("5"),
-                                   QStringLiteral("select fd_sn,fd_name from jxc_fd order by id"), {}, 95, 95, sheets);
-                        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-                        if (!w.close()) throw Refusal(exportFailedText(file, w.errorText()));
-                    } catch (...) {
-                        failure = std::current_exception();
-                    }
-                    db.close();
-                }
-                QSqlDatabase::removeDatabase(name);
-                if (failure) std::rethrow_exception(failure);
+                withPrivateConnection(source, [&](QSqlDatabase& db) {
+                    QSqlQuery(db).exec(QStringLiteral("BEGIN"));
+                    ExcelWriter w(file, true);
+                    writeSheet(db, w, QStringLiteral("1"), QStringLiteral("select * from jxc_goods order by id"), {},
+                               0, 20, sheets);
+                    writeSheet(db, w, QStringLiteral("2"),
+                               QStringLiteral("select g_sn,kc_sl,kc_cbj from jxc_kcsp order by id"), {}, 20, 35,
+                               sheets);
+                    writeSheet(db, w, QStringLiteral("3"),
+                               QStringLiteral("select a.gl_djh,a.ls_dj,a.ls_sl,a.a_name,a.ls_zhje,b.ls_xsrq from "
+                                              "jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and b.ls_xsrq>=? "
+                                              "and b.ls_xsrq<=? order by a.id"),
+                               {d1, d2}, 35, 70, sheets);
+                    writeSheet(db, w, QStringLiteral("4"),
+                               QStringLiteral("select a.gl_djh,a.th_dj,a.th_sl,a.a_name,a.th_zhje,b.th_xsrq from "
+                                              "jxc_xsthsp a,jxc_xsthd b where a.gl_djh=b.gl_djh and b.th_xsrq>=? "
+                                              "and b.th_xsrq<=? order by a.id"),
+                               {d1, d2}, 70, 95, sheets);
+                    writeSheet(db, w, QStringLiteral("5"), QStringLiteral("select fd_sn,fd_name from jxc_fd order by id"),
+                               {}, 95, 95, sheets);
+                    QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+                    if (!w.close()) throw Refusal(exportFailedText(file, w.errorText()));
+                });
             },
             [&](qint64 percent, qint64) {
                 if (progress && !progress(shown)) stopped = true;
