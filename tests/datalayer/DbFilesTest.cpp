@@ -34,6 +34,19 @@ QByteArray bytesOf(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Overwrites page `page` of the closed database `path` behind its back, keeping its time of change, so
+// that its mark of a clean close still fits.
+void damagePageKeepingItsTime(const QString& path, qsizetype page, qsizetype pageSize) {
+    const QDateTime changed = QFileInfo(path).lastModified();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek((page - 1) * pageSize);
+    f.write(QByteArray(pageSize, '\x5a'));
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(changed, QFileDevice::FileModificationTime));
+}
+
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -851,16 +864,8 @@ TEST_F(DbFiles, ADamagedPageMetWhileWorkingHasTheNextStartReadTheFileWhole) {
         Db::closeDatabase();
         ASSERT_TRUE(QFileInfo::exists(path + "-closed"));
         // The page damaged behind the closed file's back, its time of change kept: the mark still fits.
-        const QDateTime changed = QFileInfo(path).lastModified();
-        {
-            QFile f(path);
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            f.seek((logPage - 1) * pageSize);
-            f.write(QByteArray(pageSize, '\x5a'));
-            f.close();
-            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(f.setFileTime(changed, QFileDevice::FileModificationTime));
-        }
+        damagePageKeepingItsTime(path, logPage, pageSize);
+        if (HasFatalFailure()) return;
         const int checks = Db::fullFileChecks();
         Db::connectDatabase("damaged.db");
         EXPECT_EQ(Db::fullFileChecks(), checks) << "closed cleanly: not read whole";
@@ -905,16 +910,8 @@ TEST_F(DbFiles, ADamagedPageAnotherProgramMetHasTheNextStartReadTheFileWhole) {
     Db::closeDatabase();
     ASSERT_TRUE(QFileInfo::exists(path + "-closed"));
     const QByteArray sound = bytesOf(path);
-    const QDateTime changed = QFileInfo(path).lastModified();
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        f.seek((page - 1) * pageSize);
-        f.write(QByteArray(pageSize, '\x5a'));
-        f.close();
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(changed, QFileDevice::FileModificationTime));
-    }
+    damagePageKeepingItsTime(path, page, pageSize);
+    if (HasFatalFailure()) return;
     const QByteArray damaged = bytesOf(path);
     int checks = Db::fullFileChecks();
     Db::connectDatabase("damaged.db");
