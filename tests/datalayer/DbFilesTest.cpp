@@ -47,6 +47,17 @@ void damagePageKeepingItsTime(const QString& path, qsizetype page, qsizetype pag
     ASSERT_TRUE(f.setFileTime(changed, QFileDevice::FileModificationTime));
 }
 
+// The next start of damaged.db reads it whole (one more full check than `checks`) and refuses it as damaged.
+void expectTheStartReadsItWholeAndRefusesIt(int checks) {
+    try {
+        Db::connectDatabase("damaged.db");
+        ADD_FAILURE() << "opened unread";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.fault(), DbFault::Damaged) << userMessage(e).toStdString();
+    }
+    EXPECT_EQ(Db::fullFileChecks(), checks + 1);
+}
+
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -878,13 +889,7 @@ TEST_F(DbFiles, ADamagedPageMetWhileWorkingHasTheNextStartReadTheFileWhole) {
         EXPECT_TRUE(Db::damageMet());
         Db::closeDatabase();
         EXPECT_FALSE(QFileInfo::exists(path + "-closed"));
-        try {
-            Db::connectDatabase("damaged.db");
-            ADD_FAILURE() << "opened unread";
-        } catch (const DbError& e) {
-            EXPECT_EQ(e.fault(), DbFault::Damaged) << userMessage(e).toStdString();
-        }
-        EXPECT_EQ(Db::fullFileChecks(), checks + 1);
+        expectTheStartReadsItWholeAndRefusesIt(checks);
     }
     Db::connectDatabase();
 }
@@ -923,13 +928,7 @@ TEST_F(DbFiles, ADamagedPageAnotherProgramMetHasTheNextStartReadTheFileWhole) {
     Db::closeDatabase();  // the last to close it
     EXPECT_FALSE(QFileInfo::exists(path + "-closed"));
 
-    try {
-        Db::connectDatabase("damaged.db");
-        ADD_FAILURE() << "opened unread";
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.fault(), DbFault::Damaged) << userMessage(e).toStdString();
-    }
-    EXPECT_EQ(Db::fullFileChecks(), checks + 1);
+    expectTheStartReadsItWholeAndRefusesIt(checks);
     EXPECT_EQ(bytesOf(path), damaged);
     EXPECT_TRUE(QFileInfo::exists(path + "-damaged"));
 
