@@ -788,9 +788,14 @@ int jobsAsideRunning() {
     return g_jobsAside;
 }
 
-void waitForJobsAside() {
+bool waitForJobsAside(int timeoutMs) {
     std::unique_lock<std::mutex> lock(g_jobsAsideMutex);
-    g_jobsAsideChanged.wait(lock, [] { return g_jobsAside == 0; });
+    const auto none = [] { return g_jobsAside == 0; };
+    if (timeoutMs < 0) {
+        g_jobsAsideChanged.wait(lock, none);
+        return true;
+    }
+    return g_jobsAsideChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), none);
 }
 
 void holdJobsAside(bool held) {

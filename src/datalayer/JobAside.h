@@ -50,10 +50,12 @@ private:
 };
 
 namespace Db {
-// Test aids: how many threads started through a JobAside have not yet ended, a wait until none
-// has, and a hold that keeps each from starting its work until released (a stop still ends it).
+// How many threads started through a JobAside have not yet ended, and a wait until none has (at
+// most `timeoutMs`, -1: no limit; false when some still run): the program's end waits for the
+// threads its closed windows stopped, so none outlives it. Test aid: a hold that keeps each from
+// starting its work until released (a stop still ends it).
 int jobsAsideRunning();
-void waitForJobsAside();
+bool waitForJobsAside(int timeoutMs = -1);
 void holdJobsAside(bool held);
 }  // namespace Db
 

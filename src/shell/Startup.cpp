@@ -2,6 +2,7 @@
 
 #include "datalayer/Db.h"
 #include "datalayer/DbFiles.h"
+#include "datalayer/JobAside.h"
 #include "datalayer/Schema.h"
 #include "engine/admin/BackupService.h"
 #include "engine/documents/DocumentDraft.h"
@@ -158,6 +159,9 @@ int runStartup(const StartupSteps& steps) {
     mainWindow->showMaximized();
     const int code = QApplication::exec();
     delete mainWindow;
+    // The closed windows stopped their work aside; a stopped thread ends at its next step, and none
+    // may still run while the program's statics go.
+    Db::waitForJobsAside(2000);
     Db::setWriterWait({});
     Db::closeDatabase();
     return code;
