@@ -314,6 +314,11 @@ public:
     void cancel();
     // Started, and neither ended nor stopped.
     bool running() const;
+    // Follows the running read here until it ends (datalayer/WorkAside.h's followJob): `follow` every
+    // 20 ms (0 of 0), the program repainting there; its false stops the read (its `done` then never
+    // runs) and is returned once the read has ended. Otherwise its `done`, with what `read` threw,
+    // still comes through the event loop. A read run at once has ended already.
+    bool follow(const StepReport& follow);
 
 private:
     std::shared_ptr<ReadJob> job_;

@@ -20,16 +20,22 @@ namespace jxc {
 
 namespace dbi {
 thread_local OwnConnection* t_own = nullptr;
+std::atomic<int> g_lockWaitsBegun{0};
 
 void StoppableWait::install(sqlite3* h, int lockWaitMs) {
     lockWaitMs_ = lockWaitMs;
     sqlite3_busy_handler(h, &StoppableWait::wait, this);
 }
 
+int lockWaitsBegun() { return g_lockWaitsBegun.load(); }
+
 int StoppableWait::wait(void* self, int count) {
     auto* w = static_cast<StoppableWait*>(self);
     const auto now = std::chrono::steady_clock::now();
-    if (count == 0) w->since_ = now;
+    if (count == 0) {
+        w->since_ = now;
+        ++g_lockWaitsBegun;
+    }
     if (w->stopped_()) return 0;
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - w->since_).count();
     if (waited >= w->lockWaitMs_) return 0;
@@ -127,9 +133,12 @@ void Worker::submit(const std::shared_ptr<WorkerJob>& job, const QString& path, 
 
 void Worker::cancel(const std::shared_ptr<WorkerJob>& job) {
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.erase(std::remove(queue_.begin(), queue_.end(), job), queue_.end());
+    const auto queued = std::remove(queue_.begin(), queue_.end(), job);
+    const bool dropped = queued != queue_.end();
+    queue_.erase(queued, queue_.end());
     std::lock_guard<std::mutex> jobLock(job->mutex);
     job->stopLocked();
+    if (dropped) job->finished = true;  // never run: a follower ends at once
 }
 
 void Worker::hold(bool held) {
@@ -150,6 +159,7 @@ void Worker::shutdown(const std::function<void(WorkerJob&)>& dropped) {
             {
                 std::lock_guard<std::mutex> jobLock(job->mutex);
                 job->stopLocked();
+                job->finished = true;  // never run
             }
             if (dropped) dropped(*job);
         }
@@ -200,15 +210,18 @@ void Worker::loop() {
         const int lockWaitMs = lockWaitMs_;
         lock.unlock();
         std::exception_ptr error;
-        try {
-            open(path, lockWaitMs);
-            if (job->interruptOnStop) {
-                std::lock_guard<std::mutex> jobLock(job->mutex);
-                job->h = db_;
+        // A job stopped while it waited its turn (by its follower) ends unrun.
+        if (!job->stop.load()) {
+            try {
+                open(path, lockWaitMs);
+                if (job->interruptOnStop) {
+                    std::lock_guard<std::mutex> jobLock(job->mutex);
+                    job->h = db_;
+                }
+                job->work(*this);
+            } catch (...) {
+                error = std::current_exception();
             }
-            job->work(*this);
-        } catch (...) {
-            error = std::current_exception();
         }
         {
             // Given up before the job ends: a stop no longer interrupts this connection.
@@ -584,6 +597,27 @@ void ReadAside::cancel() {
 
 bool ReadAside::running() const { return job_ && !job_->stop.load(); }
 
+bool ReadAside::follow(const StepReport& follow) {
+    const std::shared_ptr<ReadJob> job = job_;
+    if (!job || job->stop.load()) return !job;
+    std::exception_ptr failed;  // what `follow` threw
+    try {
+        followJob(*job, Following{20, false, true}, [&follow, &failed] {
+            try {
+                return follow ? follow(0, 0) : true;
+            } catch (...) {
+                failed = std::current_exception();
+                return false;
+            }
+        });
+    } catch (...) {
+        // What the read threw is its `done`'s.
+    }
+    if (failed || job->stop.load()) cancel();
+    if (failed) std::rethrow_exception(failed);
+    return !job->stop.load();
+}
+
 void ReadAside::start(std::function<void()> read, std::function<void(std::exception_ptr)> done) {
     cancel();
     if (!g_asideAllowed.load() || g_txDepth > 0 || t_reader || g_currentFile.isEmpty() ||
@@ -641,10 +675,23 @@ StatementsAside::~StatementsAside() {
 // ---- work that needs no connection (workAside, JobAside)
 
 namespace {
+// Db::setJobsAsideStepHook.
+std::atomic<bool> g_stepHooked{false};
+std::mutex g_stepHookMutex;
+std::function<void(qint64, qint64)> g_stepHook;
+
 StepReport stepOf(WorkerJob& job) {
     return [&job](qint64 done, qint64 total) {
         job.total = total;
         job.done = done;
+        if (g_stepHooked.load()) {
+            std::function<void(qint64, qint64)> hook;
+            {
+                std::lock_guard<std::mutex> lock(g_stepHookMutex);
+                hook = g_stepHook;
+            }
+            if (hook) hook(done, total);
+        }
         return !job.stop.load();
     };
 }
@@ -796,6 +843,12 @@ bool waitForJobsAside(int timeoutMs) {
         return true;
     }
     return g_jobsAsideChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), none);
+}
+
+void setJobsAsideStepHook(std::function<void(qint64 done, qint64 total)> hook) {
+    std::lock_guard<std::mutex> lock(g_stepHookMutex);
+    g_stepHooked = bool(hook);
+    g_stepHook = std::move(hook);
 }
 
 void holdJobsAside(bool held) {

@@ -57,6 +57,10 @@ namespace Db {
 int jobsAsideRunning();
 bool waitForJobsAside(int timeoutMs = -1);
 void holdJobsAside(bool held);
+// Test aid: called on the work's thread at each step it says it has reached, before the step's
+// answer: a test holds the work there (a program killed, or another one writing, halfway through
+// it). Empty: none.
+void setJobsAsideStepHook(std::function<void(qint64 done, qint64 total)> hook);
 }  // namespace Db
 
 }  // namespace jxc

@@ -87,4 +87,8 @@ void followJob(WorkerJob& job, const Following& how, const std::function<bool()>
 void runFollowed(WorkerJob& job, const std::function<void()>& work, const Following& how,
                  const std::function<bool()>& tick);
 
+// Test aid: how many waits for another program's lock the workers' connections have begun (a job
+// that waits there when a test stops it).
+int lockWaitsBegun();
+
 }  // namespace jxc::dbi

@@ -32,8 +32,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -999,8 +997,8 @@ private:
     GridModel* model_;
 };
 
-
 }  // namespace
+
 
 // ---------------------------------------------------------------- grid
 
@@ -1228,9 +1226,7 @@ struct ExportJob {
     std::atomic<int> done{0};
     std::atomic<bool> stop{false};
     std::atomic<bool> writingFile{false};
-    std::mutex lock;
-    std::condition_variable endedChanged;
-    bool ended = false;  // under `lock`; what follows is the worker's until then
+    // The worker's until the job has ended (followed through the data layer's follow).
     bool written = false;
     bool cancelled = false;
     QString writeError;
@@ -1238,17 +1234,6 @@ struct ExportJob {
 
     void run();
     void write();
-    void end() {
-        {
-            const std::lock_guard<std::mutex> hold(lock);
-            ended = true;
-        }
-        endedChanged.notify_all();
-    }
-    bool waitEnded(std::chrono::milliseconds most) {
-        std::unique_lock<std::mutex> hold(lock);
-        return endedChanged.wait_for(hold, most, [this] { return ended; });
-    }
 };
 
 void ExportJob::run() {
@@ -1262,23 +1247,7 @@ void ExportJob::run() {
     } catch (const JobCancelled&) {
         cancelled = true;
     }
-    end();
 }
-
-// Ends the job when the last copy of the worker's task goes, run or not (a read stopped before its
-// turn is dropped unrun).
-struct ExportTask {
-    std::shared_ptr<ExportJob> job;
-    struct Ender {
-        explicit Ender(std::shared_ptr<ExportJob> j) : job(std::move(j)) {}
-        Ender(const Ender&) = delete;
-        Ender& operator=(const Ender&) = delete;
-        ~Ender() { job->end(); }
-        std::shared_ptr<ExportJob> job;
-    };
-    std::shared_ptr<Ender> ender = std::make_shared<Ender>(job);
-    void operator()() const { job->run(); }
-};
 
 void ExportJob::write() {
     // Written row by row (the writer keeps one row), read a run at a time (a paged or windowed
@@ -1389,31 +1358,32 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
     progress.repaintsMeanwhile();
     const auto label = [rows](int done) { return QStringLiteral("正在导出：%1 / %2 行").arg(done).arg(rows); };
     // A paged or windowed list reads its source aside (or here, where statements may not leave this
-    // thread: inside a transaction); rows held in memory need no connection.
-    ReadAside aside;
-    JobAside own;
-    if (job->list->readsSource())
-        aside.start(ExportTask{job}, {});
-    else
-        own.start([task = ExportTask{job}](const std::atomic<bool>&, const StepReport&) { task(); }, {});
+    // thread: inside a transaction); rows held in memory need no connection. Either is followed here
+    // the data layer's one way, painted and timed meanwhile; what the user does waits for the bar
+    // (modal once shown).
     bool stopped = false;
-    while (!job->waitEnded(std::chrono::milliseconds(20))) {
-        if (!stopped) {
-            // The workbook is put together from its rows as it closes, for a time the bar cannot measure.
-            if (job->writingFile) progress.setTotal(0);
-            const bool going = job->writingFile ? progress.step(0, QStringLiteral("正在写入文件……"))
-                                                : progress.step(job->done, label(job->done));
-            if (!going) {
-                // Stopped: the worker ends at its next row run or statement step, its file removed.
-                stopped = true;
-                job->stop = true;
-                aside.cancel();
-                own.cancel();
-            }
+    const StepReport follow = [&](qint64, qint64) {
+        // The workbook is put together from its rows as it closes, for a time the bar cannot measure.
+        if (job->writingFile) progress.setTotal(0);
+        const bool going = job->writingFile ? progress.step(0, QStringLiteral("正在写入文件……"))
+                                            : progress.step(job->done, label(job->done));
+        if (!going) {
+            // Stopped: the worker ends at its next row run or statement step, its file removed.
+            stopped = true;
+            job->stop = true;
+            return false;
         }
-        // Painted and timed meanwhile; what the user does waits for the bar (modal once shown).
-        QCoreApplication::processEvents(progress.shown() && !stopped ? QEventLoop::AllEvents
-                                                                     : QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(progress.shown() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        return true;
+    };
+    if (job->list->readsSource()) {
+        ReadAside aside;
+        aside.start([job] { job->run(); }, {});
+        aside.follow(follow);
+    } else {
+        JobAside own;
+        own.start([job](const std::atomic<bool>&, const StepReport&) { job->run(); }, {});
+        own.follow(follow);
     }
     // A 取消 that came after the workbook was whole and in place stops nothing: it was written.
     if ((stopped && !job->written) || job->cancelled) return false;
