@@ -2,13 +2,22 @@
 // database finds, how the triggers keep it, and how an older file or a table made again gets it.
 // Every DbTest also checks, as it ends, that it agrees with the goods (expectGoodsSearchAgrees).
 
+#include "common/ChildPrograms.h"
 #include "common/DbKit.h"
 #include "datalayer/Db.h"
 #include "datalayer/GoodsSearch.h"
 #include "datalayer/Schema.h"
 #include "datalayer/TextHelpers.h"
+#include "datalayer/WorkAside.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -232,9 +241,39 @@ TEST_F(GoodsSearchTest, FoldingAsideStopsAsTheDatabaseClosesAndGoesOnAtTheNextSt
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
-    goodssearch::foldQueuedAside();
+    // A lock wait far longer than the test: only the stop ends the fold's wait. Should the close wait
+    // for it all the same, the other program lets go after a minute, and the test fails.
+    Db::setLockWait(3600 * 1000);
+    const int waitsBefore = dbi::lockWaitsBegun();
+    goodssearch::startFolding(path);
+    QElapsedTimer waited;
+    waited.start();
+    while (dbi::lockWaitsBegun() == waitsBefore && waited.elapsed() < 10000) std::this_thread::yield();
+    ASSERT_GT(dbi::lockWaitsBegun(), waitsBefore) << "the fold waits for the other's lock";
+    std::mutex m;
+    std::condition_variable closed;
+    bool returned = false, letGo = false;
+    std::thread rescue([&] {
+        std::unique_lock<std::mutex> hold(m);
+        if (closed.wait_for(hold, std::chrono::seconds(60), [&] { return returned; })) return;
+        letGo = true;
+        sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+    });
     Db::closeDatabase();  // returns though the fold was waiting for the other's lock
-    ASSERT_EQ(sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        const std::lock_guard<std::mutex> hold(m);
+        returned = true;
+    }
+    closed.notify_all();
+    rescue.join();
+    Db::setLockWait(0);
+    EXPECT_FALSE(letGo) << "the close waited for the fold's wait for the other's lock";
+    if (!letGo) EXPECT_EQ(sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* count = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(other, "select count(*) from goods_search_queue", -1, &count, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), queued) << "the queue kept whole";
+    sqlite3_finalize(count);
     sqlite3_close(other);
 
     Db::connectDatabase();
@@ -246,4 +285,40 @@ TEST_F(GoodsSearchTest, FoldingAsideStopsAsTheDatabaseClosesAndGoesOnAtTheNextSt
     goodssearch::waitForFolding();
     EXPECT_EQ(rowCount("goods_search_queue"), 0);
     EXPECT_EQ(found("ｏｌｅｄ屏"), QStringList{"90000001"});
+}
+
+namespace {
+const int kQueuedForTheKilled = 60000;
+}
+
+// Run only as a child of the test below: a start folds the queue aside; once its first steps are in,
+// the program is killed while the folding goes on.
+TEST(FoldingKilled, DISABLED_FoldsUntilKilled) {
+    const QString home = test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(9, 0)));
+    if (home.isEmpty()) GTEST_SKIP();
+    for (int i = 0; i < 3000 && test::value("select count(*) from goods_search_queue").toInt() >= kQueuedForTheKilled;
+         ++i)
+        QThread::msleep(2);
+    test::tellReadyAndWaitToBeKilled(home, "folding");
+}
+
+// A program killed while it folds the queue aside leaves every goods either folded whole as it is or
+// still queued, the file sound; the next fold takes up the rest.
+TEST_F(GoodsSearchTest, AProgramKilledWhileItFoldsLeavesEveryGoodsFoldedOrQueued) {
+    {
+        Transaction tx;
+        for (int i = 0; i < kQueuedForTheKilled; ++i)
+            execSQL("insert into jxc_goods (g_sn,g_name,g_jm,g_jy,g_kc) values (?,?,?,0,0)",
+                    {QString::number(30000000 + i), QString("折叠中的商品ＡＢ%1").arg(i), "ZD"});
+        tx.commit();
+    }
+    ASSERT_GE(rowCount("goods_search_queue"), kQueuedForTheKilled);
+    EXPECT_EQ(test::killChildWhenReady(home(), "FoldingKilled.DISABLED_FoldsUntilKilled", {}), "folding");
+    EXPECT_EQ(getFieldValue("PRAGMA integrity_check"), "ok");
+    EXPECT_LT(rowCount("goods_search_queue"), kQueuedForTheKilled + kGoods.size()) << "folded in part";
+    test::expectGoodsSearchAgrees();
+    goodssearch::foldQueued();
+    EXPECT_EQ(rowCount("goods_search_queue"), 0);
+    EXPECT_EQ(rowCount("goods_search"), rowCount("jxc_goods"));
+    EXPECT_EQ(found("折叠中的商品ＡＢ59999"), QStringList{"30059999"});
 }

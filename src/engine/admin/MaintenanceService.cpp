@@ -410,7 +410,8 @@ QString exportBranch(const QString& folder, const QDate& from, const QDate& to,
                     writeSheet(db, w, QStringLiteral("5"), QStringLiteral("select fd_sn,fd_name from jxc_fd order by id"),
                                {}, 95, 95, sheets);
                     QSqlQuery(db).exec(QStringLiteral("COMMIT"));
-                    if (!w.close()) throw Refusal(exportFailedText(file, w.errorText()));
+                    // Put together followed as the sheets were: a stop leaves no file.
+                    if (!w.close(step)) throw Refusal(exportFailedText(file, w.errorText()));
                 });
             },
             [&](qint64 percent, qint64) {

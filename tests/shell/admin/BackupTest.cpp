@@ -5,6 +5,7 @@
 
 #include "datalayer/Clock.h"
 #include "datalayer/DbFiles.h"
+#include "datalayer/JobAside.h"
 #include "datalayer/Schema.h"
 #include "engine/admin/BackupService.h"
 #include "shell/Login.h"
@@ -16,12 +17,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSpinBox>
 #include <QSqlDatabase>
@@ -36,6 +39,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace jxc::test {
@@ -77,6 +82,13 @@ protected:
         AdminWindowTest::TearDown();
     }
     QStringList bakFiles() { return QDir(bak).entryList(QDir::Files); }
+    // The shop's log filled with `rows` rows of 400 characters: a file of some megabytes.
+    void fillLog(int rows) {
+        execSQL(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) "
+                               "with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
+                               "select '2012-01-01','filler',printf('%0400d',i) from n")
+                    .arg(rows));
+    }
     int operatorsIn(const QString& file) {
         return valueIn(file, QStringLiteral("select count(*) from jxc_admin")).toInt();
     }
@@ -361,13 +373,6 @@ protected:
         w->cxPage->setCurrentWidget(w->cxTab2);
         w->tPath1->setText(file);
         return w;
-    }
-    // The shop's log filled with `rows` rows of 400 characters: a file of some megabytes.
-    void fillLog(int rows) {
-        execSQL(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) "
-                               "with recursive n(i) as (select 1 union all select i+1 from n where i<%1) "
-                               "select '2012-01-01','filler',printf('%0400d',i) from n")
-                    .arg(rows));
     }
     // A backup as an earlier version wrote it: version 1, without a column and its index added since.
     QString olderBackup() {
@@ -786,6 +791,129 @@ TEST_F(RestoreTest, AProgramKilledInTheLoadLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(rowCount(QStringLiteral("jxc_log"), QStringLiteral("a_name='filler'")), 6000);
     EXPECT_EQ(getFieldValue(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     EXPECT_EQ(QDir(dataDir()).entryList({QStringLiteral("*.jxctmp*")}, QDir::Files), QStringList());
+}
+
+namespace {
+void configureAutomaticBackup(const QString& folder) {
+    execSQL(QStringLiteral("delete from jxc_backup"));
+    execSQL(QStringLiteral("insert into jxc_backup (back_auto,back_sj,back_path,back_exit) values (1,1,?,0)"),
+            {folder});
+}
+
+// Work aside held at a step until released.
+struct StepGate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    std::atomic<bool> reached{false};
+    void wait() {
+        reached = true;
+        std::unique_lock<std::mutex> hold(m);
+        cv.wait(hold, [this] { return open; });
+    }
+    void release() {
+        {
+            const std::lock_guard<std::mutex> hold(m);
+            open = true;
+        }
+        cv.notify_all();
+    }
+};
+}  // namespace
+
+// Run only as a child of the test below: the automatic backup begun on its thread, the program killed
+// halfway through the copy.
+TEST(AutomaticBackupKilled, DISABLED_CopiesUntilKilled) {
+    const QString home = test::enterShopAsChild(QDateTime(QDate(2012, 9, 22), QTime(14, 5, 9)));
+    if (home.isEmpty()) GTEST_SKIP();
+    Db::setJobsAsideStepHook([home](qint64 done, qint64 total) {
+        if (done > 0 && done < total) test::tellReadyAndWaitToBeKilled(home, "copying");
+    });
+    JobAside aside;
+    ASSERT_TRUE(startConfiguredBackup(aside, {}));
+    aside.follow({});
+    FAIL() << "not killed";
+}
+
+// A program killed halfway through its automatic backup leaves no backup, only the copy's temporary,
+// which the next start removes; the database is as it was.
+TEST_F(BackupTest, AProgramKilledInTheAutomaticBackupLeavesNoBackupAfterTheNextStart) {
+    fillLog(12000);
+    configureAutomaticBackup(bak);
+    EXPECT_EQ(test::killChildWhenReady(home(), "AutomaticBackupKilled.DISABLED_CopiesUntilKilled", {}), "copying");
+    EXPECT_EQ(QDir(bak).entryList({QStringLiteral("*.DAT")}, QDir::Files), QStringList());
+    EXPECT_EQ(QDir(bak).entryList({QStringLiteral("*.jxctmp")}, QDir::Files).size(), 1) << "the copy begun";
+    removeLeftoverFiles();
+    EXPECT_EQ(QDir(bak).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_log"), QStringLiteral("a_name='filler'")), 12000);
+    EXPECT_EQ(getFieldValue(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+namespace {
+const int kWrittenBeside = 20;
+}
+
+// Run only as a child of the test below: another program, open on the shop, writes one row a commit
+// once the parent's automatic backup is halfway through its copy.
+TEST(BesideTheAutomaticBackup, DISABLED_WritesWhileItCopies) {
+    const QString home = test::enterShopAsChild(QDateTime(QDate(2012, 9, 22), QTime(14, 5, 9)));
+    if (home.isEmpty()) GTEST_SKIP();
+    test::tellReady(home, "open");
+    test::waitForParent(home);
+    for (int i = 0; i < kWrittenBeside; ++i) {
+        Transaction tx;
+        execSQL(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2012-09-22','beside',?)"),
+                {QString::number(i)});
+        tx.commit();
+    }
+}
+
+// The automatic backup copies on its thread while another program writes: the other program waits
+// for nothing and keeps every write, and the backup is the database as it was when the copy began,
+// none of those writes in it.
+TEST_F(BackupTest, TheAutomaticBackupBesideAnotherProgramWritingIsTheContentAtItsStart) {
+    fillLog(12000);
+    configureAutomaticBackup(bak);
+    test::ChildBeside other(home(), QStringLiteral("BesideTheAutomaticBackup.DISABLED_WritesWhileItCopies"));
+    ASSERT_EQ(other.ready(), "open");
+    StepGate halfway;
+    Db::setJobsAsideStepHook([&halfway](qint64 done, qint64 total) {
+        if (done > 0 && done < total && !halfway.reached.load()) halfway.wait();
+    });
+    const auto unhook = qScopeGuard([&halfway] {
+        Db::setJobsAsideStepHook({});
+        halfway.release();
+    });
+    JobAside aside;
+    QString written, failure;
+    bool answered = false;
+    ASSERT_TRUE(startConfiguredBackup(aside, [&](const QString& file, const QString& why) {
+        written = file;
+        failure = why;
+        answered = true;
+    }));
+    bool wrote = false;
+    EXPECT_TRUE(aside.follow([&](qint64, qint64) {
+        if (halfway.reached.load() && !wrote) {
+            other.finish();  // its writes, committed while the copy waits halfway
+            wrote = true;
+            halfway.release();
+        }
+        return true;
+    }));
+    EXPECT_TRUE(wrote) << "the copy went halfway";
+    QElapsedTimer waited;
+    waited.start();
+    while (!answered && waited.elapsed() < 60000) QCoreApplication::processEvents();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(failure, QString());
+    ASSERT_TRUE(QFileInfo::exists(written));
+    EXPECT_EQ(valueIn(written, QStringLiteral("select count(*) from jxc_log where a_name='beside'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(valueIn(written, QStringLiteral("select count(*) from jxc_log where a_name='filler'")),
+              QStringLiteral("12000"));
+    EXPECT_EQ(valueIn(written, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(rowCount(QStringLiteral("jxc_log"), QStringLiteral("a_name='beside'")), kWrittenBeside);
 }
 
 TEST_F(RestoreTest, AnOperatorMissingFromTheRestoredDatabaseMustLogInAgain) {
