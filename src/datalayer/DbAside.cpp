@@ -602,13 +602,16 @@ bool ReadAside::follow(const StepReport& follow) {
     if (!job || job->stop.load()) return !job;
     std::exception_ptr failed;  // what `follow` threw
     try {
-        followJob(*job, Following{20, false, true}, [&follow, &failed] {
+        followJob(*job, Following{20, false, true}, [&job, &follow, &failed] {
+            bool go = false;
             try {
-                return follow ? follow(0, 0) : true;
+                go = follow ? follow(0, 0) : true;
             } catch (...) {
                 failed = std::current_exception();
-                return false;
             }
+            // Stopped before its turn, it leaves the queue and has ended.
+            if (!go) reader().worker.cancel(job);
+            return go;
         });
     } catch (...) {
         // What the read threw is its `done`'s.

@@ -24,6 +24,7 @@ QString ImportSheet::cell(int row, int col) const {
 
 namespace {
 std::atomic<int> g_readsRunning{0};
+std::atomic<int> g_readsStopped{0};
 // Test aid (holdImportReads): a held read waits before its first row until released or stopped.
 std::mutex g_holdMutex;
 std::condition_variable g_holdChanged;
@@ -90,7 +91,12 @@ bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnl
             struct Ended {
                 ~Ended() { --g_readsRunning; }
             } ended;
-            ok = readSheet(path, &read, namedSheetOnly, &why, stopped);
+            try {
+                ok = readSheet(path, &read, namedSheetOnly, &why, stopped);
+            } catch (const JobCancelled&) {
+                ++g_readsStopped;
+                throw;
+            }
         },
         dbi::Following{20}, [&follow] { return follow(0, 0); });
     *sheet = std::move(read);
@@ -99,6 +105,7 @@ bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnl
 }
 
 int importReadsRunning() { return g_readsRunning.load(); }
+int importReadsStopped() { return g_readsStopped.load(); }
 
 void holdImportReads(bool held) {
     std::lock_guard<std::mutex> lock(g_holdMutex);

@@ -40,9 +40,11 @@ bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnl
 // shared string and throws JobCancelled once its thread has ended.
 bool readImportSheet(const QString& path, ImportSheet* sheet, bool namedSheetOnly, QString* problem,
                      const StepReport& follow);
-// Test aids: the followed reads whose thread is running, and a hold that keeps them before their
-// first row until released (a stop still ends them).
+// Test aids: the followed reads whose thread is running, those the reader itself ended at their
+// stop (rather than reading on to their end), and a hold that keeps them before their first row
+// until released (a stop still ends them).
 int importReadsRunning();
+int importReadsStopped();
 void holdImportReads(bool held);
 
 }  // namespace jxc

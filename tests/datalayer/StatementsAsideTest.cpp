@@ -409,6 +409,8 @@ TEST_F(StatementsAsideTest, WorkOnAThreadOfItsOwnIsFollowedOrAnsweredAndAStopEnd
             gone.start(endless, answer("gone"));
         }
         job.start([](const std::atomic<bool>&, const StepReport&) {}, answer("last"));
+        // The stopped ones end though held: only the last waits for the hold.
+        if (held) ASSERT_TRUE(turnUntil([] { return Db::jobsAsideRunning() == 1; }));
         Db::holdJobsAside(false);
         ASSERT_TRUE(turnUntil([&] { return !job.running(); }));
         ASSERT_TRUE(turnUntil([] { return Db::jobsAsideRunning() == 0; }));

@@ -218,10 +218,12 @@ TEST_F(OtherWindowsTest, AWorkbookReadStoppedEndsItsThreadAndLeavesTheWizardAsIt
 
     holdImportReads(true);
     bool opened = true;
+    const int stopped = importReadsStopped();
     EXPECT_EQ(cancelTheBarOf([&] { opened = wiz->openWorkbook(large); }), QStringLiteral("正在读取文件……"));
     holdImportReads(false);
     EXPECT_FALSE(opened);
     EXPECT_EQ(importReadsRunning(), 0);
+    EXPECT_EQ(importReadsStopped(), stopped + 1) << "the reader ended at the stop, not at the workbook's end";
     EXPECT_EQ(messages->texts().size(), shown);
     EXPECT_EQ(wiz->mappingGroup->title(), title);
     EXPECT_EQ(wiz->mappingTable->rowCount(), fields);
