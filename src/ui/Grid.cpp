@@ -997,8 +997,8 @@ private:
     GridModel* model_;
 };
 
-}  // namespace
 
+}  // namespace
 
 // ---------------------------------------------------------------- grid
 
