@@ -44,10 +44,15 @@ int StoppableWait::wait(void* self, int count) {
 }
 
 // A connection of its own to the file in use, opened as the main one is (lock wait, page cache, the
-// search's fold: a search read there folds the queued goods' names, datalayer/GoodsSearch.h).
+// search's fold: a search read there folds the queued goods' names, datalayer/GoodsSearch.h). Like
+// the main one (Qt opens it so), it has no mutex of its own: only its worker's thread uses it (a stop
+// from another thread is sqlite3_interrupt, made for that), and a serialized connection takes and
+// leaves one at every step and every cell read, which cost a long list read aside 10-20 % more than
+// the same read on the main connection.
 sqlite3* openConnectionAside(const QString& path, int lockWaitMs) {
     sqlite3* h = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
         sqlite3_close(h);
