@@ -169,8 +169,9 @@ private:
             db = nullptr;
         } else {
             // A connection sees the WAL only once it has read the file; until then it has no
-            // checkpoint to make.
-            sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+            // checkpoint to make. Reading the header is enough, and unlike a statement on
+            // sqlite_master it leaves the schema of hundreds of tables unparsed on this connection.
+            sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
         }
         // Written since the log was last truncated, and the truncations still to try.
         bool written = false;

@@ -1,6 +1,7 @@
 #include "common/DbKit.h"
 
 #include <sqlite3.h>
+#include <sys/sendfile.h>
 #include <cmath>
 #include <cstdio>
 
@@ -79,11 +80,20 @@ std::optional<Prepared> findOrMakePrepared() {
 }
 
 // A plain copy: QFile::copy syncs the copy to the disk, which a test's scratch file does not need.
+// The kernel copies it (sendfile, also between file systems): read into the test's process, the
+// megabyte cost a fresh process a page fault per page, in every test.
 bool copyFile(const QString& from, const QString& to) {
     QFile in(from), out(to);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+    const qint64 size = in.size();
+    off_t at = 0;
+    while (at < size) {
+        if (::sendfile(out.handle(), in.handle(), &at, size_t(size - at)) <= 0) break;
+    }
+    if (at == size) return true;
+    // A system that cannot copy by itself: through the process.
     const QByteArray bytes = in.readAll();
-    return out.write(bytes) == bytes.size() && out.flush();
+    return out.resize(0) && out.seek(0) && out.write(bytes) == bytes.size() && out.flush();
 }
 
 // Copies the prepared database into the home's data folder as the creation leaves it: the folder

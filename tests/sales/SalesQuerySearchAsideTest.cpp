@@ -19,6 +19,7 @@
 #include "sales/SalesWindows.h"
 #include "ui/Charts.h"
 #include "ui/Grid.h"
+#include "ui/JobProgress.h"
 #include "ui/QueryWindow.h"
 
 #include <QApplication>
@@ -103,9 +104,11 @@ protected:
     SalesQueryWindow* w = nullptr;
 };
 
-// Runs `act` on the search's progress once it shows (the statements held until then).
+// Runs `act` on the search's progress once it shows (the statements held until then). The progress
+// shows at the search's first turn, not after the delay a user's search waits.
 void whenProgressShows(const std::function<void(QProgressDialog*)>& act) {
     Db::holdStatementsAside(true);
+    JobProgress::showAtOnceForTests(true);
     auto* poll = new QTimer;
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [poll, act] {
@@ -113,6 +116,7 @@ void whenProgressShows(const std::function<void(QProgressDialog*)>& act) {
             if (auto* p = qobject_cast<QProgressDialog*>(top); p && p->isVisible()) {
                 poll->stop();
                 poll->deleteLater();
+                JobProgress::showAtOnceForTests(false);
                 act(p);
                 return;
             }
