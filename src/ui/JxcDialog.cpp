@@ -79,10 +79,16 @@ public:
     bool eventFilter(QObject* o, QEvent* e) override {
         switch (e->type()) {
             case QEvent::WindowActivate:
-                if (o->isWidgetType()) windowActivated(static_cast<QWidget*>(o));
+                if (o->isWidgetType()) {
+                    windowActivated(static_cast<QWidget*>(o));
+                    cameUp(static_cast<QWidget*>(o));
+                }
                 break;
             case QEvent::Show:
-                if (o->isWidgetType()) windowShown(static_cast<QWidget*>(o));
+                if (o->isWidgetType()) {
+                    windowShown(static_cast<QWidget*>(o));
+                    cameUp(static_cast<QWidget*>(o));
+                }
                 break;
             case QEvent::Hide:
                 // The mark holds for one showing only.
@@ -105,7 +111,7 @@ private:
 
     // A window the program opens over another as it is shown: a modal one (a box, a question, a
     // file or print dialog, a preview, a progress, Qt's own dialogs among them) or one with a parent
-    // is over the active window, whoever opened it.
+    // is over the window on top, whoever opened it.
     void windowShown(QWidget* w) {
         if (!w->isWindow()) return;
         const Qt::WindowType type = w->windowType();
@@ -117,11 +123,32 @@ private:
             return;
         }
         if (!w->isModal() && !w->parentWidget()) return;
+        mark(w, topWindow(w));
+    }
+
+public:
+    // The window on top, apart from `except`: the visible window last shown or activated. The
+    // desktop tells of an activation a moment after the showing, so a box opened right after a
+    // window was shown, or right after another box closed, stands over that window rather than
+    // over the one the desktop last named active.
+    QWidget* topWindow(const QWidget* except = nullptr) const {
+        for (const QPointer<QWidget>& w : onTop)
+            if (w && w != except && w->isVisible()) return w;
         QWidget* over = QApplication::activeWindow();
-        if (!over || over == w) over = current.window;
-        // A box asked right after another one closed stands over the window the closed one was over.
-        over = visibleFrom(over && over != w ? static_cast<QObject*>(over) : current.modalOver);
-        mark(w, over);
+        if (!over || over == except) over = current.window;
+        return visibleFrom(over && over != except ? static_cast<QObject*>(over) : current.modalOver);
+    }
+
+private:
+    // Windows most recently shown or activated first.
+    QList<QPointer<QWidget>> onTop;
+    void cameUp(QWidget* w) {
+        if (!w->isWindow()) return;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen) return;
+        onTop.removeIf([w](const QPointer<QWidget>& p) { return !p || p == w; });
+        onTop.prepend(w);
+        if (onTop.size() > kMaxDepth) onTop.removeLast();
     }
 
     void windowActivated(QWidget* w) {
@@ -214,10 +241,9 @@ JxcDialog::JxcDialog(QWidget* parent) : QDialog(parent) {
 
 void JxcDialog::noteModalChild(QWidget* opener, QWidget* child) {
     ActivationTracker& t = ActivationTracker::instance();
-    if (!opener) opener = QApplication::activeWindow();
     // A message box that has just closed may still be, or have just stopped being, the active
     // window: the child is modal over the window below it.
-    if (!opener) opener = t.current.window;
+    if (!opener) opener = t.topWindow(child ? child->window() : nullptr);
     if (!opener || !child) return;
     opener = t.visibleFrom(opener->window());
     if (!opener) return;
@@ -227,8 +253,7 @@ void JxcDialog::noteModalChild(QWidget* opener, QWidget* child) {
 
 void JxcDialog::noteModalChildOpening(QWidget* over) {
     ActivationTracker& t = ActivationTracker::instance();
-    if (!over) over = QApplication::activeWindow();
-    if (!over) over = t.current.window;
+    if (!over) over = t.topWindow();
     if (!over) return;
     over = t.visibleFrom(over->window());
     if (!over) return;

@@ -243,6 +243,18 @@ TEST_F(JxcDialogTest, NothingTheProgramOpensOverAWindowRunsItsActivationAgain) {
         ASSERT_TRUE(a.isActiveWindow()) << c.what;
         EXPECT_EQ(a.activations - before, 0) << c.what;
     }
+
+    // A window opened from `a` that shows a progress, and then a preview, before the desktop has
+    // named it active: both stand over it, not over `a`, so their closing does not run its
+    // activation again (a wizard printing from its step would start over).
+    CountingDialog b;
+    b.show();
+    progress(nullptr);
+    modalOver(nullptr, nothing);
+    settle();
+    activate(&b);
+    ASSERT_TRUE(b.isActiveWindow());
+    EXPECT_EQ(b.activations, 1);
 }
 
 TEST_F(JxcDialogTest, RegistryCreatesOnFirstUseAndKeepsTheWindow) {
