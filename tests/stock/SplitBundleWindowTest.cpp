@@ -233,6 +233,7 @@ TEST_F(SplitBundleWindowTest, TheGoodsListTakesOnlyTheGoodsTheUserSeesHighlighte
     QTableView* view = cf->gridGoods->view();
     ASSERT_GE(cf->gridGoods->rowCount(), 2);
     ASSERT_EQ(cf->gridGoods->highlightedRow(), 0);
+    test::saveScreenshotsLightAndDark(w, "cfkb_goods_list");
     const auto centre = [cf, view](int row) {
         return view->visualRect(cf->gridGoods->model()->index(row, 1)).center();
     };

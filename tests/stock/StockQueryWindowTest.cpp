@@ -480,12 +480,17 @@ TEST_F(StockWindows, MovementSummaryCountsByHeaderDateAndGoodsBrowserFilters) {
     w->cxPage->setCurrentIndex(1);
     EXPECT_EQ(rows(w->cxGrid2, {"g_sn", "g_kc", "jhsl", "thsl", "zjhsl", "zjhje", "zxssl"}),
               (QStringList{shop.goodsMemory + "|7|10|3|7|1050|0", shop.goodsMouse + "|0|0|0|0|0|0"}));
+    test::saveScreenshotsLightAndDark(w, "kccx_movements");
+    // "品种合计:" under the code, the count under the name (the goods browser's "商品合计：" alike).
+    EXPECT_EQ(w->cxGrid2->footerText("g_sn"), "品种合计:");
+    EXPECT_EQ(w->cxGrid2->footerText("g_name"), "2");
     w->summaryPeriod->tdate1->setDate(QDate(2026, 5, 3));
     w->btnSearch1Click();
     EXPECT_EQ(w->cxGrid2->text(0, "zjhsl"), "-3");
 
     w->cxPage->setCurrentIndex(2);
     EXPECT_EQ(w->cxGrid3->rowCount(), 2);
+    EXPECT_EQ(w->cxGrid3->footerText("g_sn") + w->cxGrid3->footerText("g_name"), "商品合计：2");
     w->chkDisp->setChecked(true);
     EXPECT_EQ(w->cxGrid3->rowCount(), 3);
     w->filterByClass("1001");
