@@ -34,6 +34,7 @@
 #include "backoffice/BackofficeWindows.h"
 #include "datalayer/LoginState.h"
 #include "pos/TillWindow.h"
+#include "stock/SplitBundleWindow.h"
 #include "shell/Startup.h"
 #include "ui/DocumentWindow.h"
 #include "ui/FileDialogs.h"
@@ -589,6 +590,38 @@ void backofficeExtras() {
                     w->close();
                 settle();
             });
+        closeAllBut({});
+        WindowRegistry::destroyAll();
+    }
+    // The goods lists of 拆分捆绑 (当前库存查询's 拆分 / 捆绑): step 1's goods (a split lists the
+    // warehouse's stocked goods), then step 2's pieces, each opened from the panel hidden, and searched.
+    if (wanted(QStringLiteral("TF_Cfkb 商品拆分捆绑的商品列表"))) {
+        gLabel = QStringLiteral("TF_Cfkb 商品拆分捆绑的商品列表");
+        note("WINDOW", gLabel);
+        WindowRegistry::destroyAll();
+        WindowRegistry::showModal(QStringLiteral("TF_Cfkb"));
+        settle();
+        auto* w = window<SplitBundleWindow>("TF_Cfkb");
+        for (ConversionPage* page : {w->cf, w->kb}) {
+            const QString which = page == w->cf ? QStringLiteral("拆分") : QStringLiteral("捆绑");
+            w->cxPage->setCurrentWidget(page);
+            settle();
+            const auto hidden = [page] {
+                page->RzPanel_Goods->hide();
+                settle();
+            };
+            step(which + QStringLiteral(" 选择商品 打开"), [page] {
+                page->btnGoodsSele->click();
+                settle();
+            }, hidden, hidden);
+            step(which + QStringLiteral(" 选择商品 搜索“型号12”"), [page] {
+                page->tGoods->setText(QStringLiteral("型号12"));
+                settle();
+            }, [page] {
+                page->btnGoodsSele->click();
+                settle();
+            }, hidden);
+        }
         closeAllBut({});
         WindowRegistry::destroyAll();
     }

@@ -32,10 +32,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
@@ -67,6 +67,13 @@ GridColumn counted(const char* field, const char* caption, const char* footer, i
     GridColumn c = text(field, caption, width);
     c.footerCount = true;
     c.footerCaption = QString::fromUtf8(footer);
+    return c;
+}
+
+// The name column counting the rows, its caption under the code column before it.
+GridColumn countedName(const char* caption, const char* footer, int width) {
+    GridColumn c = counted("g_name", caption, footer, width);
+    c.footerCaptionBefore = true;
     return c;
 }
 
@@ -227,7 +234,7 @@ StockQueryWindow::StockQueryWindow(QWidget* parent) : QueryWindow(parent, QStrin
     GridColumn model = text("gg_name", "规格型号");
     model.visible = false;
     cxGrid2->setColumns(
-        {counted("g_sn", "商品信息\n商品编号", "品种合计:", 100), text("g_name", "商品信息\n商品名称", 150),
+        {text("g_sn", "商品信息\n商品编号", 100), countedName("商品信息\n商品名称", "品种合计:", 150),
          text("dw_name", "商品信息\n单位", 50), model, qty("g_kc", "商品信息\n库存数量", true, 90),
          qty("jhsl", "商品进货统计\n进货数量", true, 90), money("jhje", "商品进货统计\n进货金额", true),
          qty("thsl", "商品进货统计\n退货数量", true, 90), money("thje", "商品进货统计\n退货金额", true),
@@ -289,7 +296,7 @@ StockQueryWindow::StockQueryWindow(QWidget* parent) : QueryWindow(parent, QStrin
     cxGrid3 = new Grid(cxTab3);
     GridColumn goodsDisabled = text("g_jy", "禁用", 40);
     goodsDisabled.kind = GridColumn::Check;
-    cxGrid3->setColumns({counted("g_sn", "商品编号", "商品合计：", 100), text("g_name", "商品名称", 150),
+    cxGrid3->setColumns({text("g_sn", "商品编号", 100), countedName("商品名称", "商品合计：", 150),
                          text("gc_name", "所属分类", 90), text("dw_name", "单位", 50), text("gg_name", "规格型号", 90),
                          text("color_name", "颜色", 60), money("g_jj", "预设进价"), money("g_sj", "预设售价"),
                          goodsDisabled, text("g_bz", "备注", 100)});

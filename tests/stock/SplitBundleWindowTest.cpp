@@ -6,6 +6,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/DocKinds.h"
 #include "datalayer/LoginState.h"
+#include "engine/stock/SplitBundleLines.h"
 #include "masterdata/MasterDataWindows.h"
 #include "stock/SplitBundleWindow.h"
 #include "stock/StockWindows.h"
@@ -35,9 +36,9 @@ using namespace jxc;
 
 namespace {
 
+using test::kCase;
 using test::kMemory;
 using test::kMouse;
-using test::kCase;
 
 class SplitBundleWindowTest : public test::WindowTest {
 protected:
@@ -232,6 +233,7 @@ TEST_F(SplitBundleWindowTest, TheGoodsListTakesOnlyTheGoodsTheUserSeesHighlighte
     QTableView* view = cf->gridGoods->view();
     ASSERT_GE(cf->gridGoods->rowCount(), 2);
     ASSERT_EQ(cf->gridGoods->highlightedRow(), 0);
+    test::saveScreenshotsLightAndDark(w, "cfkb_goods_list");
     const auto centre = [cf, view](int row) {
         return view->visualRect(cf->gridGoods->model()->index(row, 1)).center();
     };
@@ -246,6 +248,53 @@ TEST_F(SplitBundleWindowTest, TheGoodsListTakesOnlyTheGoodsTheUserSeesHighlighte
     cf->btnOk->click();
     EXPECT_FALSE(cf->RzPanel_Goods->isVisibleTo(cf));
     EXPECT_EQ(cf->tsp->text(), second);
+}
+
+// The split's goods list (the warehouse's stocked goods) reads a page by its goods' ids: led by
+// the warehouse's stock rows, each stock row sought the page's goods once per id, a page of a
+// large warehouse taking seconds. Each page and search reads no more than reading the whole list
+// once; the rows are the stocked active goods in code order.
+TEST_F(SplitBundleWindowTest, TheSplitsGoodsListReadsAPageByItsGoodsAlone) {
+    {
+        Transaction tx;
+        for (int i = 0; i < 300; ++i) {
+            const QString sn = QString("3%1").arg(i, 7, 10, QLatin1Char('0'));
+            execSQL("insert into jxc_goods (g_sn,g_name,g_jm,gc_sn,g_jy,g_kc) values (?,?,'',?,?,0)",
+                    {sn, QString("型号%1").arg(i), "1000", i % 50 == 7 ? 1 : 0});
+            test::putStockRow(sn, "100001", i, 10);
+        }
+        tx.commit();
+    }
+    const QString whole =
+        "select a.g_sn from jxc_goods a join jxc_kcsp b on b.g_sn=a.g_sn where b.ck_sn='100001' and "
+        "a.g_sn<>'00000000' and a.g_jy=0";
+    const auto codes = [](const Rows& r) {
+        QStringList out;
+        for (int i = 0; i < r.count(); ++i) out << r.text(i, "g_sn");
+        return out;
+    };
+    const QStringList all = codes(openSelect(whole + " order by a.g_sn"));
+    ASSERT_EQ(all.size(), 300 - 6 + 3);
+    const qint64 floor = test::stepsOf(whole + " order by a.g_sn");
+    const WindowedRows list = conversion::stockedGoods("100001");
+    QStringList statements;
+    for (const QString& search : {QString(), QString("型号1")}) {
+        SCOPED_TRACE(search.toStdString());
+        QStringList expected = all;
+        if (!search.isEmpty()) expected = codes(openSelect(whole + " and a.g_name like '%型号1%' order by a.g_sn"));
+        statements << test::statementsWithValuesRunBy([&] {
+            ASSERT_EQ(list.count(search), expected.size());
+            EXPECT_EQ(codes(list.rows(search, 0, 100)), expected.mid(0, 100));
+            EXPECT_EQ(codes(list.rows(search, 100, 100)), expected.mid(100, 100));
+            const int at = int(expected.size()) * 2 / 3;
+            EXPECT_EQ(list.position(search, expected.at(at)), at);
+        });
+    }
+    ASSERT_GE(statements.size(), 6);
+    for (const QString& sql : statements) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_LE(test::stepsOf(sql), 2 * floor);
+    }
 }
 
 TEST_F(SplitBundleWindowTest, BundleChecksEachComponentAgainstItsWarehouse) {

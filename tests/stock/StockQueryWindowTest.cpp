@@ -480,12 +480,17 @@ TEST_F(StockWindows, MovementSummaryCountsByHeaderDateAndGoodsBrowserFilters) {
     w->cxPage->setCurrentIndex(1);
     EXPECT_EQ(rows(w->cxGrid2, {"g_sn", "g_kc", "jhsl", "thsl", "zjhsl", "zjhje", "zxssl"}),
               (QStringList{shop.goodsMemory + "|7|10|3|7|1050|0", shop.goodsMouse + "|0|0|0|0|0|0"}));
+    test::saveScreenshotsLightAndDark(w, "kccx_movements");
+    // "品种合计:" under the code, the count under the name (the goods browser's "商品合计：" alike).
+    EXPECT_EQ(w->cxGrid2->footerText("g_sn"), "品种合计:");
+    EXPECT_EQ(w->cxGrid2->footerText("g_name"), "2");
     w->summaryPeriod->tdate1->setDate(QDate(2026, 5, 3));
     w->btnSearch1Click();
     EXPECT_EQ(w->cxGrid2->text(0, "zjhsl"), "-3");
 
     w->cxPage->setCurrentIndex(2);
     EXPECT_EQ(w->cxGrid3->rowCount(), 2);
+    EXPECT_EQ(w->cxGrid3->footerText("g_sn") + w->cxGrid3->footerText("g_name"), "商品合计：2");
     w->chkDisp->setChecked(true);
     EXPECT_EQ(w->cxGrid3->rowCount(), 3);
     w->filterByClass("1001");
@@ -493,6 +498,65 @@ TEST_F(StockWindows, MovementSummaryCountsByHeaderDateAndGoodsBrowserFilters) {
     w->tbm->setText("lj");
     w->quickFilterGoods("lj");
     EXPECT_EQ(rows(w->cxGrid3, {"g_sn"}), QStringList{shop.goodsMouse});
+}
+
+// Each kind's lines summed apart, by their header's date, whatever else the goods moved: a goods
+// with lines of several kinds (two lines of one kind), lines a day before and after the period,
+// a goods that moved only outside it, and the keyword.
+TEST_F(StockWindows, MovementSummarySumsEachKindApartByItsHeadersDate) {
+    const auto lines = [](const char* headers, const char* lines, const char* key, const char* date, const char* qty,
+                          const char* amount, const QString& number, const QString& day, const QString& goods, double q,
+                          double a) {
+        if (getFieldValue(QStringLiteral("select count(*) from %1 where %2=?").arg(headers, key), {number}) == "0")
+            execSQL(QStringLiteral("insert into %1 (%2,%3) values (?,?)").arg(headers, key, date), {number, day});
+        execSQL(QStringLiteral("insert into %1 (%2,g_sn,%3,%4) values (?,?,?,?)").arg(lines, key, qty, amount),
+                {number, goods, q, a});
+    };
+    const auto receipt = [&](const QString& n, const QString& day, const QString& g, double q, double a) {
+        lines("jxc_jhd", "jxc_jhsp", "j_sn", "j_jhrq", "jh_sl", "jh_zje", n, day, g, q, a);
+    };
+    const auto purchaseReturn = [&](const QString& n, const QString& day, const QString& g, double q, double a) {
+        lines("jxc_thd", "jxc_thsp", "gl_djh", "th_thrq", "th_sl", "th_zje", n, day, g, q, a);
+    };
+    const auto sale = [&](const QString& n, const QString& day, const QString& g, double q, double a) {
+        lines("jxc_lsxsd", "jxc_lsxssp", "gl_djh", "ls_xsrq", "ls_sl", "ls_zje", n, day, g, q, a);
+    };
+    const auto customerReturn = [&](const QString& n, const QString& day, const QString& g, double q, double a) {
+        lines("jxc_xsthd", "jxc_xsthsp", "gl_djh", "th_xsrq", "th_sl", "th_zje", n, day, g, q, a);
+    };
+    const QString memory = shop.goodsMemory, mouse = shop.goodsMouse, box = shop.goodsCase;
+    receipt("CJ1", "2026-05-02", memory, 10, 1500);
+    receipt("CJ1", "2026-05-02", memory, 2, 290.5);
+    receipt("CJ2", "2026-05-03 18:00:00", mouse, 4, 120);
+    receipt("CJ3", "2026-05-01", memory, 100, 9999);  // the day before
+    purchaseReturn("CT1", "2026-05-03", memory, 3, 450);
+    sale("XS1", "2026-05-02 09:15:00", memory, 5, 1000);
+    sale("XS2", "2026-05-03", mouse, 1, 50.25);
+    sale("XS3", "2026-05-04", mouse, 70, 7000);  // the day after
+    customerReturn("XT1", "2026-05-03", memory, 1, 200);
+    customerReturn("XT2", "2026-05-01", box, 9, 900);  // only outside the period
+    struct Case {
+        const char* keyword;
+        QStringList rows;  // g_sn|jhsl|jhje|thsl|thje|zjhsl|zjhje|xssl|xsje|xsthsl|xsthje|zxssl|zxsje
+    };
+    const QStringList fields{"g_sn", "jhsl", "jhje",   "thsl",   "thje",  "zjhsl", "zjhje",
+                             "xssl", "xsje", "xsthsl", "xsthje", "zxssl", "zxsje"};
+    for (const Case& c : {
+             Case{"",
+                  {memory + "|12|1790.5|3|450|9|1340.5|5|1000|1|200|4|800",
+                   mouse + "|4|120|0|0|4|120|1|50.25|0|0|1|50.25", box + "|0|0|0|0|0|0|0|0|0|0|0|0"}},
+             Case{"鼠标", {mouse + "|4|120|0|0|4|120|1|50.25|0|0|1|50.25"}},
+         }) {
+        SCOPED_TRACE(c.keyword);
+        const Rows r = stockquery::movementSummary(QString::fromUtf8(c.keyword), "2026-05-02", "2026-05-03").rows();
+        QStringList got;
+        for (int i = 0; i < r.count(); ++i) {
+            QStringList cells;
+            for (const QString& f : fields) cells << r.text(i, f);
+            got << cells.join('|');
+        }
+        EXPECT_EQ(got, c.rows);
+    }
 }
 
 }  // namespace

@@ -39,7 +39,17 @@ WindowedRows byCode(WindowStatement s) {
 WindowedRows stockedGoods(const QString& warehouseSn) {
     WindowStatement s;
     s.columns = kStockedColumns;
-    s.from = kStockedFrom;
+    // A page's rows by their ids, each seeking its stock row: led by the warehouse's stock rows,
+    // every one of them sought its goods once per id of the page (11 s for a page of 196,000).
+    s.from = QStringLiteral(
+        "jxc_goods a cross join jxc_kcsp b on b.g_sn=a.g_sn where b.ck_sn=? and a.g_sn<>'00000000' and a.g_jy=0");
+    // The keys walk the goods in the list's order, each seeking its stock row in the warehouse.
+    s.keyFrom = QStringLiteral(
+        "jxc_goods a where exists (select 1 from jxc_kcsp b where b.g_sn=a.g_sn and b.ck_sn=?) and "
+        "a.g_sn<>'00000000' and a.g_jy=0");
+    // Counted from the warehouse's stock rows, each seeking its goods.
+    s.countFrom = QStringLiteral(
+        "jxc_kcsp b cross join jxc_goods a on a.g_sn=b.g_sn where b.ck_sn=? and a.g_sn<>'00000000' and a.g_jy=0");
     s.params = {warehouseSn};
     return byCode(s);
 }

@@ -237,31 +237,43 @@ Query stockCost(const QString& firstMonth, const QString& lastMonth, const QStri
 
 Query movementSummary(const QString& keyword, const QString& from, const QString& to) {
     Query q;
-    auto sums = [&](const QString& lines, const QString& headers, const QString& key, const QString& date,
-                    const QString& qty, const QString& amount) {
+    // The period's lines of the four kinds in one grouped list, each kind's quantity and amount in
+    // its own pair of columns: every goods then seeks its movements once, not once a kind (the
+    // list has a row for each of 200,000 goods, a day's movements or none).
+    QStringList kinds;
+    auto lines = [&](const QString& table, const QString& headers, const QString& key, const QString& date,
+                     const QString& qty, const QString& amount, int pair) {
+        static const char* const names[4][2] = {
+            {"jhsl", "jhje"}, {"thsl", "thje"}, {"xssl", "xsje"}, {"xsthsl", "xsthje"}};
+        QStringList cols;
+        for (int i = 0; i < 4; ++i)
+            cols << (i == pair ? QStringLiteral("l.%1 as %2,l.%3 as %4")
+                                     .arg(qty, QLatin1String(names[i][0]), amount, QLatin1String(names[i][1]))
+                               : QStringLiteral("0 as %1,0 as %2")
+                                     .arg(QLatin1String(names[i][0]), QLatin1String(names[i][1])));
         q.params << from << dayEnd(to);
-        return QStringLiteral(
-                   "(select l.g_sn,sum(l.%1) as sl,sum(l.%2) as je from %3 l join %4 h on l.%5=h.%5 "
-                   "where h.%6>=? and h.%6<=? group by l.g_sn)")
-            .arg(qty, amount, lines, headers, key, date);
+        kinds << QStringLiteral("select l.g_sn,%1 from %2 l join %3 h on l.%4=h.%4 where h.%5>=? and h.%5<=?")
+                     .arg(cols.join(QLatin1Char(',')), table, headers, key, date);
     };
-    const QString j = sums(QStringLiteral("jxc_jhsp"), QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"),
-                           QStringLiteral("j_jhrq"), QStringLiteral("jh_sl"), QStringLiteral("jh_zje"));
-    const QString t = sums(QStringLiteral("jxc_thsp"), QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"),
-                           QStringLiteral("th_thrq"), QStringLiteral("th_sl"), QStringLiteral("th_zje"));
-    const QString x = sums(QStringLiteral("jxc_lsxssp"), QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"),
-                           QStringLiteral("ls_xsrq"), QStringLiteral("ls_sl"), QStringLiteral("ls_zje"));
-    const QString r = sums(QStringLiteral("jxc_xsthsp"), QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"),
-                           QStringLiteral("th_xsrq"), QStringLiteral("th_sl"), QStringLiteral("th_zje"));
+    lines(QStringLiteral("jxc_jhsp"), QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), QStringLiteral("j_jhrq"),
+          QStringLiteral("jh_sl"), QStringLiteral("jh_zje"), 0);
+    lines(QStringLiteral("jxc_thsp"), QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("th_thrq"),
+          QStringLiteral("th_sl"), QStringLiteral("th_zje"), 1);
+    lines(QStringLiteral("jxc_lsxssp"), QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"),
+          QStringLiteral("ls_xsrq"), QStringLiteral("ls_sl"), QStringLiteral("ls_zje"), 2);
+    lines(QStringLiteral("jxc_xsthsp"), QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"),
+          QStringLiteral("th_xsrq"), QStringLiteral("th_sl"), QStringLiteral("th_zje"), 3);
     q.sql = QStringLiteral(
                 "select s.*,s.jhsl-s.thsl as zjhsl,s.jhje-s.thje as zjhje,s.xssl-s.xsthsl as zxssl,"
                 "s.xsje-s.xsthje as zxsje from (select g.g_sn,g.g_name,g.g_jm,g.dw_name,g.gg_name,g.g_kc,"
-                "coalesce(j.sl,0) as jhsl,coalesce(j.je,0) as jhje,coalesce(t.sl,0) as thsl,coalesce(t.je,0) as thje,"
-                "coalesce(x.sl,0) as xssl,coalesce(x.je,0) as xsje,coalesce(r.sl,0) as xsthsl,"
-                "coalesce(r.je,0) as xsthje from jxc_goods g left join %1 j on j.g_sn=g.g_sn left join %2 t on "
-                "t.g_sn=g.g_sn left join %3 x on x.g_sn=g.g_sn left join %4 r on r.g_sn=g.g_sn "
+                "coalesce(m.jhsl,0) as jhsl,coalesce(m.jhje,0) as jhje,coalesce(m.thsl,0) as thsl,"
+                "coalesce(m.thje,0) as thje,coalesce(m.xssl,0) as xssl,coalesce(m.xsje,0) as xsje,"
+                "coalesce(m.xsthsl,0) as xsthsl,coalesce(m.xsthje,0) as xsthje from jxc_goods g left join "
+                "(select g_sn,sum(jhsl) as jhsl,sum(jhje) as jhje,sum(thsl) as thsl,sum(thje) as thje,"
+                "sum(xssl) as xssl,sum(xsje) as xsje,sum(xsthsl) as xsthsl,sum(xsthje) as xsthje from (%1) "
+                "group by g_sn) m on m.g_sn=g.g_sn "
                 "where g.g_jy=0 and g.g_sn<>? and ")
-                .arg(j, t, x, r);
+                .arg(kinds.join(QStringLiteral(" union all ")));
     q.params << kReservedGoods;
     q.sql += keywordCondition(QStringLiteral("g"), q.params, keyword) + QStringLiteral(") s order by s.g_sn");
     return q;
