@@ -7,7 +7,8 @@
 // query selects the columns its list uses rather than "*" on a wide table.
 // The footer is summed from the snapshot, and again over the rows a filter leaves. The filter
 // runs over prepared lower-case keys of the filter fields and narrows the previous result when
-// the text only grows; a long list's keys are prepared on a thread of their own once it is shown.
+// the text only grows; a long list's keys are prepared on a thread of their own once it is shown
+// (a key typed before they are ready shows its first page found at once, the rest following).
 // A long list is shown paged (setPaged): only a narrow index of every row is held at once, the
 // full rows a page at a time as they are shown. A list too long even for that is shown windowed
 // (setWindowed): its source counts the rows, reads them a page at a time and does the quick filter's
@@ -191,8 +192,8 @@ public:
     void prepareFilter();
     // Starts building them off this thread: a list of more than kKeysHereRows rows gets them on a
     // thread of the pool from its cells as read, and a filter takes them once done; until then the
-    // quick filter, never waiting, tries each row's cells where they lie, as its key would answer; a
-    // shorter list has them built here at once.
+    // quick filter, never waiting, tries each row's cells where they lie, as its key would answer (a
+    // page here, the rest aside: filterFollowing); a shorter list has them built here at once.
     void prepareFilterAside();
     static constexpr int kKeysHereRows = 5000;
 

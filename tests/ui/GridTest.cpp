@@ -408,7 +408,9 @@ TEST_F(GridTest, AFirstKeysPageShownAtOnceIsFollowedByTheRowsTheWholeSearchFinds
                 g.setQuickFilter(texts[t]);
                 ASSERT_TRUE(answeredAside(g));
                 EXPECT_EQ(shown(g), whole[t]) << "answered aside: " << texts[t].toStdString();
-                if (g.model()->rowCount() > 0) EXPECT_EQ(g.currentRow(), 0);
+                if (g.model()->rowCount() > 0) {
+                    EXPECT_EQ(g.currentRow(), 0);
+                }
             }
             Db::waitForJobsAside();
         }
