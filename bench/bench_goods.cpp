@@ -139,13 +139,18 @@ int main(int argc, char** argv) {
     app.processEvents();
     std::printf("class click (top-level class)  %6.1f ms, %d rows\n", t.nsecsElapsed() / 1e6, w->grid->rowCount());
 
+    // A key's time is read before its rows are counted: counting waits for the rows of a first key
+    // still tried aside (GridModel::filterFollowing), whose arrival is timed apart.
     auto keystroke = [&](const QString& text) {
         QElapsedTimer k;
         k.start();
         w->tkey->setText(text);
         app.processEvents();
-        std::printf("keystroke %-18s %6.1f ms, %d rows\n", qPrintable("'" + text + "'"), k.nsecsElapsed() / 1e6,
-                    w->grid->rowCount());
+        const double shown = k.nsecsElapsed() / 1e6;
+        while (w->grid->model()->filterFollowing()) app.processEvents(QEventLoop::WaitForMoreEvents);
+        const double whole = k.nsecsElapsed() / 1e6;
+        std::printf("keystroke %-18s %6.1f ms, %d rows (all rows in at %.1f ms)\n", qPrintable("'" + text + "'"), shown,
+                    w->grid->rowCount(), whole);
     };
     keystroke("j");
     keystroke("jx");

@@ -90,13 +90,18 @@ int main(int argc, char** argv) {
     const QString footer = grid.footerText("g_kc");
     std::printf("footer sums                %.3f ms (g_sj %.2f, %s)\n", t.nsecsElapsed() / 1e6, sj, qPrintable(footer));
 
+    // A key's time is read before its rows are counted: counting waits for the rows of a first key
+    // still tried aside (GridModel::filterFollowing), whose arrival is timed apart.
     auto keystroke = [&](const QString& text) {
         QElapsedTimer k;
         k.start();
         grid.setQuickFilter(text);
         app.processEvents();  // the repaint is part of what the user waits for
-        std::printf("keystroke %-16s %6.1f ms, %d rows, footer %s\n", qPrintable("'" + text + "'"),
-                    k.nsecsElapsed() / 1e6, grid.rowCount(), qPrintable(grid.footerText("g_sj")));
+        const double shown = k.nsecsElapsed() / 1e6;
+        while (grid.model()->filterFollowing()) app.processEvents(QEventLoop::WaitForMoreEvents);
+        const double whole = k.nsecsElapsed() / 1e6;
+        std::printf("keystroke %-16s %6.1f ms, %d rows, footer %s (all rows in at %.1f ms)\n",
+                    qPrintable("'" + text + "'"), shown, grid.rowCount(), qPrintable(grid.footerText("g_sj")), whole);
     };
     keystroke("w");      // first key: every row searched
     keystroke("wx");     // the text grew: only the last result is searched

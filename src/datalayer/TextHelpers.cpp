@@ -5,6 +5,9 @@
 #include <iconv.h>
 
 #include <cerrno>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace jxc {
 
@@ -396,11 +399,56 @@ bool foldForSearchInPlace(QString& text) {
     return true;
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// Of 8 units: a bit pair for each that is `first` once its capital is folded, or that does not fold to
+// itself (foldsToItself, capitals aside).
+inline unsigned candidates(__m128i v, __m128i first) {
+    const __m128i bias = _mm_set1_epi16(short(0x8000));  // unsigned compares as signed ones
+    const auto below = [&](__m128i x, int limit) {
+        return _mm_cmplt_epi16(_mm_xor_si128(x, bias), _mm_set1_epi16(short(limit ^ 0x8000)));
+    };
+    const __m128i capital = below(_mm_sub_epi16(v, _mm_set1_epi16(u'A')), 26);
+    const __m128i folded = _mm_add_epi16(v, _mm_and_si128(capital, _mm_set1_epi16(32)));
+    const __m128i plain = _mm_or_si128(below(v, 0x80), below(_mm_sub_epi16(v, _mm_set1_epi16(0x4E00)), 0x5200));
+    return unsigned(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(folded, first), _mm_xor_si128(plain, _mm_set1_epi16(-1)))));
+}
+#endif
+
+// False when no unit of `text` can begin a match of a search beginning with `first`: none is `first`
+// once folded, and none folds otherwise. Eight units at a time where it can (a long list's first key
+// tries every row's cells); never reads past the text.
+bool mayHold(QStringView text, char16_t first) {
+    const char16_t* t = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    if (size >= 8) {
+        const __m128i f = _mm_set1_epi16(short(first));
+        for (; i + 8 <= size; i += 8)
+            if (candidates(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i)), f)) return true;
+        // The last units again with some before them, rather than past the text's end.
+        return i < size && candidates(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + size - 8)), f);
+    }
+#endif
+    for (; i < size; ++i) {
+        const char16_t c = t[i];
+        if (c == first || (char16_t(c - u'A') < 26 && char16_t(c + 32) == first) || (c >= 0x80 && !foldsToItself(c)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool foldedHolds(QStringView text, QStringView needle) {
     const char16_t* t = text.utf16();
     const char16_t* w = needle.utf16();
     const qsizetype size = text.size(), n = needle.size();
     if (n == 0) return true;
+    if (!mayHold(text, w[0])) return false;
     bool found = false;
     for (qsizetype i = 0; i < size; ++i) {
         char16_t c = t[i];

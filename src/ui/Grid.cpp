@@ -185,6 +185,7 @@ void GridModel::rebuildColumnMap() {
 
 void GridModel::clear() {
     beginResetModel();
+    stopRest();
     resetPages();
     resetWindow();
     fields_.clear();
@@ -217,6 +218,7 @@ void GridModel::setPaged(const PagedRows& source) {
 }
 
 void GridModel::load(const Rows& rows) {
+    stopRest();
     resetPages();
     resetWindow();
     fields_ = rows.columns();
@@ -314,6 +316,7 @@ void GridModel::searchWindowed(const WindowedRows& source, const QString& search
 }
 
 void GridModel::finishSearch() {
+    finishFilter();
     if (!search_.running()) return;
     const WindowedRows source = searchSource_;
     const QString search = searchText_;
@@ -598,6 +601,7 @@ void GridModel::finishLoad() {
 void GridModel::setFilterFields(const QStringList& fields) {
     // Set again on every key by some windows: the keys of a long list are built once, not per key.
     if (fields == filterFields_) return;
+    finishFilter();  // the rows shown were found in the fields before
     filterFields_ = fields;
     dropKeys();
 }
@@ -702,6 +706,76 @@ void GridModel::buildKeys() {
     keysBuilt_ = true;
 }
 
+void GridModel::findFrom(const QString& needle, int from) {
+    keysForSearch(needle);
+    if (keysBuilt_) {
+        for (int r = from; r < rowsRead_; ++r)
+            if (keys_.contains(r, needle)) visible_.append(r);
+        return;
+    }
+    // The keys are still being built: the rows are tried where they lie until a page is found, and
+    // the rest on a thread, so that a first key shows its page without trying every row first.
+    const QVector<int> idx = filterFieldIndexes();
+    const qsizetype width = fields_.size();
+    QString scratch;
+    int r = from;
+    for (; r < rowsRead_ && visible_.size() < kFirstPageRows; ++r)
+        if (rowHolds(cells_, width, idx, r, needle, scratch)) visible_.append(r);
+    if (r >= rowsRead_) return;
+    restFrom_ = r;
+    restNeedle_ = needle;
+    auto found = std::make_shared<QVector<int>>();
+    restAside_.start(
+        [found, cells = cells_, width, idx, from = r, rows = rowsRead_, needle](const std::atomic<bool>& stop,
+                                                                                const StepReport&) {
+            QString scratch;
+            for (int row = from; row < rows; ++row) {
+                if (row % 4096 == 0 && stop.load(std::memory_order_relaxed)) return;
+                if (rowHolds(cells, width, idx, row, needle, scratch)) found->append(row);
+            }
+        },
+        [this, found](std::exception_ptr error) {
+            if (error) {
+                finishFilter();  // tried here instead
+                return;
+            }
+            appendRest(*found);
+        });
+}
+
+void GridModel::stopRest() {
+    if (restFrom_ < 0) return;
+    restAside_.cancel();
+    restFrom_ = -1;
+    restNeedle_.clear();
+}
+
+void GridModel::finishFilter() {
+    if (restFrom_ < 0) return;
+    const int from = restFrom_;
+    const QString needle = restNeedle_;
+    stopRest();
+    QVector<int> rows;
+    keysForSearch(needle);
+    const QVector<int> idx = keysBuilt_ ? QVector<int>() : filterFieldIndexes();
+    QString scratch;
+    for (int r = from; r < rowsRead_; ++r)
+        if (keysBuilt_ ? keys_.contains(r, needle) : rowHolds(cells_, fields_.size(), idx, r, needle, scratch))
+            rows.append(r);
+    appendRest(rows);
+}
+
+void GridModel::appendRest(const QVector<int>& rows) {
+    restFrom_ = -1;
+    restNeedle_.clear();
+    if (rows.isEmpty()) return;
+    beginInsertRows(QModelIndex(), int(visible_.size()), int(visible_.size() + rows.size() - 1));
+    visible_ += rows;
+    // Summed before the views hear of the rows: the grid's footer is painted again on their insert.
+    recomputeFooter();
+    endInsertRows();
+}
+
 void GridModel::setQuickFilter(const QString& text) {
     // A list whose windowed setting is out searches within that setting.
     if (windowed_ || search_.running()) {
@@ -716,6 +790,9 @@ void GridModel::setQuickFilter(const QString& text) {
     if (text == filterText_ && !prefixFiltered_) return;
     const QString needle = foldForSearch(text);
     beginResetModel();
+    // The rest of the text before, still searched aside: the rows before it were tried.
+    const int restFrom = restFrom_;
+    stopRest();
     if (prefixFiltered_) {
         // A prefix filter is replaced, not narrowed.
         prefixFiltered_ = false;
@@ -727,10 +804,13 @@ void GridModel::setQuickFilter(const QString& text) {
         filtered_ = false;
         visible_.clear();
     } else if (filtered_ && needle.contains(foldForSearch(filterText_))) {
-        // The text grew: only rows that matched before can still match.
+        // The text grew: only rows that matched before can still match, and the rows the text before
+        // had not been tried on yet.
         visible_ = rowsHolding(needle, &visible_);
+        if (restFrom >= 0) findFrom(needle, restFrom);
     } else {
-        visible_ = rowsHolding(needle);
+        visible_.clear();
+        findFrom(needle, 0);
         filtered_ = true;
     }
     filterText_ = text;
@@ -741,6 +821,7 @@ void GridModel::setQuickFilter(const QString& text) {
 void GridModel::setPrefixFilter(const QString& field, const QString& prefix) {
     if (windowed_) return;  // its source searches, and only as the quick filter
     beginResetModel();
+    stopRest();
     filterText_.clear();
     visible_.clear();
     const int f = fieldIndex(field);
@@ -1035,6 +1116,11 @@ Grid::Grid(QWidget* parent) : QWidget(parent) {
         footer_->update();
         emit footerChanged();
     });
+    // The rest of a quick filter found aside (GridModel::filterFollowing) comes after the first page.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        footer_->update();
+        emit footerChanged();
+    });
     connect(model_, &GridModel::searchAnswered, this, [this] {
         if (model_->rowCount() > 0) setCurrentRow(0);
         if (answerKey_.isEmpty()) return;
@@ -1192,7 +1278,10 @@ void Grid::selectKeyWhenAnswered(const QString& field, const QString& key) {
 
 QString Grid::currentText(const QString& field) const { return model_->text(currentRow(), field); }
 
-QString Grid::footerText(const QString& field) const { return model_->footerText(model_->columnOf(field)); }
+QString Grid::footerText(const QString& field) const {
+    model_->finishFilter();
+    return model_->footerText(model_->columnOf(field));
+}
 
 void Grid::setFooterColor(const QColor& color) {
     static_cast<FooterBar*>(footer_)->color_ = color;
@@ -1407,6 +1496,7 @@ bool Grid::exportWithDialog() {
 }
 
 report::ListParts Grid::listParts(const QString& title, const QStringList& headerLines, bool numbered) const {
+    model_->finishFilter();
     const QList<GridColumn>& cols = model_->columns();
     QVector<int> shown;
     for (int c = 0; c < cols.size(); ++c)

@@ -7,7 +7,8 @@
 // query selects the columns its list uses rather than "*" on a wide table.
 // The footer is summed from the snapshot, and again over the rows a filter leaves. The filter
 // runs over prepared lower-case keys of the filter fields and narrows the previous result when
-// the text only grows; a long list's keys are prepared on a thread of their own once it is shown.
+// the text only grows; a long list's keys are prepared on a thread of their own once it is shown
+// (a key typed before they are ready shows its first page found at once, the rest following).
 // A long list is shown paged (setPaged): only a narrow index of every row is held at once, the
 // full rows a page at a time as they are shown. A list too long even for that is shown windowed
 // (setWindowed): its source counts the rows, reads them a page at a time and does the quick filter's
@@ -157,7 +158,8 @@ public:
     void searchWindowed(const WindowedRows& source, const QString& search);
     // A search started and not answered yet.
     bool searching() const { return search_.running(); }
-    // Runs the search not answered yet at once, here (before looking for a key in its answer).
+    // Runs the search not answered yet at once, here (before looking for a key in its answer), and
+    // the rest of a quick filter still searched aside (finishFilter).
     void finishSearch();
     // The same when what is out is a setting (setWindowed), whose list is not the one shown (another
     // class, the opening's empty list): a pick takes from the list the setting shows. A read failure
@@ -179,12 +181,19 @@ public:
     // Keeps the rows whose field begins with `prefix` (case-insensitive; "" keeps every row).
     // It replaces the quick filter, and the next quick filter replaces it.
     void setPrefixFilter(const QString& field, const QString& prefix);
+    // A quick filter of a long list whose keys are not built yet shows its first kFirstPageRows rows
+    // found at once; the rows after them are tried on a thread and follow (rows inserted at the end,
+    // the footer counted and summed again). filterFollowing: that rest not answered yet;
+    // finishFilter: it is searched here at once (what reads the whole result does this first).
+    bool filterFollowing() const { return restFrom_ >= 0; }
+    void finishFilter();
+    static constexpr int kFirstPageRows = 100;
     // Builds the filter keys now rather than on the first keystroke.
     void prepareFilter();
     // Starts building them off this thread: a list of more than kKeysHereRows rows gets them on a
     // thread of the pool from its cells as read, and a filter takes them once done; until then the
-    // quick filter, never waiting, tries each row's cells where they lie, as its key would answer; a
-    // shorter list has them built here at once.
+    // quick filter, never waiting, tries each row's cells where they lie, as its key would answer (a
+    // page here, the rest aside: filterFollowing); a shorter list has them built here at once.
     void prepareFilterAside();
     static constexpr int kKeysHereRows = 5000;
 
@@ -281,6 +290,13 @@ private:
     bool takeKeysBuiltAside();
     // Drops the keys, and stops any still being built.
     void dropKeys();
+    // Appends to visible_ the rows from `from` on that hold `needle`: with the keys when they are
+    // built, else the cells where they lie until the first page is full, the rest aside.
+    void findFrom(const QString& needle, int from);
+    // Stops the rest still searched aside, its rows never shown.
+    void stopRest();
+    // Shows the rest's rows after those shown (the footer follows).
+    void appendRest(const QVector<int>& rows);
     void appendRow(const QVector<QVariant>& values);
     void finishLoad();
     void resetWindow();
@@ -311,6 +327,10 @@ private:
     std::shared_ptr<KeyJob> keyJob_;  // the keys being built aside, taken by buildKeys
     JobAside keysAside_;              // the thread that builds them
     QString filterText_;
+    // The rest of a quick filter searched aside: from row restFrom_ on (-1: none), for restNeedle_.
+    int restFrom_ = -1;
+    QString restNeedle_;
+    JobAside restAside_;
     bool filtered_ = false;
     bool prefixFiltered_ = false;
     QString prefixField_, prefix_;
@@ -375,7 +395,11 @@ public:
     // of a text (the trimmed text when not given; "" for a text that stands for every row).
     void attachSearchBox(QLineEdit* box, std::function<QString(const QString& trimmed)> filterOf = {});
 
-    int rowCount() const { return model_->rowCount(); }
+    // The rows the filter leaves, all of them (a rest still searched aside is searched here first).
+    int rowCount() const {
+        model_->finishFilter();
+        return model_->rowCount();
+    }
     int currentRow() const;                 // -1 when none
     // The current row when the user sees it highlighted (selected); -1 otherwise. What a picker takes.
     int highlightedRow() const;
@@ -388,7 +412,10 @@ public:
     QVariant value(int row, const QString& field) const { return model_->value(row, field); }
     QString text(int row, const QString& field) const { return model_->text(row, field); }
     QString currentText(const QString& field) const;
-    double sum(const QString& field) const { return model_->sum(field); }
+    double sum(const QString& field) const {
+        model_->finishFilter();
+        return model_->sum(field);
+    }
     QString footerText(const QString& field) const;
     void setFooterColor(const QColor& color);
     // The grid is never lower than its header, `rows` rows and its footer.

@@ -194,11 +194,23 @@ TEST(TextHelpers, AFoldedSearchFindsInTheTextAsInItsFoldedCopy) {
                                QString::fromUtf8("ab\xE1\x84\x80\xE1\x85\xA1 \xEA\xB0\x80\xE1\x86\xA8"),  // jamo, 가 + ᆨ
                                "keyboardkeyboard",
                                "kkkey",
-                               QString::fromUtf8("\xF0\x90\x90\x80 Deseret")};
+                               QString::fromUtf8("\xF0\x90\x90\x80 Deseret"),
+                               // Longer than the eight units tried at once: what is found or folds otherwise at
+                               // either end of a run of eight, in the last units, or after the runs.
+                               "0123456J",
+                               "abcdefghJ",
+                               "abcdefgh ijklmnoK",
+                               "Kbcdefgh ijklmnop",
+                               "机械键盘型号一二三四五六七Ｋ",
+                               "0123456789abcdefÉ",
+                               "xxxxxxxxxxxxxxxxxxxxxxxxkey",
+                               "ÉCRAN écran 显示器 KEY",
+                               QString::fromUtf8("abcdefgh \xF0\x90\x90\x80 Deseret")};
     const QStringList searches = {"k",    "key",  "KEY",   "keyboard k", "型号123", "12345", "jxjp",
                                   "led",  "ＬＥＤ", "ecran", "Écran",      "σας",     "дис",   "strasse",
                                   "fi",   "file", "i̇st",  "ist",        "가",       "각",    "ab가",
-                                  "kkey", "d",    "zz",    "deseret",    "𐐨"};
+                                  "kkey", "d",    "zz",    "deseret",    "𐐨",
+                                  "j",    "0",    "é"};
     for (const QString& text : texts) {
         for (const QString& search : searches) {
             const QString needle = foldForSearch(search);

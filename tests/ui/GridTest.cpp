@@ -335,6 +335,158 @@ TEST_F(GridTest, ALongListFindsTheSameRowsWhereverItsKeysAndRowsWereMade) {
     EXPECT_EQ(found.last().size(), 3);  // zz: nothing
 }
 
+// A long list's rows for the first key's cases: codes, names in capitals, full width, accents and
+// Chinese, short codes now and then a number (not text) or missing; every 80th row's name holds
+// "zq" only, so a search for it finds less than a page.
+Rows firstKeyRows(int n, const QString& namePrefix = QString()) {
+    QVector<QVector<QVariant>> values;
+    values.reserve(n);
+    const QString names[] = {"JXJP 机械键盘", "Ｊoystick 手柄", "ÉCRAN écran", "wxsb 无线鼠标", "Keyboard K"};
+    for (int i = 0; i < n; ++i) {
+        const QVariant jm = i % 9 == 0   ? QVariant()
+                            : i % 7 == 0 ? QVariant(i % 50)
+                                         : QVariant(QString("JM%1").arg(i % 23));
+        const QString name = i % 80 == 79 ? QString("zq%1").arg(i) : names[i % 5] + QString::number(i % 97);
+        values.append({i, QString::number(50000000 + i), namePrefix + name, jm, i % 4, 0.01 * (i % 997) + 1.005});
+    }
+    return Rows::fromValues({"id", "g_sn", "g_name", "g_jm", "g_sl", "g_je"}, values);
+}
+
+// A long list's first key, its keys not yet built, shows a page of the rows found at once and tries
+// the rest on a thread; what the list shows once they are in is what the whole search over built
+// keys shows: the same rows in the same order, the same count and sums. So it is when each key's rest
+// is answered aside before the next key, when each is searched here as the list is read (its threads
+// held: the keys half built), when later keys are typed before the first key's rest is answered, and
+// when the list changes before it is.
+TEST_F(GridTest, AFirstKeysPageShownAtOnceIsFollowedByTheRowsTheWholeSearchFinds) {
+    const int n = GridModel::kKeysHereRows + 1500;
+    const Rows rows = firstKeyRows(n);
+    const QList<GridColumn> columns = {{"g_sn", "商品编号", GridColumn::Text, {}, false, true},
+                                       {"g_name", "商品名称"},
+                                       {"g_sl", "数量", GridColumn::Quantity, {}, true},
+                                       {"g_je", "金额", GridColumn::Money, "￥,0.00;-￥,0.00", true}};
+    // What a list shows, read through the grid (which waits for no rest: none is out when read).
+    const auto shown = [](Grid& g) {
+        QStringList s;
+        for (int r = 0; r < g.model()->rowCount(); ++r) s << g.text(r, "g_sn");
+        s << g.model()->footerText(0) << g.model()->footerText(2) << g.model()->footerText(3);
+        return s;
+    };
+    const auto answeredAside = [](Grid& g) {
+        QElapsedTimer waited;
+        waited.start();
+        while (g.model()->filterFollowing() && waited.elapsed() < 20000) QCoreApplication::processEvents();
+        return !g.model()->filterFollowing();
+    };
+    // Each case: texts typed in turn (as a search box's text grows, shrinks or changes).
+    const QList<QStringList> typed = {{"j", "jx", "jxj"}, {"ｊ", "jo", "joy"}, {"k", "ke", ""}, {"键", "键盘"},
+                                      {"é", "ecr"},       {"4", "45"},         {"zq", "zq1"},   {"jx", "j"},
+                                      {"5000", "50003"},  {"j", "zq"}};
+    for (const QStringList& texts : typed) {
+        SCOPED_TRACE(texts.join(" / ").toStdString());
+        // The whole search: keys built first.
+        QList<QStringList> whole;
+        {
+            Grid g;
+            g.setColumns(columns);
+            g.setFilterFields({"g_sn", "g_name", "g_jm"});
+            g.setRows(rows);
+            g.model()->prepareFilter();
+            for (const QString& t : texts) {
+                g.setQuickFilter(t);
+                ASSERT_FALSE(g.model()->filterFollowing());
+                whole << shown(g);
+            }
+        }
+        // Each key's rest answered aside before the next key.
+        {
+            Grid g;
+            g.setColumns(columns);
+            g.setFilterFields({"g_sn", "g_name", "g_jm"});
+            g.setRows(rows);
+            for (int t = 0; t < texts.size(); ++t) {
+                g.setQuickFilter(texts[t]);
+                ASSERT_TRUE(answeredAside(g));
+                EXPECT_EQ(shown(g), whole[t]) << "answered aside: " << texts[t].toStdString();
+                if (g.model()->rowCount() > 0) {
+                    EXPECT_EQ(g.currentRow(), 0);
+                }
+            }
+            Db::waitForJobsAside();
+        }
+        // The threads held: the keys are not built and each rest is searched here once the list is read.
+        {
+            Db::holdJobsAside(true);
+            const auto release = qScopeGuard([] {
+                Db::holdJobsAside(false);
+                Db::waitForJobsAside();
+            });
+            Grid g;
+            g.setColumns(columns);
+            g.setFilterFields({"g_sn", "g_name", "g_jm"});
+            g.setRows(rows);
+            for (int t = 0; t < texts.size(); ++t) {
+                g.setQuickFilter(texts[t]);
+                // A first page at most is shown until the list is read through the grid.
+                const int found = whole[t].size() - 3;
+                if (g.model()->filterFollowing())
+                    EXPECT_EQ(g.model()->rowCount(), GridModel::kFirstPageRows);
+                else
+                    EXPECT_EQ(g.model()->rowCount(), texts[t].isEmpty() ? n : found);
+                EXPECT_EQ(g.rowCount(), texts[t].isEmpty() ? n : found);
+                EXPECT_FALSE(g.model()->filterFollowing());
+                EXPECT_EQ(shown(g), whole[t]) << "searched here: " << texts[t].toStdString();
+            }
+        }
+        // Every key typed before the first key's rest is answered; then answered aside.
+        {
+            Grid g;
+            g.setColumns(columns);
+            g.setFilterFields({"g_sn", "g_name", "g_jm"});
+            g.setRows(rows);
+            {
+                Db::holdJobsAside(true);
+                const auto release = qScopeGuard([] { Db::holdJobsAside(false); });
+                for (const QString& t : texts) g.setQuickFilter(t);
+            }
+            ASSERT_TRUE(answeredAside(g));
+            EXPECT_EQ(shown(g), whole.last()) << "typed before the answer";
+            Db::waitForJobsAside();
+        }
+    }
+    // The first key's page is shown at once indeed: 'j' holds about half the rows.
+    {
+        Db::holdJobsAside(true);
+        const auto release = qScopeGuard([] {
+            Db::holdJobsAside(false);
+            Db::waitForJobsAside();
+        });
+        Grid g;
+        g.setColumns(columns);
+        g.setFilterFields({"g_sn", "g_name", "g_jm"});
+        g.setRows(rows);
+        g.setQuickFilter("j");
+        EXPECT_TRUE(g.model()->filterFollowing());
+        EXPECT_EQ(g.model()->rowCount(), GridModel::kFirstPageRows);
+        EXPECT_EQ(g.model()->footerText(0), "记录数：" + QString::number(GridModel::kFirstPageRows));
+        // Another list shown before the rest is answered: it shows what the whole search finds in it,
+        // and the rest of the list before never comes after it.
+        const Rows other = firstKeyRows(n, "新");
+        g.setRows(other);
+        Db::holdJobsAside(false);
+        Db::waitForJobsAside();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(g.model()->filterFollowing());
+        Grid whole;
+        whole.setColumns(columns);
+        whole.setFilterFields({"g_sn", "g_name", "g_jm"});
+        whole.setRows(other);
+        whole.model()->prepareFilter();
+        whole.setQuickFilter("j");
+        EXPECT_EQ(shown(g), shown(whole));
+    }
+}
+
 // A list closed while its keys are built aside stops their thread, which ends without waiting for
 // its start (held) and without an answer.
 TEST_F(GridTest, AListClosedWhileItsKeysAreBuiltAsideStopsTheirThread) {
