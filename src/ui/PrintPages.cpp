@@ -32,6 +32,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -437,6 +438,7 @@ public:
     bool laysOutAside() const override { return true; }
 
     void readForAside() override {
+        paintThread_ = QThread::currentThread();
         // The lines the columns are decided from and the first page's, the totals and what follows.
         early_.clear();
         const int n = std::min(parts_.lines, kEarlyLines);
@@ -455,11 +457,16 @@ public:
         });
         try {
             layOutOn(device);
-            // The page's own document is laid out where it is painted: text laid out on one thread and
-            // painted on another came out slightly otherwise than laid out where it is painted.
             while (!counted_ && pagesKnown() < 1 && measured_ < countLimit_) {
                 checkStop();
                 countSome(50, 1);
+            }
+            // The first page's own document too, handed to the thread that paints it (see pageDocument).
+            if (pagesKnown() >= 1 && groupLast(0) == 0) {
+                checkStop();
+                QTextDocument& doc = pageDocument(0);
+                pageDocs_.front().second.laidAside = true;
+                doc.moveToThread(paintThread_);
             }
         } catch (const Stopped&) {
             deviceGone();
@@ -879,9 +886,14 @@ private:
         const int lastPage = groupLast(page);
         // Only the last page changes once the count ends (it gets the totals): the others stay laid out.
         const bool withTail = counted_ && lastPage == pagesKnown() - 1;
-        for (auto it = pageDocs_.begin(); it != pageDocs_.end(); ++it)
-            if (it->first == page && it->second.withTail == withTail) return *it->second.doc;
+        for (auto it = pageDocs_.begin(); it != pageDocs_.end(); ++it) {
+            if (it->first != page || it->second.withTail != withTail) continue;
+            if (std::exchange(it->second.laidAside, false)) takeFontsOfThisThread(*it->second.doc);
+            return *it->second.doc;
+        }
         auto doc = std::make_unique<QTextDocument>();
+        ++work_.pagesLaidOut;
+        if (paintThread_ && QThread::currentThread() != paintThread_) ++work_.pagesLaidOutAside;
         setUp(*doc, pageHtml(page, lastPage), lastPage > page);
         QTextTable* table = nthTable(*doc, page == 0 ? tablesBefore_ : 0);
         constrain(table);
@@ -890,6 +902,16 @@ private:
         pageDocs_.emplace_front(page, PageDoc{std::move(doc), withTail});
         while (pageDocs_.size() > 4) pageDocs_.pop_back();
         return *pageDocs_.front().second.doc;
+    }
+
+    // A text layout keeps the font engines it shaped its text with, and those are the laying-out
+    // thread's own (each thread has its own, deleted as it ends), while its glyphs are shaped again as
+    // it is painted: painted here with that thread's, the page came out otherwise, or not at all once
+    // the thread had ended. Its font set again, each block's layout takes this thread's engines for the
+    // same faces at the same sizes; its lines stay as laid out.
+    static void takeFontsOfThisThread(QTextDocument& doc) {
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            if (QTextLayout* layout = b.layout()) layout->setFont(layout->font());
     }
 
     // Compares page `page` laid out with what the count expected of it (ListWork).
@@ -920,6 +942,7 @@ private:
     static constexpr int kEarlyLines = 240;
     std::vector<QString> early_;
     const std::atomic<bool>* stop_ = nullptr;
+    QThread* paintThread_ = nullptr;
     int countLimit_ = std::numeric_limits<int>::max();
 
     ListParts parts_;
@@ -952,6 +975,7 @@ private:
     struct PageDoc {
         std::unique_ptr<QTextDocument> doc;
         bool withTail;
+        bool laidAside = false;  // on another thread, not painted since
     };
     std::list<std::pair<int, PageDoc>> pageDocs_;
     ListWork work_;

@@ -99,6 +99,9 @@ struct ListWork {
     // it, and how far a page's content runs past the page's room, in device pixels (both 0 when right).
     double misplaced = 0;
     double overrun = 0;
+    // Pages laid out to be painted, and those of them laid out on a thread other than the painting one.
+    int pagesLaidOut = 0;
+    int pagesLaidOutAside = 0;
 };
 ListWork listWork(const Pages& pages);
 
