@@ -134,5 +134,7 @@ bool paintAllPages(Pages& pages, QWidget* parent);
 // the margin in the document's own units).
 double sourceDpi();
 int layOutPages(QTextDocument& doc, QPagedPaintDevice* device);
+// The same but for the page's size, which lays the document out once set.
+int setUpPages(QTextDocument& doc, QPagedPaintDevice* device);
 
 }  // namespace jxc::report
