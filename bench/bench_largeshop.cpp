@@ -15,6 +15,7 @@
 #include "BenchKit.h"
 #include "DocumentCases.h"
 #include "LargeShop.h"
+#include "PreviewCloser.h"
 #include "assemblydesk/AssemblyDeskWindows.h"
 #include "assemblydesk/DeskDialogs.h"
 #include "assemblydesk/SheetWindow.h"
@@ -322,6 +323,63 @@ void wholePeriodFigures() {
     measureWholePeriod(QStringLiteral("添加参考进货商品 所有时间"), "TF_Kccx_Add");
 }
 
+// 打印 of the statistics and account windows over a year (所有时间 chosen on the tab's period bar
+// first), as a click opens its real preview, closed once it shows: whole, with the longest stall.
+void printFigures() {
+    struct Print {
+        const char* name;
+        const char* caption;
+        const char* tab;  // none: the tab the window opens on
+    };
+    const Print prints[] = {
+        {"TF_Spxstj", "商品销售统计", nullptr},         {"TF_Spxstj", "商品销售统计", "按供货商统计"},
+        {"TF_Spxstj", "商品销售统计", "按客户统计"},    {"TF_Spcgtj", "商品采购统计", nullptr},
+        {"TF_Ywyxstj", "业务员销售统计", nullptr},      {"TF_Ywycgtj", "业务员采购统计", nullptr},
+        {"TF_Ywycgtj", "业务员采购统计", "商品明细表"}, {"TF_Ywycgtj", "业务员采购统计", "商品汇总表"},
+        {"TF_WlzwKh", "往来账务(客户)", nullptr},       {"TF_WlzwGhs", "往来账务(供货商)", nullptr},
+    };
+    for (const Print& p : prints) {
+        const QString figure =
+            QStringLiteral("打印：%1%2")
+                .arg(QString::fromUtf8(p.caption), p.tab ? QStringLiteral(" ") + QString::fromUtf8(p.tab) : QString());
+        if (!anyWanted({figure})) continue;
+        const QString n = QString::fromLatin1(p.name);
+        WindowRegistry::showModal(n);
+        settle();
+        QWidget* w = WindowRegistry::exists(n) ? WindowRegistry::window(n) : nullptr;
+        if (!w || !w->isVisible()) {
+            std::fprintf(stderr, "%s did not open\n", p.name);
+            continue;
+        }
+        if (p.tab)
+            for (QTabWidget* t : w->findChildren<QTabWidget*>())
+                for (int i = 0; i < t->count(); ++i)
+                    if (t->tabText(i) == QString::fromUtf8(p.tab)) t->setCurrentIndex(i);
+        settle();
+        for (PeriodBar* b : w->findChildren<PeriodBar*>())
+            if (b->isVisible()) {
+                b->menu->choose(DatePeriod::AllTime);
+                settle();
+                break;
+            }
+        QPushButton* print = nullptr;
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->isVisible() && b->isEnabled() && b->text().startsWith(QStringLiteral("打印"))) print = b;
+        if (!print) {
+            std::fprintf(stderr, "%s shows no 打印\n", qPrintable(figure));
+        } else {
+            measureStalled(figure, [print] {
+                WindowRegistry::setTestMode(false);
+                PreviewCloser closer;
+                print->click();
+                settle();
+                WindowRegistry::setTestMode(true);
+            });
+        }
+        closeWindow(p.name);
+    }
+}
+
 // The windows that froze 0.25-0.43 s on this shop (their readings now aside with a progress), and
 // 商品销售排行 over a day, a month and the year: each whole, with its longest stall.
 void readingFigures() {
@@ -460,6 +518,7 @@ void backofficeFigures() {
     }
     wholePeriodFigures();
     readingFigures();
+    printFigures();
     if (!anyWanted({QStringLiteral("POS终端：查找客户“客户0”"), QStringLiteral("POS终端：查找客户 逐键键入"),
                     QStringLiteral("删除2000行的采购进货单")}))
         return;
@@ -568,6 +627,11 @@ int columnsOf(const QString& s) {
 int runChild(const QString& shop, const QString& program) {
     QTemporaryDir home;
     openShop(home, shop == QLatin1String("large") ? kLarge : kSmall, shop == QLatin1String("large"));
+    // The program's report templates in the shop's home, where 打印 looks for them.
+    const QDir templates(QCoreApplication::applicationDirPath() + QStringLiteral("/report"));
+    QDir().mkpath(homePath(QStringLiteral("report")));
+    for (const QString& f : templates.entryList({QStringLiteral("*.html")}, QDir::Files))
+        QFile::copy(templates.filePath(f), homePath(QStringLiteral("report/") + f));
     WindowRegistry::setTestMode(true);
     // JXC_BENCH_ASIDE=0: every statement on the main connection, as before searches ran theirs aside.
     if (qEnvironmentVariable("JXC_BENCH_ASIDE") == QLatin1String("0")) Db::allowStatementsAside(false);

@@ -32,6 +32,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,12 @@ double sourceDpi() {
 }
 
 int layOutPages(QTextDocument& doc, QPagedPaintDevice* device) {
+    const int margin = setUpPages(doc, device);
+    doc.setPageSize(QSizeF(device->width(), device->height()));
+    return margin;
+}
+
+int setUpPages(QTextDocument& doc, QPagedPaintDevice* device) {
     const QMarginsF m = device->pageLayout().margins(QPageLayout::Millimeter);
     if (m.isNull()) device->setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
     doc.documentLayout()->setPaintDevice(device);
@@ -61,7 +68,6 @@ int layOutPages(QTextDocument& doc, QPagedPaintDevice* device) {
     frame.setTopMargin(margin);
     frame.setBottomMargin(margin);
     doc.rootFrame()->setFrameFormat(frame);
-    doc.setPageSize(QSizeF(device->width(), device->height()));
     return margin;
 }
 
@@ -437,6 +443,7 @@ public:
     bool laysOutAside() const override { return true; }
 
     void readForAside() override {
+        paintThread_ = QThread::currentThread();
         // The lines the columns are decided from and the first page's, the totals and what follows.
         early_.clear();
         const int n = std::min(parts_.lines, kEarlyLines);
@@ -455,11 +462,16 @@ public:
         });
         try {
             layOutOn(device);
-            // The page's own document is laid out where it is painted: text laid out on one thread and
-            // painted on another came out slightly otherwise than laid out where it is painted.
             while (!counted_ && pagesKnown() < 1 && measured_ < countLimit_) {
                 checkStop();
                 countSome(50, 1);
+            }
+            // The first page's own document too, handed to the thread that paints it (see pageDocument).
+            if (pagesKnown() >= 1 && groupLast(0) == 0) {
+                checkStop();
+                QTextDocument& doc = pageDocument(0);
+                pageDocs_.front().second.laidAside = true;
+                doc.moveToThread(paintThread_);
             }
         } catch (const Stopped&) {
             deviceGone();
@@ -521,10 +533,11 @@ private:
         work_.linesLaidOut += i + 1 - starts_[size_t(first)];
         setUp(doc, html + QStringLiteral("</table>"), true);
         QTextTable* table = nthTable(doc, first == 0 ? tablesBefore_ : 0);
+        constrain(table);
+        layOut(doc, true);
         const double pageHeight = device_->height();
         double bottom = 0;
         if (table) {
-            constrain(table);
             QAbstractTextDocumentLayout* layout = doc.documentLayout();
             layout->documentSize();
             for (const QTextTableCell& cell : cellsOfRow(table, table->rows() - 1))
@@ -573,17 +586,23 @@ private:
         return html;
     }
 
-    // `paged`: on the device's pages (a line split across pages); else on one tall page: the page's
-    // lines were counted to fit, and none may move off it.
+    // `doc` holding `html` for the device's page, not laid out yet: a document lays itself out anew at
+    // each change of its page, its frame or a table's format (a table whole each time), and not at
+    // all while it has no page. Its table's widths set, layOut gives it its page and lays it out once.
     void setUp(QTextDocument& doc, const QString& html, bool paged = false) {
+        doc.setPageSize(QSizeF(0, 0));
         doc.setDefaultFont(font_);
         // A row's cells share its middle: a cell of digits alone (a Latin font of shorter lines) sat
         // above a cell of Chinese text (taller lines) of the same row. Not a line run over pages,
         // whose cells start at its top on every page.
         if (!paged) doc.setDefaultStyleSheet(QStringLiteral("td { vertical-align: middle; }"));
         doc.setHtml(html);
-        layOutPages(doc, device_);
-        if (!paged) doc.setPageSize(QSizeF(device_->width(), 1e9));
+        setUpPages(doc, device_);
+    }
+    // `paged`: on the device's pages (a line split across pages); else on one tall page: the page's
+    // lines were counted to fit, and none may move off it.
+    void layOut(QTextDocument& doc, bool paged = false) {
+        doc.setPageSize(QSizeF(device_->width(), paged ? device_->height() : 1e9));
     }
 
     void constrain(QTextTable* table) {
@@ -599,6 +618,7 @@ private:
         widths_.clear();
         QTextDocument sample;
         setUp(sample, sampleHtml());
+        layOut(sample);
         work_.linesLaidOut += std::min(parts_.lines, kSampleLines);
         QTextTable* table = nthTable(sample, tablesBefore_);
         if (!table) return;
@@ -618,6 +638,7 @@ private:
             QTextTable* t = nthTable(probe, 0);
             if (!t || t->columns() != widths.size()) break;
             constrain(t);
+            layOut(probe);
             const QVector<double> got = contentWidths(probe, t);
             bool done = true;
             for (int c = 0; c < target.size() && c < got.size(); ++c) {
@@ -650,6 +671,7 @@ private:
         QTextTable* table = nthTable(doc, countTables(start) - 1);
         if (!table) return 0;
         constrain(table);
+        layOut(doc);
         doc.documentLayout()->documentSize();
         // The line is the table's last row(s); its first row's first cell.
         const int rows = int(parsedRowsOf(line));
@@ -741,11 +763,13 @@ private:
         QTextTable* table = nthTable(doc, 0);
         const int rows = int(parsed_.rows.size());
         if (!table || rows == 0 || table->rows() != 2 * rows) {
+            layOut(doc);
             shape.exact = true;
             shape.exactHeight = table ? doc.documentLayout()->frameBoundingRect(table).height() / 2 : 0;
             return shapes_.emplace(parsed_.shape, shape).first->second;
         }
         constrain(table);
+        layOut(doc);
         QAbstractTextDocumentLayout* layout = doc.documentLayout();
         layout->documentSize();
         double content = 0;
@@ -825,6 +849,7 @@ private:
         QTextTable* table = nthTable(doc, 0);
         if (!table) return shape.exactHeight;
         constrain(table);
+        layOut(doc);
         doc.documentLayout()->documentSize();
         return doc.documentLayout()->frameBoundingRect(table).height() / 2;
     }
@@ -841,6 +866,7 @@ private:
         QTextTable* table = nthTable(doc, 0);
         if (!table) return 0;
         constrain(table);
+        layOut(doc);
         QAbstractTextDocumentLayout* layout = doc.documentLayout();
         layout->documentSize();
         const QVector<QTextTableCell> cells = cellsOfRow(table, 0);
@@ -879,17 +905,33 @@ private:
         const int lastPage = groupLast(page);
         // Only the last page changes once the count ends (it gets the totals): the others stay laid out.
         const bool withTail = counted_ && lastPage == pagesKnown() - 1;
-        for (auto it = pageDocs_.begin(); it != pageDocs_.end(); ++it)
-            if (it->first == page && it->second.withTail == withTail) return *it->second.doc;
+        for (auto it = pageDocs_.begin(); it != pageDocs_.end(); ++it) {
+            if (it->first != page || it->second.withTail != withTail) continue;
+            if (std::exchange(it->second.laidAside, false)) takeFontsOfThisThread(*it->second.doc);
+            return *it->second.doc;
+        }
         auto doc = std::make_unique<QTextDocument>();
+        ++work_.pagesLaidOut;
+        if (paintThread_ && QThread::currentThread() != paintThread_) ++work_.pagesLaidOutAside;
         setUp(*doc, pageHtml(page, lastPage), lastPage > page);
         QTextTable* table = nthTable(*doc, page == 0 ? tablesBefore_ : 0);
         constrain(table);
+        layOut(*doc, lastPage > page);
         doc->documentLayout()->documentSize();
         if (lastPage == page) checkPlacement(*doc, table, page);
         pageDocs_.emplace_front(page, PageDoc{std::move(doc), withTail});
         while (pageDocs_.size() > 4) pageDocs_.pop_back();
         return *pageDocs_.front().second.doc;
+    }
+
+    // A text layout keeps the font engines it shaped its text with, and those are the laying-out
+    // thread's own (each thread has its own, deleted as it ends), while its glyphs are shaped again as
+    // it is painted: painted here with that thread's, the page came out otherwise, or not at all once
+    // the thread had ended. Its font set again, each block's layout takes this thread's engines for the
+    // same faces at the same sizes; its lines stay as laid out.
+    static void takeFontsOfThisThread(QTextDocument& doc) {
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            if (QTextLayout* layout = b.layout()) layout->setFont(layout->font());
     }
 
     // Compares page `page` laid out with what the count expected of it (ListWork).
@@ -920,6 +962,7 @@ private:
     static constexpr int kEarlyLines = 240;
     std::vector<QString> early_;
     const std::atomic<bool>* stop_ = nullptr;
+    QThread* paintThread_ = nullptr;
     int countLimit_ = std::numeric_limits<int>::max();
 
     ListParts parts_;
@@ -952,6 +995,7 @@ private:
     struct PageDoc {
         std::unique_ptr<QTextDocument> doc;
         bool withTail;
+        bool laidAside = false;  // on another thread, not painted since
     };
     std::list<std::pair<int, PageDoc>> pageDocs_;
     ListWork work_;

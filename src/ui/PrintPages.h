@@ -99,6 +99,9 @@ struct ListWork {
     // it, and how far a page's content runs past the page's room, in device pixels (both 0 when right).
     double misplaced = 0;
     double overrun = 0;
+    // Pages laid out to be painted, and those of them laid out on a thread other than the painting one.
+    int pagesLaidOut = 0;
+    int pagesLaidOutAside = 0;
 };
 ListWork listWork(const Pages& pages);
 
@@ -131,5 +134,7 @@ bool paintAllPages(Pages& pages, QWidget* parent);
 // the margin in the document's own units).
 double sourceDpi();
 int layOutPages(QTextDocument& doc, QPagedPaintDevice* device);
+// The same but for the page's size, which lays the document out once set.
+int setUpPages(QTextDocument& doc, QPagedPaintDevice* device);
 
 }  // namespace jxc::report

@@ -133,9 +133,13 @@ void PrintPreview::showFirstPage() {
     render();
 }
 
-bool PrintPreview::layOutAside() {
+bool PrintPreview::layOutAside() { return layOutAsideFirst(true); }
+
+bool PrintPreview::layOutAsideFirst(bool paint) {
     if (!report::layOutAside(*pages_, &printer_, parentWidget())) return false;
-    showFirstPage();
+    laidOut_ = true;
+    if (!pages_->counted()) counter_->start();
+    if (paint) render();
     return true;
 }
 
@@ -145,8 +149,9 @@ void PrintPreview::run(std::unique_ptr<report::Pages> pages, const QString& titl
     PrintPreview preview(std::move(pages), title, parent, false);
     // Its progress, then the preview, open over the window: neither's going runs its activation again.
     JxcDialog::noteModalChildOpening(parent);
-    // Stopped, the window is as it was: no preview.
-    if (!preview.layOutAside()) return;
+    // Stopped, the window is as it was: no preview. Page 1 is painted as the preview shows, at the size it
+    // shows at (its first resize), not once before at the size it was made at.
+    if (!preview.layOutAsideFirst(false)) return;
     JxcDialog::noteModalChildOpening(parent);
     preview.exec();
 }
@@ -244,6 +249,11 @@ void PrintPreview::zoomBy(double factor) {
 void PrintPreview::setFit(Fit fit) {
     fit_ = fit;
     render();
+}
+
+void PrintPreview::showEvent(QShowEvent* event) {
+    JxcDialog::showEvent(event);
+    if (image_.isNull()) render();  // shown at the size it was made at: no resize painted it
 }
 
 void PrintPreview::resizeEvent(QResizeEvent* event) {

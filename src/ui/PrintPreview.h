@@ -61,12 +61,14 @@ public:
 
 protected:
     bool FormKeyDown(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     enum class Fit { Width, Page, None };
     void countOn();
     void showFirstPage();
+    bool layOutAsideFirst(bool paint);
     // Counts until page `page` is known (all pages when negative) with a progress; false when stopped.
     bool countTo(int page);
     void updateTools();

@@ -5,12 +5,16 @@
 #include "ui/FileDialogs.h"
 #include "ui/Grid.h"
 #include "ui/JobProgress.h"
+#include "ui/PrintPages.h"
 #include "ui/PrintPreview.h"
 #include "ui/WindowRegistry.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
@@ -269,6 +273,31 @@ void installReportTemplates() {
     QDir().mkpath(homePath(QStringLiteral("report")));
     for (const QString& f : from.entryList({QStringLiteral("*.html")}, QDir::Files))
         QFile::copy(from.filePath(f), homePath(QStringLiteral("report/") + f));
+}
+
+QImage paintedPage(report::Pages& pages, int page, double scale) {
+    const QPagedPaintDevice* device = pages.device();
+    QImage image(QSize(int(device->width() * scale), int(device->height() * scale)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    // As the preview paints it.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.scale(scale, scale);
+    pages.paintPage(painter, page);
+    return image;
+}
+
+int differingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.format() != b.format()) return int(std::max(a.sizeInBytes(), b.sizeInBytes()));
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) differing += lineA[x] != lineB[x];
+    }
+    return differing;
 }
 
 }  // namespace jxc::test

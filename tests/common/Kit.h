@@ -17,12 +17,16 @@
 #include <ostream>
 
 class QComboBox;
+class QImage;
 class QWidget;
 
 namespace jxc {
 class Grid;
 class PrintPreview;
+namespace report {
+class Pages;
 }
+}  // namespace jxc
 
 namespace jxc::test {
 
@@ -82,6 +86,10 @@ std::unique_ptr<QTimer> whenPreviewShows(std::function<void(PrintPreview*)> act)
 bool printedFromPreview(const std::function<void()>& print, const QString& pdf, QWidget* window = nullptr);
 // The program's report templates in the test's home, where prints look for them.
 void installReportTemplates();
+// Page `page` of `pages` painted at `scale` of its device's resolution (a preview shows about 0.08 of
+// a printer's page), and the pixels two such pictures differ in (every one when their sizes differ).
+QImage paintedPage(report::Pages& pages, int page, double scale);
+int differingPixels(const QImage& a, const QImage& b);
 
 // Whether `messages` recorded the question `text` asked with `defaultAnswer` as its default.
 bool askedWithDefault(const msg::Script& messages, const QString& text, msg::Answer defaultAnswer);

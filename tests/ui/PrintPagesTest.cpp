@@ -4,6 +4,7 @@
 #include "PdfText.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
+#include "shell/Skin.h"
 #include "ui/Grid.h"
 #include "ui/JobProgress.h"
 #include "ui/PrintPages.h"
@@ -395,25 +396,46 @@ TEST_F(PrintPagesTest, ALongJobShowsItsProgressAndStoppedLeavesNoFile) {
 }
 
 // A list laid out aside as 打印 opens its preview, from the lines read before, prints the pages a layout
-// where it is asked gives: the first page from the first lines alone, the same count, each page's text
-// and placing; the later lines are read from the list as it counts.
+// where it is asked gives: the first page from the first lines alone (its own document laid out there
+// too, on a thread that has ended when it is painted), the same count, each page's text and placing,
+// and each page painted pixel for pixel as that one's, at the preview's scale and a printer's, in the
+// default and the dark skin; the later lines are read from the list as it counts.
 TEST_F(PrintPagesTest, AListLaidOutAsideGivesThePagesOfOneLaidOutHere) {
-    const int n = 1500;
-    PrintPreview here(report::listPages(goodsList(n, 7), true), "商品列表");
-    auto asked = std::make_shared<int>(0);
-    PrintPreview aside(report::listPages(goodsList(n, 7, asked), true), "商品列表", nullptr, false);
-    ASSERT_TRUE(aside.layOutAside());
-    EXPECT_LT(*asked, n) << "the first page is laid out from the first lines alone";
-    aside.resize(1000, 720);
-    aside.show();
-    EXPECT_FALSE(aside.shownImage().isNull());
-    const int count = here.pages()->pageCount();
-    ASSERT_EQ(aside.pages()->pageCount(), count);
-    for (int page : {0, 1, count / 2, count - 1})
-        EXPECT_EQ(aside.pages()->pageText(page), here.pages()->pageText(page)) << "page " << page + 1;
-    EXPECT_EQ(report::listWork(*aside.pages()).misplaced, report::listWork(*here.pages()).misplaced);
-    EXPECT_EQ(report::listWork(*aside.pages()).overrun, report::listWork(*here.pages()).overrun);
-    aside.hide();
+    const auto lookAfter = qScopeGuard([sheet = qApp->styleSheet(), skin = currentSkin()] {
+        ChangeSkin(skin);
+        qApp->setStyleSheet(sheet);
+    });
+    for (const QString& skin : {kDefaultSkin, QStringLiteral("Black")}) {
+        SCOPED_TRACE(skin.toStdString());
+        ChangeSkin(skin);
+        const int n = 1500;
+        PrintPreview here(report::listPages(goodsList(n, 7), true), "商品列表");
+        auto asked = std::make_shared<int>(0);
+        PrintPreview aside(report::listPages(goodsList(n, 7, asked), true), "商品列表", nullptr, false);
+        ASSERT_TRUE(aside.layOutAside());
+        EXPECT_LT(*asked, n) << "the first page is laid out from the first lines alone";
+        aside.resize(1000, 720);
+        aside.show();
+        EXPECT_FALSE(aside.shownImage().isNull());
+        EXPECT_EQ(report::listWork(*aside.pages()).pagesLaidOut, 1);
+        EXPECT_EQ(report::listWork(*aside.pages()).pagesLaidOutAside, 1) << "page 1 shows as laid out aside";
+        const int count = here.pages()->pageCount();
+        ASSERT_EQ(aside.pages()->pageCount(), count);
+        for (int page : {0, 1, count - 1}) {
+            SCOPED_TRACE(page + 1);
+            EXPECT_EQ(aside.pages()->pageText(page), here.pages()->pageText(page));
+            for (double scale : {0.08, 0.25}) {
+                if (page > 0 && scale > 0.1) continue;  // laid out here in both
+                EXPECT_EQ(test::differingPixels(test::paintedPage(*aside.pages(), page, scale),
+                                                test::paintedPage(*here.pages(), page, scale)),
+                          0)
+                    << "at " << scale << " of the printer's resolution";
+            }
+        }
+        EXPECT_EQ(report::listWork(*aside.pages()).misplaced, report::listWork(*here.pages()).misplaced);
+        EXPECT_EQ(report::listWork(*aside.pages()).overrun, report::listWork(*here.pages()).overrun);
+        aside.hide();
+    }
 }
 
 // The preview opens on the first page of a long list at once and counts the rest while it is shown;
