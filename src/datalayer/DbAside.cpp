@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 
 namespace jxc {
 
@@ -323,7 +324,9 @@ void followJob(WorkerJob& job, const Following& how, const std::function<bool()>
 
 void runFollowed(WorkerJob& job, const std::function<void()>& work, const Following& how,
                  const std::function<bool()>& tick) {
-    std::thread thread([&job, &work] {
+    // A QThread rather than a bare one: the work may use Qt's own objects (a text document laid
+    // out for a print), which start timers and need the thread Qt knows.
+    const std::unique_ptr<QThread> thread(QThread::create([&job, &work] {
         std::exception_ptr error;
         try {
             work();
@@ -334,11 +337,12 @@ void runFollowed(WorkerJob& job, const std::function<void()>& work, const Follow
         job.error = error;
         job.finished = true;
         job.changed.notify_all();
-    });
+    }));
+    thread->start();
     struct Join {
-        std::thread& thread;
-        ~Join() { thread.join(); }
-    } join{thread};
+        QThread& thread;
+        ~Join() { thread.wait(); }
+    } join{*thread};
     followJob(job, how, tick);
 }
 
@@ -785,8 +789,7 @@ void JobAside::start(AsideWork work, std::function<void(std::exception_ptr)> don
         std::lock_guard<std::mutex> lock(g_jobsAsideMutex);
         ++g_jobsAside;
     }
-    std::thread([job, lowPriority]() mutable {
-        if (lowPriority) QThread::currentThread()->setPriority(QThread::LowPriority);
+    QThread* thread = QThread::create([job]() mutable {
         {
             // Released through Db::holdJobsAside(false); a stop meanwhile is seen within a few ms.
             std::unique_lock<std::mutex> lock(g_jobsAsideMutex);
@@ -821,7 +824,10 @@ void JobAside::start(AsideWork work, std::function<void(std::exception_ptr)> don
             --g_jobsAside;
         }
         g_jobsAsideChanged.notify_all();
-    }).detach();
+    });
+    // Nobody waits for it: it is deleted once it has ended (or left to the program's end).
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(lowPriority ? QThread::LowPriority : QThread::InheritPriority);
 }
 
 bool JobAside::follow(const StepReport& follow) {

@@ -8,6 +8,7 @@
 #include "datalayer/Db.h"
 #include "datalayer/JobAside.h"
 
+#include <QBasicTimer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -432,6 +433,29 @@ TEST_F(StatementsAsideTest, WorkOnAThreadOfItsOwnIsFollowedOrAnsweredAndAStopEnd
     ASSERT_TRUE(turnUntil([&] { return !job.running(); }));
     ASSERT_TRUE(turnUntil([] { return Db::jobsAsideRunning() == 0; }));
     EXPECT_EQ(answers, QStringList{"followed to its end done"});
+}
+
+// Work aside may use Qt's own objects (a print's text document starts timers as it lays out): its
+// thread, followed or answered, is one Qt knows, where a timer can start.
+TEST_F(StatementsAsideTest, WorkAsideRunsOnAThreadQtKnows) {
+    const auto timerStarts = [](bool& started) {
+        return [&started](const std::atomic<bool>&, const StepReport&) {
+            QObject owner;
+            QBasicTimer timer;
+            timer.start(60000, &owner);
+            started = timer.isActive();
+            timer.stop();
+        };
+    };
+    bool followed = false;
+    workAside(timerStarts(followed), {});
+    EXPECT_TRUE(followed);
+    bool answered = false;
+    JobAside job;
+    job.start(timerStarts(answered), {}, true);
+    ASSERT_TRUE(turnUntil([&] { return !job.running(); }));
+    ASSERT_TRUE(turnUntil([] { return Db::jobsAsideRunning() == 0; }));
+    EXPECT_TRUE(answered);
 }
 
 // The main connection is its thread's, and so is the account-set list's: a helper called on a
