@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -122,6 +123,13 @@ struct ProgressWatch {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* progress = qobject_cast<QProgressDialog*>(w);
                 if (!progress || !progress->isVisible()) continue;
+                if (!shown) {
+                    // Every value from here on, the last one set right before the box closes too,
+                    // which a look every few ms may miss.
+                    if (auto* bar = progress->findChild<QProgressBar*>())
+                        QObject::connect(bar, &QProgressBar::valueChanged, &timer,
+                                         [this](int v) { value = std::max(value, v); });
+                }
                 shown = true;
                 maximum = progress->maximum();
                 value = std::max(value, progress->value());
