@@ -11,8 +11,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <vector>
 
@@ -174,5 +177,25 @@ void remakeIndexes(const QString& table, const QStringList& order);
 QList<QStringList> otherIndexOrders(const QString& table);
 // The names a statement reads the ledger under: the table's own and its aliases.
 QStringList ledgerNames(const QString& sql);
+
+// Holds a thread at a point until released: work aside stopped at a step, a pool thread kept busy.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+    std::atomic<bool> reached{false};
+    void wait() {
+        reached = true;
+        std::unique_lock<std::mutex> hold(m);
+        cv.wait(hold, [this] { return open; });
+    }
+    void release() {
+        {
+            const std::lock_guard<std::mutex> hold(m);
+            open = true;
+        }
+        cv.notify_all();
+    }
+};
 
 }  // namespace jxc::test

@@ -226,24 +226,6 @@ TEST_F(GridTest, NullsAndMixedValuesKeepTheirText) {
     EXPECT_EQ(grid.rowCount(), 1);
 }
 
-// Holds a thread of the pool until released.
-struct Gate {
-    std::mutex m;
-    std::condition_variable cv;
-    bool open = false;
-    void wait() {
-        std::unique_lock<std::mutex> hold(m);
-        cv.wait(hold, [this] { return open; });
-    }
-    void release() {
-        {
-            const std::lock_guard<std::mutex> hold(m);
-            open = true;
-        }
-        cv.notify_all();
-    }
-};
-
 // A list longer than those whose filter keys are built at once: its keys are built on a thread
 // while it shows, and until they are done the filter folds each row as it tries it. Wherever the keys
 // and the rows were made (keys aside and waited for, keys wanted at once, keys built here, keys held
@@ -260,9 +242,10 @@ TEST_F(GridTest, ALongListFindsTheSameRowsWhereverItsKeysAndRowsWereMade) {
                                 : i % 5 == 0 ? QVariant(i % 100)
                                              : QVariant(QString("JM%1").arg(i % 31));
             execSQL("insert into t_goods (g_sn,g_name,g_jm,g_sl,g_je) values (?,?,?,?,?)",
-                    {QString::number(30000000 + i), QString(i % 11 == 0 ? "ÉCRAN İşık %1"
-                                              : i % 3   ? "Mouse 鼠标%1"
-                                                        : "KEYBOARD 键盘%1")
+                    {QString::number(30000000 + i),
+                     QString(i % 11 == 0 ? "ÉCRAN İşık %1"
+                             : i % 3     ? "Mouse 鼠标%1"
+                                         : "KEYBOARD 键盘%1")
                          .arg(i % 113),
                      jm, i % 4, 0.01 * (i % 997) + 3.005});
         }
@@ -291,7 +274,8 @@ TEST_F(GridTest, ALongListFindsTheSameRowsWhereverItsKeysAndRowsWereMade) {
                          {"main, keys here", &main, Here},         {"aside, keys aside", &aside, AsideWaited},
                          {"aside, keys at once", &aside, AtOnce},  {"aside, keys here", &aside, Here},
                          {"main, keys held aside", &main, Held}};
-    const QStringList texts = {"", "mouse", "MOUSE 鼠标1", "键盘", "keyboard 键盘11", "jm3", "30000", "4", "écran", "i̇şık 1", "zz"};
+    const QStringList texts = {"",  "mouse", "MOUSE 鼠标1", "键盘", "keyboard 键盘11", "jm3", "30000",
+                               "4", "écran", "i̇şık 1",      "zz"};
     QList<QStringList> found;  // per text: each made's shown codes and footer, the first made's as reference
     for (const Made& m : made) {
         SCOPED_TRACE(m.what);
@@ -1164,7 +1148,7 @@ TEST_F(GridTest, AStoppedExportLeavesNoFileAndAnOlderFileAsItWas) {
     // The worker is held until 取消 is pressed, so the stop comes before the workbook is whole
     // however quick the machine: a list held in memory is held before it starts (Db::holdJobsAside),
     // a paged one halfway, in its second page read aside.
-    std::shared_ptr<Gate> gate;
+    std::shared_ptr<test::Gate> gate;
     std::atomic<int> pagesAside{0};
     const QString all = "select g_sn,g_name,g_sl,g_je,g_jy from t_goods";
     const PagedRows paged{"g_sn", [all] { return openSelect(all + " order by g_sn"); },
@@ -1180,7 +1164,7 @@ TEST_F(GridTest, AStoppedExportLeavesNoFileAndAnOlderFileAsItWas) {
         if (asPaged) grid.setPaged(paged);
         for (const QString& path : {older, fresh}) {
             SCOPED_TRACE(path.toStdString());
-            gate = std::make_shared<Gate>();
+            gate = std::make_shared<test::Gate>();
             pagesAside = 0;
             if (!asPaged) Db::holdJobsAside(true);
             Seen seen;

@@ -172,7 +172,8 @@ TEST_F(BackupTest, TheSetNameNamesAFileInTheChosenFolderOnly) {
 TEST_F(BackupTest, ConfiguredBackupUsesTheStoredFolder) {
     EXPECT_EQ(test::refusalText([] { runConfiguredBackup(); }), "");  // no settings row: nothing to do
     EXPECT_TRUE(bakFiles().isEmpty());
-    execSQL(QStringLiteral("insert into jxc_backup (back_auto, back_sj, back_path, back_exit) values (1, 2, ?, 1)"), {bak});
+    execSQL(QStringLiteral("insert into jxc_backup (back_auto, back_sj, back_path, back_exit) values (1, 2, ?, 1)"),
+            {bak});
     EXPECT_EQ(test::refusalText([] { runConfiguredBackup(); }), "");
     EXPECT_EQ(bakFiles(), QStringList{expectedName});
     execSQL(QStringLiteral("update jxc_backup set back_path=?"), {bak + QStringLiteral("/missing")});
@@ -495,8 +496,10 @@ TEST_F(RestoreTest, TheOtherProgramsWritesAfterTheRestoreAreKept) {
         ASSERT_TRUE(other.open());
         QSqlQuery q(other);
         auto write = [&](int n) {
-            return q.exec(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2012-09-22 14:05:09','desk','w%1')")
-                              .arg(n));
+            return q.exec(
+                QStringLiteral(
+                    "insert into jxc_log (log_time,a_name,log_note) values ('2012-09-22 14:05:09','desk','w%1')")
+                    .arg(n));
         };
         ASSERT_TRUE(write(0));  // before: replaced by the restore, as the user asked
         ASSERT_EQ(test::refusalText([&] { restoreDatabase(file); }), "");
@@ -800,25 +803,6 @@ void configureAutomaticBackup(const QString& folder) {
             {folder});
 }
 
-// Work aside held at a step until released.
-struct StepGate {
-    std::mutex m;
-    std::condition_variable cv;
-    bool open = false;
-    std::atomic<bool> reached{false};
-    void wait() {
-        reached = true;
-        std::unique_lock<std::mutex> hold(m);
-        cv.wait(hold, [this] { return open; });
-    }
-    void release() {
-        {
-            const std::lock_guard<std::mutex> hold(m);
-            open = true;
-        }
-        cv.notify_all();
-    }
-};
 }  // namespace
 
 // Run only as a child of the test below: the automatic backup begun on its thread, the program killed
@@ -876,7 +860,7 @@ TEST_F(BackupTest, TheAutomaticBackupBesideAnotherProgramWritingIsTheContentAtIt
     configureAutomaticBackup(bak);
     test::ChildBeside other(home(), QStringLiteral("BesideTheAutomaticBackup.DISABLED_WritesWhileItCopies"));
     ASSERT_EQ(other.ready(), "open");
-    StepGate halfway;
+    test::Gate halfway;
     Db::setJobsAsideStepHook([&halfway](qint64 done, qint64 total) {
         if (done > 0 && done < total && !halfway.reached.load()) halfway.wait();
     });
