@@ -434,17 +434,12 @@ struct UpgradePlan {
 UpgradePlan planUpgrade() {
     UpgradePlan p;
     p.version = getFieldValue(QStringLiteral("pragma user_version")).toInt();
-    // Every shop table's columns in one statement, not one per table, a row per table: a start looks
-    // at them all.
-    const Rows columnRows = openSelect(QStringLiteral(
-        "select lower(m.name),group_concat(lower(c.name),char(31)) from sqlite_master m "
-        "join pragma_table_info(m.name) c where m.type='table' and lower(m.name) like 'jxc\\_%' escape '\\' "
-        "group by m.name"));
+    // Every shop table's columns in one statement, not one per table: a start looks at them all.
+    const Rows columnRows = openSelect(
+        QStringLiteral("select lower(m.name),lower(c.name) from sqlite_master m join pragma_table_info(m.name) c "
+                       "where m.type='table' and lower(m.name) like 'jxc\\_%' escape '\\'"));
     QHash<QString, QSet<QString>> present;
-    for (int i = 0; i < columnRows.count(); ++i) {
-        QSet<QString>& columns = present[columnRows.text(i, 0)];
-        for (const QString& c : columnRows.text(i, 1).split(QChar(31))) columns.insert(c);
-    }
+    for (int i = 0; i < columnRows.count(); ++i) present[columnRows.text(i, 0)].insert(columnRows.text(i, 1));
     const auto hasColumn = [&present](const QString& table, const QString& column) {
         const auto it = present.constFind(table);
         return it != present.cend() && it->contains(column);
