@@ -403,6 +403,10 @@ void createSchema() {
 
 namespace {
 
+bool hasColumn(const QString& table, const QString& column) {
+    return !openSelect(QStringLiteral("select 1 from pragma_table_info(?) where name=?"), {table, column}).isEmpty();
+}
+
 // Version 1 files may already hold the cost marks and move counts, written by a version that kept them
 // but did not raise the file's version, and then by one that did not keep them: such marks may name a
 // receipt that no longer set the cost, and such counts miss moves. They are cleared, so that a deletion
@@ -434,20 +438,10 @@ struct UpgradePlan {
 UpgradePlan planUpgrade() {
     UpgradePlan p;
     p.version = getFieldValue(QStringLiteral("pragma user_version")).toInt();
-    // Every shop table's columns in one statement, not one per table: a start looks at them all.
-    const Rows columnRows = openSelect(
-        QStringLiteral("select lower(m.name),lower(c.name) from sqlite_master m join pragma_table_info(m.name) c "
-                       "where m.type='table' and lower(m.name) like 'jxc\\_%' escape '\\'"));
-    QHash<QString, QSet<QString>> present;
-    for (int i = 0; i < columnRows.count(); ++i) present[columnRows.text(i, 0)].insert(columnRows.text(i, 1));
-    const auto hasColumn = [&present](const QString& table, const QString& column) {
-        const auto it = present.constFind(table);
-        return it != present.cend() && it->contains(column);
-    };
     p.marksPresent = p.version < 2 && hasColumn(QStringLiteral("jxc_kcsp"), QStringLiteral("kc_cbly"));
     for (const char* added : kAddedLater) {
         const QString name = QString::fromLatin1(added);
-        if (!present.contains(name)) {
+        if (openSelect(QStringLiteral("select name from pragma_table_info(?)"), {name}).isEmpty()) {
             const TableDef& t = catalog().tables.value(name);
             p.lacking << t.createSql << t.indexSql;
         }
@@ -457,10 +451,12 @@ UpgradePlan planUpgrade() {
     for (int i = 0; i < indexRows.count(); ++i) indexes.insert(indexRows.text(i, 0));
     for (const QString& name : catalog().allOrder) {
         const TableDef& t = catalog().tables.value(name);
-        const auto have = present.constFind(name);
-        if (have == present.cend()) continue;  // any other missing table is not ours to make here
+        const Rows have = openSelect(QStringLiteral("select name from pragma_table_info(?)"), {name});
+        if (have.isEmpty()) continue;  // any other missing table is not ours to make here
+        QStringList present;
+        for (int i = 0; i < have.count(); ++i) present << have.text(i, 0).toLower();
         for (int i = 0; i < t.columns.size(); ++i)
-            if (!have->contains(t.columns.at(i)))
+            if (!present.contains(t.columns.at(i)))
                 p.lacking << QStringLiteral("alter table ") + name + QStringLiteral(" add column ") + t.columnSql.at(i);
         for (const QString& sql : t.droppedIndexSql)
             if (indexes.contains(sql.section(QLatin1Char(' '), -1).toLower())) p.drops << sql;
