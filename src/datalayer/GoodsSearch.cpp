@@ -117,11 +117,13 @@ class Folder {
 public:
     // A program ending without closing its database ends the folding too.
     ~Folder() { stop(); }
-    void start(const QString& path) {
+    // `now`: something is queued; otherwise the worker and its connection, which reads the whole
+    // schema, wait for the first goods queued.
+    void start(const QString& path, bool now) {
         stop();
         std::lock_guard<std::mutex> lock(mutex_);
         path_ = path;
-        if (!held_) launch();
+        if (!held_ && now) launch();
     }
     void hold(bool held) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -304,7 +306,16 @@ int foldQueued(int most) {
     return taken;
 }
 
-void startFolding(const QString& path) { folder().start(path); }
+void startFolding(const QString& path) {
+    // Asked on the connection just opened, whose schema is read already.
+    bool queued = true;
+    try {
+        queued =
+            tableExists(kQueue) && !getFieldValue(QStringLiteral("select 1 from goods_search_queue limit 1")).isEmpty();
+    } catch (const DbError&) {
+    }
+    folder().start(path, queued);
+}
 void foldQueuedAside() { folder().again(); }
 void stopFolding() { folder().stop(); }
 void waitForFolding() { folder().wait(); }

@@ -47,7 +47,8 @@ int foldQueued(int most = 0);
 
 // The programs fold the queue aside: on a worker of their own (datalayer/WorkAside.h), in steps of a few
 // hundred goods, each its own short transaction, until it is empty. `startFolding` names the file
-// (the database just connected) and folds what is queued; `foldQueuedAside` folds again when new
+// (the database just connected) and folds what is queued (with nothing queued, the worker and its
+// connection wait for the first call to fold); `foldQueuedAside` folds again when new
 // goods were queued (any thread may call it; a call while it runs does nothing); `stopFolding` stops
 // and waits for it (a step stopped rolls back). `waitForFolding` waits until it has nothing left.
 void startFolding(const QString& path);

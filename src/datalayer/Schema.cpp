@@ -9,7 +9,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QVector>
 #include <functional>
@@ -73,7 +72,7 @@ const char* const kAddedLater[] = {"jxc_draft"};
 
 const char* const kPartnerOrder[] = {"jxc_kcsp", "jxc_ghsxx", "jxc_ghstype", "jxc_zone", "jxc_khxx", "jxc_khtype"};
 
-const char* const kDefinitionFiles[] = {"administration", "masterdata", "documents", "stock",       "finance",
+const char* const kDefinitionFiles[] = {"administration", "masterdata", "documents",    "stock",      "finance",
                                         "till",           "members",    "assemblydesk", "accountsets"};
 
 const char* const kAccountSetTable = "jxc_xtzt";
@@ -86,7 +85,7 @@ struct SeedValue {
 
 struct TableDef {
     QString name;
-    QStringList columns;  // without id
+    QStringList columns;    // without id
     QStringList columnSql;  // "name TYPE", in the order of columns
     QString createSql;
     QStringList indexSql;
@@ -106,11 +105,46 @@ struct Catalog {
     throw DbError(QStringLiteral("schema definition %1:%2: %3").arg(file).arg(line).arg(what));
 }
 
+bool allOf(QStringView text, bool (*ok)(char16_t)) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text)
+        if (!ok(c.unicode())) return false;
+    return true;
+}
+bool isLower(char16_t c) { return c >= u'a' && c <= u'z'; }
+bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool isNameChar(char16_t c) { return isLower(c) || isDigit(c) || c == u'_'; }
+
+// "name type" or "name type not null", the type lower-case letters with a width in brackets or
+// none; false for any other line. Read by hand: every program start reads the definitions.
+bool splitColumnLine(const QString& line, QString* name, QString* type, bool* notNull) {
+    const QStringList words = line.simplified().split(QLatin1Char(' '));
+    if (words.size() != 2 && words.size() != 4) return false;
+    if (words.size() == 4 && (words.at(2) != QLatin1String("not") || words.at(3) != QLatin1String("null")))
+        return false;
+    const QString& n = words.at(0);
+    if (!isLower(n.at(0).unicode()) || !allOf(n, &isNameChar)) return false;
+    const QString& t = words.at(1);
+    const qsizetype open = t.indexOf(QLatin1Char('('));
+    if (open < 0) {
+        if (!allOf(t, &isLower)) return false;
+    } else if (!allOf(QStringView(t).left(open), &isLower) || !t.endsWith(QLatin1Char(')')) ||
+               !allOf(QStringView(t).mid(open + 1, t.size() - open - 2), &isDigit)) {
+        return false;
+    }
+    *name = n;
+    *type = t;
+    *notNull = words.size() == 4;
+    return true;
+}
+
 QString columnType(const QString& type, bool notNull, const QString& file, int line) {
-    static const QRegularExpression varchar(QStringLiteral("^varchar\\((\\d+)\\)$"));
     const QString nn = notNull ? QStringLiteral(" NOT NULL") : QString();
-    const auto m = varchar.match(type);
-    if (m.hasMatch()) return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(m.captured(1)) + nn;
+    static const QString varchar = QStringLiteral("varchar(");
+    if (type.startsWith(varchar))
+        return QStringLiteral("VARCHAR(%1) COLLATE NOCASE")
+                   .arg(type.mid(varchar.size(), type.size() - varchar.size() - 1)) +
+               nn;
     if (type == QLatin1String("text") || type == QLatin1String("datetime"))
         return QStringLiteral("TEXT COLLATE NOCASE") + nn;
     if (type == QLatin1String("money")) return QStringLiteral("NUMERIC") + nn;
@@ -188,16 +222,14 @@ void parseFile(const QString& base, Catalog& catalog) {
     if (!f.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("schema definition missing: ") + path);
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
 
-    static const QRegularExpression columnLine(
-        QStringLiteral("^([a-z][a-z0-9_]*)\\s+([a-z]+(?:\\(\\d+\\))?)(\\s+not\\s+null)?$"));
     TableDef* table = nullptr;
     QStringList columnSql;
     QStringList seedColumns;
     auto close = [&] {
         if (!table) return;
         table->createSql = QStringLiteral("create table ") + table->name +
-                           QStringLiteral(" (id INTEGER PRIMARY KEY AUTOINCREMENT, ") + columnSql.join(QStringLiteral(", ")) +
-                           QStringLiteral(")");
+                           QStringLiteral(" (id INTEGER PRIMARY KEY AUTOINCREMENT, ") +
+                           columnSql.join(QStringLiteral(", ")) + QStringLiteral(")");
         if (!seedColumns.isEmpty()) {
             QStringList marks;
             for (int i = 0; i < seedColumns.size(); ++i) marks << QStringLiteral("?");
@@ -259,17 +291,19 @@ void parseFile(const QString& base, Catalog& catalog) {
         if (!seedColumns.isEmpty()) {
             const QVector<SeedValue> row = parseValues(line, base, lineNo);
             if (row.size() != seedColumns.size())
-                definitionError(base, lineNo, QStringLiteral("%1 values for %2 columns").arg(row.size()).arg(seedColumns.size()));
+                definitionError(base, lineNo,
+                                QStringLiteral("%1 values for %2 columns").arg(row.size()).arg(seedColumns.size()));
             table->seedRows << row;
             continue;
         }
-        const auto m = columnLine.match(line);
-        if (!m.hasMatch()) definitionError(base, lineNo, QStringLiteral("bad column: ") + line);
-        const QString col = m.captured(1);
+        QString col, type;
+        bool notNull = false;
+        if (!splitColumnLine(line, &col, &type, &notNull))
+            definitionError(base, lineNo, QStringLiteral("bad column: ") + line);
         if (table->columns.contains(col) || col == QLatin1String("id"))
             definitionError(base, lineNo, QStringLiteral("duplicate column ") + col);
         table->columns << col;
-        columnSql << col + QLatin1Char(' ') + columnType(m.captured(2), !m.captured(3).isEmpty(), base, lineNo);
+        columnSql << col + QLatin1Char(' ') + columnType(type, notNull, base, lineNo);
         table->columnSql << columnSql.last();
     }
     close();

@@ -287,6 +287,29 @@ TEST_F(GoodsSearchTest, FoldingAsideStopsAsTheDatabaseClosesAndGoesOnAtTheNextSt
     EXPECT_EQ(found("ｏｌｅｄ屏"), QStringList{"90000001"});
 }
 
+// A start with nothing queued leaves the folding for later: goods another program queues afterwards
+// are folded aside once a search meets them, and found meanwhile.
+TEST_F(GoodsSearchTest, AStartWithNothingQueuedFoldsWhatIsQueuedLater) {
+    goodssearch::foldQueued();
+    ASSERT_EQ(rowCount("goods_search_queue"), 0);
+    goodssearch::holdFolding(false);
+    Db::connectDatabase();
+    goodssearch::waitForFolding();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(
+        sqlite3_open_v2(QFile::encodeName(Db::databasePath()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "update jxc_goods set g_name='ＯＬＥＤ屏' where g_sn='90000001'", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_EQ(rowCount("goods_search_queue"), 1);
+    EXPECT_EQ(found("ｏｌｅｄ屏"), QStringList{"90000001"});
+    goodssearch::waitForFolding();
+    EXPECT_EQ(rowCount("goods_search_queue"), 0);
+    EXPECT_EQ(found("ｏｌｅｄ屏"), QStringList{"90000001"});
+}
+
 namespace {
 const int kQueuedForTheKilled = 60000;
 }

@@ -17,13 +17,13 @@ namespace {
 
 // Tables that hold seed rows after a full reset; every other table is empty.
 const std::map<QString, int> kSeedCounts = {
-    {"jxc_admin", 1},  {"jxc_role", 1},      {"jxc_company", 1}, {"jxc_xtcs", 1},    {"jxc_skin", 1},
-    {"jxc_mryt", 16},  {"jxc_txdisp", 1},    {"jxc_fd", 1},      {"jxc_goods", 1},   {"jxc_goodsclass", 1},
-    {"jxc_color", 2},  {"jxc_dw", 2},        {"jxc_ggxh", 2},    {"jxc_ckxx", 2},    {"jxc_ghsxx", 1},
-    {"jxc_ghstype", 3}, {"jxc_zone", 3},     {"jxc_khxx", 1},    {"jxc_khtype", 3},  {"jxc_user", 1},
-    {"jxc_fkfs", 2},   {"jxc_yhzh", 3},      {"jxc_import", 48}, {"jxc_gdzc", 1},    {"jxc_gnb", 10},
-    {"jxc_posfont", 1}, {"jxc_hyfl", 1},     {"jxc_hyyh", 1},    {"jxc_hyzdy", 6},   {"jxc_hyxx", 1},
-    {"jxc_jfsz", 1},   {"jxc_tmdy", 1},      {"jxc_bxsm", 4},    {"jxc_pzmb", 1},    {"jxc_pzmbnr", 15},
+    {"jxc_admin", 1},   {"jxc_role", 1},   {"jxc_company", 1}, {"jxc_xtcs", 1},   {"jxc_skin", 1},
+    {"jxc_mryt", 16},   {"jxc_txdisp", 1}, {"jxc_fd", 1},      {"jxc_goods", 1},  {"jxc_goodsclass", 1},
+    {"jxc_color", 2},   {"jxc_dw", 2},     {"jxc_ggxh", 2},    {"jxc_ckxx", 2},   {"jxc_ghsxx", 1},
+    {"jxc_ghstype", 3}, {"jxc_zone", 3},   {"jxc_khxx", 1},    {"jxc_khtype", 3}, {"jxc_user", 1},
+    {"jxc_fkfs", 2},    {"jxc_yhzh", 3},   {"jxc_import", 48}, {"jxc_gdzc", 1},   {"jxc_gnb", 10},
+    {"jxc_posfont", 1}, {"jxc_hyfl", 1},   {"jxc_hyyh", 1},    {"jxc_hyzdy", 6},  {"jxc_hyxx", 1},
+    {"jxc_jfsz", 1},    {"jxc_tmdy", 1},   {"jxc_bxsm", 4},    {"jxc_pzmb", 1},   {"jxc_pzmbnr", 15},
 };
 
 const QString kAllRights = QStringLiteral("11111111111111111111111111111111");
@@ -51,8 +51,8 @@ std::map<QString, QString> dumpDatabase() {
         }
         dump[t] = rowsText(openSelect(QStringLiteral("select * from ") + t + QStringLiteral(" order by id")));
     }
-    dump["<schema>"] = rowsText(openSelect(
-        "select type, name, tbl_name, sql from sqlite_master where name not like 'sqlite_%' order by name"));
+    dump["<schema>"] = rowsText(
+        openSelect("select type, name, tbl_name, sql from sqlite_master where name not like 'sqlite_%' order by name"));
     dump["<sequence>"] = rowsText(openSelect("select name, seq from sqlite_sequence order by name"));
     return dump;
 }
@@ -147,8 +147,8 @@ TEST_F(Schema, ColumnTypesAddUpToTheDocumentedTotals) {
     EXPECT_EQ(counts["INTEGER"], 95);   // with th_lsid of jxc_xsthsp, the sale line a return line came from,
                                         // gl_kcxj (a receipt's stock row), what set a cost (kc_cbly, g_pjly and
                                         // their kept gl_kcly, gl_pjly) and a stock row's moves (kc_ydcs)
-    EXPECT_EQ(counts["BOOLEAN"], 80);  // with dr_whole, dr_header, dr_untouched and dr_exit
-    EXPECT_EQ(counts["TEXT"], 36);  // long text and the one date-time column
+    EXPECT_EQ(counts["BOOLEAN"], 80);   // with dr_whole, dr_header, dr_untouched and dr_exit
+    EXPECT_EQ(counts["TEXT"], 36);      // long text and the one date-time column
     EXPECT_EQ(counts.size(), 5u);
 
     const QStringList adminColumns = {"id", "a_sn", "a_name", "r_sn", "a_zreoje", "a_pwd", "a_fdmc"};
@@ -214,7 +214,8 @@ TEST_F(Schema, SeedRowsKeepTheirExactValues) {
         {"select bx_mc from jxc_bxsm where id=1", "新增保修说明..."},
         {"select mb_name||'/'||mb_xsje||'/'||mb_rq||'/'||a_name from jxc_pzmb where gl_djh='xt0001'",
          "系统默认配置模板/5108/2012-05-18/admin"},
-        {"select count(distinct mb_order)||'/'||min(mb_order)||'/'||max(mb_order) from jxc_pzmbnr where gl_djh='xt0001'",
+        {"select count(distinct mb_order)||'/'||min(mb_order)||'/'||max(mb_order) from jxc_pzmbnr where "
+         "gl_djh='xt0001'",
          "15/0/14"},
         {"select g_sn from jxc_pzmbnr where mb_order=5", "30000027"},
         {"select count(*) from jxc_pzmbnr where bx_mc='不保修' and mb_sl=1 and mb_zje=mb_dj", "15"},
@@ -230,7 +231,8 @@ TEST_F(Schema, SeedRowsKeepTheirExactValues) {
     const Rows keys = openSelect("select gn_name, gn_jz from jxc_gnb order by id");
     QStringList keyText;
     for (int i = 0; i < keys.count(); ++i) keyText << keys.text(i, 0) + "=" + keys.text(i, 1);
-    EXPECT_EQ(keyText.join(","), "付款=187,修改折扣=118,锁机=114,数量=191,钱箱=117,挂单=119,解挂=120,删除=46,全清=34,已选商品数量=115");
+    EXPECT_EQ(keyText.join(","),
+              "付款=187,修改折扣=118,锁机=114,数量=191,钱箱=117,挂单=119,解挂=120,删除=46,全清=34,已选商品数量=115");
 }
 
 TEST_F(Schema, TextComparesWithoutCaseAndFlagsAreNeverNull) {
@@ -258,7 +260,10 @@ TEST_F(Schema, UniqueKeysRefuseASecondRowWhereOneIsAssumed) {
     };
     const Case cases[] = {
         {"insert into jxc_jhd (j_sn, j_yfje) values (?,?)", {"CJ260101010001", 1}, {"cj260101010001", 2}, false},
-        {"insert into jxc_shdj (gl_djh, sh_flag) values (?,?)", {"XS260101010001", "xs"}, {"XS260101010001", "xs"}, false},
+        {"insert into jxc_shdj (gl_djh, sh_flag) values (?,?)",
+         {"XS260101010001", "xs"},
+         {"XS260101010001", "xs"},
+         false},
         {"insert into jxc_lsxsd (gl_djh, ls_yfje) values (?,?)", {"XS260101010001", 1}, {"XS260101010001", 2}, false},
         {"insert into jxc_ghsfk (gf_sn, gf_fkje) values (?,?)", {"GF260101010001", 1}, {"GF260101010001", 2}, false},
         {"insert into jxc_kcsp (g_sn, ck_sn) values (?,?)", {"10010001", "100001"}, {"10010001", "100001"}, false},
@@ -325,7 +330,8 @@ TEST_F(Schema, ResetBusinessTablesKeepsMasterDataAndEmptiesTheBooks) {
 
     EXPECT_EQ(rowCount("jxc_yhzh"), 3);
     EXPECT_EQ(rowCount("jxc_yhzh", "yh_zje=0 and yh_name in ('现金','工行帐号','建行帐号')"), 3);
-    for (const char* t : {"jxc_jhd", "jxc_jhsp", "jxc_goodslist", "jxc_log", "jxc_tempyyfx"}) EXPECT_EQ(rowCount(t), 0) << t;
+    for (const char* t : {"jxc_jhd", "jxc_jhsp", "jxc_goodslist", "jxc_log", "jxc_tempyyfx"})
+        EXPECT_EQ(rowCount(t), 0) << t;
     EXPECT_EQ(rowCount("jxc_pzmbnr"), 15);
     EXPECT_EQ(getFieldValue("select g_kc from jxc_goods where g_sn='10010001'"), "5");
     EXPECT_TRUE(verifyPassword("123", getFieldValue("select a_pwd from jxc_admin where a_name='zhang'")));
@@ -493,6 +499,25 @@ TEST_F(Schema, AColumnAddedToADefinitionLaterReachesAnOlderFileWithItsRowsKept) 
     EXPECT_EQ(rowCount("sqlite_master", "name='ix_jxc_thd_th_jhdh'"), 1);
 }
 
+// SQLite's names compare without case, and so do the start's look at a file's tables: a file whose
+// tables and columns another tool named in capitals gets what it lacks and nothing it has.
+TEST_F(Schema, AnOlderFileNamingTablesInCapitalsGetsOnlyWhatItLacks) {
+    execSQL("drop index ix_jxc_thd_th_jhdh");
+    execSQL("alter table jxc_thd drop column th_jhdh");
+    execSQL("alter table jxc_thd rename to jxc_thd_was");
+    execSQL("alter table jxc_thd_was rename to JXC_THD");
+    execSQL("alter table JXC_THD rename column gl_djh to GL_DJH");
+    execSQL("alter table jxc_draft rename to jxc_draft_was");
+    execSQL("alter table jxc_draft_was rename to Jxc_Draft");
+    execSQL("insert into JXC_THD (GL_DJH,ghs_sn,th_yfje,th_qk) values ('CT260101010001','100001',-10,0)");
+    Db::connectDatabase();
+    for (const QString table : {"jxc_thd", "jxc_draft", "jxc_kcsp"})
+        EXPECT_EQ(tableColumns(table).size(), openSelect("select name from pragma_table_info(?)", {table}).count())
+            << table.toStdString();
+    EXPECT_EQ(getFieldValue("select gl_djh||'/'||coalesce(th_jhdh,'null') from jxc_thd"), "CT260101010001/null");
+    EXPECT_EQ(rowCount("sqlite_master", "name='ix_jxc_thd_th_jhdh'"), 1);
+}
+
 TEST_F(Schema, APlainIndexAddedToADefinitionLaterReachesAnOlderFile) {
     execSQL("drop index ix_jxc_kcsp_g_sn_kc_sl_kc_cbj_kc_xssl");
     Db::connectDatabase();
@@ -500,7 +525,8 @@ TEST_F(Schema, APlainIndexAddedToADefinitionLaterReachesAnOlderFile) {
               "CREATE INDEX ix_jxc_kcsp_g_sn_kc_sl_kc_cbj_kc_xssl on jxc_kcsp (g_sn, kc_sl, kc_cbj, kc_xssl)");
     // Present ones are left as they are.
     Db::connectDatabase();
-    EXPECT_EQ(getFieldValue("select count(*) from sqlite_master where name='ix_jxc_kcsp_g_sn_kc_sl_kc_cbj_kc_xssl'"), "1");
+    EXPECT_EQ(getFieldValue("select count(*) from sqlite_master where name='ix_jxc_kcsp_g_sn_kc_sl_kc_cbj_kc_xssl'"),
+              "1");
 }
 
 // An index a version no longer keeps goes from a file an older version made, which held it with the
