@@ -268,7 +268,9 @@ TEST_F(GoodsSearchTest, FoldingAsideStopsAsTheDatabaseClosesAndGoesOnAtTheNextSt
     rescue.join();
     Db::setLockWait(0);
     EXPECT_FALSE(letGo) << "the close waited for the fold's wait for the other's lock";
-    if (!letGo) EXPECT_EQ(sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr), SQLITE_OK);
+    if (!letGo) {
+        EXPECT_EQ(sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
     sqlite3_stmt* count = nullptr;
     EXPECT_EQ(sqlite3_prepare_v2(other, "select count(*) from goods_search_queue", -1, &count, nullptr), SQLITE_OK);
     EXPECT_EQ(sqlite3_step(count), SQLITE_ROW);
