@@ -411,7 +411,9 @@ TEST_F(StatementsAsideTest, WorkOnAThreadOfItsOwnIsFollowedOrAnsweredAndAStopEnd
         }
         job.start([](const std::atomic<bool>&, const StepReport&) {}, answer("last"));
         // The stopped ones end though held: only the last waits for the hold.
-        if (held) ASSERT_TRUE(turnUntil([] { return Db::jobsAsideRunning() == 1; }));
+        if (held) {
+            ASSERT_TRUE(turnUntil([] { return Db::jobsAsideRunning() == 1; }));
+        }
         Db::holdJobsAside(false);
         ASSERT_TRUE(turnUntil([&] { return !job.running(); }));
         ASSERT_TRUE(turnUntil([] { return Db::jobsAsideRunning() == 0; }));
@@ -640,7 +642,9 @@ TEST_F(StatementsAsideTest, WorkWrittenAsideCommitsWholeOrLeavesNothing) {
         }
         EXPECT_EQ(thrown, QString(c.thrown));
         EXPECT_EQ(getFieldValue(rows), c.left);
-        if (c.stopWhenTold) EXPECT_TRUE(toldOfStep);
+        if (c.stopWhenTold) {
+            EXPECT_TRUE(toldOfStep);
+        }
         execSQL("delete from aside_probe where n >= 100");
     }
 }

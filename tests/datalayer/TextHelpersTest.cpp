@@ -161,7 +161,9 @@ TEST(TextHelpers, FoldingInPlaceFoldsAsTheCopyDoes) {
     for (const auto& c : cases) {
         QString folded = c.text;
         EXPECT_EQ(foldForSearchInPlace(folded), c.inPlace) << c.text.toStdString();
-        if (c.inPlace) EXPECT_EQ(folded, foldForSearch(c.text)) << c.text.toStdString();
+        if (c.inPlace) {
+            EXPECT_EQ(folded, foldForSearch(c.text)) << c.text.toStdString();
+        }
     }
     // Every character of the basic plane that folds in place folds as the copy does, alone and together.
     QString together;

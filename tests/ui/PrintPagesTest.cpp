@@ -399,7 +399,9 @@ TEST_F(PrintPagesTest, ALongJobShowsItsProgressAndStoppedLeavesNoFile) {
     took.start();
     EXPECT_TRUE(printWhileWatching(20, fresh, false, &small));
     // A print done before a bar is due shows none (a machine too busy to be done by then may show it).
-    if (took.elapsed() < JobProgress::kShowAfterMs) EXPECT_FALSE(small.shown);
+    if (took.elapsed() < JobProgress::kShowAfterMs) {
+        EXPECT_FALSE(small.shown);
+    }
     EXPECT_TRUE(QFile::exists(fresh));
 }
 
