@@ -819,10 +819,10 @@ void JobAside::start(AsideWork work, std::function<void(std::exception_ptr)> don
                 app, [] { answers().deliverOne(); }, Qt::QueuedConnection);
         }
         job.reset();
-        {
-            std::lock_guard<std::mutex> lock(g_jobsAsideMutex);
-            --g_jobsAside;
-        }
+        // Told under the lock: once the program's end has seen the count fall it may go on to
+        // destroy the condition, which must not be in use by this thread then.
+        std::lock_guard<std::mutex> lock(g_jobsAsideMutex);
+        --g_jobsAside;
         g_jobsAsideChanged.notify_all();
     });
     // Nobody waits for it: it is deleted once it has ended (or left to the program's end).
