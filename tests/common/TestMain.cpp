@@ -3,6 +3,7 @@
 
 #include "common/DbKit.h"
 
+#include "datalayer/JobAside.h"
 #include "ui/Application.h"
 
 #include <QCoreApplication>
@@ -35,5 +36,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");  // a child test program writes its own
     }
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // As the programs end: the work aside the last tests stopped ends before the statics go.
+    jxc::Db::waitForJobsAside(2000);
+    return failed;
 }
