@@ -349,6 +349,12 @@ TEST_F(GridTest, AFirstKeysPageShownAtOnceIsFollowedByTheRowsTheWholeSearchFinds
                                        {"g_name", "商品名称"},
                                        {"g_sl", "数量", GridColumn::Quantity, {}, true},
                                        {"g_je", "金额", GridColumn::Money, "￥,0.00;-￥,0.00", true}};
+    // A goods list searched by code, name and mnemonic, holding `list`.
+    const auto fill = [&columns](Grid& g, const Rows& list) {
+        g.setColumns(columns);
+        g.setFilterFields({"g_sn", "g_name", "g_jm"});
+        g.setRows(list);
+    };
     // What a list shows, read through the grid (which waits for no rest: none is out when read).
     const auto shown = [](Grid& g) {
         QStringList s;
@@ -372,9 +378,7 @@ TEST_F(GridTest, AFirstKeysPageShownAtOnceIsFollowedByTheRowsTheWholeSearchFinds
         QList<QStringList> whole;
         {
             Grid g;
-            g.setColumns(columns);
-            g.setFilterFields({"g_sn", "g_name", "g_jm"});
-            g.setRows(rows);
+            fill(g, rows);
             g.model()->prepareFilter();
             for (const QString& t : texts) {
                 g.setQuickFilter(t);
@@ -385,9 +389,7 @@ TEST_F(GridTest, AFirstKeysPageShownAtOnceIsFollowedByTheRowsTheWholeSearchFinds
         // Each key's rest answered aside before the next key.
         {
             Grid g;
-            g.setColumns(columns);
-            g.setFilterFields({"g_sn", "g_name", "g_jm"});
-            g.setRows(rows);
+            fill(g, rows);
             for (int t = 0; t < texts.size(); ++t) {
                 g.setQuickFilter(texts[t]);
                 ASSERT_TRUE(answeredAside(g));
@@ -406,9 +408,7 @@ TEST_F(GridTest, AFirstKeysPageShownAtOnceIsFollowedByTheRowsTheWholeSearchFinds
                 Db::waitForJobsAside();
             });
             Grid g;
-            g.setColumns(columns);
-            g.setFilterFields({"g_sn", "g_name", "g_jm"});
-            g.setRows(rows);
+            fill(g, rows);
             for (int t = 0; t < texts.size(); ++t) {
                 g.setQuickFilter(texts[t]);
                 // A first page at most is shown until the list is read through the grid.
@@ -425,9 +425,7 @@ TEST_F(GridTest, AFirstKeysPageShownAtOnceIsFollowedByTheRowsTheWholeSearchFinds
         // Every key typed before the first key's rest is answered; then answered aside.
         {
             Grid g;
-            g.setColumns(columns);
-            g.setFilterFields({"g_sn", "g_name", "g_jm"});
-            g.setRows(rows);
+            fill(g, rows);
             {
                 Db::holdJobsAside(true);
                 const auto release = qScopeGuard([] { Db::holdJobsAside(false); });
@@ -446,9 +444,7 @@ TEST_F(GridTest, AFirstKeysPageShownAtOnceIsFollowedByTheRowsTheWholeSearchFinds
             Db::waitForJobsAside();
         });
         Grid g;
-        g.setColumns(columns);
-        g.setFilterFields({"g_sn", "g_name", "g_jm"});
-        g.setRows(rows);
+        fill(g, rows);
         g.setQuickFilter("j");
         EXPECT_TRUE(g.model()->filterFollowing());
         EXPECT_EQ(g.model()->rowCount(), GridModel::kFirstPageRows);
@@ -462,9 +458,7 @@ TEST_F(GridTest, AFirstKeysPageShownAtOnceIsFollowedByTheRowsTheWholeSearchFinds
         QCoreApplication::processEvents();
         EXPECT_FALSE(g.model()->filterFollowing());
         Grid whole;
-        whole.setColumns(columns);
-        whole.setFilterFields({"g_sn", "g_name", "g_jm"});
-        whole.setRows(other);
+        fill(whole, other);
         whole.model()->prepareFilter();
         whole.setQuickFilter("j");
         EXPECT_EQ(shown(g), shown(whole));
