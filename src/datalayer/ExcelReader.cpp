@@ -1,6 +1,6 @@
 #include "datalayer/ExcelReader.h"
 
-
+#include <zip.h>
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
@@ -8,9 +8,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
-#include <freexl.h>
-#include <zip.h>
 
 #include <cmath>
 #include <cstring>
@@ -40,9 +39,12 @@ bool isDateFormatCode(const QString& code) {
     // Letters for days, months or years outside quotes and brackets make a date format.
     bool quote = false, bracket = false;
     for (QChar c : code) {
-        if (c == '"') quote = !quote;
-        else if (!quote && c == '[') bracket = true;
-        else if (!quote && c == ']') bracket = false;
+        if (c == '"')
+            quote = !quote;
+        else if (!quote && c == '[')
+            bracket = true;
+        else if (!quote && c == ']')
+            bracket = false;
         else if (!quote && !bracket) {
             const QChar l = c.toLower();
             if (l == 'y' || l == 'd' || l == 'm' || l == 'h' || l == 's') return true;
@@ -149,12 +151,17 @@ QString resolveTarget(const QString& target) {
     return QDir::cleanPath(QStringLiteral("xl/") + target);
 }
 
-// ---------------------------------------------------------------- .xls beyond freexl
-// freexl gives no formula cell at all and reads booleans and error values as the numbers 1 and
-// 0 (or the error's code). Those cells are read here from the workbook stream itself: the
-// compound file's sectors, then the BIFF records of each worksheet.
+// ---------------------------------------------------------------- .xls
+// A workbook saved as .xls is a compound file holding one stream of BIFF records: the workbook's
+// own records (sheet list, shared strings, formats), then one substream per sheet with its cells.
+// Both are read here, the records one after another, so that a read can be stopped between them.
+// Every offset and length comes from the file: each is checked before it is used.
 
 constexpr qint64 kMaxXlsBytes = 256LL * 1024 * 1024;
+// As many distinct texts as a workbook may hold; more marks one made to exhaust memory.
+constexpr qint64 kMaxXlsStrings = 1024LL * 1024;
+// Asked for a stop every so many records.
+constexpr int kRecordsPerStopCheck = 1024;
 
 quint16 le16(const QByteArray& b, qint64 at) { return quint16(uchar(b[at])) | quint16(uchar(b[at + 1])) << 8; }
 quint32 le32(const QByteArray& b, qint64 at) { return quint32(le16(b, at)) | quint32(le16(b, at + 2)) << 16; }
@@ -194,6 +201,7 @@ QByteArray workbookStream(const QByteArray& file) {
     // range or a chain too short gives nothing.
     auto readChain = [&](quint32 first, qint64 size) -> std::optional<QByteArray> {
         QByteArray out;
+        if (size > 0) out.reserve(qsizetype(std::min(size, qint64(file.size()))));
         for (quint32 s = first; s != kEnd && (size < 0 || out.size() < size);) {
             const qint64 at = sectorAt(s);
             if (at < 0 || s >= quint32(fat.size()) || out.size() > sectors * sector) return std::nullopt;
@@ -223,6 +231,7 @@ QByteArray workbookStream(const QByteArray& file) {
         const std::optional<QByteArray> miniFat = readChain(le32(file, 60), qint64(le32(file, 64)) * sector);
         if (!container || !miniFat) return {};
         QByteArray stream;
+        stream.reserve(qsizetype(size));
         for (quint32 s = start; s != kEnd && stream.size() < size;) {
             if (qint64(s) * mini + mini > container->size() || qint64(s) * 4 + 4 > miniFat->size() ||
                 stream.size() > container->size())
@@ -252,110 +261,357 @@ QString cellName(int row, int col) {
     return letters + QString::number(row + 1);
 }
 
-struct XlsCell {
-    int row = 0;
-    int col = 0;
-    QString text;
+// What a number format shows of a serial day number.
+enum class DateKind { None, Date, Time, DateTime };
+
+// A format code's kind by the letters it holds outside quoted text, [brackets] and \escapes
+// ("[DBNum1]General" or `0.0"days"` are no dates): days and months (or years and months) a
+// date, with hours as well a date and time, hours or seconds with minutes a time.
+DateKind formatCodeKind(const QString& code) {
+    bool y = false, m = false, d = false, h = false, s = false, quote = false, bracket = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == '"')
+            quote = !quote;
+        else if (quote)
+            continue;
+        else if (c == '[')
+            bracket = true;
+        else if (c == ']')
+            bracket = false;
+        else if (bracket)
+            continue;
+        else if (c == '\\' || c == '_' || c == '*')
+            ++i;  // the next character is shown as it is
+        else {
+            const QChar l = c.toLower();
+            y |= l == 'y';
+            m |= l == 'm';
+            d |= l == 'd';
+            h |= l == 'h';
+            s |= l == 's';
+        }
+    }
+    if (y && m && d && h) return DateKind::DateTime;
+    if ((y && m) || (m && d)) return DateKind::Date;
+    if ((h && m) || (m && s)) return DateKind::Time;
+    return DateKind::None;
+}
+
+// Built-in formats every workbook has, whatever its FORMAT records say.
+DateKind builtinFormatKind(int id) {
+    if (id >= 14 && id <= 17) return DateKind::Date;
+    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47)) return DateKind::Time;
+    if (id == 22) return DateKind::DateTime;
+    return DateKind::None;
+}
+
+// The Chinese built-in dates and times ("yyyy年m月d日", "h时mm分"), when no FORMAT record says
+// otherwise.
+DateKind localFormatKind(int id) {
+    if ((id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57 || id == 58) return DateKind::Date;
+    if ((id >= 32 && id <= 35) || id == 55 || id == 56) return DateKind::Time;
+    return DateKind::None;
+}
+
+QString timeText(int seconds) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A serial day number as a date "yyyy-MM-dd", a time "hh:mm:ss" or both. Day 1 is 1900-01-01 and
+// day 60 the 1900-02-29 Excel counts (or day 0 is 1904-01-01); a day before the first reads as the first.
+QString serialText(DateKind kind, double serial, bool date1904) {
+    if (!std::isfinite(serial) || (kind != DateKind::Time && std::fabs(serial) > 3e6)) return numberText(serial);
+    qint64 day = qint64(std::floor(serial));
+    int seconds = int(std::lround((serial - double(day)) * 86400.0));
+    if (seconds >= 86400 && kind != DateKind::Date) {
+        seconds -= 86400;
+        ++day;
+    }
+    if (kind == DateKind::Time) return timeText(seconds);
+    QString date;
+    if (date1904) {
+        date = QDate(1904, 1, 1).addDays(std::max<qint64>(day, 0)).toString(QStringLiteral("yyyy-MM-dd"));
+    } else if (day == 60) {
+        date = QStringLiteral("1900-02-29");
+    } else {
+        day = std::max<qint64>(day, 1);
+        date = QDate(1899, 12, day < 60 ? 31 : 30).addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    return kind == DateKind::Date ? date : date + QLatin1Char(' ') + timeText(seconds);
+}
+
+// A record with the CONTINUE records that follow it, read as one run of bytes. A text's
+// characters that go on in a CONTINUE record start there with a flag byte of their own, which
+// says whether they are stored in one byte or two.
+class ContinuedRecord {
+public:
+    ContinuedRecord(const QByteArray& s, qint64 at, qint64 end) : s_(s), at_(at), end_(end) {}
+
+    bool u8(uint& v) {
+        if (!ready()) return false;
+        v = uchar(s_[at_++]);
+        return true;
+    }
+    bool u16(uint& v) {
+        uint lo = 0, hi = 0;
+        if (!u8(lo) || !u8(hi)) return false;
+        v = lo | hi << 8;
+        return true;
+    }
+    bool u32(quint32& v) {
+        uint lo = 0, hi = 0;
+        if (!u16(lo) || !u16(hi)) return false;
+        v = quint32(lo) | quint32(hi) << 16;
+        return true;
+    }
+    bool skip(qint64 n) {
+        while (n > 0) {
+            if (!ready()) return false;
+            const qint64 step = std::min(n, end_ - at_);
+            at_ += step;
+            n -= step;
+        }
+        return true;
+    }
+    // `count` characters, the first in two bytes each when `wide`.
+    std::optional<QString> chars(int count, bool wide) {
+        QString text(count, Qt::Uninitialized);
+        char16_t* out = reinterpret_cast<char16_t*>(text.data());
+        int done = 0;
+        while (done < count) {
+            if (at_ == end_) {
+                if (!next()) return std::nullopt;
+                uint flag = 0;
+                if (!u8(flag)) return std::nullopt;
+                wide = flag & 1;
+                continue;
+            }
+            const int step = int(std::min<qint64>(count - done, (end_ - at_) / (wide ? 2 : 1)));
+            if (step == 0) return std::nullopt;  // half a character before the record's end
+            const char* p = s_.constData() + at_;
+            for (int i = 0; i < step; ++i)
+                out[done + i] = wide ? char16_t(uchar(p[2 * i]) | uchar(p[2 * i + 1]) << 8) : char16_t(uchar(p[i]));
+            at_ += qint64(step) * (wide ? 2 : 1);
+            done += step;
+        }
+        return text;
+    }
+    // A BIFF8 string: its length (in one byte or two), a flag byte, the formatting runs' count
+    // and the phonetic block's size when flagged, the characters, then the runs and the phonetic
+    // block, which are skipped.
+    std::optional<QString> unicodeText(bool shortLength) {
+        uint count = 0, flags = 0, runs = 0;
+        quint32 phonetic = 0;
+        if (!(shortLength ? u8(count) : u16(count)) || !u8(flags)) return std::nullopt;
+        if ((flags & 0x08) && !u16(runs)) return std::nullopt;
+        if ((flags & 0x04) && !u32(phonetic)) return std::nullopt;
+        std::optional<QString> text = chars(int(count), flags & 1);
+        if (!text || !skip(qint64(runs) * 4) || !skip(phonetic)) return std::nullopt;
+        return text;
+    }
+
+private:
+    // True with a byte to read, moving into the next CONTINUE record at the end of this one.
+    bool ready() {
+        while (at_ >= end_)
+            if (!next()) return false;
+        return true;
+    }
+    bool next() {
+        if (end_ + 4 > s_.size() || le16(s_, end_) != 0x003C) return false;
+        const qint64 data = end_ + 4, end = data + le16(s_, end_ + 2);
+        if (end > s_.size()) return false;
+        at_ = data;
+        end_ = end;
+        return true;
+    }
+    const QByteArray& s_;
+    qint64 at_, end_;
 };
 
-struct XlsExtras {
-    QVector<QVector<XlsCell>> sheets;  // in the order of the workbook's sheet list
-    QStringList unreadable;            // formula cells whose result cannot be read, as Sheet!A1
-    bool ok = false;
+// The code page of a BIFF5 workbook's texts, by its CODEPAGE record.
+std::optional<QStringDecoder> codePageDecoder(int codePage) {
+    static const QHash<int, const char*> names{
+        {367, "US-ASCII"},      {437, "IBM437"},        {850, "IBM850"},        {852, "IBM852"},
+        {866, "IBM866"},        {874, "windows-874"},   {932, "Shift_JIS"},     {936, "GBK"},
+        {949, "EUC-KR"},        {950, "Big5"},          {1250, "windows-1250"}, {1251, "windows-1251"},
+        {1252, "windows-1252"}, {1253, "windows-1253"}, {1254, "windows-1254"}, {1255, "windows-1255"},
+        {1256, "windows-1256"}, {1257, "windows-1257"}, {1258, "windows-1258"}, {10000, "macintosh"},
+        {32768, "macintosh"},   {32769, "windows-1252"}};
+    if (codePage == 1200) return QStringDecoder(QStringDecoder::Utf16LE);
+    QStringDecoder decoder(names.value(codePage, "windows-1252"));
+    if (!decoder.isValid()) return std::nullopt;
+    return decoder;
+}
+
+struct XlsBook {
+    enum Result { Ok, Broken, TooLarge, Encrypted, Stopped };
+    Result result = Broken;
+    struct Sheet {
+        QString name;
+        QVector<QStringList> rows;
+    };
+    QVector<Sheet> sheets;   // in the order of the workbook's sheet list
+    QStringList unreadable;  // formula cells whose result cannot be read, as Sheet!A1
 };
 
-// The formula, boolean and error cells of every sheet, with the text of their stored values.
-XlsExtras readXlsExtras(const QByteArray& stream) {
-    XlsExtras x;
-    QVector<qint64> sheetStarts;
-    QStringList sheetNames;
-    QVector<int> xfFormat;
-    QSet<int> dateFormats;
-    bool biff8 = false, date1904 = false;
+// Reads the sheets of a BIFF5 or BIFF8 workbook stream, every cell as its text. `stopped` is asked
+// between records: true ends the read (Stopped).
+XlsBook readBiff(const QByteArray& s, const std::function<bool()>& stopped) {
+    XlsBook book;
+    auto failed = [&](XlsBook::Result why) {
+        book.result = why;
+        book.sheets.clear();
+        return book;
+    };
+    if (s.size() < 8 || le16(s, 0) != 0x0809) return failed(XlsBook::Broken);
+    const int version = le16(s, 4);
+    if (version != 0x0500 && version != 0x0600) return failed(XlsBook::Broken);
+    const bool biff8 = version == 0x0600;
+
+    QHash<qint64, int> sheetAt;  // a sheet's substream by where its BOF record is
+    QStringList strings;         // the shared strings
+    QVector<int> xfFormat;       // the number format of each cell style
+    QHash<int, DateKind> formats;
+    bool date1904 = false;
+    std::optional<QStringDecoder> decoder = codePageDecoder(1252);
+    auto byteText = [&](qint64 at, qint64 count) -> std::optional<QString> {
+        if (!decoder) return std::nullopt;
+        decoder->resetState();
+        QString text = decoder->decode(QByteArrayView(s.constData() + at, count));
+        if (decoder->hasError()) return std::nullopt;
+        return text;
+    };
+    auto kindOf = [&](int xf) {
+        if (xf < 0 || xf >= xfFormat.size()) return DateKind::None;
+        const int id = xfFormat[xf];
+        const DateKind builtin = builtinFormatKind(id);
+        if (builtin != DateKind::None) return builtin;
+        const auto f = formats.constFind(id);
+        return f != formats.cend() ? *f : localFormatKind(id);
+    };
+    auto numberOf = [&](int xf, double d) {
+        const DateKind kind = kindOf(xf);
+        return kind == DateKind::None ? numberText(d) : serialText(kind, d, date1904);
+    };
+    auto rkValue = [](quint32 rk) {
+        double d;
+        if (rk & 2) {
+            d = double(qint32(rk) >> 2);
+        } else {
+            const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+            std::memcpy(&d, &bits, sizeof d);
+        }
+        return rk & 1 ? d / 100.0 : d;
+    };
+
+    constexpr qint64 kMaxSlots = 32LL * 1024 * 1024;  // cells and rows held, as for .xlsx
+    qint64 held = 0;
     int sheet = -1, depth = 0;
+    bool globals = true, outside = false, large = false;
+    auto add = [&](int row, int col, const QString& text) {
+        if (col > 255) {
+            outside = true;  // beyond the 256 columns a sheet has
+            return;
+        }
+        QVector<QStringList>& rows = book.sheets[sheet].rows;
+        held += std::max<qint64>(0, row + 1 - rows.size());
+        while (rows.size() <= row) rows.append(QStringList());
+        QStringList& r = rows[row];
+        held += std::max<qint64>(0, col + 1 - r.size());
+        while (r.size() <= col) r.append(QString());
+        r[col] = text;
+        large = large || held > kMaxSlots;
+    };
+    auto unreadable = [&](int row, int col) {
+        book.unreadable << book.sheets[sheet].name + QLatin1Char('!') + cellName(row, col);
+    };
     // A formula whose text result follows in a STRING record.
     struct Pending {
         int row = 0, col = 0;
         bool open = false;
     } pending;
-    auto unreadable = [&](int row, int col) {
-        x.unreadable << sheetNames.value(sheet) + QLatin1Char('!') + cellName(row, col);
-    };
-    bool outside = false;  // a cell beyond the 256 columns a sheet has
-    auto add = [&](int row, int col, const QString& text) {
-        if (col > 255)
-            outside = true;
-        else if (sheet >= 0 && sheet < x.sheets.size())
-            x.sheets[sheet].append(XlsCell{row, col, text});
-    };
-    auto numberOf = [&](int xf, double d) {
-        const int fmt = xf >= 0 && xf < xfFormat.size() ? xfFormat[xf] : 0;
-        if (isBuiltinDateFormat(fmt) || dateFormats.contains(fmt)) return serialDateText(date1904 ? d + 1462 : d);
-        return numberText(d);
-    };
-    // A BIFF8 text (the flag byte first) that may go on in CONTINUE records, each with a flag
-    // byte of its own.
-    auto biff8Text = [&](qint64 at, qint64 end, int count, qint64 next) -> std::optional<QString> {
-        QString text;
-        while (text.size() < count) {
-            if (at >= end) {
-                if (next + 4 > stream.size() || le16(stream, next) != 0x003C) return std::nullopt;
-                at = next + 4;
-                end = at + le16(stream, next + 2);
-                next = end;
-                if (end > stream.size() || at >= end) return std::nullopt;
-            }
-            const bool wide = uchar(stream[at++]) & 1;
-            while (text.size() < count && at + (wide ? 2 : 1) <= end) {
-                text += wide ? QChar(le16(stream, at)) : QChar(uchar(stream[at]));
-                at += wide ? 2 : 1;
-            }
-            if (text.size() < count) at = end;
-        }
-        return text;
-    };
 
-    for (qint64 at = 0; at + 4 <= stream.size();) {
-        const int type = le16(stream, at), length = le16(stream, at + 2);
-        const qint64 data = at + 4, next = data + length;
-        if (next > stream.size()) break;
-        if (type == 0x0809) {  // BOF
-            if (depth++ == 0) {
-                if (at == 0) {
-                    biff8 = length >= 2 && le16(stream, data) == 0x0600;
-                } else {
-                    sheet = int(sheetStarts.indexOf(at));
-                    pending.open = false;
-                }
+    int records = 0;
+    for (qint64 at = 0; at + 4 <= s.size();) {
+        if (++records % kRecordsPerStopCheck == 0 && stopped && stopped()) return failed(XlsBook::Stopped);
+        const int type = le16(s, at), length = le16(s, at + 2);
+        const qint64 data = at + 4;
+        const qint64 next = data + length;
+        if (next > s.size()) break;  // a last record cut short, as a stream padded to its sector
+        if (type == 0x0809) {        // BOF
+            if (depth++ == 0 && at > 0) {
+                globals = false;
+                sheet = sheetAt.value(at, -1);
+                pending.open = false;
             }
         } else if (type == 0x000A) {  // EOF
             if (depth > 0 && --depth == 0) {
-                if (pending.open) unreadable(pending.row, pending.col);
+                if (pending.open && sheet >= 0) unreadable(pending.row, pending.col);
                 pending.open = false;
                 sheet = -1;
             }
-        } else if (depth == 1 && sheet < 0) {     // the workbook's own records
-            if (type == 0x0085 && length >= 8) {  // BOUNDSHEET
-                sheetStarts << le32(stream, data);
-                const int chars = uchar(stream[data + 6]);
-                QString name;
-                if (biff8 && length >= 8) {
-                    const bool wide = uchar(stream[data + 7]) & 1;
-                    for (int i = 0; i < chars && data + 8 + (i + 1) * (wide ? 2 : 1) <= next; ++i)
-                        name += wide ? QChar(le16(stream, data + 8 + 2 * i)) : QChar(uchar(stream[data + 8 + i]));
-                } else {
-                    name = QString::fromLatin1(stream.constData() + data + 7, qMin<qint64>(chars, length - 7));
+        } else if (depth == 1 && globals) {  // the workbook's own records
+            switch (type) {
+                case 0x002F:  // FILEPASS: the rest is encrypted
+                    return failed(XlsBook::Encrypted);
+                case 0x0042:  // CODEPAGE
+                    if (length >= 2 && !biff8) decoder = codePageDecoder(le16(s, data));
+                    break;
+                case 0x0022:  // DATEMODE
+                    if (length >= 2) date1904 = le16(s, data) == 1;
+                    break;
+                case 0x00E0:  // XF
+                    if (length >= 4) xfFormat << le16(s, data + 2);
+                    break;
+                case 0x041E: {  // FORMAT
+                    if (length < 3) return failed(XlsBook::Broken);
+                    const int id = le16(s, data);
+                    std::optional<QString> code;
+                    if (biff8) {
+                        ContinuedRecord r(s, data + 2, next);
+                        code = r.unicodeText(false);
+                    } else if (data + 3 + uchar(s[data + 2]) <= next) {
+                        code = byteText(data + 3, uchar(s[data + 2]));
+                    }
+                    if (!code) return failed(XlsBook::Broken);
+                    const DateKind kind = formatCodeKind(*code);
+                    if (kind != DateKind::None && !formats.contains(id)) formats.insert(id, kind);
+                    break;
                 }
-                sheetNames << name;
-                x.sheets.append(QVector<XlsCell>());
-            } else if (type == 0x00E0 && length >= 4) {  // XF
-                xfFormat << le16(stream, data + 2);
-            } else if (type == 0x0022 && length >= 2) {  // DATEMODE
-                date1904 = le16(stream, data) == 1;
-            } else if (type == 0x041E && biff8 && length >= 5) {  // FORMAT
-                const int fmt = le16(stream, data);
-                const auto code = biff8Text(data + 4, next, le16(stream, data + 2), next);
-                if (code && isDateFormatCode(*code)) dateFormats.insert(fmt);
+                case 0x0085: {  // BOUNDSHEET
+                    if (length < 8) return failed(XlsBook::Broken);
+                    std::optional<QString> name;
+                    if (biff8) {
+                        ContinuedRecord r(s, data + 6, next);
+                        name = r.unicodeText(true);
+                    } else if (data + 7 + uchar(s[data + 6]) <= next) {
+                        name = byteText(data + 7, uchar(s[data + 6]));
+                    }
+                    if (!name) return failed(XlsBook::Broken);
+                    sheetAt.insert(le32(s, data), int(book.sheets.size()));
+                    book.sheets.append({*name, {}});
+                    break;
+                }
+                case 0x00FC: {  // SST: the shared strings, going on in CONTINUE records
+                    if (!biff8 || length < 8) return failed(XlsBook::Broken);
+                    const qint64 count = le32(s, data + 4);
+                    if (count > kMaxXlsStrings) return failed(XlsBook::TooLarge);
+                    ContinuedRecord r(s, data + 8, next);
+                    for (qint64 i = 0; i < count; ++i) {
+                        if (i % 256 == 255 && stopped && stopped()) return failed(XlsBook::Stopped);
+                        std::optional<QString> text = r.unicodeText(false);
+                        if (!text) break;  // fewer than said: a cell naming a missing one is refused
+                        strings << *text;
+                    }
+                    break;
+                }
+                default:
+                    break;
             }
         } else if (depth == 1 && sheet >= 0) {
             const bool cellRecord = type == 0x0006 || type == 0x0203 || type == 0x00FD || type == 0x027E ||
@@ -366,46 +622,99 @@ XlsExtras readXlsExtras(const QByteArray& stream) {
                 unreadable(pending.row, pending.col);
                 pending.open = false;
             }
-            if (type == 0x0006 && length >= 20) {  // FORMULA
-                const int row = le16(stream, data), col = le16(stream, data + 2), xf = le16(stream, data + 4);
-                if (le16(stream, data + 12) != 0xFFFF) {
-                    const quint64 bits = quint64(le32(stream, data + 6)) | quint64(le32(stream, data + 10)) << 32;
+            // Every cell record starts with its row, column and style.
+            static const QHash<int, int> least{{0x0006, 20}, {0x0203, 14}, {0x00FD, 10}, {0x027E, 10},
+                                               {0x00BD, 12}, {0x0204, 8},  {0x0205, 8},  {0x00D6, 8}};
+            if (least.value(type, 0) > length) return failed(XlsBook::Broken);
+            const int row = length >= 4 ? le16(s, data) : 0, col = length >= 4 ? le16(s, data + 2) : 0;
+            const int xf = length >= 6 ? le16(s, data + 4) : 0;
+            switch (type) {
+                case 0x00FD: {  // LABELSST
+                    const quint32 index = le32(s, data + 6);
+                    if (index >= quint32(strings.size())) return failed(XlsBook::Broken);
+                    add(row, col, strings[index]);
+                    break;
+                }
+                case 0x0204:    // LABEL
+                case 0x00D6: {  // RSTRING: a text with formatting runs, which are left out
+                    std::optional<QString> text;
+                    if (biff8)
+                        text = ContinuedRecord(s, data + 6, next).unicodeText(false);
+                    else if (data + 8 + le16(s, data + 6) <= next)
+                        text = byteText(data + 8, le16(s, data + 6));
+                    if (!text) return failed(XlsBook::Broken);
+                    add(row, col, *text);
+                    break;
+                }
+                case 0x0203: {  // NUMBER
+                    const quint64 bits = quint64(le32(s, data + 6)) | quint64(le32(s, data + 10)) << 32;
                     double d;
                     std::memcpy(&d, &bits, sizeof d);
                     add(row, col, numberOf(xf, d));
-                } else {
-                    const int kind = uchar(stream[data + 6]), value = uchar(stream[data + 8]);
-                    if (kind == 0)
-                        pending = {row, col, true};
-                    else if (kind == 1)
-                        add(row, col, value ? QStringLiteral("True") : QStringLiteral("False"));
-                    else if (kind == 2)
-                        add(row, col, errorValueText(value));
-                    else if (kind == 3)
-                        add(row, col, QString());
-                    else
-                        unreadable(row, col);
+                    break;
                 }
-            } else if (type == 0x0207 && pending.open) {  // STRING: the text result
-                pending.open = false;
-                std::optional<QString> text;
-                if (biff8 && length >= 3) text = biff8Text(data + 2, next, le16(stream, data), next);
-                if (text)
-                    add(pending.row, pending.col, *text);
-                else
-                    unreadable(pending.row, pending.col);
-            } else if (type == 0x0205 && length >= 8) {  // BOOLERR
-                const int row = le16(stream, data), col = le16(stream, data + 2), value = uchar(stream[data + 6]);
-                if (uchar(stream[data + 7]) == 0)
-                    add(row, col, value ? QStringLiteral("True") : QStringLiteral("False"));
-                else
-                    add(row, col, errorValueText(value));
+                case 0x027E:  // RK
+                    add(row, col, numberOf(xf, rkValue(le32(s, data + 6))));
+                    break;
+                case 0x00BD:  // MULRK: a style and an RK value for each column from the first on
+                    for (qint64 i = 0, n = (length - 6) / 6; i < n; ++i)
+                        add(row, col + int(i), numberOf(le16(s, data + 4 + 6 * i), rkValue(le32(s, data + 6 + 6 * i))));
+                    break;
+                case 0x0205: {  // BOOLERR
+                    const int value = uchar(s[data + 6]);
+                    if (uchar(s[data + 7]) == 0)
+                        add(row, col, value ? QStringLiteral("True") : QStringLiteral("False"));
+                    else
+                        add(row, col, errorValueText(value));
+                    break;
+                }
+                case 0x0006:  // FORMULA with its last result
+                    if (le16(s, data + 12) != 0xFFFF) {
+                        const quint64 bits = quint64(le32(s, data + 6)) | quint64(le32(s, data + 10)) << 32;
+                        double d;
+                        std::memcpy(&d, &bits, sizeof d);
+                        add(row, col, numberOf(xf, d));
+                    } else {
+                        const int kind = uchar(s[data + 6]), value = uchar(s[data + 8]);
+                        if (kind == 0)
+                            pending = {row, col, true};
+                        else if (kind == 1)
+                            add(row, col, value ? QStringLiteral("True") : QStringLiteral("False"));
+                        else if (kind == 2)
+                            add(row, col, errorValueText(value));
+                        else if (kind == 3)
+                            add(row, col, QString());
+                        else
+                            unreadable(row, col);
+                    }
+                    break;
+                case 0x0207:  // STRING: the text result of the formula before it
+                    if (pending.open) {
+                        pending.open = false;
+                        std::optional<QString> text;
+                        if (biff8) {
+                            ContinuedRecord r(s, data, next);
+                            text = r.unicodeText(false);
+                        } else if (length >= 2 && data + 2 + le16(s, data) <= next) {
+                            text = byteText(data + 2, le16(s, data));
+                        }
+                        if (text)
+                            add(pending.row, pending.col, *text);
+                        else
+                            unreadable(pending.row, pending.col);
+                    }
+                    break;
+                default:
+                    break;
             }
+            if (outside) return failed(XlsBook::Broken);
+            if (large) return failed(XlsBook::TooLarge);
         }
         at = next;
     }
-    x.ok = !x.sheets.isEmpty() && !outside;
-    return x;
+    if (book.sheets.isEmpty()) return failed(XlsBook::Broken);
+    book.result = XlsBook::Ok;
+    return book;
 }
 
 }  // namespace
@@ -492,18 +801,22 @@ bool ExcelReader::readXlsx(const QString& path) {
     // is an error only when `required`.
     auto entry = [&](const QString& name, bool required) {
         switch (zip.read(name, data)) {
-        case ZipArchive::Ok: return true;
-        case ZipArchive::Missing:
-            if (required) error_ = broken;
-            return false;
-        case ZipArchive::TooLarge:
-            failure_ = Failure::TooLarge;
-            error_ = QStringLiteral("工作簿的内容过大（解压后超过 %1 MB），不能导入：").arg(ZipArchive::kMaxEntry / (1024 * 1024)) +
-                     QDir::toNativeSeparators(path);
-            return false;
-        case ZipArchive::Broken: error_ = broken; return false;
-        case ZipArchive::Stopped:
-            return false;
+            case ZipArchive::Ok:
+                return true;
+            case ZipArchive::Missing:
+                if (required) error_ = broken;
+                return false;
+            case ZipArchive::TooLarge:
+                failure_ = Failure::TooLarge;
+                error_ = QStringLiteral("工作簿的内容过大（解压后超过 %1 MB），不能导入：")
+                             .arg(ZipArchive::kMaxEntry / (1024 * 1024)) +
+                         QDir::toNativeSeparators(path);
+                return false;
+            case ZipArchive::Broken:
+                error_ = broken;
+                return false;
+            case ZipArchive::Stopped:
+                return false;
         }
         return false;
     };
@@ -617,8 +930,9 @@ bool ExcelReader::readXlsx(const QString& path) {
                 tooLarge = true;
                 return;
             }
-            const qint64 grow = qint64(std::max<qsizetype>(0, r + 1 - sheet.rows.size())) +
-                                qint64(std::max<qsizetype>(0, c + 1 - (r < sheet.rows.size() ? sheet.rows[r].size() : 0)));
+            const qint64 grow =
+                qint64(std::max<qsizetype>(0, r + 1 - sheet.rows.size())) +
+                qint64(std::max<qsizetype>(0, c + 1 - (r < sheet.rows.size() ? sheet.rows[r].size() : 0)));
             cellSlots += grow;
             if (cellSlots > kMaxSlots) {
                 tooLarge = true;
@@ -666,9 +980,12 @@ bool ExcelReader::readXlsx(const QString& path) {
                 } else if (!value.isEmpty()) {
                     bool ok = false;
                     const double d = value.toDouble(&ok);
-                    if (!ok) text = value;
-                    else if (style >= 0 && style < dateStyle.size() && dateStyle[style]) text = serialDateText(d);
-                    else text = numberText(d);
+                    if (!ok)
+                        text = value;
+                    else if (style >= 0 && style < dateStyle.size() && dateStyle[style])
+                        text = serialDateText(d);
+                    else
+                        text = numberText(d);
                 }
                 store(rowIndex, colIndex, text);
             }
@@ -702,92 +1019,51 @@ bool ExcelReader::readXls(const QString& path) {
     QFile file(path);
     if (file.size() > kMaxXlsBytes) return fail(Failure::TooLarge, tooLarge);
     if (!file.open(QIODevice::ReadOnly)) return fail(Failure::NotWorkbook, broken);
-    const QByteArray bytes = file.readAll();
-    file.close();
-    // What freexl leaves out: formula results, booleans and error values.
-    const XlsExtras extras = readXlsExtras(workbookStream(bytes));
-    if (!extras.ok) return fail(Failure::NotWorkbook, broken);
-
-    const QByteArray p = QFile::encodeName(path);
-    const void* h = nullptr;
-    const int opened = freexl_open(p.constData(), &h);
-    if (opened != FREEXL_OK) {
-        if (h) freexl_close(h);
-        return opened == FREEXL_INSUFFICIENT_MEMORY ? fail(Failure::TooLarge, tooLarge)
-                                                    : fail(Failure::NotWorkbook, broken);
+    QByteArray bytes;
+    bytes.reserve(qsizetype(file.size()));
+    // Read in chunks so that a stop is seen while a large file comes off a slow disk.
+    for (;;) {
+        const QByteArray chunk = file.read(4 * 1024 * 1024);
+        if (chunk.isEmpty()) break;
+        if (bytes.size() + chunk.size() > kMaxXlsBytes) return fail(Failure::TooLarge, tooLarge);
+        bytes += chunk;
+        if (stopNow()) return false;
     }
-    unsigned int count = 0;
-    bool ok = freexl_get_info(h, FREEXL_BIFF_SHEET_COUNT, &count) == FREEXL_OK;
-    constexpr qint64 kMaxSlots = 32LL * 1024 * 1024;
-    bool large = false;
-    for (unsigned short i = 0; ok && i < count; ++i) {
+    file.close();
+    XlsBook book = readBiff(workbookStream(bytes), [this] { return stopNow(); });
+    switch (book.result) {
+        case XlsBook::Ok:
+            break;
+        case XlsBook::Stopped:
+            failure_ = Failure::Stopped;
+            return false;
+        case XlsBook::TooLarge:
+            return fail(Failure::TooLarge, tooLarge);
+        case XlsBook::Encrypted:
+            return fail(Failure::Unreadable,
+                        QStringLiteral("工作簿设有打开密码，不能导入。请在Excel中取消密码并保存后再导入：") +
+                            QDir::toNativeSeparators(path));
+        case XlsBook::Broken:
+            return fail(Failure::NotWorkbook, broken);
+    }
+    if (!book.unreadable.isEmpty()) {
+        QStringList cells = book.unreadable.mid(0, 10);
+        if (book.unreadable.size() > 10) cells << QStringLiteral("等%1个单元格").arg(book.unreadable.size());
+        return fail(
+            Failure::Unreadable,
+            QStringLiteral("工作簿中这些公式单元格的结果无法读取：%1。请在Excel中把它另存为.xlsx格式后再导入：%2")
+                .arg(cells.join(QStringLiteral("、")), QDir::toNativeSeparators(path)));
+    }
+    for (XlsBook::Sheet& read : book.sheets) {
         Sheet sheet;
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(h, i, &name) != FREEXL_OK || freexl_select_active_worksheet(h, i) != FREEXL_OK) {
-            ok = false;
-            break;
-        }
-        sheet.name = QString::fromUtf8(name);
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        if (freexl_worksheet_dimensions(h, &rows, &cols) != FREEXL_OK) {
-            ok = false;
-            break;
-        }
-        if (qint64(rows) * cols > kMaxSlots) {
-            large = true;
-            break;
-        }
-        for (unsigned int r = 0; r < rows && ok; ++r) {
-            if (stopNow()) {
-                ok = false;
-                break;
-            }
-            QStringList row;
-            for (unsigned short c = 0; c < cols; ++c) {
-                FreeXL_CellValue v;
-                QString text;
-                if (freexl_get_cell_value(h, r, c, &v) == FREEXL_OK) {
-                    switch (v.type) {
-                    case FREEXL_CELL_INT: text = QString::number(v.value.int_value); break;
-                    case FREEXL_CELL_DOUBLE: text = numberText(v.value.double_value); break;
-                    case FREEXL_CELL_TEXT:
-                    case FREEXL_CELL_SST_TEXT:
-                    case FREEXL_CELL_DATE:
-                    case FREEXL_CELL_DATETIME:
-                    case FREEXL_CELL_TIME: text = QString::fromUtf8(v.value.text_value); break;
-                    default: break;
-                    }
-                }
-                row << text;
-            }
-            sheet.rows << row;
-        }
-        // Formula results, booleans ("True"/"False") and error values over what freexl read.
-        for (const XlsCell& cell : extras.sheets.value(i)) {
-            while (sheet.rows.size() <= cell.row) sheet.rows.append(QStringList());
-            QStringList& row = sheet.rows[cell.row];
-            while (row.size() <= cell.col) row.append(QString());
-            row[cell.col] = cell.text;
-        }
+        sheet.name = read.name;
+        sheet.rows = std::move(read.rows);
         for (QStringList& row : sheet.rows) {
             while (!row.isEmpty() && row.last().isEmpty()) row.removeLast();
             sheet.columns = std::max(sheet.columns, int(row.size()));
         }
         while (!sheet.rows.isEmpty() && sheet.rows.last().isEmpty()) sheet.rows.removeLast();
         sheets_.append(sheet);
-    }
-    freexl_close(h);
-    if (failure_ == Failure::Stopped) return false;
-    if (large) return fail(Failure::TooLarge, tooLarge);
-    if (!ok || sheets_.isEmpty()) return fail(Failure::NotWorkbook, broken);
-    if (!extras.unreadable.isEmpty()) {
-        QStringList cells = extras.unreadable.mid(0, 10);
-        if (extras.unreadable.size() > 10) cells << QStringLiteral("等%1个单元格").arg(extras.unreadable.size());
-        return fail(
-            Failure::Unreadable,
-            QStringLiteral("工作簿中这些公式单元格的结果无法读取：%1。请在Excel中把它另存为.xlsx格式后再导入：%2")
-                .arg(cells.join(QStringLiteral("、")), QDir::toNativeSeparators(path)));
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Reads the sheets of an Excel workbook as text: .xlsx (zip + XML) and .xls (freexl, with the
-// formula, boolean and error cells read from the workbook stream).
+// Reads the sheets of an Excel workbook as text: .xlsx (zip + XML) and .xls (the BIFF5/BIFF8
+// records of the compound file's workbook stream).
 // The whole workbook is read on open; import files are small.
 
 #include <QString>
@@ -22,7 +22,7 @@ public:
     // is one, and errorText() says what to do; anything else is not a workbook that can be read.
     enum class Failure { None, NotWorkbook, TooLarge, Unreadable, Stopped };
     Failure failure() const { return failure_; }
-    // Asked between chunks of an entry, rows and shared strings as open() reads: true ends the read
+    // Asked between chunks of an entry or file, rows, records and shared strings as open() reads: true ends the read
     // there (open() false, Failure::Stopped), so that a read on another thread ends promptly.
     void setStop(std::function<bool()> stopped) { stopped_ = std::move(stopped); }
 

@@ -1,13 +1,14 @@
 #include "common/TestEnv.h"
+#include "common/XlsBook.h"
 #include "datalayer/ExcelReader.h"
 #include "datalayer/ExcelWriter.h"
 #include "datalayer/ImportSheet.h"
 
+#include <xlsxwriter.h>
+#include <zlib.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <xlsxwriter.h>
-#include <zlib.h>
 
 using namespace jxc;
 
@@ -228,6 +229,168 @@ TEST_F(ExcelTest, XlsFormulaWhoseResultCannotBeReadRefusesTheWorkbook) {
             EXPECT_EQ(c.sheetCount(), 0);
         }
     }
+}
+
+// An .xls written byte by byte (common/XlsBook.h).
+QString writeXls(const QString& path, const QByteArray& stream) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(test::xls::compoundFile(stream));
+    return path;
+}
+
+quint32 rkInt(qint32 v) { return quint32(v) << 2 | 2; }
+
+// Each kind of record a saved .xls holds, read as Excel shows it; a damaged or encrypted workbook
+// is refused with a message that names it.
+TEST_F(ExcelTest, XlsRecordsReadAsExcelShowsThem) {
+    using namespace test::xls;
+    // Styles: 0 General, 1 a built-in date, 2-4 the custom formats below, 5 h:mm, 6 a built-in
+    // date and time, 7 the Chinese built-in "yyyy年m月d日".
+    const QByteArray styles = xf(0) + xf(14) + xf(164) + xf(165) + xf(166) + xf(20) + xf(22) + xf(31);
+    const QByteArray formats = record(0x041E, le(164, 2) + text(QStringLiteral("yyyy\"年\"m\"月\"d\"日\""))) +
+                               record(0x041E, le(165, 2) + text(QStringLiteral("[DBNum1][$-804]General"))) +
+                               record(0x041E, le(166, 2) + text(QStringLiteral("yyyy-mm-dd hh:mm:ss")));
+    auto rk = [](int row, int col, int style, quint32 value) {
+        return record(0x027E, cellAt(row, col, style) + le(value, 4));
+    };
+    const QString wideName = QStringLiteral("商品名称");
+    // Shared strings: "商品名称" and "键盘" in the SST record, "mouse" starting a CONTINUE record.
+    const QByteArray sstSplit = record(0x00FC, le(3, 4) + le(3, 4) + text(wideName) + text(QStringLiteral("键盘"))) +
+                                record(0x003C, text(QStringLiteral("mouse")));
+    // "abcdef" whose characters go on in a CONTINUE record, where a new flag byte says they are
+    // two bytes each; a text with a formatting run that itself runs over into the CONTINUE
+    // record; a text with a phonetic block; then "end".
+    const QByteArray runText = le(2, 2) + char(0x09) + le(1, 2) + le(0x4EF7, 2) + le(0x683C, 2);  // "价格", one run
+    const QByteArray sstCrossing =
+        record(0x00FC, le(4, 4) + le(4, 4) + le(6, 2) + char(0) + "abc") +
+        record(0x003C, char(1) + le('d', 2) + le('e', 2) + le('f', 2) + runText + le(0, 2)) +
+        record(0x003C, le(0, 2) + le(2, 2) + char(0x04) + le(6, 4) + "ab" + QByteArray(6, 'p') + text("end"));
+    const QByteArray mulrk = record(0x00BD, cellAt(1, 1, 0).left(4) + le(0, 2) + le(rkInt(1), 4) + le(1, 2) +
+                                                le(rkInt(45366), 4) + le(0, 2) + le(0x3FF80000, 4) + le(3, 2));
+    const QByteArray sheetName = text(QStringLiteral("商品"), 1);
+    const QString broken = QStringLiteral("文件已损坏或不是Excel工作簿");
+
+    struct Case {
+        const char* file;
+        QByteArray stream;
+        QVector<QStringList> rows;  // of the first sheet
+        QString refused;            // what the message says when the workbook is refused
+    };
+    const QList<Case> cases{
+        // Integers, hundredths and the top half of a double; a whole day in a date style.
+        {"rk.xls",
+         stream(styles,
+                {{sheetName, rk(0, 0, 0, rkInt(5)) + rk(0, 1, 0, rkInt(1234) | 1) + rk(0, 2, 0, 0x3FE00000) +
+                                 rk(0, 3, 0, 0x3FF00001) + rk(0, 4, 0, rkInt(-7)) + rk(0, 5, 1, rkInt(45366))}}),
+         {{"5", "12.34", "0.5", "0.01", "-7", "2024-03-15"}}},
+        {"mulrk.xls", stream(styles, {{sheetName, mulrk}}), {{}, {"", "1", "2024-03-15", "1.5"}}},
+        {"sst.xls",
+         stream(styles + sstSplit, {{sheetName, labelSst(0, 0, 0, 0) + labelSst(0, 1, 0, 1) + labelSst(0, 2, 0, 2)}}),
+         {{wideName, "键盘", "mouse"}}},
+        {"continue.xls",
+         stream(styles + sstCrossing, {{sheetName, labelSst(0, 0, 0, 0) + labelSst(0, 1, 0, 1) + labelSst(0, 2, 0, 2) +
+                                                       labelSst(0, 3, 0, 3)}}),
+         {{"abcdef", "价格", "ab", "end"}}},
+        // Dates by the style's format: built-in, custom, Chinese numerals (no date), a date and time,
+        // a time; the days around Excel's 1900-02-29.
+        {"formats.xls",
+         stream(styles + formats,
+                {{sheetName, number(0, 0, 2, 45366.5) + number(0, 1, 3, 45366.5) + number(0, 2, 4, 45366.5) +
+                                 number(0, 3, 5, 45366.5) + number(0, 4, 6, 45366.75) + number(0, 5, 7, 45366.5) +
+                                 number(1, 0, 1, 1) + number(1, 1, 1, 60) + number(1, 2, 1, 61) + number(1, 3, 0, 0.1) +
+                                 number(1, 4, 0, 6901234567890)}}),
+         {{"2024-03-15", "45366.5", "2024-03-15 12:00:00", "12:00:00", "2024-03-15 18:00:00", "2024-03-15"},
+          {"1900-01-01", "1900-02-29", "1900-03-01", "0.1", "6901234567890"}}},
+        {"1904.xls",
+         stream(styles + record(0x0022, le(1, 2)), {{sheetName, number(0, 0, 1, 45366) + number(0, 1, 1, 0)}}),
+         {{"2028-03-16", "1904-01-01"}}},
+        // Texts in the cell, booleans, an error value, blank cells.
+        {"cells.xls",
+         stream(styles, {{sheetName, record(0x0204, cellAt(0, 0, 0) + text(QStringLiteral("键盘 K-1"))) +
+                                         record(0x0205, cellAt(0, 1, 0) + char(1) + char(0)) +
+                                         record(0x0205, cellAt(0, 2, 0) + char(0x07) + char(1)) +
+                                         record(0x0201, cellAt(0, 3, 0)) +
+                                         record(0x00BE, cellAt(1, 0, 0) + le(0, 2) + le(2, 2))}}),
+         {{"键盘 K-1", "True", "#DIV/0!"}}},
+        // An Excel 95 workbook, its texts in the code page its CODEPAGE record names.
+        {"biff5.xls",
+         stream(record(0x0042, le(936, 2)) + styles,
+                {{QByteArray(1, 4) + QByteArray::fromHex("c9ccc6b7"),                             // "商品" in GBK
+                  record(0x0204, cellAt(0, 0, 0) + le(4, 2) + QByteArray::fromHex("bcfcc5cc")) +  // "键盘"
+                      number(0, 1, 0, 2.5)}},
+                0x0500),
+         {{"键盘", "2.5"}}},
+        {"short.xls", stream(styles, {{sheetName, record(0x0203, cellAt(0, 0, 0) + le(0, 4))}}), {}, broken},
+        {"past.xls",
+         stream(styles, {{sheetName, record(0x0204, cellAt(0, 0, 0) + le(50, 2) + char(0) + "abc")}}),
+         {},
+         broken},
+        {"nostring.xls",
+         stream(styles + record(0x00FC, le(1, 4) + le(1, 4) + text("a")), {{sheetName, labelSst(0, 0, 0, 5)}}),
+         {},
+         broken},
+        {"column.xls", stream(styles, {{sheetName, number(0, 256, 0, 1)}}), {}, broken},
+        {"nobof.xls", stream(styles, {{sheetName, number(0, 0, 0, 1)}}).mid(4), {}, broken},
+        {"encrypted.xls",
+         stream(record(0x002F, le(1, 2) + QByteArray(52, 'k')) + styles, {{sheetName, number(0, 0, 0, 1)}}),
+         {},
+         QStringLiteral("密码")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = writeXls(home() + "/" + c.file, c.stream);
+        ExcelReader r;
+        if (c.refused.isEmpty()) {
+            ASSERT_TRUE(r.open(path)) << r.errorText().toStdString();
+            EXPECT_EQ(r.rows(0), c.rows);
+            EXPECT_EQ(r.sheetNames().value(0), QStringLiteral("商品"));
+        } else {
+            EXPECT_FALSE(r.open(path));
+            EXPECT_EQ(r.sheetCount(), 0);
+            EXPECT_TRUE(r.errorText().contains(c.refused)) << r.errorText().toStdString();
+            EXPECT_TRUE(r.errorText().contains(c.file)) << r.errorText().toStdString();
+        }
+    }
+    // An encrypted workbook's message is what an import shows.
+    ImportSheet sheet;
+    QString problem;
+    EXPECT_FALSE(readImportSheet(home() + "/encrypted.xls", &sheet, false, &problem));
+    EXPECT_TRUE(problem.contains(QStringLiteral("密码"))) << problem.toStdString();
+}
+
+// A read stopped halfway ends at the stop: the records are read one after another, asking between
+// them, so a large workbook's read ends within a few records, not after the whole file.
+TEST_F(ExcelTest, XlsReadStoppedHalfwayEndsAtTheStop) {
+    using namespace test::xls;
+    QByteArray cells;
+    for (int r = 0; r < 20000; ++r) cells += number(r, 0, 0, r) + labelSst(r, 1, 0, 0);
+    const QByteArray strings = record(0x00FC, le(1, 4) + le(1, 4) + text(QStringLiteral("键盘")));
+    const QString sound = writeXls(home() + "/large.xls", stream(xf(0) + strings, {{text("Sheet1", 1), cells}}));
+    // The same workbook with a damaged cell at its very end: a read stopped early never gets there.
+    const QString damaged = writeXls(home() + "/damaged.xls",
+                                     stream(xf(0) + strings, {{text("Sheet1", 1), cells + labelSst(20000, 1, 0, 9)}}));
+
+    int asked = 0;
+    ExcelReader whole;
+    whole.setStop([&] { return ++asked, false; });
+    ASSERT_TRUE(whole.open(sound)) << whole.errorText().toStdString();
+    EXPECT_EQ(whole.rowCount(0), 20000);
+    ASSERT_GT(asked, 20) << "the read asks as it goes";
+
+    for (const QString& path : {sound, damaged}) {
+        SCOPED_TRACE(path.toStdString());
+        int left = asked / 2;
+        ExcelReader r;
+        r.setStop([&] { return --left <= 0; });
+        EXPECT_FALSE(r.open(path));
+        EXPECT_EQ(r.failure(), ExcelReader::Failure::Stopped) << r.errorText().toStdString();
+        EXPECT_EQ(left, 0) << "the read ended at the stop";
+        EXPECT_EQ(r.sheetCount(), 0);
+    }
+    ExcelReader r;
+    EXPECT_FALSE(r.open(damaged));
+    EXPECT_EQ(r.failure(), ExcelReader::Failure::NotWorkbook);
 }
 
 TEST_F(ExcelTest, BrokenOrMissingWorkbookGivesClearMessage) {
