@@ -1,5 +1,6 @@
 // The import wizard, the average cost window and the gift windows, driven offscreen.
 #include "masterdata/MasterDataTestSupport.h"
+#include "common/XlsBook.h"
 
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/AverageCostWindow.h"
@@ -236,6 +237,45 @@ TEST_F(OtherWindowsTest, AWorkbookReadStoppedEndsItsThreadAndLeavesTheWizardAsIt
     ASSERT_TRUE(wiz->openWorkbook(large));
     wiz->btnNext3Click();
     EXPECT_EQ(wiz->previewRowCount(), 5000);
+}
+
+// 取消 on an .xls read stops it between its records: a workbook damaged at its very end is never
+// reached, so the read ends stopped, saying nothing, and the wizard stays as it was.
+TEST_F(OtherWindowsTest, AnXlsWorkbookReadStoppedEndsBeforeItsEnd) {
+    using namespace test::xls;
+    addClassRow(7, 1, QStringLiteral("1000"), QStringLiteral("电脑"));
+    QByteArray cells = labelSst(0, 0, 0, 0);
+    for (int r = 1; r <= 20000; ++r) cells += labelSst(r, 0, 0, 1) + number(r, 1, 0, r);
+    cells += labelSst(20001, 0, 0, 9);  // a shared string that is not there
+    const QByteArray strings =
+        record(0x00FC, le(2, 4) + le(2, 4) + text(QStringLiteral("商品名称")) + text(QStringLiteral("显示器")));
+    const QString path = home() + QStringLiteral("/商品.xls");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(compoundFile(stream(xf(0) + strings, {{text(QStringLiteral("商品"), 1), cells}})));
+    }
+    WindowRegistry::showModal(QStringLiteral("TF_Spxxgl_Import"));
+    auto* wiz = WindowRegistry::windowAs<GoodsImportDialog>(QStringLiteral("TF_Spxxgl_Import"));
+    wiz->btnStartClick();
+    wiz->classClicked(7);
+    wiz->btnNext2Click();
+    const int shown = messages->texts().size();
+
+    holdImportReads(true);
+    bool opened = true;
+    const int stopped = importReadsStopped();
+    EXPECT_EQ(cancelTheBarOf([&] { opened = wiz->openWorkbook(path); }), QStringLiteral("正在读取文件……"));
+    holdImportReads(false);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(importReadsRunning(), 0);
+    EXPECT_EQ(importReadsStopped(), stopped + 1) << "the read ended at the stop, before the damaged end";
+    EXPECT_EQ(messages->texts().size(), shown);
+    EXPECT_FALSE(wiz->btnNext3->isEnabled());
+
+    // Read to its end, the damage is said.
+    EXPECT_FALSE(wiz->openWorkbook(path));
+    EXPECT_EQ(messages->lastText(), importText::kNotExcel);
 }
 
 // 全选 ticks or clears every preview row aside, with its bar and 取消: stopped, every tick and the box
