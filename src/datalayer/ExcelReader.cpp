@@ -24,39 +24,6 @@ QString numberText(double d) {
     return QString::number(d, 'g', 15);
 }
 
-QString serialDateText(double serial) {
-    // Excel's day 0 is 1899-12-30 in the 1900 system once the phantom leap day is skipped.
-    const QDate base(1899, 12, 30);
-    const qint64 days = qint64(std::floor(serial));
-    const double frac = serial - double(days);
-    const QDate date = base.addDays(days);
-    if (frac < 1e-9) return date.toString(QStringLiteral("yyyy-MM-dd"));
-    const int secs = int(std::lround(frac * 86400.0));
-    return QDateTime(date, QTime(0, 0)).addSecs(secs).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
-
-bool isDateFormatCode(const QString& code) {
-    // Letters for days, months or years outside quotes and brackets make a date format.
-    bool quote = false, bracket = false;
-    for (QChar c : code) {
-        if (c == '"')
-            quote = !quote;
-        else if (!quote && c == '[')
-            bracket = true;
-        else if (!quote && c == ']')
-            bracket = false;
-        else if (!quote && !bracket) {
-            const QChar l = c.toLower();
-            if (l == 'y' || l == 'd' || l == 'm' || l == 'h' || l == 's') return true;
-        }
-    }
-    return false;
-}
-
-bool isBuiltinDateFormat(int id) {
-    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
-}
-
 int columnFromRef(const QString& ref) {
     int col = 0;
     bool any = false;
@@ -321,6 +288,21 @@ QString timeText(int seconds) {
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+// A workbook's number formats by id: the built-in dates and times first, then the workbook's own
+// codes, then the Chinese built-ins. Both kinds of workbook read their dates by it.
+struct NumberFormats {
+    QHash<int, DateKind> codes;
+    void add(int id, const QString& code) {
+        if (!codes.contains(id)) codes.insert(id, formatCodeKind(code));
+    }
+    DateKind kind(int id) const {
+        const DateKind builtin = builtinFormatKind(id);
+        if (builtin != DateKind::None) return builtin;
+        const auto f = codes.constFind(id);
+        return f != codes.cend() ? *f : localFormatKind(id);
+    }
+};
+
 // A serial day number as a date "yyyy-MM-dd", a time "hh:mm:ss" or both. Day 1 is 1900-01-01 and
 // day 60 the 1900-02-29 Excel counts (or day 0 is 1904-01-01); a day before the first reads as the first.
 QString serialText(DateKind kind, double serial, bool date1904) {
@@ -476,7 +458,7 @@ XlsBook readBiff(const QByteArray& s, const std::function<bool()>& stopped) {
     QHash<qint64, int> sheetAt;  // a sheet's substream by where its BOF record is
     QStringList strings;         // the shared strings
     QVector<int> xfFormat;       // the number format of each cell style
-    QHash<int, DateKind> formats;
+    NumberFormats formats;
     bool date1904 = false;
     std::optional<QStringDecoder> decoder = codePageDecoder(1252);
     auto byteText = [&](qint64 at, qint64 count) -> std::optional<QString> {
@@ -488,11 +470,7 @@ XlsBook readBiff(const QByteArray& s, const std::function<bool()>& stopped) {
     };
     auto kindOf = [&](int xf) {
         if (xf < 0 || xf >= xfFormat.size()) return DateKind::None;
-        const int id = xfFormat[xf];
-        const DateKind builtin = builtinFormatKind(id);
-        if (builtin != DateKind::None) return builtin;
-        const auto f = formats.constFind(id);
-        return f != formats.cend() ? *f : localFormatKind(id);
+        return formats.kind(xfFormat[xf]);
     };
     auto numberOf = [&](int xf, double d) {
         const DateKind kind = kindOf(xf);
@@ -579,8 +557,7 @@ XlsBook readBiff(const QByteArray& s, const std::function<bool()>& stopped) {
                         code = byteText(data + 3, uchar(s[data + 2]));
                     }
                     if (!code) return failed(XlsBook::Broken);
-                    const DateKind kind = formatCodeKind(*code);
-                    if (kind != DateKind::None && !formats.contains(id)) formats.insert(id, kind);
+                    formats.add(id, *code);
                     break;
                 }
                 case 0x0085: {  // BOUNDSHEET
@@ -824,12 +801,17 @@ bool ExcelReader::readXlsx(const QString& path) {
     // Sheet names and their relationship ids, in workbook order.
     if (!entry(QStringLiteral("xl/workbook.xml"), true)) return false;
     QVector<QPair<QString, QString>> sheetRefs;
+    bool date1904 = false;
     {
         QXmlStreamReader x(data);
         while (!x.atEnd()) {
             x.readNext();
-            if (x.isStartElement() && x.name() == QLatin1String("sheet"))
+            if (x.isStartElement() && x.name() == QLatin1String("sheet")) {
                 sheetRefs.append({attr(x, "name"), attr(x, "id")});
+            } else if (x.isStartElement() && x.name() == QLatin1String("workbookPr")) {
+                const QString v = attr(x, "date1904");
+                date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+            }
         }
         if (x.hasError()) {
             error_ = broken;
@@ -881,22 +863,22 @@ bool ExcelReader::readXlsx(const QString& path) {
     }
 
     // Which cell styles show dates.
-    QVector<bool> dateStyle;
+    QVector<DateKind> styleKind;
     if (!error_.isEmpty()) return false;
     if (entry(QStringLiteral("xl/styles.xml"), false)) {
         QXmlStreamReader x(data);
-        QSet<int> customDates;
+        NumberFormats formats;
         bool inCellXfs = false;
         while (!x.atEnd()) {
             x.readNext();
             if (x.isStartElement()) {
                 if (x.name() == QLatin1String("numFmt")) {
-                    if (isDateFormatCode(attr(x, "formatCode"))) customDates.insert(attr(x, "numFmtId").toInt());
+                    formats.add(attr(x, "numFmtId").toInt(), attr(x, "formatCode"));
                 } else if (x.name() == QLatin1String("cellXfs")) {
                     inCellXfs = true;
                 } else if (inCellXfs && x.name() == QLatin1String("xf")) {
                     const int id = attr(x, "numFmtId").toInt();
-                    dateStyle << (isBuiltinDateFormat(id) || customDates.contains(id));
+                    styleKind << formats.kind(id);
                 }
             } else if (x.isEndElement() && x.name() == QLatin1String("cellXfs")) {
                 inCellXfs = false;
@@ -982,8 +964,8 @@ bool ExcelReader::readXlsx(const QString& path) {
                     const double d = value.toDouble(&ok);
                     if (!ok)
                         text = value;
-                    else if (style >= 0 && style < dateStyle.size() && dateStyle[style])
-                        text = serialDateText(d);
+                    else if (style >= 0 && style < styleKind.size() && styleKind[style] != DateKind::None)
+                        text = serialText(styleKind[style], d, date1904);
                     else
                         text = numberText(d);
                 }

@@ -95,7 +95,7 @@ public:
         r.differenceMode = "qk";
         return pending ? savePendingReceipt(draft, r, login()).number : jxc::postReceipt(draft, r, login()).number;
     }
-    void auditReceipt(const QString& number) { auditPendingReceipt({number, 0, QString(), "qk"}, login()); }
+    void auditReceipt(const QString& number) { auditPendingReceipt({number, 0, QString(), "qk", {}, {}}, login()); }
     QString postPurchaseReturn(const QString& warehouse, const test::Line& l, const QString& supplier,
                                const QString& sourceReceipt = QString()) {
         const QString number = next("CT");

@@ -475,7 +475,7 @@ TEST_F(Deletion, ReceiptDeletionGivesBackTheCostBeforeItWhileNothingChangedIt) {
          [](Deletion& t, const QString& g) {
              t.receipt("CJ260520010009", {{g, 20, 10}}, 200, QString(), "2026-05-20", QString(), true);
              t.sale("XS260520010001", {{g, 30, 8}}, 240);
-             auditPendingReceipt({"CJ260520010009", 200, "", ""}, login());
+             auditPendingReceipt({"CJ260520010009", 200, "", "", {}, {}}, login());
          },
          "7/20",
          {"CJ260520010009"},

@@ -125,7 +125,7 @@ TEST_F(BooksAgree, AfterReceiptsSalesAndReturns) {
          [&] {
              saleLine("XS260520010006", "10000002", 50, 2);
              savePendingSale(draftFor("XS260520010006"), sale("XS260520010006", 0, ""), login());
-             auditPendingSale({"XS260520010006", 60, "", "qk", "2026-06-01"}, login());
+             auditPendingSale({"XS260520010006", 60, "", "qk", "2026-06-01", {}, {}}, login());
          },
          40},
         {"return, partly refunded",

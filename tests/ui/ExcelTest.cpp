@@ -5,6 +5,7 @@
 #include "datalayer/ImportSheet.h"
 
 #include <xlsxwriter.h>
+#include <zip.h>
 #include <zlib.h>
 #include <QDir>
 #include <QFile>
@@ -157,6 +158,72 @@ TEST_F(ExcelTest, XlsxDatesBooleansAndSharedStrings) {
     EXPECT_EQ(r.cell(0, 4, 2), "45000");
 }
 
+TEST_F(ExcelTest, XlsxNumbersReadByTheirFormatAsExcelShowsThem) {
+    // The same format rules as the .xls reader: a time alone, a date alone even where the day
+    // holds a time, Excel's days around its 1900-02-29, Chinese built-ins, a Chinese-numeral code.
+    struct Case {
+        double value;
+        const char* code;  // a format code, or nullptr for the built-in `index`
+        int index;
+        const char* shows;
+        const char* shows1904;
+    } cases[] = {
+        {1, "yyyy-mm-dd", 0, "1900-01-01", "1904-01-02"},
+        {59, "yyyy-mm-dd", 0, "1900-02-28", "1904-02-29"},
+        {60, "yyyy-mm-dd", 0, "1900-02-29", "1904-03-01"},
+        {61, "yyyy-mm-dd", 0, "1900-03-01", "1904-03-02"},
+        {45366.75, "yyyy-mm-dd", 0, "2024-03-15", "2028-03-16"},
+        {45366.75, "yyyy-mm-dd hh:mm", 0, "2024-03-15 18:00:00", "2028-03-16 18:00:00"},
+        {0.5, "hh:mm:ss", 0, "12:00:00", "12:00:00"},
+        {45000, nullptr, 14, "2023-03-15", "2027-03-16"},
+        {45000, nullptr, 31, "2023-03-15", "2027-03-16"},
+        {12, "[DBNum1]General", 0, "12", "12"},
+        {45000, "0.00", 0, "45000", "45000"},
+    };
+    const QString path = home() + "/formats.xlsx";
+    const QByteArray p = QFile::encodeName(path);
+    lxw_workbook* book = workbook_new(p.constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "数据");
+    int row = 0;
+    for (const Case& c : cases) {
+        lxw_format* f = workbook_add_format(book);
+        if (c.code)
+            format_set_num_format(f, c.code);
+        else
+            format_set_num_format_index(f, uint8_t(c.index));
+        worksheet_write_number(sheet, lxw_row_t(row++), 0, c.value, f);
+    }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+    for (const bool in1904 : {false, true}) {
+        SCOPED_TRACE(in1904 ? "1904" : "1900");
+        if (in1904) {
+            // The same workbook counting its days from 1904.
+            int error = 0;
+            zip_t* z = zip_open(p.constData(), 0, &error);
+            ASSERT_NE(z, nullptr);
+            zip_file_t* f = zip_fopen(z, "xl/workbook.xml", 0);
+            ASSERT_NE(f, nullptr);
+            QByteArray xml(1 << 16, '\0');
+            const zip_int64_t n = zip_fread(f, xml.data(), zip_uint64_t(xml.size()));
+            zip_fclose(f);
+            ASSERT_GT(n, 0);
+            xml.truncate(qsizetype(n));
+            ASSERT_TRUE(xml.contains("<workbookPr "));
+            xml.replace("<workbookPr ", "<workbookPr date1904=\"1\" ");
+            zip_source_t* src = zip_source_buffer(z, xml.constData(), zip_uint64_t(xml.size()), 0);
+            ASSERT_GE(zip_file_add(z, "xl/workbook.xml", src, ZIP_FL_OVERWRITE), 0);
+            ASSERT_EQ(zip_close(z), 0);
+        }
+        ExcelReader r;
+        ASSERT_TRUE(r.open(path)) << r.errorText().toStdString();
+        for (int i = 0; i < int(std::size(cases)); ++i) {
+            SCOPED_TRACE(cases[i].code ? cases[i].code : QByteArray::number(cases[i].index).constData());
+            EXPECT_EQ(r.cell(0, i, 0), in1904 ? cases[i].shows1904 : cases[i].shows) << cases[i].value;
+        }
+    }
+}
+
 TEST_F(ExcelTest, XlsWorkbookReadWithSheetsNumbersAndDates) {
     ExcelReader r;
     ASSERT_TRUE(r.open(fixture("goods.xls"))) << r.errorText().toStdString();
@@ -283,15 +350,18 @@ TEST_F(ExcelTest, XlsRecordsReadAsExcelShowsThem) {
          stream(styles,
                 {{sheetName, rk(0, 0, 0, rkInt(5)) + rk(0, 1, 0, rkInt(1234) | 1) + rk(0, 2, 0, 0x3FE00000) +
                                  rk(0, 3, 0, 0x3FF00001) + rk(0, 4, 0, rkInt(-7)) + rk(0, 5, 1, rkInt(45366))}}),
-         {{"5", "12.34", "0.5", "0.01", "-7", "2024-03-15"}}},
-        {"mulrk.xls", stream(styles, {{sheetName, mulrk}}), {{}, {"", "1", "2024-03-15", "1.5"}}},
+         {{"5", "12.34", "0.5", "0.01", "-7", "2024-03-15"}},
+         {}},
+        {"mulrk.xls", stream(styles, {{sheetName, mulrk}}), {{}, {"", "1", "2024-03-15", "1.5"}}, {}},
         {"sst.xls",
          stream(styles + sstSplit, {{sheetName, labelSst(0, 0, 0, 0) + labelSst(0, 1, 0, 1) + labelSst(0, 2, 0, 2)}}),
-         {{wideName, "键盘", "mouse"}}},
+         {{wideName, "键盘", "mouse"}},
+         {}},
         {"continue.xls",
          stream(styles + sstCrossing, {{sheetName, labelSst(0, 0, 0, 0) + labelSst(0, 1, 0, 1) + labelSst(0, 2, 0, 2) +
                                                        labelSst(0, 3, 0, 3)}}),
-         {{"abcdef", "价格", "ab", "end"}}},
+         {{"abcdef", "价格", "ab", "end"}},
+         {}},
         // Dates by the style's format: built-in, custom, Chinese numerals (no date), a date and time,
         // a time; the days around Excel's 1900-02-29.
         {"formats.xls",
@@ -301,10 +371,12 @@ TEST_F(ExcelTest, XlsRecordsReadAsExcelShowsThem) {
                                  number(1, 0, 1, 1) + number(1, 1, 1, 60) + number(1, 2, 1, 61) + number(1, 3, 0, 0.1) +
                                  number(1, 4, 0, 6901234567890)}}),
          {{"2024-03-15", "45366.5", "2024-03-15 12:00:00", "12:00:00", "2024-03-15 18:00:00", "2024-03-15"},
-          {"1900-01-01", "1900-02-29", "1900-03-01", "0.1", "6901234567890"}}},
+          {"1900-01-01", "1900-02-29", "1900-03-01", "0.1", "6901234567890"}},
+         {}},
         {"1904.xls",
          stream(styles + record(0x0022, le(1, 2)), {{sheetName, number(0, 0, 1, 45366) + number(0, 1, 1, 0)}}),
-         {{"2028-03-16", "1904-01-01"}}},
+         {{"2028-03-16", "1904-01-01"}},
+         {}},
         // Texts in the cell, booleans, an error value, blank cells.
         {"cells.xls",
          stream(styles, {{sheetName, record(0x0204, cellAt(0, 0, 0) + text(QStringLiteral("键盘 K-1"))) +
@@ -312,7 +384,8 @@ TEST_F(ExcelTest, XlsRecordsReadAsExcelShowsThem) {
                                          record(0x0205, cellAt(0, 2, 0) + char(0x07) + char(1)) +
                                          record(0x0201, cellAt(0, 3, 0)) +
                                          record(0x00BE, cellAt(1, 0, 0) + le(0, 2) + le(2, 2))}}),
-         {{"键盘 K-1", "True", "#DIV/0!"}}},
+         {{"键盘 K-1", "True", "#DIV/0!"}},
+         {}},
         // An Excel 95 workbook, its texts in the code page its CODEPAGE record names.
         {"biff5.xls",
          stream(record(0x0042, le(936, 2)) + styles,
@@ -320,7 +393,8 @@ TEST_F(ExcelTest, XlsRecordsReadAsExcelShowsThem) {
                   record(0x0204, cellAt(0, 0, 0) + le(4, 2) + QByteArray::fromHex("bcfcc5cc")) +  // "键盘"
                       number(0, 1, 0, 2.5)}},
                 0x0500),
-         {{"键盘", "2.5"}}},
+         {{"键盘", "2.5"}},
+         {}},
         {"short.xls", stream(styles, {{sheetName, record(0x0203, cellAt(0, 0, 0) + le(0, 4))}}), {}, broken},
         {"past.xls",
          stream(styles, {{sheetName, record(0x0204, cellAt(0, 0, 0) + le(50, 2) + char(0) + "abc")}}),

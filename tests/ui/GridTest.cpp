@@ -1058,6 +1058,7 @@ TEST_F(GridTest, ALongListIsExportedAsTheGridShowsItHoweverItIsHeld) {
         [all, like](const QString& search, int offset, int limit) {
             return openSelect(all + like + " order by g_sn limit ? offset ?", {search, limit, offset});
         },
+        {},
         {}};
     struct Case {
         const char* what;
@@ -1290,6 +1291,7 @@ TEST_F(GridTest, AnExportWhoseReadFailsHalfwayTellsAndLeavesNoFile) {
         [&](const QString&, int offset, int limit) {
             return failSecond(all + " order by g_sn limit ? offset ?", {limit, offset});
         },
+        {},
         {}};
     struct Case {
         const char* what;
