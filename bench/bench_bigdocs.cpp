@@ -13,6 +13,7 @@
 #include "common/DbKit.h"
 #include "datalayer/Clock.h"
 #include "datalayer/DocKinds.h"
+#include "datalayer/GoodsSearch.h"
 #include "datalayer/LoginState.h"
 #include "engine/accounts/Deletions.h"
 #include "engine/documents/DocumentDraft.h"
@@ -289,6 +290,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     openShop(home, kLarge, true);
+    // The goods' search text is made for the cached file at its start and folded aside: done first,
+    // so that its writes neither share the machine with the figures nor keep their postings waiting.
+    goodssearch::waitForFolding();
     g_offset = 1000;
     std::printf("large shop: %d goods, %d ledger rows; documents of %d lines; best of three, ms\n", kLarge.goods,
                 kLarge.documents * kLines, lineCount());
