@@ -21,9 +21,9 @@ const QString kReturnNumber = "XT260520010001";
 const QString kSale = "XS260510010001";
 
 // Every table a return posting may touch.
-const QStringList kReturnTables{"jxc_xsthd", "jxc_xsthsp",   "jxc_lsxsd", "jxc_xjyh",      "jxc_yhzh",
-                                "jxc_khxx",  "jxc_tempyyfx", "jxc_kcjs",  "jxc_goodslist", "jxc_tempspbd",
-                                "jxc_kcsp",  "jxc_goods",    "jxc_user",  "jxc_log"};
+const QStringList kReturnTables{"jxc_xsthd",    "jxc_xsthsp", "jxc_lsxsd",    "jxc_xjyh", "jxc_yhzh",  "jxc_khxx",
+                          "jxc_tempyyfx", "jxc_kcjs",   "jxc_goodslist", "jxc_tempspbd", "jxc_kcsp", "jxc_goods",
+                          "jxc_user",     "jxc_log"};
 
 std::string returnSnapshot() { return test::tableContents(kReturnTables).join('\n').toStdString(); }
 
@@ -51,23 +51,21 @@ public:
     };
     void sale(const QString& number, const QString& customer, const QVector<SaleLine>& lines, double payable,
               double paid) {
-        execSQL(
-            "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,a_name,ls_yhje,ls_th,"
-            "ls_qk) values (?,?,'100001','2026-05-10',?,?,?,'开业',?,0,0,0)",
-            {number, customer, payable, paid, shop.staff, "admin"});
+        execSQL("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,a_name,ls_yhje,ls_th,"
+                "ls_qk) values (?,?,'100001','2026-05-10',?,?,?,'开业',?,0,0,0)",
+                {number, customer, payable, paid, shop.staff, "admin"});
         for (const SaleLine& l : lines)
-            execSQL(
-                "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,a_name,ls_dzl,ls_zhje) "
-                "values (?,?,?,?,?,'admin',1,?)",
-                {number, l.goods, l.price, l.quantity, l.quantity == 0 ? l.price : l.price * l.quantity,
-                 l.quantity == 0 ? l.price : l.price * l.quantity});
+            execSQL("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,a_name,ls_dzl,ls_zhje) "
+                    "values (?,?,?,?,?,'admin',1,?)",
+                    {number, l.goods, l.price, l.quantity, l.quantity == 0 ? l.price : l.price * l.quantity,
+                     l.quantity == 0 ? l.price : l.price * l.quantity});
     }
     void line(const QString& goods, double price, double qty, const QString& number = kReturnNumber,
               const QString& who = "admin", const QString& serials = QString()) {
-        execSQL(
-            "insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_dzl,th_zhje,g_xlh) "
-            "values (?,?,?,?,?,?,1,?,?)",
-            {number, goods, price, qty, qty == 0 ? price : price * qty, who, qty == 0 ? price : price * qty, serials});
+        execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_dzl,th_zhje,g_xlh) "
+                "values (?,?,?,?,?,?,1,?,?)",
+                {number, goods, price, qty, qty == 0 ? price : price * qty, who, qty == 0 ? price : price * qty,
+                 serials});
     }
     // A line taken from a sale line, as the sales query hands it over.
     void lineFrom(qint64 saleLineId, double qty, const QString& number = kReturnNumber) {
@@ -81,10 +79,9 @@ public:
     }
     // The whole sale as the query hands it over.
     void copySale() {
-        execSQL(
-            "insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name) select ?,g_sn,ls_dj,"
-            "ls_sl,ls_zje,ls_dzl,ls_zhje,'admin' from jxc_lsxssp where gl_djh=? order by id",
-            {kReturnNumber, kSale});
+        execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_dzl,th_zhje,a_name) select ?,g_sn,ls_dj,"
+                "ls_sl,ls_zje,ls_dzl,ls_zhje,'admin' from jxc_lsxssp where gl_djh=? order by id",
+                {kReturnNumber, kSale});
     }
     // The return window's draft holding `number` (a new one once the last was posted).
     DocumentDraft& draft(const QString& number = kReturnNumber) {
@@ -109,27 +106,20 @@ public:
         return r;
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
-    QString header(const QString& col) {
-        return value("select " + col + " from jxc_xsthd where gl_djh=?", {kReturnNumber});
-    }
+    QString header(const QString& col) { return value("select " + col + " from jxc_xsthd where gl_djh=?", {kReturnNumber}); }
     QString stock(const QString& col, const QString& goods, const QString& ck = "100001") {
         return value("select " + col + " from jxc_kcsp where g_sn=? and ck_sn=?", {goods, ck});
     }
-    QString goods(const QString& col, const QString& g) {
-        return value("select " + col + " from jxc_goods where g_sn=?", {g});
-    }
-    QString customer(const QString& col) {
-        return value("select " + col + " from jxc_khxx where kh_sn=?", {shop.customer});
-    }
+    QString goods(const QString& col, const QString& g) { return value("select " + col + " from jxc_goods where g_sn=?", {g}); }
+    QString customer(const QString& col) { return value("select " + col + " from jxc_khxx where kh_sn=?", {shop.customer}); }
     QString cash() { return value("select yh_zje from jxc_yhzh where yh_name='现金'"); }
     QString day(const QString& col) { return value("select " + col + " from jxc_tempyyfx where yy_rq='2026-05-20'"); }
     QString month(const QString& col, const QString& ck = "100001") {
         return value("select " + col + " from jxc_kcjs where js_rq='2026-05' and ck_sn=?", {ck});
     }
     void expectInvariants() {
-        const Rows g = openSelect(
-            "select g_sn,g_kc,(select coalesce(sum(kc_sl),0) from jxc_kcsp k where "
-            "k.g_sn=jxc_goods.g_sn) as total from jxc_goods where g_sn<>'00000000'");
+        const Rows g = openSelect("select g_sn,g_kc,(select coalesce(sum(kc_sl),0) from jxc_kcsp k where "
+                                  "k.g_sn=jxc_goods.g_sn) as total from jxc_goods where g_sn<>'00000000'");
         for (int i = 0; i < g.count(); ++i)
             EXPECT_TRUE(moneyEqual(g.number(i, "g_kc"), g.number(i, "total"))) << g.text(i, "g_sn").toStdString();
         const double journal = toNumber(value("select sum(xj_je) from jxc_xjyh where xj_kmmc='现金'"));
@@ -144,13 +134,11 @@ public:
 TEST_F(ReturnPosting, RefundPaidInPartInFullOrNotAtAllMovesCashAndCustomerBalanceByTheRest) {
     struct Case {
         double paid;
-        const char* sfje;  // header paid, negative
-        const char* cash;  // 现金 after
-        const char* lwje;  // customer balance after (100 before)
+        const char* sfje;   // header paid, negative
+        const char* cash;   // 现金 after
+        const char* lwje;   // customer balance after (100 before)
     };
-    const Case cases[] = {{400, "-400", "4600", "100"},
-                          {0, "0", "5000", "-300"},
-                          {150, "-150", "4850", "-150"},
+    const Case cases[] = {{400, "-400", "4600", "100"}, {0, "0", "5000", "-300"}, {150, "-150", "4850", "-150"},
                           {399.996, "-399.996", "4600.004", "100"}};  // under half a fen: nothing left unpaid
     for (const Case& c : cases) {
         SCOPED_TRACE(c.paid);
@@ -167,9 +155,8 @@ TEST_F(ReturnPosting, RefundPaidInPartInFullOrNotAtAllMovesCashAndCustomerBalanc
         EXPECT_EQ(header("th_qk"), "False");
         EXPECT_EQ(header("kh_sn||'/'||ck_sn||'/'||u_sn||'/'||th_xsrq||'/'||th_note||'/'||a_name"),
                   "100002/100001/100002/2026-05-20/质量问题/admin");
-        EXPECT_EQ(
-            value("select xj_dlx||'/'||xj_je||'/'||ghs_name||'/'||ck_name||'/'||u_name||'/'||xj_kmmc from jxc_xjyh"),
-            QString("顾客退货/") + moneyText(-c.paid) + "/远航网吧/主仓库/张三/现金");
+        EXPECT_EQ(value("select xj_dlx||'/'||xj_je||'/'||ghs_name||'/'||ck_name||'/'||u_name||'/'||xj_kmmc from jxc_xjyh"),
+                  QString("顾客退货/") + moneyText(-c.paid) + "/远航网吧/主仓库/张三/现金");
         EXPECT_EQ(cash(), c.cash);
         EXPECT_EQ(customer("kh_lwje"), c.lwje);
         EXPECT_EQ(customer("kh_pl"), "1");
@@ -203,8 +190,7 @@ TEST_F(ReturnPosting, RefundPaidInPartInFullOrNotAtAllMovesCashAndCustomerBalanc
         EXPECT_EQ(goods("g_kc", shop.goodsMemory), "12");
         EXPECT_EQ(goods("g_xspl", shop.goodsMemory), "1");
         EXPECT_EQ(value("select u_xspl from jxc_user where u_sn=?", {shop.staff}), "1");
-        EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
-                  "增加销售退货单" + kReturnNumber + "，共1种商品");
+        EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加销售退货单" + kReturnNumber + "，共1种商品");
         EXPECT_EQ(value("select ls_th from jxc_lsxsd"), "0");  // goods by goods: the sale is not marked
         expectInvariants();
     }
@@ -238,7 +224,7 @@ TEST_F(ReturnPosting, AWholeSaleRefundsWhatItChargedMarksTheSaleAndNeverStocksTh
 
     EXPECT_EQ(header("th_yfje"), "-580");
     EXPECT_EQ(header("th_sfje"), "-500");
-    EXPECT_EQ(header("th_lr"), "-160");    // -(580 - 2 x 150 - 4 x 30)
+    EXPECT_EQ(header("th_lr"), "-160");  // -(580 - 2 x 150 - 4 x 30)
     EXPECT_EQ(customer("kh_lwje"), "20");  // 100 - (580 - 500)
     EXPECT_EQ(cash(), "4500");
     EXPECT_EQ(value("select ls_th from jxc_lsxsd where gl_djh=?", {kSale}), "1");
@@ -248,8 +234,7 @@ TEST_F(ReturnPosting, AWholeSaleRefundsWhatItChargedMarksTheSaleAndNeverStocksTh
     EXPECT_EQ(goods("g_xspl", "00000000"), "0");
     EXPECT_EQ(stock("kc_sl", shop.goodsMouse), "4");
     EXPECT_EQ(day("yy_xsje"), "-580");
-    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"),
-              "增加销售退货单" + kReturnNumber + "，共2种商品");
+    EXPECT_EQ(value("select log_note from jxc_log order by id desc limit 1"), "增加销售退货单" + kReturnNumber + "，共2种商品");
     expectInvariants();
 
     // The same sale a second time is refused and writes nothing.
@@ -284,14 +269,12 @@ TEST_F(ReturnPosting, ReturnsThatCannotBeBookedAreRefusedAndWriteNothing) {
          "商品“罗技鼠标”的退货数量5超过了该客户购买后尚未退货的数量4，不能保存！"},
         {"more than sold less returned before",
          [](ReturnPosting& t, CustomerReturn&) {
-             execSQL(
-                 "insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,th_qk) values "
-                 "('XT260515010001',?,'100001','2026-05-15',-50,-50,0)",
-                 {t.shop.customer});
-             execSQL(
-                 "insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values "
-                 "('XT260515010001',?,200,1,200,'admin')",
-                 {t.shop.goodsMemory});
+             execSQL("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,th_qk) values "
+                     "('XT260515010001',?,'100001','2026-05-15',-50,-50,0)",
+                     {t.shop.customer});
+             execSQL("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values "
+                     "('XT260515010001',?,200,1,200,'admin')",
+                     {t.shop.goodsMemory});
              t.line(t.shop.goodsMemory, 200, 2);
          },
          "商品“金士顿内存”的退货数量2超过了该客户购买后尚未退货的数量1，不能保存！"},
@@ -313,7 +296,8 @@ TEST_F(ReturnPosting, ReturnsThatCannotBeBookedAreRefusedAndWriteNothing) {
              r.staffSn = "100009";
          },
          "所选经办人已不存在，请重新选择经办人！"},
-        {"goods gone", [](ReturnPosting& t, CustomerReturn&) { t.line("99999999", 10, 1); },
+        {"goods gone",
+         [](ReturnPosting& t, CustomerReturn&) { t.line("99999999", 10, 1); },
          "商品99999999已不存在，请删除该商品后再保存！"},
         {"account gone",
          [](ReturnPosting& t, CustomerReturn& r) {
@@ -324,10 +308,9 @@ TEST_F(ReturnPosting, ReturnsThatCannotBeBookedAreRefusedAndWriteNothing) {
         {"number already saved",
          [](ReturnPosting& t, CustomerReturn&) {
              t.line(t.shop.goodsMemory, 200, 1);
-             execSQL(
-                 "insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,th_qk) values "
-                 "(?,'100001','100001','2026-05-20',0,0,0)",
-                 {kReturnNumber});
+             execSQL("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,th_qk) values "
+                     "(?,'100001','100001','2026-05-20',0,0,0)",
+                     {kReturnNumber});
          },
          "单据号XT260520010001已经被其他单据使用，不能保存！请关闭窗口后重新开单。"},
         {"whole sale of another customer",
@@ -476,9 +459,8 @@ TEST_F(ReturnPosting, SaleLinesAndChosenGoodsComeOnlyIntoAReturnThatHoldsItsNumb
     EXPECT_TRUE(whole);
     returnquery::addSaleLine(draft(), saleLineId(kSale, shop.goodsMouse));
     EXPECT_EQ(value("select group_concat(gl_djh||'/'||g_sn||'/'||th_sl||'/'||a_name,' ') from jxc_xsthsp"),
-              kReturnNumber + "/" + shop.goodsMemory + "/2/admin " + kReturnNumber + "/" + shop.goodsMouse +
-                  "/4/admin " + kReturnNumber + "/00000000/0/admin " + kReturnNumber + "/" + shop.goodsMouse +
-                  "/4/admin");
+              kReturnNumber + "/" + shop.goodsMemory + "/2/admin " + kReturnNumber + "/" + shop.goodsMouse + "/4/admin " +
+                  kReturnNumber + "/00000000/0/admin " + kReturnNumber + "/" + shop.goodsMouse + "/4/admin");
     EXPECT_EQ(rowCount("jxc_xsthsp", "th_lsid in (select id from jxc_lsxssp)"), 4);
     EXPECT_EQ(returnRefund(draft()), 780);
 
@@ -518,26 +500,24 @@ CustomerReturnForm goodCustomerReturnForm() {
 class CustomerReturnInput : public test::DbTest {};
 
 TEST_F(CustomerReturnInput, RefusesTheFirstMissingField) {
-    test::expectRefusals(
-        goodCustomerReturnForm(), [](const CustomerReturnForm& f) { customerReturnInput(f); },
-        {
-            {"no customer name before no lines",
-             [](CustomerReturnForm& f) {
-                 f.header.partnerName = " ";
-                 f.header.lineCount = 0;
-             },
-             "请选择客户！"},
-            {"no customer code", [](CustomerReturnForm& f) { f.customerSn.clear(); }, "请选择客户！"},
-            {"no staff text", [](CustomerReturnForm& f) { f.header.staffName.clear(); }, "请选择经办人！"},
-            {"the new-staff entry", [](CustomerReturnForm& f) { f.header.staffSn = "-1"; }, "请选择经办人！"},
-            {"no warehouse before no lines",
-             [](CustomerReturnForm& f) {
-                 f.header.warehouseName.clear();
-                 f.header.lineCount = 0;
-             },
-             "请选择仓库！"},
-            {"no lines", [](CustomerReturnForm& f) { f.header.lineCount = 0; }, "单据中没有发生业务，不能保存！"},
-        });
+    test::expectRefusals(goodCustomerReturnForm(), [](const CustomerReturnForm& f) { customerReturnInput(f); }, {
+        {"no customer name before no lines",
+         [](CustomerReturnForm& f) {
+             f.header.partnerName = " ";
+             f.header.lineCount = 0;
+         },
+         "请选择客户！"},
+        {"no customer code", [](CustomerReturnForm& f) { f.customerSn.clear(); }, "请选择客户！"},
+        {"no staff text", [](CustomerReturnForm& f) { f.header.staffName.clear(); }, "请选择经办人！"},
+        {"the new-staff entry", [](CustomerReturnForm& f) { f.header.staffSn = "-1"; }, "请选择经办人！"},
+        {"no warehouse before no lines",
+         [](CustomerReturnForm& f) {
+             f.header.warehouseName.clear();
+             f.header.lineCount = 0;
+         },
+         "请选择仓库！"},
+        {"no lines", [](CustomerReturnForm& f) { f.header.lineCount = 0; }, "单据中没有发生业务，不能保存！"},
+    });
 }
 
 TEST_F(CustomerReturnInput, BuildsTheReturnOfAGoodForm) {

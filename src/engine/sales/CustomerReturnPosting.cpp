@@ -4,9 +4,9 @@
 #include "datalayer/Lookups.h"
 #include "datalayer/Money.h"
 #include "datalayer/PostingHelpers.h"
+#include "datalayer/TextHelpers.h"
 #include "datalayer/PostingKit.h"
 #include "datalayer/Refusal.h"
-#include "datalayer/TextHelpers.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/documents/DocumentPosting.h"
 
@@ -165,12 +165,8 @@ CustomerReturn customerReturnInput(const CustomerReturnForm& form) {
     checkReturnCustomer(h.partnerName);
     refuseIf(form.customerSn.isEmpty(), kNoCustomer);
     // The lines come last here: the staff and warehouse checks are the header check's.
-    checkDocumentHeader({.lineCount = 1,
-                         .partnerName = h.partnerName,
-                         .staffName = h.staffName,
-                         .staffSn = h.staffSn,
-                         .warehouseName = h.warehouseName,
-                         .warehouseSn = h.warehouseSn},
+    checkDocumentHeader({.lineCount = 1, .partnerName = h.partnerName, .staffName = h.staffName,
+                         .staffSn = h.staffSn, .warehouseName = h.warehouseName, .warehouseSn = h.warehouseSn},
                         QString());
     refuseIf(h.lineCount == 0, QStringLiteral("单据中没有发生业务，不能保存！"));
     CustomerReturn r;
