@@ -5,14 +5,18 @@
 #include "datalayer/Refusal.h"
 #include "engine/accounts/Deletions.h"
 #include "ui/Attempt.h"
+#include "ui/JobProgress.h"
 #include "ui/Look.h"
 #include "ui/Toast.h"
 #include "ui/WindowRegistry.h"
 
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace jxc {
 
@@ -83,7 +87,15 @@ QString DeletionDialog::reason() const { return tnote->toPlainText().trimmed().l
 
 QString DeletionDialog::save() {
     try {
-        acct::deleteDocument(shown, reason(), login());
+        // A document of thousands of lines is deleted aside, followed by a bar with 取消 (nothing is
+        // deleted when stopped); the program repaints meanwhile but takes no input until the bar shows.
+        JobProgress bar(this, 0, false, QStringLiteral("删除"));
+        bar.repaintsMeanwhile();
+        acct::deleteDocument(shown, reason(), login(), [&bar](qint64 done, qint64 total) {
+            if (!bar.shown()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            bar.setTotal(int(std::max<qint64>(total, 0)));
+            return bar.step(int(done), QStringLiteral("正在删除单据……"));
+        });
     } catch (const Refusal&) {
         // Gone or changed meanwhile: the list behind reads again, and the refusal is shown.
         if (afterDelete) afterDelete();

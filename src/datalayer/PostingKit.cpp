@@ -145,8 +145,8 @@ void addToDay(const QString& day, const DayFigures& f) {
             {f.purchaseQty, f.purchaseAmount, f.salesQty, f.salesAmount, f.salesCost, f.salesProfit, day});
 }
 
-void addToMonth(const QString& month, const QString& warehouseSn, const MonthFigures& f) {
-    initKcjs(month);
+void addToMonth(const QString& month, const QString& warehouseSn, const MonthFigures& f, bool rowsMade) {
+    if (!rowsMade) initKcjs(month);
     const QVariantList figures{f.stockQty,   f.stockValue,  f.purchaseQty, f.purchaseAmount,
                                f.salesQty,   f.salesAmount, f.salesProfit, f.salesCost};
     const int changed = execSQL(

@@ -157,9 +157,10 @@ struct MonthFigures {
     double salesProfit = 0;     // js_xslr
     double salesCost = 0;       // js_xscb
 };
-// Creates the month's rows first (initKcjs). A warehouse added during the month has no row yet:
-// it gets one starting from zero, so its figures are not lost.
-void addToMonth(const QString& month, const QString& warehouseSn, const MonthFigures& figures);
+// Creates the month's rows first (initKcjs), unless `rowsMade` says the posting's transaction did
+// (a document of thousands of lines probed for them at each line). A warehouse added during the
+// month has no row yet: it gets one starting from zero, so its figures are not lost.
+void addToMonth(const QString& month, const QString& warehouseSn, const MonthFigures& figures, bool rowsMade = false);
 
 // A document's purchases in the day's row and its warehouse's month row: quantity and amount.
 // Goods that entered (or left) the stock move the month's stock by the quantity and `stockValue`;

@@ -13,6 +13,7 @@
 #include "sales/SalesWindows.h"
 #include "shell/Skin.h"
 #include "ui/Grid.h"
+#include "ui/JobProgress.h"
 #include "ui/Openers.h"
 #include "ui/PickPanel.h"
 #include "ui/Report.h"
@@ -29,10 +30,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 using namespace jxc;
 using namespace jxc::acct;
@@ -237,6 +240,53 @@ TEST_P(AccountWindowTest, DeletesTheFocusedDocumentWithAReason) {
     EXPECT_EQ(messages->lastText(),
               supplier() ? "不允许删除！该单据已经包含付款单据！" : "不允许删除！该单据已经包含收款单据！");
     EXPECT_FALSE(d->deleted);
+}
+
+// The deletion runs aside, followed by its bar: 取消 pressed halfway (its work held after a few
+// statements, so that the stop comes first on any machine) deletes nothing and logs nothing, says
+// nothing, and leaves the dialog open with its reason; 确定 again deletes the document whole.
+TEST_P(AccountWindowTest, ADeletionStoppedOnItsBarLeavesEverythingAsItWas) {
+    twoOpenDocuments();
+    AccountWindow* w = openAccount();
+    DeletionDialog* d = deletionOf(w, doc2());
+    ASSERT_TRUE(d);
+    d->tnote->setPlainText("客户取消");
+    const QStringList tables = kTables + QStringList{"jxc_log"};
+    const QStringList before = test::tableContents(tables);
+    const int shown = messages->texts().size();
+
+    JobProgress::showAtOnceForTests(true);
+    QString label;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* bar = qobject_cast<QProgressDialog*>(top);
+            if (!bar || !bar->isVisible() || bar->wasCanceled()) continue;
+            label = bar->labelText();
+            bar->cancel();
+        }
+    });
+    watch.start();
+    Db::holdWritesAsideAfter(15);  // past the checks and the log row
+    d->btnOK->click();
+    watch.stop();
+    Db::holdStatementsAside(false);
+    JobProgress::showAtOnceForTests(false);
+
+    EXPECT_EQ(label, "正在删除单据……");
+    EXPECT_EQ(test::tableContents(tables), before);
+    EXPECT_EQ(messages->texts().size(), shown);
+    EXPECT_FALSE(d->deleted);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->tnote->toPlainText(), "客户取消");
+    EXPECT_GE(rowOf(w->cxGrid1, doc2()), 0);
+
+    d->btnOK->click();
+    EXPECT_TRUE(d->deleted);
+    EXPECT_EQ(rowOf(w->cxGrid1, doc2()), -1);
+    EXPECT_EQ(rowCount(supplier() ? "jxc_jhd" : "jxc_lsxsd", (supplier() ? "j_sn='" : "gl_djh='") + doc2() + "'"), 0);
+    test::expectPartnerBooksAgree(openings);
 }
 
 // The dialog deletes the document it shows: while it is open on the second document, another

@@ -9,6 +9,7 @@
 #include "common/Drafts.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/JobSteps.h"
 #include "datalayer/LoginState.h"
 #include "datalayer/Refusal.h"
 #include "engine/accounts/Deletions.h"
@@ -18,6 +19,7 @@
 #include "engine/sales/SalePosting.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <cstdio>
 
@@ -143,4 +145,67 @@ TEST(ContractOfAnotherProgram, DISABLED_AddedForThePartner) {
     c.date = "2026-05-20";
     EXPECT_EQ(addContract(c), number);
     Db::closeDatabase();
+}
+
+namespace {
+// Whether `file` shows up within a deadline far longer than it needs.
+bool appears(const QString& file) {
+    for (int i = 0; i < 6000 && !QFile::exists(file); ++i) QThread::msleep(10);
+    return QFile::exists(file);
+}
+}  // namespace
+
+// Run only as children of the test below. "hold" keeps a write under way until "delete" has stopped
+// one deletion of the receipt JXC_CHILD_NUMBER while it waited, and followed the next one's wait.
+TEST(DeletionWaitingForAWrite, DISABLED_HoldOrDelete) {
+    const QString home = test::enterShopAsChild(kNow);
+    if (home.isEmpty()) GTEST_SKIP();
+    if (qEnvironmentVariable("JXC_CHILD_CASE") == "hold") {
+        ASSERT_TRUE(appears(home + "/started"));
+        Transaction tx;
+        execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-05-20 10:30:00','甲','占用')");
+        QFile(home + "/holding").open(QIODevice::WriteOnly);
+        ASSERT_TRUE(appears(home + "/release"));
+        tx.commit();
+        return;
+    }
+    const QString number = qEnvironmentVariable("JXC_CHILD_NUMBER");
+    QFile(home + "/started").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(appears(home + "/holding"));
+    const acct::DeletionFacts facts = acct::checkDeletable(number, login());
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn ? "waited for" : "取消");
+        int followed = 0;
+        bool stepped = false;  // the deletion's steps come once it holds the lock
+        try {
+            acct::deleteDocument(facts, "重复录入", login(), [&](qint64, qint64 total) {
+                if (total > 0) stepped = true;
+                // The other program finishes its write only once this one has followed its wait.
+                if (++followed == 1 && goOn) QFile(home + "/release").open(QIODevice::WriteOnly);
+                return goOn || followed < 3;
+            });
+            EXPECT_TRUE(goOn);
+        } catch (const JobCancelled&) {
+            EXPECT_FALSE(goOn);
+            EXPECT_FALSE(stepped);
+            EXPECT_EQ(getFieldValue("select count(*) from jxc_jhd where j_sn=?", {number}), "1");
+        }
+        EXPECT_GE(followed, 1);
+    }
+    Db::closeDatabase();
+}
+
+// A deletion written aside waits for another program's write with its bar: stopped there, it deletes
+// nothing; waited for, the receipt goes whole once the other write is done, which stays too.
+TEST_F(DeletionsAtOnce, ADeletionFollowsItsWaitForAnotherProgramsWrite) {
+    const std::string before = bookedState();
+    const QString number = receiptNumber(0);
+    receipt(number, {{shop.goodsMouse, 31, 2}, {shop.goodsCase, 50, 1}}, 30, "qk");
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(
+        home(), "DeletionWaitingForAWrite.DISABLED_HoldOrDelete",
+        {{{"JXC_CHILD_CASE", "hold"}},
+         {{"JXC_CHILD_CASE", "delete"}, {"JXC_CHILD_OPERATOR", "admin"}, {"JXC_CHILD_NUMBER", number}}}));
+    expectState(before);
+    EXPECT_EQ(rowCount("jxc_log", "log_note='占用'"), 1);
+    EXPECT_EQ(rowCount("jxc_log", "log_note like '删除进货单%'"), 1);
 }

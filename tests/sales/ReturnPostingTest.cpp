@@ -404,6 +404,51 @@ TEST_F(ReturnPosting, ASaleLineGoesBackAtMostWhatItSoldOverAllItsReturns) {
     expectInvariants();
 }
 
+// A return of many goods is checked against what the customer bought of each less what came back
+// before, as a return of a few is: from the customer's own lines read once when they are few for the
+// goods asked (one statement, not one per goods), else by each goods' lines, with the same answer.
+TEST_F(ReturnPosting, AReturnOfManyGoodsIsCheckedAgainstWhatTheCustomerBoughtOfEach) {
+    constexpr int kGoods = 60;
+    QVector<SaleLine> bought;
+    for (int i = 0; i < kGoods; ++i) {
+        const QString g = QString("RG%1").arg(i, 2, 10, QChar('0'));
+        execSQL("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jy) values (?,?,'','个',0)", {g, "退货品" + g});
+        bought << SaleLine{g, 10, 2};
+    }
+    sale("XS260511010001", shop.customer, bought, 1200, 1200);
+    // One of the first goods came back before.
+    execSQL(
+        "insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,u_sn,a_name) values "
+        "('XT260512010001',?,'100001','2026-05-12',-10,-10,?,'admin')",
+        {shop.customer, shop.staff});
+    line("RG00", 10, 1, "XT260512010001");
+    for (int i = 0; i < kGoods; ++i) line(bought[i].goods, 10, 2);
+    const QString refused = "商品“退货品RG00”的退货数量2超过了该客户购买后尚未退货的数量1，不能保存！";
+
+    struct Case {
+        const char* what;
+        int otherLines;  // of other goods on another sale to the customer
+        int seeks;       // statements that sum the goods' sale lines
+    };
+    const Case cases[] = {{"the customer's lines read once", 0, 1},
+                          {"a customer of many lines: each goods sought", 20 * kGoods, kGoods}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QVector<SaleLine> other;
+        for (int i = 0; i < c.otherLines; ++i) other << SaleLine{QString("OG%1").arg(i), 1, 1};
+        if (!other.isEmpty()) sale("XS260513010001", shop.customer, other, c.otherLines, c.otherLines);
+        CustomerReturn r = ret(0);
+        QString message;
+        const QStringList ran = test::statementsWithValuesRunBy(
+            [&] { message = test::refusalText([&] { checkReturnQuantities(draft(), r); }); });
+        EXPECT_EQ(message, refused);
+        EXPECT_EQ(ran.filter("sum(a.ls_sl)").size(), c.seeks);
+        execSQL("update jxc_xsthsp set th_sl=1,th_zje=10,th_zhje=10 where gl_djh=? and g_sn='RG00'", {kReturnNumber});
+        EXPECT_EQ(test::refusalText([&] { checkReturnQuantities(draft(), r); }), QString());
+        execSQL("update jxc_xsthsp set th_sl=2,th_zje=20,th_zhje=20 where gl_djh=? and g_sn='RG00'", {kReturnNumber});
+    }
+}
+
 // What writes the return's lines takes its draft: a whole sale and a sale line come under its
 // number keeping their sale lines (the whole sale kept with the draft as its source, in the same
 // transaction), and a draft that lost its number (a data clearing) takes nothing and posts nothing.

@@ -368,6 +368,8 @@ TEST_F(ProgressBoxes, ALabelThatGrowsStaysWhole) {
         {"导入", QStringLiteral("正在导入第1条……"), QStringLiteral("正在导入第200000条……")},
         // The automatic backup a close waits for.
         {"备份", QStringLiteral("正在完成自动备份……"), QStringLiteral("正在完成自动备份……")},
+        // A document's deletion in the account windows.
+        {"删除", QStringLiteral("正在删除单据……"), QStringLiteral("正在删除单据……")},
     };
     auto* w = openWindow<BackupWindow>(QStringLiteral("TF_Backup"));
     for (const QString& skin : kSkins) {

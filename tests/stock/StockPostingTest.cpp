@@ -13,9 +13,12 @@
 #include "engine/stock/StockQueries.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
+
+#include <sqlite3.h>
 
 using namespace jxc;
 
@@ -127,6 +130,37 @@ TEST_F(StockPosting, TransferMovesStockAndMonthValueBetweenWarehousesAndLeavesTo
     EXPECT_EQ(getFieldValue("select ck_out||'>'||ck_in||' '||db_dbrq||' '||u_sn||' '||a_name from jxc_kcdbd"),
               "100001>100002 2026-05-20 100002 admin");
     EXPECT_EQ(rowCount("jxc_log", "log_note like '增加库存调拨单DB260520010001，共3种商品'"), 1);
+}
+
+// Runs of the main connection's statements whose text holds each of `parts` while `work` runs.
+std::vector<int> runsOf(const std::vector<const char*>& parts, const std::function<void()>& work) {
+    std::pair<const std::vector<const char*>*, std::vector<int>> seen{&parts, std::vector<int>(parts.size())};
+    sqlite3* h = test::sqliteHandleOf(Db::database());
+    sqlite3_trace_v2(
+        h, SQLITE_TRACE_STMT,
+        [](unsigned, void* c, void*, void* text) -> int {
+            auto* s = static_cast<decltype(seen)*>(c);
+            for (size_t i = 0; i < s->first->size(); ++i)
+                if (std::strstr(static_cast<const char*>(text), s->first->at(i))) ++s->second[i];
+            return 0;
+        },
+        &seen);
+    work();
+    sqlite3_trace_v2(h, 0, nullptr, nullptr);
+    return seen.second;
+}
+
+// A transfer of thousands of lines takes tenths of a second on a large shop: each line's goods is read
+// once, with its name for the stock check, and the month's rows are looked for once, not at each line.
+TEST_F(StockPosting, ATransferReadsEachLinesGoodsOnceAndLooksForTheMonthsRowsOnce) {
+    transferLine("DB260520010001", kMemory, 4);
+    transferLine("DB260520010001", kMouse, 2);
+    transferLine("DB260520010001", kMouse, 1);
+    initKcjs("2026-05");
+    const std::vector<int> runs = runsOf({"from jxc_goods where g_sn=?", "from jxc_kcjs where js_rq=? limit"},
+                                         [&] { postTransfer(draft("DB260520010001"), transfer(), login()); });
+    EXPECT_EQ(runs, (std::vector<int>{3, 1}));
+    EXPECT_EQ(month(kMain, "js_sl"), 15 - 7);
 }
 
 TEST_F(StockPosting, TransferIntoAWarehouseWithoutTheGoodsCreatesItsRowAtTheOutCost) {

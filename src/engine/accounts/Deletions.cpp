@@ -383,13 +383,15 @@ GoodsLines goodsLinesOf(const Rows& lines) {
 
 // Takes back the stock moves of a sale (`moved` -1: its goods went out) or a customer return (+1:
 // they came in): each goods' stock row, sold count and batches, and a movement row per line.
-void takeBackSoldGoods(const QString& number, const Rows& lines, const QString& warehouse, int moved,
-                       const QString& op) {
+void takeBackSoldGoods(const QString& number, const Rows& lines, const QString& warehouse, int moved, const QString& op,
+                       const StepReport& step) {
     const GoodsLines perGoods = goodsLinesOf(lines);
     const QHash<QString, double> unitCosts = bookedUnitCosts(number);
     const QString today = Clock::todayText();
     const auto movement = moved < 0 ? posting::Movement::Sale : posting::Movement::SalesReturn;
+    qint64 done = 0;
     for (const QString& goods : perGoods.order) {
+        reportStep(step, done++, perGoods.order.size());
         const QList<double> quantities = perGoods.quantities.value(goods);
         const double q = perGoods.total(goods);
         posting::StockTakeBack t;
@@ -416,7 +418,7 @@ void takeBackSoldGoods(const QString& number, const Rows& lines, const QString& 
     }
 }
 
-void deleteReceipt(const QString& number) {
+void deleteReceipt(const QString& number, const StepReport& step) {
     const AccountSide& s = supplierSide();
     const Rows h =
         openSelect(QStringLiteral("select ghs_sn,ck_sn,j_jhrq,coalesce(j_yfje,0) as yf,coalesce(j_sfje,0) as "
@@ -440,7 +442,9 @@ void deleteReceipt(const QString& number) {
     const GoodsLines perGoods = goodsLinesOf(lines);
     const QHash<QString, PurchaseRows> kept = purchaseRowsOf(number);
     const QString today = Clock::todayText();
+    qint64 done = 0;
     for (const QString& goods : perGoods.order) {
+        reportStep(step, done++, perGoods.order.size());
         const PurchaseRows rows = rowsOfGoods(kept, goods);
         const QList<double> quantities = perGoods.quantities.value(rows.goods);
         takeBackPurchasedStock(rows, warehouse, perGoods.total(rows.goods), int(quantities.size()));
@@ -457,7 +461,7 @@ void deleteReceipt(const QString& number) {
     execSQL(QStringLiteral("delete from jxc_ghsfk where ") + ownAdvanceCondition(s), {number});
 }
 
-void deletePurchaseReturn(const QString& number) {
+void deletePurchaseReturn(const QString& number, const StepReport& step) {
     const Rows h =
         openSelect(QStringLiteral("select ghs_sn,ck_sn,th_thrq,coalesce(th_yfje,0) as yf,coalesce(th_sfje,0) as "
                                   "sf,coalesce(th_jhdh,''),a_name from jxc_thd where gl_djh=? limit 1"),
@@ -480,7 +484,9 @@ void deletePurchaseReturn(const QString& number) {
     const GoodsLines perGoods = goodsLinesOf(lines);
     const QHash<QString, PurchaseRows> kept = purchaseRowsOf(number);
     const QString today = Clock::todayText();
+    qint64 done = 0;
     for (const QString& goods : perGoods.order) {
+        reportStep(step, done++, perGoods.order.size());
         const PurchaseRows rows = rowsOfGoods(kept, goods);
         const QList<double> quantities = perGoods.quantities.value(rows.goods);
         const double q = perGoods.total(rows.goods);
@@ -514,7 +520,7 @@ void deletePurchaseReturn(const QString& number) {
         execSQL(QStringLiteral("update jxc_jhd set j_th=0 where j_sn=?"), {source});
 }
 
-void deleteSale(const QString& number, const LoginState& who) {
+void deleteSale(const QString& number, const LoginState& who, const StepReport& step) {
     const AccountSide& s = customerSide();
     if (anyRow(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=? and coalesce(ls_dhbz,0)=1"), {number})) {
         deleteTransferSale(number, who);
@@ -534,7 +540,7 @@ void deleteSale(const QString& number, const LoginState& who) {
     double qty = 0;
     for (int i = 0; i < lines.count(); ++i) qty += lines.number(i, QStringLiteral("q"));
     posting::addSales(date, warehouse, -round4(qty), -due, -bookedSalesCost(number), true);
-    takeBackSoldGoods(number, lines, warehouse, -1, op);
+    takeBackSoldGoods(number, lines, warehouse, -1, op, step);
     // A till sale: its till rows go, and a member gets back the points it earned and pays back
     // what its stored value paid.
     const Rows till =
@@ -555,7 +561,7 @@ void deleteSale(const QString& number, const LoginState& who) {
     execSQL(QStringLiteral("delete from jxc_khfk where ") + ownAdvanceCondition(s), {number});
 }
 
-void deleteCustomerReturn(const QString& number) {
+void deleteCustomerReturn(const QString& number, const StepReport& step) {
     const Rows h =
         openSelect(QStringLiteral("select kh_sn,ck_sn,th_xsrq,coalesce(th_yfje,0) as yf,coalesce(th_sfje,0) as "
                                   "sf,coalesce(th_xsdh,''),a_name from jxc_xsthd where gl_djh=? limit 1"),
@@ -574,7 +580,7 @@ void deleteCustomerReturn(const QString& number) {
         QStringLiteral("select coalesce(sum(gl_zje-gl_lr),0) from jxc_goodslist where gl_djh=? and gl_flag='xt'"),
         {number}));
     posting::addSales(date, warehouse, round4(qty), -due, round4(cost), true);
-    takeBackSoldGoods(number, lines, warehouse, 1, op);
+    takeBackSoldGoods(number, lines, warehouse, 1, op, step);
     // A till return: its till rows and the member's rows go, and a member gets back the points it
     // gave up, the refund off its total and the visit it counted.
     const Rows till =
@@ -749,26 +755,31 @@ void requireDeletionReason(const QString& reason) {
     refuseIf(reason.trimmed().isEmpty(), QStringLiteral("删除原因不能为空！"));
 }
 
-void deleteDocument(const DeletionFacts& shown, const QString& reason, const LoginState& who) {
-    Transaction tx;
-    const QString number = shown.number.trimmed();
-    const DeletionFacts f = checkDeletable(number, shown.row, who);
-    const QString why = reason.trimmed();
-    requireDeletionReason(why);
-    writeLog(
-        QString::fromUtf8(textOf(f.prefix)->logPhrase) + number + QStringLiteral(",删除原因为：") + filterText2(why),
-        who.operatorName);
-    if (f.prefix == QLatin1String("CJ"))
-        deleteReceipt(number);
-    else if (f.prefix == QLatin1String("CT"))
-        deletePurchaseReturn(number);
-    else if (f.prefix == QLatin1String("XS"))
-        deleteSale(number, who);
-    else if (f.prefix == QLatin1String("XT"))
-        deleteCustomerReturn(number);
-    else
-        deleteVoucher(sideOfPrefix(f.prefix), number);
-    tx.commit();
+void deleteDocument(const DeletionFacts& shown, const QString& reason, const LoginState& who,
+                    const StepReport& follow) {
+    writeAside(
+        [&](const StepReport& step) {
+            Transaction tx;
+            const QString number = shown.number.trimmed();
+            const DeletionFacts f = checkDeletable(number, shown.row, who);
+            const QString why = reason.trimmed();
+            requireDeletionReason(why);
+            writeLog(QString::fromUtf8(textOf(f.prefix)->logPhrase) + number + QStringLiteral(",删除原因为：") +
+                         filterText2(why),
+                     who.operatorName);
+            if (f.prefix == QLatin1String("CJ"))
+                deleteReceipt(number, step);
+            else if (f.prefix == QLatin1String("CT"))
+                deletePurchaseReturn(number, step);
+            else if (f.prefix == QLatin1String("XS"))
+                deleteSale(number, who, step);
+            else if (f.prefix == QLatin1String("XT"))
+                deleteCustomerReturn(number, step);
+            else
+                deleteVoucher(sideOfPrefix(f.prefix), number);
+            tx.commit();
+        },
+        follow);
 }
 
 void deleteDocument(const QString& number, const QString& reason, const LoginState& who) {

@@ -14,6 +14,7 @@
 // purchase returns deleted in any order end where deleting them newest first ends. A transfer sale is
 // deleted as its own window deletes it.
 
+#include "datalayer/JobSteps.h"
 #include "datalayer/LoginState.h"
 
 #include <QString>
@@ -48,8 +49,11 @@ void requireDeletionReason(const QString& reason);
 
 // Deletes the document `shown` (as checkDeletable gave it) with `reason` (required) for the operator
 // `who`, whose right is tested and who is logged. Refused as gone ("单据…已不存在！") when its number
-// names another document by now.
-void deleteDocument(const DeletionFacts& shown, const QString& reason, const LoginState& who);
+// names another document by now. A document of thousands of lines takes tenths of a second on a large
+// shop: the deletion is written aside (writeAside) while `follow` is told of the goods taken back
+// (done of total); its false stops it, nothing deleted, and JobCancelled is thrown.
+void deleteDocument(const DeletionFacts& shown, const QString& reason, const LoginState& who,
+                    const StepReport& follow = {});
 // The same for the document that holds `number` now.
 void deleteDocument(const QString& number, const QString& reason, const LoginState& who);
 

@@ -26,6 +26,38 @@ QString firstValue(const QString& sql, const QString& code) {
     return getFieldValue(sql + QStringLiteral(" order by id limit 1"), {code});
 }
 
+// What `customer` bought of each goods of `goods` less what came back, rounded as returnableQuantity()
+// rounds it. A document of thousands of lines seeks each goods' lines twice (some 60 µs a goods on a
+// large shop); a customer whose own lines are fewer than a few per goods asked has them all read once
+// instead, each kind probed first for that many.
+QHash<QString, double> returnableQuantities(const QString& customer, const QStringList& goods) {
+    QHash<QString, double> left;
+    constexpr int kFewGoods = 50, kRowsPerGoods = 20;
+    const qint64 budget = qint64(goods.size()) * kRowsPerGoods;
+    const auto ownRows = [&](const char* header, const char* lines) {
+        const QString from = QStringLiteral("from %1 b cross join %2 a on a.gl_djh=b.gl_djh where b.kh_sn=?")
+                                 .arg(QLatin1String(header), QLatin1String(lines));
+        return goods.size() >= kFewGoods &&
+               toNumber(getFieldValue(QStringLiteral("select count(*) from (select 1 %1 limit ?)").arg(from),
+                                      {customer, budget})) < budget;
+    };
+    if (!ownRows("jxc_lsxsd", "jxc_lsxssp") || !ownRows("jxc_xsthd", "jxc_xsthsp")) {
+        for (const QString& g : goods) left.insert(g, returnableQuantity(customer, g));
+        return left;
+    }
+    QHash<QString, double> sold, returned;
+    const Rows s = openSelect(QStringLiteral("select a.g_sn,round(sum(a.ls_sl),4) from jxc_lsxsd b cross join "
+                                             "jxc_lsxssp a on a.gl_djh=b.gl_djh where b.kh_sn=? group by a.g_sn"),
+                              {customer});
+    for (int i = 0; i < s.count(); ++i) sold.insert(s.text(i, 0), toNumber(s.text(i, 1)));
+    const Rows r = openSelect(QStringLiteral("select a.g_sn,round(sum(a.th_sl),4) from jxc_xsthd b cross join "
+                                             "jxc_xsthsp a on a.gl_djh=b.gl_djh where b.kh_sn=? group by a.g_sn"),
+                              {customer});
+    for (int i = 0; i < r.count(); ++i) returned.insert(r.text(i, 0), toNumber(r.text(i, 1)));
+    for (const QString& g : goods) left.insert(g, round4(sold.value(g) - returned.value(g)));
+    return left;
+}
+
 }  // namespace
 
 double returnRefund(const DocumentDraft& draft) {
@@ -90,8 +122,9 @@ void checkReturnQuantities(const DocumentDraft& draft, const CustomerReturn& ret
                           goods.value(sold.text(0, QStringLiteral("g_sn"))).name, moneyText(qMax(0.0, left))));
     }
     // Nothing goes back that the customer did not buy, nor twice.
+    const QHash<QString, double> returnable = returnableQuantities(ret.customerSn, goodsOrder);
     for (const QString& sn : goodsOrder) {
-        const double left = returnableQuantity(ret.customerSn, sn);
+        const double left = returnable.value(sn);
         refuseIf(perGoods.value(sn) > left + kMoneyTolerance,
                  QStringLiteral("商品“%1”的退货数量%2超过了该客户购买后尚未退货的数量%3，不能保存！")
                      .arg(goods.value(sn).name, moneyText(perGoods.value(sn)), moneyText(qMax(0.0, left))));

@@ -108,10 +108,11 @@ using Key = QPair<QString, QString>;
 
 // What the lines take out of one warehouse, per goods, must be held there (unless stock may go
 // negative): `noRow` and `tooMuch` name the goods with %1.
-void requireHeld(const QHash<QString, double>& out, const QString& warehouseSn, bool negative, const QString& noRow,
-                 const QString& tooMuch) {
+// `names`: the goods' names, read with the lines.
+void requireHeld(const QHash<QString, double>& out, const QHash<QString, QString>& names, const QString& warehouseSn,
+                 bool negative, const QString& noRow, const QString& tooMuch) {
     for (auto it = out.cbegin(); it != out.cend(); ++it) {
-        const QString name = requireGoods(it.key()).name;
+        const QString name = names.value(it.key());
         const auto row = stockRow(it.key(), warehouseSn);
         refuseIf(!row, noRow.arg(name));
         refuseIf(!negative && compareMoney(it.value(), row->quantity) > 0, tooMuch.arg(name));
@@ -124,11 +125,12 @@ void addExpense(const QString& date, const QString& kind, double amount, const Q
             {date, kind, round4(amount), staffSn, note, operatorName, side});
 }
 
+// Every posting here made the month's rows (initKcjs) before its lines.
 void moveMonth(const QString& month, const QString& warehouseSn, double quantity, double value) {
     posting::MonthFigures f;
     f.stockQty = quantity;
     f.stockValue = round4(value);
-    posting::addToMonth(month, warehouseSn, f);
+    posting::addToMonth(month, warehouseSn, f, true);
 }
 
 void clearPreview(const LoginState& who) {
@@ -189,6 +191,7 @@ int postTransfer(DocumentDraft& draft, const TransferDoc& doc, const LoginState&
 
     QVector<Line> lines;
     QHash<QString, double> out;
+    QHash<QString, QString> names;
     for (int i = 0; i < rows.count(); ++i) {
         Line l;
         l.goodsSn = rows.text(i, QStringLiteral("g_sn"));
@@ -197,8 +200,9 @@ int postTransfer(DocumentDraft& draft, const TransferDoc& doc, const LoginState&
         refuseIf(l.quantity <= 0, QStringLiteral("商品%1的数量必须大于0，重新输入！").arg(g.name));
         lines << l;
         out[l.goodsSn] += l.quantity;
+        names.insert(l.goodsSn, g.name);
     }
-    requireHeld(out, doc.outWarehouseSn, negativeStockAllowed(who),
+    requireHeld(out, names, doc.outWarehouseSn, negativeStockAllowed(who),
                 QStringLiteral("调出仓库中没有商品%1的库存，不能调拨！"),
                 QStringLiteral("商品%1的调拨数量大于调出仓库的库存数量，不能保存！"));
 
@@ -310,14 +314,16 @@ LossResult postLossDoc(DocumentDraft& draft, const LossDoc& doc, const LoginStat
     requireFreeNumber(t.header, number);
 
     QHash<QString, double> out;
+    QHash<QString, QString> names;
     for (const Line& l : lines) {
         const GoodsInfo g = requireGoods(l.goodsSn);
         refuseIf(l.quantity <= 0, QStringLiteral("商品%1的数量必须大于0，重新输入！").arg(g.name));
         refuseIf(l.price < 0, QStringLiteral("商品%1的单价不能为负数！").arg(g.name));
         out[l.goodsSn] += l.quantity;
+        names.insert(l.goodsSn, g.name);
     }
     if (loss)
-        requireHeld(out, doc.warehouseSn, negativeStockAllowed(who),
+        requireHeld(out, names, doc.warehouseSn, negativeStockAllowed(who),
                     QStringLiteral("仓库中没有商品%1的库存，不能报损！"),
                     QStringLiteral("商品%1的报损数量大于仓库的库存数量，不能保存！"));
 
