@@ -128,8 +128,8 @@ constexpr size_t kSpareMost = size_t(256) << 20;
 #endif
 
 // A block of at least `bytes` for a long list's keys, its size in `bytes`. A large one is mapped on
-// its own, in 2 MiB pages where the system has them, and faulted in one call: touched first one
-// 4 KiB page at a time, the fresh memory of 200,000 goods' keys cost more than folding them into it.
+// its own, in 2 MiB pages where the system has them: touched first one 4 KiB page at a time, the
+// fresh memory of 200,000 goods' keys cost more than folding them into it.
 void* takeBlock(size_t* bytes, bool* mapped) {
     *mapped = false;
 #if defined(__linux__)
@@ -152,10 +152,9 @@ void* takeBlock(size_t* bytes, bool* mapped) {
             char* const start = all + (kLargePage - reinterpret_cast<uintptr_t>(all) % kLargePage) % kLargePage;
             if (start > all) munmap(all, size_t(start - all));
             if (const size_t tail = size_t(all + size + kLargePage - (start + size))) munmap(start + size, tail);
+            // Not faulted in one call (MADV_POPULATE_WRITE): that holds the process's map while the
+            // system makes large pages, and the painting thread's own mapping would wait for it.
             madvise(start, size, MADV_HUGEPAGE);
-#if defined(MADV_POPULATE_WRITE)
-            madvise(start, size, MADV_POPULATE_WRITE);
-#endif
             *bytes = size;
             *mapped = true;
             return start;
