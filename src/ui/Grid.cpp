@@ -108,8 +108,8 @@ void rowText(const CellStore& cells, qsizetype width, const QVector<int>& fields
 #if defined(__linux__)
 constexpr size_t kLargePage = size_t(2) << 20;
 
-// The last large block given back, kept for the next keys built (a list shown again, another class
-// of goods): memory already faulted costs nothing to fold into.
+// The last large block given back, kept for the next keys built (a list read again): memory already
+// faulted costs nothing to fold into.
 struct SpareBlock {
     std::mutex lock;
     void* block = nullptr;
