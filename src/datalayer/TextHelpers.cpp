@@ -402,18 +402,26 @@ bool foldForSearchInPlace(QString& text) {
 namespace {
 
 #if defined(__SSE2__)
+// Of 8 units, all ones in those below `limit`, compared unsigned.
+inline __m128i below(__m128i x, int limit) {
+    const __m128i bias = _mm_set1_epi16(short(0x8000));  // unsigned compares as signed ones
+    return _mm_cmplt_epi16(_mm_xor_si128(x, bias), _mm_set1_epi16(short(limit ^ 0x8000)));
+}
+
+// Of 8 units, all ones in the capitals.
+inline __m128i capitals(__m128i v) { return below(_mm_sub_epi16(v, _mm_set1_epi16(u'A')), 26); }
+
+// Of 8 units, all ones in those that fold to themselves once their capital is folded (foldsToItself).
+inline __m128i plainUnits(__m128i v) {
+    return _mm_or_si128(below(v, 0x80), below(_mm_sub_epi16(v, _mm_set1_epi16(0x4E00)), 0x5200));
+}
+
 // Of 8 units: a bit pair for each that is `first` once its capital is folded, or that does not fold to
 // itself (foldsToItself, capitals aside).
 inline unsigned candidates(__m128i v, __m128i first) {
-    const __m128i bias = _mm_set1_epi16(short(0x8000));  // unsigned compares as signed ones
-    const auto below = [&](__m128i x, int limit) {
-        return _mm_cmplt_epi16(_mm_xor_si128(x, bias), _mm_set1_epi16(short(limit ^ 0x8000)));
-    };
-    const __m128i capital = below(_mm_sub_epi16(v, _mm_set1_epi16(u'A')), 26);
-    const __m128i folded = _mm_add_epi16(v, _mm_and_si128(capital, _mm_set1_epi16(32)));
-    const __m128i plain = _mm_or_si128(below(v, 0x80), below(_mm_sub_epi16(v, _mm_set1_epi16(0x4E00)), 0x5200));
-    return unsigned(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(folded, first), _mm_xor_si128(plain, _mm_set1_epi16(-1)))));
+    const __m128i folded = _mm_add_epi16(v, _mm_and_si128(capitals(v), _mm_set1_epi16(32)));
+    return unsigned(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi16(folded, first), _mm_xor_si128(plainUnits(v), _mm_set1_epi16(-1)))));
 }
 #endif
 
@@ -442,6 +450,31 @@ bool mayHold(QStringView text, char16_t first) {
 }
 
 }  // namespace
+
+bool foldForSearchInto(QStringView text, char16_t* to) {
+    const char16_t* t = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight units at a time: a long list's keys are folded so, hundreds of thousands of cells.
+    for (; i + 8 <= size; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        if (_mm_movemask_epi8(plainUnits(v)) != 0xFFFF) return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
+                         _mm_add_epi16(v, _mm_and_si128(capitals(v), _mm_set1_epi16(32))));
+    }
+#endif
+    for (; i < size; ++i) {
+        const char16_t u = t[i];
+        if (char16_t(u - u'A') < 26)
+            to[i] = char16_t(u + 32);
+        else if (foldsToItself(u))
+            to[i] = u;
+        else
+            return false;
+    }
+    return true;
+}
 
 bool foldedHolds(QStringView text, QStringView needle) {
     const char16_t* t = text.utf16();

@@ -35,6 +35,9 @@ QString foldForSearch(const QString& text);
 // The same in place, without a copy (a long list's rows tried one by one), for text of ASCII and
 // the common ideographs; false, `text` left part folded, for any other character.
 bool foldForSearchInPlace(QString& text);
+// The same into `to` (room for text.size() units), `text` left as it is: false, `to` part written, for
+// a text holding any other character (which foldForSearch folds).
+bool foldForSearchInto(QStringView text, char16_t* to);
 // Whether `text` folded holds `needle`, a folded search that is not empty: a text of ASCII and the
 // common ideographs is compared where it lies, its capitals folded as it goes (no copy), any other
 // is folded first. The same answer as foldForSearch(text).contains(needle).

@@ -37,6 +37,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace jxc {
 
@@ -89,12 +94,6 @@ QString GridColumn::format() const {
 
 // ---------------------------------------------------------------- storage
 
-void KeyStore::append(const QString& key) {
-    if (offsets_.empty()) offsets_.push_back(0);
-    text_.insert(text_.end(), key.utf16(), key.utf16() + key.size());
-    offsets_.push_back(quint32(text_.size()));
-}
-
 namespace {
 
 // Row `r`'s cells `fields` joined by a line break (typed text never spans two fields), unfolded.
@@ -102,33 +101,201 @@ void rowText(const CellStore& cells, qsizetype width, const QVector<int>& fields
     key.clear();
     for (int j = 0; j < fields.size(); ++j) {
         if (j > 0) key += QChar('\n');
-        cells.appendText(r * width + fields[j], key);
+        cells.appendText(qsizetype(r) * width + fields[j], key);
     }
 }
 
-// The folded keys of `rows` rows of `cells` (`width` cells a row), the cells `fields` of each
-// joined by a line break; false when told to stop before the end.
+#if defined(__linux__)
+constexpr size_t kLargePage = size_t(2) << 20;
 
-bool foldKeys(const CellStore& cells, qsizetype width, const QVector<int>& fields, int rows, KeyStore& keys,
-              const std::atomic<bool>* stop = nullptr) {
-    keys.clear();
-    QString key;
+// The last large block given back, kept for the next keys built (a list read again): memory already
+// faulted costs nothing to fold into.
+struct SpareBlock {
+    std::mutex lock;
+    void* block = nullptr;
+    size_t bytes = 0;
+    ~SpareBlock() {
+        if (block) munmap(block, bytes);
+    }
+};
+
+SpareBlock& spareBlock() {
+    static SpareBlock spare;
+    return spare;
+}
+
+constexpr size_t kSpareMost = size_t(256) << 20;
+#endif
+
+// A block of at least `bytes` for a long list's keys, its size in `bytes`. A large one is mapped on
+// its own, in 2 MiB pages where the system has them: touched first one 4 KiB page at a time, the
+// fresh memory of 200,000 goods' keys cost more than folding them into it.
+void* takeBlock(size_t* bytes, bool* mapped) {
+    *mapped = false;
+#if defined(__linux__)
+    if (*bytes >= kLargePage) {
+        const size_t size = (*bytes + kLargePage - 1) / kLargePage * kLargePage;
+        {
+            SpareBlock& spare = spareBlock();
+            const std::lock_guard<std::mutex> hold(spare.lock);
+            if (spare.block && spare.bytes >= size) {
+                *bytes = spare.bytes;
+                *mapped = true;
+                spare.bytes = 0;
+                return std::exchange(spare.block, nullptr);
+            }
+        }
+        void* map = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map != MAP_FAILED) {
+            // Aligned to a large page, so that every page of it can be one.
+            char* const all = static_cast<char*>(map);
+            char* const start = all + (kLargePage - reinterpret_cast<uintptr_t>(all) % kLargePage) % kLargePage;
+            if (start > all) munmap(all, size_t(start - all));
+            if (const size_t tail = size_t(all + size + kLargePage - (start + size))) munmap(start + size, tail);
+            // Not faulted in one call (MADV_POPULATE_WRITE): that holds the process's map while the
+            // system makes large pages, and the painting thread's own mapping would wait for it.
+            madvise(start, size, MADV_HUGEPAGE);
+            *bytes = size;
+            *mapped = true;
+            return start;
+        }
+    }
+#endif
+    void* const p = std::malloc(*bytes);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void giveBlock(void* block, size_t bytes, bool mapped) {
+#if defined(__linux__)
+    if (mapped) {
+        SpareBlock& spare = spareBlock();
+        {
+            const std::lock_guard<std::mutex> hold(spare.lock);
+            if (bytes <= kSpareMost && bytes > spare.bytes) {
+                std::swap(block, spare.block);
+                std::swap(bytes, spare.bytes);
+            }
+        }
+        if (block) munmap(block, bytes);
+        return;
+    }
+#endif
+    Q_UNUSED(bytes);
+    Q_UNUSED(mapped);
+    std::free(block);
+}
+
+}  // namespace
+
+KeyStore& KeyStore::operator=(KeyStore&& other) noexcept {
+    if (this == &other) return *this;
+    clear();
+    block_ = std::exchange(other.block_, nullptr);
+    blockBytes_ = std::exchange(other.blockBytes_, 0);
+    mapped_ = std::exchange(other.mapped_, false);
+    offsets_ = std::exchange(other.offsets_, nullptr);
+    text_ = std::exchange(other.text_, nullptr);
+    rows_ = std::exchange(other.rows_, 0);
+    rowRoom_ = std::exchange(other.rowRoom_, 0);
+    units_ = std::exchange(other.units_, 0);
+    unitRoom_ = std::exchange(other.unitRoom_, 0);
+    return *this;
+}
+
+void KeyStore::clear() {
+    if (block_) giveBlock(block_, blockBytes_, mapped_);
+    block_ = nullptr;
+    blockBytes_ = 0;
+    mapped_ = false;
+    offsets_ = nullptr;
+    text_ = nullptr;
+    rows_ = rowRoom_ = 0;
+    units_ = unitRoom_ = 0;
+}
+
+void KeyStore::makeRoom(int rows, size_t units) {
+    if (block_ && rows <= rowRoom_ && units <= unitRoom_) return;
+    const int rowRoom = std::max(rows, rowRoom_);
+    const size_t unitRoom = units <= unitRoom_ ? unitRoom_ : std::max(units, unitRoom_ + unitRoom_ / 2);
+    const size_t offsetBytes = (size_t(rowRoom) + 1) * sizeof(quint32);
+    const size_t textAt = (offsetBytes + 15) / 16 * 16;
+    size_t bytes = textAt + unitRoom * sizeof(char16_t);
+    bool mapped = false;
+    void* const block = takeBlock(&bytes, &mapped);
+    auto* const offsets = static_cast<quint32*>(block);
+    auto* const text = reinterpret_cast<char16_t*>(static_cast<char*>(block) + textAt);
+    if (block_) {
+        std::memcpy(offsets, offsets_, (size_t(rows_) + 1) * sizeof(quint32));
+        std::memcpy(text, text_, units_ * sizeof(char16_t));
+        giveBlock(block_, blockBytes_, mapped_);
+    } else {
+        offsets[0] = 0;
+    }
+    block_ = block;
+    blockBytes_ = bytes;
+    mapped_ = mapped;
+    offsets_ = offsets;
+    text_ = text;
+    rowRoom_ = rowRoom;
+    unitRoom_ = (bytes - textAt) / sizeof(char16_t);  // a block taken again may be larger
+}
+
+bool KeyStore::build(const CellStore& cells, qsizetype width, const QVector<int>& fields, int rows,
+                     const std::atomic<bool>* stop) {
+    clear();
+    // Room for the keys as the cells read: a text's units, a guess for a number's; more is made
+    // for a key that folds longer.
+    size_t units = size_t(rows) * size_t(std::max<qsizetype>(0, fields.size() - 1));
+    for (int r = 0; r < rows; ++r) {
+        for (const int f : fields) {
+            const qsizetype cell = qsizetype(r) * width + f;
+            QStringView text;
+            if (cells.textAt(cell, &text))
+                units += size_t(text.size());
+            else if (!cells.isNull(cell))
+                units += 24;
+        }
+    }
+    makeRoom(rows, units);
+    QString scratch;
     for (int r = 0; r < rows; ++r) {
         if (stop && r % 4096 == 0 && stop->load(std::memory_order_relaxed)) return false;
-        if (r == 64) keys.reserve(size_t(rows), size_t(keys.textSize() / 64.0 * rows * 1.1));
-        rowText(cells, width, fields, r, key);
-        if (foldForSearchInPlace(key)) {
-            keys.append(key);
-        } else {
-            rowText(cells, width, fields, r, key);
-            keys.append(foldForSearch(key));
+        // Folded as it is copied; a row holding anything else than ASCII and the common ideographs
+        // is joined and folded whole, as foldForSearch does.
+        const size_t start = units_;
+        bool plain = true;
+        for (int j = 0; j < fields.size() && plain; ++j) {
+            const qsizetype cell = qsizetype(r) * width + fields[j];
+            QStringView text;
+            if (!cells.textAt(cell, &text)) {
+                scratch.clear();
+                cells.appendText(cell, scratch);
+                text = scratch;
+            }
+            makeRoom(rows, units_ + size_t(text.size()) + 1);
+            if (j > 0) text_[units_++] = u'\n';
+            plain = foldForSearchInto(text, text_ + units_);
+            units_ += size_t(text.size());
         }
+        if (!plain) {
+            units_ = start;
+            rowText(cells, width, fields, r, scratch);
+            const QString folded = foldForSearch(scratch);
+            makeRoom(rows, units_ + size_t(folded.size()));
+            std::memcpy(text_ + units_, folded.utf16(), size_t(folded.size()) * sizeof(char16_t));
+            units_ += size_t(folded.size());
+        }
+        offsets_[r + 1] = quint32(units_);
+        rows_ = r + 1;
     }
     return true;
 }
 
+namespace {
+
 // Whether row `r`'s cells `fields`, folded, hold `needle` (folded, without a line break): what its
-// key would answer (foldKeys), the cells tried where they lie, without making the key.
+// key would answer (KeyStore::build), the cells tried where they lie, without making the key.
 bool rowHolds(const CellStore& cells, qsizetype width, const QVector<int>& fields, int r, QStringView needle,
               QString& scratch) {
     for (const int f : fields) {
@@ -623,7 +790,7 @@ void GridModel::prepareFilterAside() {
         [job, cells = cells_, width = fields_.size(), idx, rows = rowsRead_](const std::atomic<bool>&,
                                                                              const StepReport&) {
             KeyStore keys;
-            if (!foldKeys(cells, width, idx, rows, keys, &job->stop)) return;
+            if (!keys.build(cells, width, idx, rows, &job->stop)) return;
             const std::lock_guard<std::mutex> hold(job->lock);
             job->keys = std::move(keys);
             job->done = true;
@@ -702,7 +869,7 @@ void GridModel::buildKeys() {
         }
         job->stop = true;
     }
-    foldKeys(cells_, fields_.size(), filterFieldIndexes(), rowsRead_, keys_);
+    keys_.build(cells_, fields_.size(), filterFieldIndexes(), rowsRead_);
     keysBuilt_ = true;
 }
 

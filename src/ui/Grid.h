@@ -24,6 +24,7 @@
 #include <QString>
 #include <QVector>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -104,26 +105,40 @@ inline constexpr double kLargestDocumentAmount = 9999999.99;
 GridColumn documentAmount(const char* field, const char* caption, const QString& format, bool sum = false);
 }  // namespace cols
 
-// Lower-case filter keys of all rows in one arena.
+// The filter keys of a long list: each row's searched cells joined by a line break and folded
+// (foldForSearch), all of them and their offsets in one block of memory.
 class KeyStore {
 public:
-    void clear() { offsets_.clear(); text_.clear(); }
-    // Room for `rows` keys of about `chars` characters in all, so a long list's keys grow in one step.
-    void reserve(size_t rows, size_t chars) {
-        offsets_.reserve(rows + 1);
-        text_.reserve(chars);
+    KeyStore() = default;
+    KeyStore(KeyStore&& other) noexcept { *this = std::move(other); }
+    KeyStore& operator=(KeyStore&& other) noexcept;
+    KeyStore(const KeyStore&) = delete;
+    KeyStore& operator=(const KeyStore&) = delete;
+    ~KeyStore() { clear(); }
+
+    // The keys of `rows` rows of `cells` (`width` cells a row), the cells `fields` of each; false,
+    // the keys part built, when told to stop before the end.
+    bool build(const CellStore& cells, qsizetype width, const QVector<int>& fields, int rows,
+               const std::atomic<bool>* stop = nullptr);
+    void clear();
+    QStringView key(int row) const {
+        const quint32 b = offsets_[row], e = offsets_[row + 1];
+        return QStringView(text_ + b, qsizetype(e - b));
     }
-    void append(const QString& key);
-    bool contains(int row, QStringView needle) const {
-        const quint32 b = offsets_[size_t(row)], e = offsets_[size_t(row) + 1];
-        return QStringView(text_.data() + b, qsizetype(e - b)).contains(needle);
-    }
-    bool isEmpty() const { return offsets_.empty(); }
-    size_t textSize() const { return text_.size(); }
+    bool contains(int row, QStringView needle) const { return key(row).contains(needle); }
+    int rows() const { return rows_; }
 
 private:
-    std::vector<quint32> offsets_;  // rows + 1 entries
-    std::vector<char16_t> text_;
+    // Room for `rows` offsets and `units` units of text, the keys so far kept.
+    void makeRoom(int rows, size_t units);
+
+    void* block_ = nullptr;  // offsets_ then text_
+    size_t blockBytes_ = 0;
+    bool mapped_ = false;         // taken from the system on its own rather than from the heap
+    quint32* offsets_ = nullptr;  // rows_ + 1 entries
+    char16_t* text_ = nullptr;
+    int rows_ = 0, rowRoom_ = 0;
+    size_t units_ = 0, unitRoom_ = 0;
 };
 
 class GridModel : public QAbstractTableModel {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "datalayer/Clock.h"
 #include "datalayer/TextHelpers.h"
@@ -142,8 +143,9 @@ TEST(TextHelpers, KeyCaptions) {
     for (const auto& c : cases) EXPECT_EQ(getKeyName(c.code), QString::fromUtf8(c.caption)) << c.code;
 }
 
-// Folded in place a text reads as folded by copy, or is refused whole where a character needs more
-// than its ASCII lower case (full width, accents, other scripts' case).
+// Folded in place (or into another buffer) a text reads as folded by copy, or is refused whole where a
+// character needs more than its ASCII lower case (full width, accents, other scripts' case), wherever it
+// stands among the eight units folded at once.
 TEST(TextHelpers, FoldingInPlaceFoldsAsTheCopyDoes) {
     const struct {
         QString text;
@@ -157,12 +159,27 @@ TEST(TextHelpers, FoldingInPlaceFoldsAsTheCopyDoes) {
         {"Straße ﬁ", false},
         {"İstanbul", false},
         {QString::fromUtf8("\xF0\x90\x90\x80 Deseret"), false},  // U+10400, a surrogate pair
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ@[`{ 机械键盘鼿丄", true},
+        {"abcdefgH", true},
+        {"Abcdefgh", true},
+        {"abcdefghI", true},
+        {"abcdefgＨ", false},
+        {"Ｈabcdefg", false},
+        {"abcdefghijklmnopÉ", false},
+        {"abcdefghÉjklmnop", false},
+        {"abcdefg\u00A0", false},
+        {"\u4DFFabcdefg", false},  // just before the common ideographs
+        {"\uA000abcdefg", false},  // just after them
     };
     for (const auto& c : cases) {
         QString folded = c.text;
         EXPECT_EQ(foldForSearchInPlace(folded), c.inPlace) << c.text.toStdString();
+        std::vector<char16_t> into(size_t(c.text.size()) + 1, u'#');
+        EXPECT_EQ(foldForSearchInto(c.text, into.data()), c.inPlace) << c.text.toStdString();
+        EXPECT_EQ(into.back(), u'#') << c.text.toStdString();  // nothing written past the text
         if (c.inPlace) {
             EXPECT_EQ(folded, foldForSearch(c.text)) << c.text.toStdString();
+            EXPECT_EQ(QStringView(into.data(), c.text.size()), foldForSearch(c.text)) << c.text.toStdString();
         }
     }
     // Every character of the basic plane that folds in place folds as the copy does, alone and together.
@@ -178,6 +195,9 @@ TEST(TextHelpers, FoldingInPlaceFoldsAsTheCopyDoes) {
     QString folded = together;
     ASSERT_TRUE(foldForSearchInPlace(folded));
     EXPECT_EQ(folded, foldForSearch(together));
+    QString into(together.size(), QChar());
+    ASSERT_TRUE(foldForSearchInto(together, reinterpret_cast<char16_t*>(into.data())));
+    EXPECT_EQ(into, foldForSearch(together));
 }
 
 // A search tried on a text where it lies answers as the text folded by copy does: found or not,

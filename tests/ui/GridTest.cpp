@@ -5,6 +5,7 @@
 #include "datalayer/ExcelReader.h"
 #include "datalayer/JobAside.h"
 #include "datalayer/Money.h"
+#include "datalayer/TextHelpers.h"
 #include "engine/documents/PickerGoods.h"
 #include "engine/documents/WindowedList.h"
 #include "ui/DisplayFormat.h"
@@ -231,6 +232,82 @@ TEST_F(GridTest, NullsAndMixedValuesKeepTheirText) {
 // and the rows were made (keys aside and waited for, keys wanted at once, keys built here, keys held
 // aside through every text; rows read on the main connection or aside), the same rows are found in
 // the same order with the same footer.
+// A long list's keys: each row's searched cells (not the others) joined by a line break and folded as
+// foldForSearch folds them, text or not, empty or missing; what a search finds in them is what it finds
+// in the cells folded by copy. So whether the keys fill a block of their own, grow past the room first
+// made (a text that folds longer), or reuse the block of keys given back before.
+TEST(KeyStoreTest, KeysHoldTheSearchedCellsFoldedAndFindWhatTheFoldedCellsHold) {
+    // code, name, an unsearched cell, short code
+    const QVector<QVector<QVariant>> table = {
+        {"ABC-123", "Mouse 鼠标", "hidden", "JM1"},
+        {"", QVariant(), "mouse", "x"},                             // empty and missing cells
+        {"ＬＥＤ-9", "Écran ＬＥＤ", "", "ﬁ"},                      // full width, accents, a ligature
+        {"ABCDEFGHIJKLMNOPQ", "abcdefghÉjklmnop", "", "ABCDEFGH"},  // capitals and a fold across runs of eight
+        {qlonglong(12345), 3.5, qlonglong(7), QVariant(true)},      // not text
+        {"机械键盘ＫＢ", "KEYBOARD 键盘", "", "JXJP"},
+        {"İstanbul", "Straße", "", "ΣΑΣ"},  // other scripts' case, folding longer
+        {QString(40, QChar(0xFB03)), "", "", ""},  // each folds to three units: past the room first made
+    };
+    const QStringList searches = {"abc",    "ABC-1",       "mouse", "鼠标",     "led",     "ＬＥＤ-9", "ecran",
+                                  "fi",     "ghijklmnopq", "ghé",   "abcdefgh", "12345",   "3.5",      "7",
+                                  "键盘k",  "keyboard",    "jxjp",  "i̇st",      "strasse", "σας",      "ffiffi",
+                                  "hidden", "x",           "zz",    "9\necran", "3\nmouse"};
+    const QVector<int> fields = {0, 1, 3};
+    const auto joined = [&](const CellStore& cells, qsizetype width, int r) {
+        QString text;
+        for (int j = 0; j < fields.size(); ++j) {
+            if (j > 0) text += QChar('\n');
+            cells.appendText(r * width + fields[j], text);
+        }
+        return foldForSearch(text);
+    };
+    // `copies` copies of the table: a few rows in memory from the heap, many in a block of their own.
+    for (const int copies : {1, 20000}) {
+        SCOPED_TRACE(copies);
+        CellStore cells;
+        for (int c = 0; c < copies; ++c)
+            for (const auto& row : table)
+                for (const QVariant& v : row) cells.append(v);
+        const int rows = int(table.size()) * copies;
+        for (int round = 0; round < 2; ++round) {  // the second reuses the block the first gave back
+            KeyStore keys;
+            ASSERT_TRUE(keys.build(cells, 4, fields, rows));
+            ASSERT_EQ(keys.rows(), rows);
+            for (int r = 0; r < rows; r += r < int(table.size()) ? 1 : 997) {
+                const QString expected = joined(cells, 4, r);
+                ASSERT_EQ(keys.key(r), expected) << r;
+                for (const QString& search : searches) {
+                    const QString needle = foldForSearch(search);
+                    EXPECT_EQ(keys.contains(r, needle), expected.contains(needle)) << r << " " << search.toStdString();
+                }
+            }
+        }
+    }
+    // What the table's searches find, row by row (1 for the first row ...).
+    const struct {
+        const char* search;
+        QVector<int> rows;
+    } found[] = {{"abc", {1, 4}}, {"mouse", {1}},  {"led", {3}},      {"ＬＥＤ-9", {3}},
+                 {"ecran", {3}},  {"fi", {3, 8}},  {"ghé", {4}},      {"ghijklmnopq", {4}},
+                 {"12345", {5}},  {"3.5", {5}},    {"7", {}},         {"键盘k", {6}},
+                 {"i̇st", {7}},    {"straße", {7}}, {"σας", {7}},      {"ffiffi", {8}},
+                 {"hidden", {}},  {"x", {2, 6}},   {"3\nmouse", {1}}, {"", {1, 2, 3, 4, 5, 6, 7, 8}}};
+    CellStore cells;
+    for (const auto& row : table)
+        for (const QVariant& v : row) cells.append(v);
+    KeyStore keys;
+    ASSERT_TRUE(keys.build(cells, 4, fields, int(table.size())));
+    for (const auto& f : found) {
+        QVector<int> rows;
+        for (int r = 0; r < keys.rows(); ++r)
+            if (keys.contains(r, foldForSearch(QString::fromUtf8(f.search)))) rows << r + 1;
+        EXPECT_EQ(rows, f.rows) << f.search;
+    }
+    // Told to stop, the keys end early.
+    const std::atomic<bool> stop{true};
+    EXPECT_FALSE(keys.build(cells, 4, fields, int(table.size()), &stop));
+}
+
 TEST_F(GridTest, ALongListFindsTheSameRowsWhereverItsKeysAndRowsWereMade) {
     const int n = GridModel::kKeysHereRows + 1500;
     execSQL("delete from t_goods");
