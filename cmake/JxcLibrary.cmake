@@ -38,7 +38,7 @@ endfunction()
 # batches: a test folder's files share most of their headers. A CORE folder tests code without
 # windows and links the fixture without widgets (tests/common/DbKit.h).
 function(jxc_add_test_folder folder)
-  cmake_parse_arguments(ARG "CORE" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "CORE" "" "LINKS;APART" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT srcs)
     return()
@@ -56,7 +56,26 @@ function(jxc_add_test_folder folder)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(test_${folder} PRIVATE -Wno-subobject-linkage)
   endif()
-  gtest_discover_tests(test_${folder}
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  jxc_add_test_batches(test_${folder} APART ${ARG_APART})
+endfunction()
+
+# Registers a test program's cases with CTest once it is linked, in batches of at most
+# JXC_TEST_BATCH cases of one suite to a process (cmake/JxcTestBatches.cmake); the suites named in
+# APART run each case in a process of its own.
+function(jxc_add_test_batches target)
+  cmake_parse_arguments(ARG "" "" "APART" ${ARGN})
+  set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches.cmake")
+  list(JOIN ARG_APART "," apart)
+  add_custom_command(
+    TARGET ${target} POST_BUILD
+    BYPRODUCTS ${ctest_file}
+    COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}> -D CTEST_FILE=${ctest_file}
+            -D BATCH=${JXC_TEST_BATCH} -D APART=${apart} -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
+            -P ${PROJECT_SOURCE_DIR}/cmake/JxcTestBatches.cmake
+    VERBATIM)
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  file(WRITE ${include_file}
+       "if(EXISTS \"${ctest_file}\")\n  include(\"${ctest_file}\")\nelse()\n"
+       "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

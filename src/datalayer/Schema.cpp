@@ -403,10 +403,6 @@ void createSchema() {
 
 namespace {
 
-bool hasColumn(const QString& table, const QString& column) {
-    return !openSelect(QStringLiteral("select 1 from pragma_table_info(?) where name=?"), {table, column}).isEmpty();
-}
-
 // Version 1 files may already hold the cost marks and move counts, written by a version that kept them
 // but did not raise the file's version, and then by one that did not keep them: such marks may name a
 // receipt that no longer set the cost, and such counts miss moves. They are cleared, so that a deletion
@@ -438,10 +434,18 @@ struct UpgradePlan {
 UpgradePlan planUpgrade() {
     UpgradePlan p;
     p.version = getFieldValue(QStringLiteral("pragma user_version")).toInt();
-    p.marksPresent = p.version < 2 && hasColumn(QStringLiteral("jxc_kcsp"), QStringLiteral("kc_cbly"));
+    // The columns of every shop table in one statement: a start reads them all, and a statement per
+    // table cost it more than the reading. Only tables of ours: another tool's view or virtual table
+    // may not open here.
+    const Rows columnRows = openSelect(QStringLiteral(
+        "select lower(m.name), lower(c.name) from sqlite_master m, pragma_table_info(m.name) c "
+        "where m.type='table' and m.name like 'jxc\\_%' escape '\\' and m.sql not like 'create virtual%'"));
+    QHash<QString, QSet<QString>> columnsOf;
+    for (int i = 0; i < columnRows.count(); ++i) columnsOf[columnRows.text(i, 0)].insert(columnRows.text(i, 1));
+    p.marksPresent = p.version < 2 && columnsOf.value(QStringLiteral("jxc_kcsp")).contains(QStringLiteral("kc_cbly"));
     for (const char* added : kAddedLater) {
         const QString name = QString::fromLatin1(added);
-        if (openSelect(QStringLiteral("select name from pragma_table_info(?)"), {name}).isEmpty()) {
+        if (!columnsOf.contains(name)) {
             const TableDef& t = catalog().tables.value(name);
             p.lacking << t.createSql << t.indexSql;
         }
@@ -451,10 +455,9 @@ UpgradePlan planUpgrade() {
     for (int i = 0; i < indexRows.count(); ++i) indexes.insert(indexRows.text(i, 0));
     for (const QString& name : catalog().allOrder) {
         const TableDef& t = catalog().tables.value(name);
-        const Rows have = openSelect(QStringLiteral("select name from pragma_table_info(?)"), {name});
-        if (have.isEmpty()) continue;  // any other missing table is not ours to make here
-        QStringList present;
-        for (int i = 0; i < have.count(); ++i) present << have.text(i, 0).toLower();
+        const auto have = columnsOf.constFind(name);
+        if (have == columnsOf.cend()) continue;  // any other missing table is not ours to make here
+        const QSet<QString>& present = *have;
         for (int i = 0; i < t.columns.size(); ++i)
             if (!present.contains(t.columns.at(i)))
                 p.lacking << QStringLiteral("alter table ") + name + QStringLiteral(" add column ") + t.columnSql.at(i);

@@ -518,6 +518,20 @@ TEST_F(Schema, AnOlderFileNamingTablesInCapitalsGetsOnlyWhatItLacks) {
     EXPECT_EQ(rowCount("sqlite_master", "name='ix_jxc_thd_th_jhdh'"), 1);
 }
 
+// The start reads the columns of the shop's tables only: a view another tool left over a table it
+// dropped no longer opens, and stops nothing.
+TEST_F(Schema, AViewOfAnotherToolThatNoLongerOpensLeavesTheStartItsWork) {
+    execSQL("drop index ix_jxc_thd_th_jhdh");
+    execSQL("alter table jxc_thd drop column th_jhdh");
+    execSQL("create table other_rows (v text)");
+    execSQL("create view other_view as select v from other_rows");
+    execSQL("drop table other_rows");
+    Db::connectDatabase();
+    EXPECT_EQ(rowCount("pragma_table_info('jxc_thd')", "name='th_jhdh'"), 1);
+    EXPECT_EQ(rowCount("sqlite_master", "name='ix_jxc_thd_th_jhdh'"), 1);
+    EXPECT_EQ(rowCount("sqlite_master", "name='other_view'"), 1);
+}
+
 TEST_F(Schema, APlainIndexAddedToADefinitionLaterReachesAnOlderFile) {
     execSQL("drop index ix_jxc_kcsp_g_sn_kc_sl_kc_cbj_kc_xssl");
     Db::connectDatabase();
