@@ -10,6 +10,7 @@
 // every cell read, in a transaction rolled back).
 #include "BenchKit.h"
 #include "datalayer/Db.h"
+#include "datalayer/GoodsSearch.h"
 #include "datalayer/Schema.h"
 
 #include <QCoreApplication>
@@ -307,6 +308,10 @@ inline QString cacheKey() {
         if (file.open(QIODevice::ReadOnly)) h.addData(file.readAll());
     }
     h.addData(QByteArrayLiteral("fill 2"));
+    // The goods' search text is made outside the schema's definitions: a shop kept with another
+    // rule's text (or none folded) would have every goods folded again on a thread of each bench
+    // run, writing the file under the steps it times.
+    h.addData(QStringLiteral("goods search %1, folded").arg(goodssearch::kFoldVersion).toUtf8());
     return QString::fromLatin1(h.result().toHex().left(12));
 }
 
@@ -327,6 +332,18 @@ inline bool copyClosedDatabase(const QString& from, const QString& to) {
            copy.setFileTime(QFileInfo(from).lastModified(), QFileDevice::FileModificationTime);
 }
 
+// Folds whatever goods the shop's search has queued, here and now: a bench times nothing while
+// the program's thread folds 200,000 goods beside it.
+inline void foldGoodsSearch() {
+    if (getFieldValue(QStringLiteral("select 1 from goods_search_queue limit 1")).isEmpty()) return;
+    goodssearch::stopFolding();
+    QElapsedTimer t;
+    t.start();
+    const int folded = goodssearch::foldQueued();
+    std::fprintf(stderr, "the shop's goods search had %d goods queued: folded in %.1f s\n", folded,
+                 t.elapsed() / 1000.0);
+}
+
 // Opens a shop of `size` in `home`: the large one from its cache (made first when missing), the
 // small one made afresh.
 inline void openShop(QTemporaryDir& home, const Size& size, bool cached) {
@@ -339,12 +356,14 @@ inline void openShop(QTemporaryDir& home, const Size& size, bool cached) {
             std::exit(1);
         }
         bench::openFreshShop(home);
+        foldGoodsSearch();
         return;
     }
     QElapsedTimer t;
     t.start();
     bench::openFreshShop(home);
     fillShop(size);
+    foldGoodsSearch();
     if (!cached) return;
     std::printf("large shop built in %.1f s; kept in %s\n", t.elapsed() / 1000.0, qPrintable(cache));
     Db::closeDatabase();

@@ -3,9 +3,10 @@
 // a cache file), against the same shop at a hundredth of its size. Times, on both, each document
 // window's open (offscreen), the next document's start after a save, each goods picker's open, a
 // search in it and a search typed into it key by key (measureTyping), the till's customer search and
-// its box typed into, the desk's sheet and part picker, deleting a 2,000-line
-// receipt, and the whole-period views (所有时间 over the year) with the longest stall of the event
-// loop while each runs. Each figure stands beside its floor: the statements the window ran for it,
+// its box typed into, 商品信息管理's opening (the session's first, then again), the desk's sheet and
+// part picker, deleting a 2,000-line receipt, and the whole-period views (所有时间 over the year) with
+// the longest stall of the event loop while each runs. Each figure stands beside its floor: the
+// statements the window ran for it,
 // traced with their values and run again bare on SQLite's interface (each prepared once, every cell
 // read, in a transaction rolled back); then the ratio of the large shop's figure to the small's. Each
 // shop and program runs in a child process (--shop large|small --program backoffice|desk).
@@ -42,6 +43,7 @@
 #include "stock/StocktakingWindow.h"
 #include "ui/GoodsPicker.h"
 #include "ui/Grid.h"
+#include "ui/JobProgress.h"
 #include "ui/MessageService.h"
 #include "ui/PickPanel.h"
 #include "ui/QueryWindow.h"
@@ -482,8 +484,37 @@ void readingFigures() {
     }
 }
 
+// 商品信息管理's opening as the session's first reading of the goods (the read-aside connection's
+// cache cold, the file's pages in the system's cache), then warm, best of three.
+void goodsWindowFigures() {
+    const QString first = QStringLiteral("商品信息管理：打开（本次首次）");
+    const QString only = qEnvironmentVariable("JXC_BENCH_ONLY");
+    if (!only.isEmpty() && !first.contains(only)) return;
+    {
+        // A program has shown its main window and boxes before: the first box this process shows
+        // loads its fonts and accessibility plugins, which is not the goods window's.
+        JobProgress box(nullptr, 1, true, QStringLiteral("商品信息"));
+        box.step(1, QStringLiteral("正在读取……"));
+    }
+    const Stall s = measureStall([] {
+        WindowRegistry::showModal(QStringLiteral("TF_Spxxgl"));
+        settle();
+    });
+    closeWindow("TF_Spxxgl");
+    std::printf("FIG\t%s\t%.2f\t%.2f\t%d\t%.2f\n", qPrintable(first), s.wholeMs, 0.0, 0, s.longestMs);
+    measureStalled(
+        QStringLiteral("商品信息管理：打开"),
+        [] {
+            WindowRegistry::showModal(QStringLiteral("TF_Spxxgl"));
+            settle();
+        },
+        [] { closeWindow("TF_Spxxgl"); });
+    closeWindow("TF_Spxxgl");
+}
+
 void backofficeFigures() {
     registerBackofficeWindows();
+    goodsWindowFigures();
     const QString customerName = QStringLiteral("客户0");
     const std::vector<DocumentWindowCase> windows = documentWindowCases();
     for (const DocumentWindowCase& c : windows) {

@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 namespace jxc::docquery {
 
 namespace {
@@ -14,7 +17,8 @@ QString L(const char* s) { return QLatin1String(s); }
 // One kind's part of the union: header a, partner b, handler c, warehouse d (outer joins).
 QString kindSelect(const DocKind& k) {
     const bool partner = k.partnerSide != PartnerSide::None;
-    QString due = QStringLiteral("0"), paid = QStringLiteral("0"), kindName = QLatin1Char('\'') + QString::fromUtf8(k.name) + QLatin1Char('\'');
+    QString due = QStringLiteral("0"), paid = QStringLiteral("0"),
+            kindName = QLatin1Char('\'') + QString::fromUtf8(k.name) + QLatin1Char('\'');
     if (k.voucher) {
         // A voucher's one signed amount shows as due when negative and as paid when positive.
         due = QStringLiteral("case when a.%1<0 then -a.%1 else 0 end").arg(L(k.due));
@@ -25,11 +29,14 @@ QString kindSelect(const DocKind& k) {
         paid = QStringLiteral("a.") + L(k.paid);
     }
     const QString dash = QStringLiteral("'------'");
-    const QString partnerName = partner ? QStringLiteral("b.") + L(partnerNameColumn(k.partnerSide)) : QStringLiteral("'---------'");
+    const QString partnerName =
+        partner ? QStringLiteral("b.") + L(partnerNameColumn(k.partnerSide)) : QStringLiteral("'---------'");
     const QString warehouse = *k.warehouse ? QStringLiteral("d.ck_name") : dash;
-    const QString second = *k.secondNumber ? QStringLiteral("a.") + L(k.secondNumber) : (partner && !k.voucher ? QStringLiteral("''") : dash);
-    QString sql = QStringLiteral("select a.%1 as djh,a.%2 as rq,%3 as yfje,%4 as sfje,%5 as zflx,a.%6 as dnote,a.a_name as a_name,"
-                                 "%7 as ghskh,c.u_name as u_name,%8 as ck_name,%9 as djh2,%10 as dsort from %11 a")
+    const QString second = *k.secondNumber ? QStringLiteral("a.") + L(k.secondNumber)
+                                           : (partner && !k.voucher ? QStringLiteral("''") : dash);
+    QString sql = QStringLiteral(
+                      "select a.%1 as djh,a.%2 as rq,%3 as yfje,%4 as sfje,%5 as zflx,a.%6 as dnote,a.a_name as a_name,"
+                      "%7 as ghskh,c.u_name as u_name,%8 as ck_name,%9 as djh2,%10 as dsort from %11 a")
                       .arg(L(k.number), L(k.date), due, paid, kindName, L(k.note), partnerName, warehouse, second)
                       .arg(k.queryOrder)
                       .arg(L(k.header));
@@ -50,11 +57,17 @@ const DocKind* listedKindWithLines(const QString& djh) {
 }  // namespace
 
 QString unionSql() {
-    QStringList selects;
+    // The kinds in their order, each header table read in its own order (its left joins keep it the
+    // outer loop): the list sorted by kind, without a sort of every document's wide row, which took
+    // two thirds of the statement on 200,000 documents.
+    std::vector<const DocKind*> listed;
     for (const DocKind& k : docKinds())
-        if (k.queryOrder > 0) selects << kindSelect(k);
-    return QStringLiteral("select * from (") + selects.join(QStringLiteral(" union all ")) +
-           QStringLiteral(") order by dsort");
+        if (k.queryOrder > 0) listed.push_back(&k);
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const DocKind* a, const DocKind* b) { return a->queryOrder < b->queryOrder; });
+    QStringList selects;
+    for (const DocKind* k : listed) selects << kindSelect(*k);
+    return selects.join(QStringLiteral(" union all "));
 }
 
 Rows documents() { return openSelect(unionSql()); }
@@ -64,8 +77,9 @@ bool hasLines(const QString& djh) { return listedKindWithLines(djh) != nullptr; 
 Rows lines(const QString& djh) {
     const DocKind* k = listedKindWithLines(djh);
     if (!k) return Rows();
-    const QString sql = QStringLiteral("select a.%1 as sl,a.g_sn as g_sn,b.g_name,b.dw_name,b.gg_name,b.color_name "
-                                       "from %2 a left join jxc_goods b on a.g_sn=b.g_sn where a.%3=? order by a.id")
+    const QString sql = QStringLiteral(
+                            "select a.%1 as sl,a.g_sn as g_sn,b.g_name,b.dw_name,b.gg_name,b.color_name "
+                            "from %2 a left join jxc_goods b on a.g_sn=b.g_sn where a.%3=? order by a.id")
                             .arg(L(k->lineQty), L(k->lines), L(k->lineNumber));
     return openSelect(sql, {djh});
 }

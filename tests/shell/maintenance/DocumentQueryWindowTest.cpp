@@ -1,10 +1,10 @@
 // Document query: the nine kinds in one list, their lines, the serial search and the window.
 #include "shell/maintenance/MaintenanceTestSupport.h"
 
-#include "shell/maintenance/DocumentQueryWindow.h"
 #include "engine/documents/DocumentQuery.h"
-#include "ui/Grid.h"
 #include "shell/Skin.h"
+#include "shell/maintenance/DocumentQueryWindow.h"
+#include "ui/Grid.h"
 #include "ui/Report.h"
 
 #include <QApplication>
@@ -80,6 +80,27 @@ TEST_F(DocumentQueryTest, DocumentsWhoseReferencedRowsAreGoneStillShow) {
     EXPECT_EQ(rows.text(cj, "ghskh"), "");
     EXPECT_EQ(rows.text(cj, "u_name"), "");
     EXPECT_EQ(rows.text(cj, "ck_name"), "");
+}
+
+// The list comes unsorted, the kinds in their order: row for row what the statement sorting every
+// document by kind gave, over documents written out of date order, some deleted, in two warehouses.
+TEST_F(DocumentQueryTest, TheListIsTheOneSortedByKindRowForRow) {
+    addSampleDocuments(QStringLiteral("2026-01-10"), QStringLiteral("260110"));
+    const SampleNumbers later = addSampleDocuments(QStringLiteral("2026-02-20"), QStringLiteral("260220"));
+    addSampleDocuments(QStringLiteral("2026-03-01"), QStringLiteral("260301"));
+    execSQL("delete from jxc_jhd where j_sn=?", {later.cj});
+    execSQL("delete from jxc_lsxsd where gl_djh=?", {later.xs});
+    execSQL("delete from jxc_khfk where kf_sn=?", {n.kf});
+    execSQL("update jxc_lsxsd set ck_sn='100002' where gl_djh=?", {n.xs});
+    const Rows sorted =
+        openSelect(QStringLiteral("select * from (") + docquery::unionSql() + QStringLiteral(") order by dsort"));
+    const Rows rows = docquery::documents();
+    ASSERT_EQ(rows.count(), 33);
+    ASSERT_EQ(rows.columns(), sorted.columns());
+    for (int r = 0; r < rows.count(); ++r)
+        for (int c = 0; c < rows.columns().size(); ++c)
+            EXPECT_EQ(rows.text(r, c), sorted.text(r, c)) << "row " << r << ", " << rows.columns()[c].toStdString();
+    EXPECT_EQ(rows.text(1, "djh"), QStringLiteral("CJ260110010001")) << "a kind in its table's order";
 }
 
 TEST_F(DocumentQueryTest, LinesByKindInLineOrderAndNoneForVouchers) {
@@ -221,8 +242,7 @@ TEST_F(DocumentQueryWindowTest, LargeAmountsShowWholeInEverySkin) {
         window.FormActivate();
         QCoreApplication::processEvents();
         ASSERT_EQ(window.cxGrid1->text(0, "yfje"), largest);
-        EXPECT_EQ(window.cxGrid1->model()->displayText(0, window.cxGrid1->model()->columnOf("yfje")),
-                  "￥9,999,999.99");
+        EXPECT_EQ(window.cxGrid1->model()->displayText(0, window.cxGrid1->model()->columnOf("yfje")), "￥9,999,999.99");
         for (const char* field : {"djh", "yfje", "sfje"})
             EXPECT_EQ(cutCells(*window.cxGrid1, field), QStringList()) << field;
         EXPECT_EQ(window.cxGrid1->footerText("djh"), "单据合计：");
