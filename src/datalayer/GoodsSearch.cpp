@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -109,6 +110,13 @@ bool servedByIndex(const QString& folded) {
 // ---- folding aside
 
 constexpr int kStepGoods = 400;
+// Between two steps the write lock is left free at least as long as the step held it, and never
+// less than this: a program waiting for the lock wakes now and then (SQLite's busy handler sleeps
+// up to 100 ms, ours 5 ms) and must find it free, else it waits for the whole fold and may give up.
+constexpr auto kLeastPause = std::chrono::milliseconds(10);
+
+std::mutex g_stepHookMutex;
+std::function<void()> g_stepHook;
 
 // The queue folded on a worker of its own (datalayer/WorkAside.h), whose connection stays between
 // folds (its page cache too) until the database closes; one job folds until the queue
@@ -189,17 +197,28 @@ private:
         sqlite3_finalize(s);
         return any;
     }
-    // One step in its own short transaction; whether it took a whole step (more may be queued).
-    static bool step(dbi::Worker& w) {
+    // One step in its own short transaction; whether it took a whole step (more may be queued), and
+    // how long it held the write lock.
+    static bool step(dbi::Worker& w, std::chrono::steady_clock::duration* held) {
         sqlite3* h = w.handle();
         try {
             dbi::execOrThrow(h, "begin immediate");
+            const auto locked = std::chrono::steady_clock::now();
+            {
+                std::function<void()> hook;
+                {
+                    std::lock_guard<std::mutex> lock(g_stepHookMutex);
+                    hook = g_stepHook;
+                }
+                if (hook) hook();
+            }
             int taken = 0;
             for (const QString& sql : foldStatements(kStepGoods)) {
                 dbi::execOrThrow(h, sql.toUtf8().constData());
                 taken = sqlite3_changes(h);
             }
             dbi::execOrThrow(h, "commit");
+            *held = std::chrono::steady_clock::now() - locked;
             return taken == kStepGoods;
         } catch (...) {
             dbi::noteDamageOn(h, sqlite3_extended_errcode(h));
@@ -207,21 +226,29 @@ private:
             throw;
         }
     }
-    void run(dbi::Worker& w, const dbi::WorkerJob* job) {
+    void run(dbi::Worker& w, dbi::WorkerJob* job) {
         for (;;) {
             bool whole = false;
             bool failed = false;
+            std::chrono::steady_clock::duration held{};
             try {
-                whole = queued(w.handle()) && step(w);
+                whole = queued(w.handle()) && step(w, &held);
             } catch (...) {
                 // Stopped, or a failure (another program holding the lock too long, a damaged
                 // page): the queue stays as it was; the searches fold it as they read, and the next
                 // call tries again.
                 failed = true;
             }
-            if (whole) continue;
+            bool stopped = false;
+            if (whole) {
+                // More may be queued: the lock left to others a while; a stop ends the pause at once.
+                std::unique_lock<std::mutex> lock(job->mutex);
+                stopped = job->changed.wait_for(lock, std::max<std::chrono::steady_clock::duration>(held, kLeastPause),
+                                                [job] { return job->stop.load(); });
+                if (!stopped) continue;
+            }
             std::lock_guard<std::mutex> lock(mutex_);
-            if (failed || !more_) {
+            if (failed || stopped || !more_) {
                 if (job_.get() == job) job_.reset();
                 return;
             }
@@ -320,6 +347,10 @@ void foldQueuedAside() { folder().again(); }
 void stopFolding() { folder().stop(); }
 void waitForFolding() { folder().wait(); }
 void holdFolding(bool held) { folder().hold(held); }
+void setFoldStepHook(std::function<void()> hook) {
+    std::lock_guard<std::mutex> lock(g_stepHookMutex);
+    g_stepHook = std::move(hook);
+}
 
 QString condition(const QString& goods, const QString& search, QVariantList* params) {
     const QString folded = foldForSearch(search);

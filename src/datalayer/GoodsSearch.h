@@ -51,12 +51,16 @@ int foldQueued(int most = 0);
 // connection wait for the first call to fold); `foldQueuedAside` folds again when new
 // goods were queued (any thread may call it; a call while it runs does nothing); `stopFolding` stops
 // and waits for it (a step stopped rolls back). `waitForFolding` waits until it has nothing left.
+// After each step the write lock is left free at least as long as the step held it (10 ms at
+// least), so that a posting of this or another program waiting for it gets in meanwhile.
 void startFolding(const QString& path);
 void foldQueuedAside();
 void stopFolding();
 void waitForFolding();
 // Test aid: while held, nothing is folded aside (a fold running goes on until it ends).
 void holdFolding(bool held);
+// Test aid: called in each step of the fold aside, its write lock held (empty: none).
+void setFoldStepHook(std::function<void()> hook);
 
 // The condition that leaves the goods of the jxc_goods row named `goods` ("a") whose code, name or
 // short code holds `search` (not empty), with its values appended to `params`. A search of three

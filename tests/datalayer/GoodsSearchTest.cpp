@@ -347,3 +347,87 @@ TEST_F(GoodsSearchTest, AProgramKilledWhileItFoldsLeavesEveryGoodsFoldedOrQueued
     EXPECT_EQ(rowCount("goods_search"), rowCount("jxc_goods"));
     EXPECT_EQ(found("折叠中的商品ＡＢ59999"), QStringList{"30059999"});
 }
+
+namespace {
+// Far shorter than the fold below, whose steps are slowed.
+const int kShortLockWaitMs = 1000;
+const int kSlowStepMs = 50;
+const int kSlowSteps = 100;
+}  // namespace
+
+// Run only as a child of the test below: another program that posts while the parent folds.
+TEST(FoldingBeside, DISABLED_PostsWhileTheOtherFolds) {
+    goodssearch::holdFolding(true);  // the parent folds, this one never
+    Db::setLockWait(kShortLockWaitMs);
+    const QString home = test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(9, 0)));
+    if (home.isEmpty()) GTEST_SKIP();
+    test::tellReady(home, "open");
+    test::waitForParent(home);
+    Transaction tx;
+    execSQL("update jxc_goods set g_kc=g_kc+1 where g_sn='90000001'");
+    tx.commit();
+}
+
+// A long fold aside leaves the write lock free between its steps: a posting on the main connection
+// and one of another program, each waiting for the lock far shorter than the fold lasts, get in while
+// it goes on, and the fold still folds every goods.
+TEST_F(GoodsSearchTest, PostingsOfThisAndAnotherProgramGetInWhileALongFoldGoesOn) {
+    // Many steps queued: ids of goods no longer there besides the fixture's goods.
+    execSQL(QStringLiteral("with recursive n(i) as (select 1000000 union all select i+1 from n where i<%1) "
+                           "insert into goods_search_queue(id) select i from n")
+                .arg(1000000 + kSlowSteps * 400));
+    test::ChildBeside other(home(), QStringLiteral("FoldingBeside.DISABLED_PostsWhileTheOtherFolds"));
+    ASSERT_EQ(other.ready(), "open");
+
+    std::mutex m;
+    std::condition_variable changed;
+    bool started = false;
+    std::atomic<bool> slow{true};
+    goodssearch::setFoldStepHook([&] {
+        {
+            const std::lock_guard<std::mutex> hold(m);
+            started = true;
+        }
+        changed.notify_all();
+        if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(kSlowStepMs));  // a step made slow
+    });
+    struct Restore {
+        ~Restore() {
+            goodssearch::setFoldStepHook({});
+            Db::setLockWait(0);
+        }
+    } restore;
+    Db::setLockWait(kShortLockWaitMs);
+    Db::closeDatabase();
+    Db::connectDatabase();  // with the short lock wait
+    goodssearch::holdFolding(false);
+    goodssearch::startFolding(Db::databasePath());
+    {
+        std::unique_lock<std::mutex> hold(m);
+        changed.wait(hold, [&] { return started; });
+    }
+
+    // The other program goes on at once and posts beside this one.
+    QFile goOn(home() + "/go-on");
+    ASSERT_TRUE(goOn.open(QIODevice::WriteOnly));
+    goOn.close();
+    QString refused;
+    try {
+        Transaction tx;
+        execSQL("update jxc_goods set g_kc=g_kc+1 where g_sn='90000001'");
+        tx.commit();
+    } catch (const DbError& e) {
+        refused = e.userText();
+    }
+    EXPECT_EQ(refused, "") << "the posting waited for the whole fold";
+    EXPECT_GT(rowCount("goods_search_queue"), 0) << "the fold still going";
+    other.finish();
+    EXPECT_GT(rowCount("goods_search_queue"), 0) << "the fold still going";
+    slow = false;
+
+    goodssearch::waitForFolding();
+    EXPECT_EQ(rowCount("goods_search_queue"), 0);
+    EXPECT_EQ(rowCount("goods_search"), rowCount("jxc_goods"));
+    EXPECT_EQ(getFieldValue("select g_kc from jxc_goods where g_sn='90000001'").toInt(), 2);
+    EXPECT_EQ(found("ｓｓｄ固态"), QStringList{"90000002"});
+}
