@@ -315,7 +315,8 @@ void CellStore::Filler::utf8(const char* text, qsizetype bytes) {
             h ^= h >> 32;
         }
         seen = &seen_[(h ^ (h >> 17)) & (kSeen - 1)];
-        if (seen->bytes == bytes + 1 && std::memcmp(seenBytes_.data + seen->from, text, size_t(bytes)) == 0) {
+        if (seen->bytes == bytes + 1 &&
+            (bytes == 0 || std::memcmp(seenBytes_.data + seen->from, text, size_t(bytes)) == 0)) {
             put(Text, seen->at);
             return;
         }

@@ -44,9 +44,9 @@ public:
     qsizetype size() const { return d_ ? d_->tags.size() : 0; }
 
     // Appends whole rows fast (a statement's rows as they are read): room for a row first, then
-    // its cells without further checks. Texts met again (a goods name, a unit, a date over the
-    // rows) are kept once and shared by their cells. The store takes what was appended as the
-    // filler goes.
+    // its cells without further checks. A short text met again (a goods name, a unit, a date down
+    // the rows) is kept once and shared by its cells. The cells appended count in the store once
+    // the filler is gone.
     class Filler;
 
 private:
