@@ -462,34 +462,38 @@ public:
         r.summed_.fill(true, n);
         double* sums = r.sums_.data();
         bool* summed = r.summed_.data();
+        CellStore::Filler fill(r.cells_);
         bool row = result.firstRowWaiting();
         while (row) {
+            fill.room(n);
             for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(stmt, i)) {
+                // One call to the statement a cell, the rest read off its value: the connections
+                // run without SQLite's mutex, so the value needs none held.
+                sqlite3_value* v = sqlite3_column_value(stmt, i);
+                switch (sqlite3_value_type(v)) {
                     case SQLITE_INTEGER: {
-                        const qint64 v = sqlite3_column_int64(stmt, i);
-                        r.cells_.appendInt(v);
-                        sums[i] += double(v);
+                        const qint64 x = sqlite3_value_int64(v);
+                        fill.integer(x);
+                        sums[i] += double(x);
                         break;
                     }
                     case SQLITE_FLOAT: {
-                        const double v = sqlite3_column_double(stmt, i);
-                        r.cells_.appendReal(v);
-                        sums[i] += v;
+                        const double x = sqlite3_value_double(v);
+                        fill.real(x);
+                        sums[i] += x;
                         break;
                     }
                     case SQLITE_NULL:
-                        r.cells_.appendNull();
+                        fill.null();
                         sums[i] += 0.0;
                         break;
                     case SQLITE_BLOB:
-                        r.cells_.appendExact(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
-                                                        sqlite3_column_bytes(stmt, i)));
+                        fill.other(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
                         summed[i] = false;
                         break;
                     default: {
-                        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                        r.cells_.appendUtf8(text, sqlite3_column_bytes(stmt, i));
+                        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                        fill.utf8(text, sqlite3_value_bytes(v));
                         summed[i] = false;
                     }
                 }

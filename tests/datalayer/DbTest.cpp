@@ -9,9 +9,13 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlField>
 #include <QThread>
 
 #include <algorithm>
+#include <bit>
+#include <limits>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -66,7 +70,29 @@ TEST_F(DbAccess, BindsAndReadsAsTheQtDriverDoes) {
                               QVariant(QByteArray("\x01\x02", 2)),
                               QVariant(QDate(2026, 5, 20)),
                               QVariant(QDateTime(QDate(2026, 5, 20), QTime(10, 1, 2, 3))),
-                              QVariant(QTime(10, 1, 2))};
+                              QVariant(QTime(10, 1, 2)),
+                              // Whole numbers and reals at the edges of what a cell holds in place.
+                              QVariant(qlonglong(2147483647)),
+                              QVariant(qlonglong(2147483648)),
+                              QVariant(qlonglong(-2147483648)),
+                              QVariant(qlonglong(-2147483649)),
+                              QVariant(std::numeric_limits<qlonglong>::min()),
+                              QVariant(std::numeric_limits<qlonglong>::max()),
+                              QVariant(10.0),
+                              QVariant(-0.0),
+                              QVariant(2147483647.0),
+                              QVariant(2147483648.0),
+                              QVariant(-2147483649.0),
+                              QVariant(0.1 + 0.2),
+                              QVariant(1e300),
+                              QVariant(-std::numeric_limits<double>::infinity()),
+                              QVariant(std::numeric_limits<double>::denorm_min()),
+                              // Texts: with a nought inside, long ones whose length takes two units.
+                              QVariant(QStringLiteral("a") + QChar(0) + QStringLiteral("b")),
+                              QVariant(QString(40000, QChar('x'))),
+                              QVariant(QString(70000, QChar('y'))),
+                              QVariant(QString(12000, QChar(0x5546))),
+                              QVariant(QStringLiteral("💰") + QString(0x7FFF, QChar('z')))};
     execSQL("create table t_kinds (id INTEGER PRIMARY KEY, v, n NUMERIC, b BOOLEAN, t VARCHAR(10))");
     QSqlQuery q(Db::database());
     for (int i = 0; i < values.size(); ++i) {
@@ -84,21 +110,39 @@ TEST_F(DbAccess, BindsAndReadsAsTheQtDriverDoes) {
     const QString select = "select id % 100 as k, v, n, b, t, typeof(v) as tv, v+1, count(*) over () as \"c\"\"x\" "
                            "from t_kinds where id %1 100 order by id";
     const Rows ours = openSelect(select.arg("<"));
+    // Qt's driver's values themselves, kept apart from any store, and the rows kept from them.
     QSqlQuery theirs(Db::database());
     ASSERT_TRUE(theirs.exec(select.arg(">=")));
+    const QSqlRecord record = theirs.record();
+    QVector<QVector<QVariant>> raw;
+    while (theirs.next()) {
+        raw.append(QVector<QVariant>());
+        for (int c = 0; c < record.count(); ++c) raw.back().append(theirs.value(c));
+    }
+    ASSERT_TRUE(theirs.exec(select.arg(">=")));
     const Rows qt = readRows(theirs);
-    ASSERT_EQ(ours.count(), values.size());
-    ASSERT_EQ(qt.count(), values.size());
-    EXPECT_EQ(ours.columns(), qt.columns());
-    for (int c = 0; c < qt.columns().size(); ++c) EXPECT_EQ(ours.isBitColumn(c), qt.isBitColumn(c)) << c;
-    for (int r = 0; r < qt.count(); ++r)
-        for (int c = 0; c < qt.columns().size(); ++c) {
-            const QVariant a = ours.value(r, c), b = qt.value(r, c);
-            EXPECT_EQ(a.typeId(), b.typeId()) << r << "," << c;
-            EXPECT_EQ(a.isNull(), b.isNull()) << r << "," << c;
-            EXPECT_EQ(a, b) << r << "," << c;
-            EXPECT_EQ(ours.text(r, c), qt.text(r, c)) << r << "," << c;
+    ASSERT_EQ(raw.size(), values.size());
+    for (const Rows* rows : {&ours, &qt}) {
+        SCOPED_TRACE(rows == &ours ? "openSelect" : "readRows");
+        ASSERT_EQ(rows->count(), values.size());
+        ASSERT_EQ(rows->columns().size(), record.count());
+        for (int c = 0; c < record.count(); ++c) {
+            EXPECT_EQ(rows->columns().at(c), record.fieldName(c));
+            EXPECT_EQ(rows->isBitColumn(c), record.field(c).metaType().id() == QMetaType::Bool) << c;
         }
+        for (int r = 0; r < raw.size(); ++r)
+            for (int c = 0; c < record.count(); ++c) {
+                const QVariant a = rows->value(r, c), b = raw[r][c];
+                EXPECT_EQ(a.typeId(), b.typeId()) << r << "," << c;
+                EXPECT_EQ(a.isNull(), b.isNull()) << r << "," << c;
+                EXPECT_EQ(a, b) << r << "," << c;
+                if (a.typeId() == QMetaType::Double && b.typeId() == QMetaType::Double) {  // -0 too, to the bit
+                    EXPECT_EQ(std::bit_cast<quint64>(a.toDouble()), std::bit_cast<quint64>(b.toDouble()))
+                        << r << "," << c;
+                }
+                EXPECT_EQ(rows->text(r, c), dbText(b, rows->isBitColumn(c))) << r << "," << c;
+            }
+    }
     EXPECT_EQ(getFieldValue("select b from t_kinds where id=3"), "True");
     EXPECT_EQ(execSQL("update t_kinds set n=1 where id<3"), 3);
     EXPECT_EQ(execSQL("select 1"), 0);
@@ -150,6 +194,16 @@ TEST_F(DbAccess, RowsGiveBackExactlyWhatTheyHold) {
     EXPECT_EQ(read.value(5000, "amount").toLongLong(), 4999);
     const Rows copy = read;  // shares its cells; both stay readable
     EXPECT_EQ(copy.text(2500, "name"), read.text(2500, "name"));
+
+    // A cell changed in a copy of the cells (an edited row shown again) leaves the rows as read.
+    CellStore edited = read.cells();
+    edited.set(2, QVariant(QStringLiteral("改")));
+    edited.set(3, QVariant(12.5));
+    EXPECT_EQ(edited.value(2).toString(), "改");
+    EXPECT_EQ(edited.value(3).toDouble(), 12.5);
+    EXPECT_EQ(read.text(1, "name"), "名0");
+    EXPECT_EQ(read.value(1, "amount").toLongLong(), 0);
+    EXPECT_EQ(edited.value(4).toString(), "名1");
 }
 
 TEST_F(DbAccess, RowsKeepTheSumOfEachColumnOfNumbersAsRead) {
@@ -228,6 +282,30 @@ TEST_F(DbAccess, RepeatedTextsReadAsStored) {
     // A second run of the same statement reads the same.
     const Rows again = openSelect("select name, upper(name) as big from t_probe order by id");
     for (int i = 0; i < r.count(); ++i) EXPECT_EQ(again.text(i, "name"), r.text(i, "name"));
+
+    // A long list: codes met once, a few names met again and again among them, texts about the
+    // length up to which repeats are looked for, in both columns.
+    execSQL("delete from t_probe");
+    QStringList expected;
+    for (int i = 0; i < 30000; ++i) {
+        const QStringList kinds{QString("XS%1").arg(i, 12, 10, QChar('0')), QString("商品%1").arg(i % 7),
+                                QString(i % 3 == 0 ? 128 : 129, QChar('a' + i % 4)),
+                                QString(43, QChar(0x5546 + i % 2)) /* 129 bytes */, QString::number(i % 11)};
+        expected << kinds.at(i % 5);
+    }
+    {
+        Transaction t;
+        for (int i = 0; i < expected.size(); ++i)
+            execSQL("insert into t_probe(name, amount) values(?,?)", {expected.at(i), i});
+        t.commit();
+    }
+    const Rows many = openSelect("select name, case when amount % 2 then name else lower(name) end as other "
+                                 "from t_probe order by id");
+    ASSERT_EQ(many.count(), expected.size());
+    for (int i = 0; i < many.count(); ++i) {
+        ASSERT_EQ(many.text(i, 0), expected.at(i)) << i;
+        ASSERT_EQ(many.text(i, 1), i % 2 ? expected.at(i) : expected.at(i).toLower()) << i;
+    }
 }
 
 TEST_F(DbAccess, DropTableOfMissingTableIsQuiet) {
