@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace jxc::test {
@@ -75,6 +77,36 @@ TEST_F(PartnerStaffWindowTest, SupplierAddedWithOpeningPayableIsLockedInTheModif
     modi->btnOKClick();
     EXPECT_EQ(getFieldValue(QStringLiteral("select ghs_tele||'|'||ghs_lwje from jxc_ghsxx where ghs_sn='100002'")),
               QStringLiteral("123|-1000"));
+}
+
+// The supplier list writes nothing as it opens: another program's write (a till posting, an import)
+// does not keep it from showing what the shop owes each supplier, as the postings left the balances.
+TEST_F(PartnerStaffWindowTest, SupplierListOpensWhileAnotherProgramWrites) {
+    execSQL(
+        QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lwje,ghs_default,ghs_pl,ghs_forbid,"
+                       "ghs_lwje2) values ('100002','甲','J',-1250.5,0,0,0,0),('100003','乙','Y',300,0,0,0,0),"
+                       "('100004','丙','B',null,0,0,0,null)"));
+    QSqlQuery(Db::database()).exec(QStringLiteral("pragma busy_timeout=100"));
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-program"));
+        other.setDatabaseName(Db::databasePath());
+        ASSERT_TRUE(other.open());
+        ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("begin immediate")));
+        auto* list = openWindow<PartnerList>(QStringLiteral("TF_Ghsgl"));
+        ASSERT_TRUE(list);
+        EXPECT_EQ(messages->lastText(), QString());
+        ASSERT_EQ(list->grid->rowCount(), 4);
+        const char* const shown[][2] = {{"100001", "0"}, {"100002", "1250.5"}, {"100003", "-300"}, {"100004", ""}};
+        for (int row = 0; row < 4; ++row) {
+            EXPECT_EQ(list->grid->text(row, QStringLiteral("ghs_sn")), QString::fromUtf8(shown[row][0]));
+            EXPECT_EQ(list->grid->text(row, QStringLiteral("ghs_lwje2")), QString::fromUtf8(shown[row][1]));
+        }
+        list->close();
+        QSqlQuery(other).exec(QStringLiteral("rollback"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-program"));
+    QSqlQuery(Db::database()).exec(QStringLiteral("pragma busy_timeout=10000"));
 }
 
 TEST_F(PartnerStaffWindowTest, BuiltInCustomerCannotBeDeletedAndOthersAreAskedFirst) {

@@ -315,13 +315,19 @@ Rows activePartnerList(PartnerKind kind) { return kind == PartnerKind::Customer 
 
 Rows partnerList(PartnerKind kind, const PartnerSearch& search) {
     const PartnerInfo& p = partnerInfo(kind);
-    // The supplier list shows what the shop owes as a positive amount.
-    if (kind == PartnerKind::Supplier) execSQL(QStringLiteral("update jxc_ghsxx set ghs_lwje2=-1*ghs_lwje"));
+    // The supplier list shows what the shop owes as a positive amount, turned as it is read: the list
+    // writes nothing, so it opens while another program writes.
+    const QString columns =
+        kind == PartnerKind::Supplier
+            ? QStringLiteral(
+                  "id,ghs_sn,ghs_name,ghs_jm,ghs_lxr,ghs_tele,ghs_address,ghs_note,ghs_lwje,ghs_default,"
+                  "ghs_pl,ghs_forbid,-1*ghs_lwje as ghs_lwje2,gt_name,z_name")
+            : QStringLiteral("*");
     QVariantList params;
     const QString condition =
         partnerSearchCondition(kind, search.name, search.lxr, search.tele, search.address, &params);
-    return openSelect(QStringLiteral("select * from ") + p.table + QStringLiteral(" where ") + condition +
-                          QStringLiteral(" order by id"),
+    return openSelect(QStringLiteral("select ") + columns + QStringLiteral(" from ") + p.table +
+                          QStringLiteral(" where ") + condition + QStringLiteral(" order by id"),
                       params);
 }
 

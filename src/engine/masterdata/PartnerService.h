@@ -77,7 +77,8 @@ void setPartnerForbidden(PartnerKind kind, const QString& sn, qint64 shownRow, b
 QString copyPartner(PartnerKind to, const QString& fromSn);
 
 // The partner list (every column) by id; with a search, only the partners every filled text
-// matches (name, contact, telephone, address). A supplier's ghs_lwje2 holds what the shop owes it.
+// matches (name, contact, telephone, address). A supplier's ghs_lwje2 is what the shop owes it
+// (−ghs_lwje as read; the stored column is not refreshed).
 struct PartnerSearch {
     QString name, lxr, tele, address;
 };
