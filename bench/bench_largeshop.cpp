@@ -550,13 +550,29 @@ void backofficeFigures() {
     wholePeriodFigures();
     readingFigures();
     printFigures();
+    if (anyWanted({QStringLiteral("业务员管理：窗口打开")})) {
+        // Every document of the shop is its first person's (LargeShop.h): the list is all of them.
+        measureStalled(
+            QStringLiteral("业务员管理：窗口打开"),
+            [] {
+                WindowRegistry::showModal(QStringLiteral("TF_Ywygl"));
+                settle();
+            },
+            [] { closeWindow("TF_Ywygl"); });
+        closeWindow("TF_Ywygl");
+    }
     if (!anyWanted({QStringLiteral("POS终端：查找客户“客户0”"), QStringLiteral("POS终端：查找客户 逐键键入"),
-                    QStringLiteral("删除2000行的采购进货单")}))
+                    QStringLiteral("POS终端：商品搜索“键盘”"), QStringLiteral("删除2000行的采购进货单")}))
         return;
     // The till's customer panel searches its recent customers with every search.
     WindowRegistry::showModal(QStringLiteral("TF_Posxs"));
     settle();
     auto* till = window<TillWindow>("TF_Posxs");
+    // A name on a tenth of the goods (a two-character text: too short for the search index).
+    measureStalled(QStringLiteral("POS终端：商品搜索“键盘”"), [till] {
+        till->searchGoods(QStringLiteral("键盘"));
+        settle();
+    });
     till->openCustomerPanel();
     till->tkey->setText(customerName);
     measure(QStringLiteral("POS终端：查找客户“客户0”"), [&] { till->RzPanelKh->reload(); });

@@ -48,7 +48,8 @@ void holds(sqlite3_context* context, int count, sqlite3_value** values) {
     }
     for (int i = 1; i < count; ++i) {
         if (sqlite3_value_type(values[i]) == SQLITE_NULL) continue;
-        if (foldForSearch(textOf(values[i])).contains(needle)) {
+        // Compared where it lies, no folded copy made: a till's short search goes through every goods.
+        if (foldedHolds(textOf(values[i]), needle)) {
             sqlite3_result_int(context, 1);
             return;
         }

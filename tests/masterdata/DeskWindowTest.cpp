@@ -4,8 +4,8 @@
 #include "common/Kit.h"
 #include "datalayer/Clock.h"
 #include "engine/masterdata/DeskService.h"
-#include "masterdata/MasterDataWindows.h"
 #include "engine/masterdata/ShopService.h"
+#include "masterdata/MasterDataWindows.h"
 #include "masterdata/ReminderWindow.h"
 #include "masterdata/SalespersonWindow.h"
 #include "shell/MainMenu.h"
@@ -13,8 +13,8 @@
 #include "ui/WindowRegistry.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QFrame>
 #include <QKeyEvent>
@@ -75,16 +75,21 @@ TEST_F(DeskWindowTest, DeskListsThePersonsDocumentsWithLinesAndSignedTotals) {
     const QString s = shop.staff;
     execSQL(QStringLiteral("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_yfje,j_sfje,u_sn) values ('CJ1',?,?,1000,600,?)"),
             {shop.supplier, shop.mainWarehouse, s});
-    execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_sl,jh_dj,jh_zje) values ('CJ1',?,5,200,1000)"), {shop.goodsMemory});
-    execSQL(QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_yfje,th_sfje,u_sn) values ('CT1',?,?,-200,-200,?)"),
-            {shop.supplier, shop.mainWarehouse, s});
-    execSQL(QStringLiteral("insert into jxc_ghsfk (gf_sn,gf_fkje,gf_je,gf_fkfs,ghs_sn,u_sn) values ('GF1',-300,0,'期初应付',?,?),"
-                           "('GF2',150,150,'现金',?,?)"),
+    execSQL(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_sl,jh_dj,jh_zje) values ('CJ1',?,5,200,1000)"),
+            {shop.goodsMemory});
+    execSQL(
+        QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_yfje,th_sfje,u_sn) values ('CT1',?,?,-200,-200,?)"),
+        {shop.supplier, shop.mainWarehouse, s});
+    execSQL(QStringLiteral(
+                "insert into jxc_ghsfk (gf_sn,gf_fkje,gf_je,gf_fkfs,ghs_sn,u_sn) values ('GF1',-300,0,'期初应付',?,?),"
+                "('GF2',150,150,'现金',?,?)"),
             {shop.supplier, s, shop.supplier, s});
-    execSQL(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_yfje,ls_sfje,u_sn) values ('XS1',?,?,500,500,?)"),
-            {shop.customer, shop.mainWarehouse, s});
-    execSQL(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_yfje,th_sfje,u_sn) values ('XT1',?,?,-50,-50,?)"),
-            {shop.customer, shop.mainWarehouse, s});
+    execSQL(
+        QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_yfje,ls_sfje,u_sn) values ('XS1',?,?,500,500,?)"),
+        {shop.customer, shop.mainWarehouse, s});
+    execSQL(
+        QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_yfje,th_sfje,u_sn) values ('XT1',?,?,-50,-50,?)"),
+        {shop.customer, shop.mainWarehouse, s});
     // Another person's sale is not listed.
     StaffFields other;
     other.name = QStringLiteral("李四");
@@ -94,7 +99,7 @@ TEST_F(DeskWindowTest, DeskListsThePersonsDocumentsWithLinesAndSignedTotals) {
 
     SalespersonWindow* desk = nullptr;
     // The person's documents are read once for the list and its totals.
-    EXPECT_EQ(runsOf(QStringLiteral("order by dsort,djh"),
+    EXPECT_EQ(runsOf(QStringLiteral("order by djh) union all"),
                      [&] { desk = openWindow<SalespersonWindow>(QStringLiteral("TF_Ywygl")); }),
               1);
     ASSERT_TRUE(desk);
@@ -104,7 +109,8 @@ TEST_F(DeskWindowTest, DeskListsThePersonsDocumentsWithLinesAndSignedTotals) {
     QStringList docs;
     for (int r = 0; r < desk->grid->rowCount(); ++r)
         docs << desk->grid->text(r, QStringLiteral("djh")) + ":" + desk->grid->text(r, QStringLiteral("zflx"));
-    EXPECT_EQ(docs, (QStringList{"CJ1:采购进货", "CT1:采购退货", "GF1:期初应付", "GF2:现金", "XS1:商品销售", "XT1:销售退货"}));
+    EXPECT_EQ(docs, (QStringList{"CJ1:采购进货", "CT1:采购退货", "GF1:期初应付", "GF2:现金", "XS1:商品销售",
+                                 "XT1:销售退货"}));
     EXPECT_EQ(desk->lineGrid->rowCount(), 1);
     EXPECT_EQ(desk->lineGrid->text(0, QStringLiteral("g_name")), QStringLiteral("金士顿内存"));
     // Each document once; returns keep their sign; an opening voucher adds to the due side.
@@ -133,6 +139,93 @@ TEST_F(DeskWindowTest, DeskListsThePersonsDocumentsWithLinesAndSignedTotals) {
     EXPECT_EQ(desk->grid->rowCount(), 1);
     EXPECT_EQ(desk->xsje->text(), QStringLiteral("70"));
     EXPECT_EQ(desk->khyf->text(), QStringLiteral("0"));
+}
+
+// The list as it was read before each kind came in its number index's order: the whole list sorted.
+Rows deskDocumentsSortedWhole(const QString& staffSn) {
+    const auto doc = [](int dsort, const char* table, const char* number, const char* due, const char* paid,
+                        const char* kind, const char* partner, const char* key) {
+        return QStringLiteral(
+                   "select a.%1 as djh,a.%2 as yfje,a.%3 as sfje,'%4' as zflx,c.u_name,d.ck_name,a.u_sn,"
+                   "%5 as dsort from %6 a join %7 b on a.%8=b.%8 join jxc_user c on a.u_sn=c.u_sn "
+                   "join jxc_ckxx d on a.ck_sn=d.ck_sn where a.u_sn=?")
+            .arg(QLatin1String(number), QLatin1String(due), QLatin1String(paid), QString::fromUtf8(kind))
+            .arg(dsort)
+            .arg(QLatin1String(table), QLatin1String(partner), QLatin1String(key));
+    };
+    const auto voucher = [](int dsort, const char* table, const char* number, const char* amount, const char* method,
+                            const char* partner, const char* key) {
+        return QStringLiteral(
+                   "select a.%1 as djh,case when a.%2<0 then -a.%2 else 0 end as yfje,"
+                   "case when a.%2>0 then a.%2 else 0 end as sfje,a.%3 as zflx,c.u_name,'' as ck_name,"
+                   "a.u_sn,%4 as dsort from %5 a join %6 b on a.%7=b.%7 join jxc_user c on a.u_sn=c.u_sn "
+                   "where a.u_sn=?")
+            .arg(QLatin1String(number), QLatin1String(amount), QLatin1String(method))
+            .arg(dsort)
+            .arg(QLatin1String(table), QLatin1String(partner), QLatin1String(key));
+    };
+    const QStringList parts{
+        doc(1, "jxc_jhd", "j_sn", "j_yfje", "j_sfje", "采购进货", "jxc_ghsxx", "ghs_sn"),
+        doc(2, "jxc_thd", "gl_djh", "th_yfje", "th_sfje", "采购退货", "jxc_ghsxx", "ghs_sn"),
+        voucher(3, "jxc_ghsfk", "gf_sn", "gf_fkje", "gf_fkfs", "jxc_ghsxx", "ghs_sn"),
+        doc(4, "jxc_lsxsd", "gl_djh", "ls_yfje", "ls_sfje", "商品销售", "jxc_khxx", "kh_sn"),
+        doc(5, "jxc_xsthd", "gl_djh", "th_yfje", "th_sfje", "销售退货", "jxc_khxx", "kh_sn"),
+        voucher(6, "jxc_khfk", "kf_sn", "kf_fkje", "kf_fkfs", "jxc_khxx", "kh_sn"),
+    };
+    QVariantList params;
+    for (int i = 0; i < parts.size(); ++i) params << staffSn;
+    return openSelect(QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) +
+                          QStringLiteral(") t order by dsort,djh"),
+                      params);
+}
+
+QStringList rowTexts(const Rows& r) {
+    QStringList out;
+    for (int i = 0; i < r.count(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < r.columns().size(); ++c) cells << r.columns().at(c) + "=" + r.text(i, c);
+        out << cells.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+TEST_F(DeskWindowTest, DeskDocumentsComeInTheOrderTheWholeSortGave) {
+    // Three people, both warehouses, numbers written out of their order (XS10 before XS2 in text),
+    // returns, vouchers of both sides, and documents deleted after.
+    StaffFields other;
+    other.name = QStringLiteral("李四");
+    const QString li = addStaff(other);
+    other.name = QStringLiteral("王五");
+    const QString wang = addStaff(other);
+    const QStringList people{shop.staff, li, wang};
+    const QStringList warehouses{shop.mainWarehouse, shop.partsWarehouse};
+    for (int i : {9, 2, 10, 1, 30, 20, 3, 21, 5, 12, 7, 11}) {
+        const QString p = people.at(i % 3);
+        const QString w = warehouses.at(i % 2);
+        const QString n = QString::number(i);
+        execSQL(QStringLiteral("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_yfje,j_sfje,u_sn) values (?,?,?,?,?,?)"),
+                {"CJ" + n, shop.supplier, w, 100 * i, 50 * i, p});
+        execSQL(QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_yfje,th_sfje,u_sn) values (?,?,?,?,?,?)"),
+                {"CT" + n, shop.supplier, w, -10 * i, -10 * i, p});
+        execSQL(QStringLiteral("insert into jxc_ghsfk (gf_sn,gf_fkje,gf_je,gf_fkfs,ghs_sn,u_sn) values (?,?,0,?,?,?)"),
+                {"GF" + n, i % 2 ? -3 * i : 3 * i, i % 2 ? QStringLiteral("期初应付") : QStringLiteral("现金"),
+                 shop.supplier, p});
+        execSQL(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_yfje,ls_sfje,u_sn) values (?,?,?,?,?,?)"),
+                {"XS" + n, shop.customer, w, 20 * i, 20 * i - 1, p});
+        execSQL(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_yfje,th_sfje,u_sn) values (?,?,?,?,?,?)"),
+                {"XT" + n, shop.customer, w, -5 * i, -5 * i, p});
+        execSQL(QStringLiteral("insert into jxc_khfk (kf_sn,kf_fkje,kf_fkfs,kh_sn,u_sn) values (?,?,'现金',?,?)"),
+                {"KF" + n, 7 * i, shop.customer, p});
+    }
+    for (const char* deleted : {"delete from jxc_lsxsd where gl_djh in ('XS10','XS3')",
+                                "delete from jxc_thd where gl_djh='CT21'", "delete from jxc_khfk where kf_sn='KF1'"})
+        execSQL(QString::fromLatin1(deleted));
+    for (const QString& p : people) {
+        const QStringList was = rowTexts(deskDocumentsSortedWhole(p));
+        EXPECT_GT(was.size(), 10) << p.toStdString();
+        EXPECT_EQ(rowTexts(deskDocuments(p)), was) << p.toStdString();
+    }
+    EXPECT_TRUE(deskDocuments(QStringLiteral("nobody")).isEmpty());
 }
 
 TEST_F(DeskWindowTest, APersonWithoutDocumentsShowsZeroTotals) {
@@ -182,13 +275,14 @@ TEST_F(DeskWindowTest, MemoAndJournalOfThePersonShown) {
 }
 
 TEST_F(DeskWindowTest, ReminderCentreListsOnlyUnpaidSalesInTheRange) {
-    execSQL(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_yhje,u_sn,ls_ckrq) values "
-                           "('XS1',?,?,'2026-05-02',500,200,20,?,'2026-05-10'),"
-                           "('XS2',?,?,'2026-05-03',300,300,0,?,'2026-05-11'),"
-                           "('XS3',?,?,'2026-05-04',100,0,0,?,''),"
-                           "('XS4',?,?,'2026-04-04',100,0,0,?,'2026-04-30')"),
-            {shop.customer, shop.mainWarehouse, shop.staff, shop.customer, shop.mainWarehouse, shop.staff, shop.customer,
-             shop.mainWarehouse, shop.staff, shop.customer, shop.mainWarehouse, shop.staff});
+    execSQL(
+        QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_yhje,u_sn,ls_ckrq) values "
+                       "('XS1',?,?,'2026-05-02',500,200,20,?,'2026-05-10'),"
+                       "('XS2',?,?,'2026-05-03',300,300,0,?,'2026-05-11'),"
+                       "('XS3',?,?,'2026-05-04',100,0,0,?,''),"
+                       "('XS4',?,?,'2026-04-04',100,0,0,?,'2026-04-30')"),
+        {shop.customer, shop.mainWarehouse, shop.staff, shop.customer, shop.mainWarehouse, shop.staff, shop.customer,
+         shop.mainWarehouse, shop.staff, shop.customer, shop.mainWarehouse, shop.staff});
     auto* centre = openWindow<ReminderWindow>(QStringLiteral("TF_Sjtxgl"));
     ASSERT_TRUE(centre);
     EXPECT_EQ(centre->windowTitle(), QStringLiteral("事件提醒管理"));
@@ -222,7 +316,8 @@ TEST_F(DeskWindowTest, ReminderCentreListsOnlyUnpaidSalesInTheRange) {
     saveScreenshot(modi1, "sjtxgl_modi1");
     modi1->tdate->setDate(QDate(2026, 5, 15));
     modi1->btnOKClick();
-    EXPECT_EQ(getFieldValue(QStringLiteral("select ls_ckrq from jxc_lsxsd where gl_djh='XS1'")), QStringLiteral("2026-05-15"));
+    EXPECT_EQ(getFieldValue(QStringLiteral("select ls_ckrq from jxc_lsxsd where gl_djh='XS1'")),
+              QStringLiteral("2026-05-15"));
 
     // The tick is stored when the centre closes.
     centre->chkTc->setChecked(false);
@@ -302,7 +397,8 @@ TEST_F(DeskWindowTest, StockAlarmListsOnlyGoodsBelowTheirMinimum) {
     execSQL(QStringLiteral("update jxc_goods set g_zdkc=10,g_kc=4 where g_sn=?"), {shop.goodsMemory});
     execSQL(QStringLiteral("update jxc_goods set g_zdkc=10,g_kc=40 where g_sn=?"), {shop.goodsMouse});
     execSQL(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values (?,?,4),(?,?,40),(?,?,0)"),
-            {shop.goodsMemory, shop.mainWarehouse, shop.goodsMouse, shop.mainWarehouse, shop.goodsCase, shop.partsWarehouse});
+            {shop.goodsMemory, shop.mainWarehouse, shop.goodsMouse, shop.mainWarehouse, shop.goodsCase,
+             shop.partsWarehouse});
     auto* centre = openWindow<ReminderWindow>(QStringLiteral("TF_Sjtxgl"));
     centre->cxPage->setCurrentIndex(2);
     EXPECT_EQ(centre->comCk->itemText(0), QStringLiteral("所有仓库"));

@@ -45,11 +45,16 @@ Rows deskDocuments(const QString& staffSn) {
         documentSelect(5, "jxc_xsthd", "gl_djh", "th_yfje", "th_sfje", "销售退货", "jxc_khxx", "kh_sn"),
         voucherSelect(6, "jxc_khfk", "kf_sn", "kf_fkje", "kf_fkfs", "jxc_khxx", "kh_sn"),
     };
+    // In dsort's order, each kind by its number: each kind's unique number index gives that order and
+    // union all gives the kinds in turn, where the whole list sorted at once (order by dsort,djh) sorted
+    // every document of the person.
+    QStringList ordered;
     QVariantList params;
-    for (int i = 0; i < parts.size(); ++i) params << staffSn;
-    return openSelect(QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) +
-                          QStringLiteral(") t order by dsort,djh"),
-                      params);
+    for (const QString& part : parts) {
+        ordered << QStringLiteral("select * from (") + part + QStringLiteral(" order by djh)");
+        params << staffSn;
+    }
+    return openSelect(ordered.join(QStringLiteral(" union all ")), params);
 }
 
 Rows deskLines(const QString& djh) {
