@@ -139,60 +139,53 @@ void CellStore::appendFrom(const CellStore& other, qsizetype cell) {
     }
 }
 
+// The kinds that read back the same from the compact form: a 64-bit whole number, a real, a text
+// that is not null, a bool. Anything else is left to the caller.
+bool CellStore::appendCompact(const QVariant& v) {
+    switch (v.metaType().id()) {
+        case QMetaType::LongLong:
+            appendInt(v.toLongLong());
+            return true;
+        case QMetaType::Double:
+            appendReal(v.toDouble());
+            return true;
+        case QMetaType::QString: {
+            const QString& s = *static_cast<const QString*>(v.constData());
+            if (s.isNull()) return false;  // a null text is not a null value
+            pushText(s.constData(), s.size());
+            return true;
+        }
+        case QMetaType::Bool:
+            push(Bool, v.toBool() ? 1 : 0);
+            return true;
+        default:
+            return false;
+    }
+}
+
 void CellStore::append(const QVariant& v) {
     if (v.isNull() || !v.isValid()) {
         appendNull();
         return;
     }
     switch (v.metaType().id()) {
-        case QMetaType::LongLong:
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::Long:
         case QMetaType::Short:
             appendInt(v.toLongLong());
             return;
-        case QMetaType::Double:
         case QMetaType::Float:
             appendReal(v.toDouble());
             return;
-        case QMetaType::QString: {
-            const QString& s = *static_cast<const QString*>(v.constData());
-            pushText(s.constData(), s.size());
-            return;
-        }
-        case QMetaType::Bool:
-            push(Bool, v.toBool() ? 1 : 0);
-            return;
         default:
-            pushOther(v);
+            if (!appendCompact(v)) pushOther(v);
             return;
     }
 }
 
 void CellStore::appendExact(const QVariant& v) {
-    switch (v.metaType().id()) {
-        case QMetaType::LongLong:
-            appendInt(v.toLongLong());
-            return;
-        case QMetaType::Double:
-            appendReal(v.toDouble());
-            return;
-        case QMetaType::QString: {
-            const QString& s = *static_cast<const QString*>(v.constData());
-            if (s.isNull())
-                pushOther(v);  // a null text is not a null value: kept as given
-            else
-                pushText(s.constData(), s.size());
-            return;
-        }
-        case QMetaType::Bool:
-            push(Bool, v.toBool() ? 1 : 0);
-            return;
-        default:
-            pushOther(v);
-            return;
-    }
+    if (!appendCompact(v)) pushOther(v);
 }
 
 QVariant CellStore::value(qsizetype cell) const {

@@ -50,6 +50,7 @@ public:
     class Filler;
 
 private:
+    bool appendCompact(const QVariant& v);
     enum Tag : quint8 {
         Null,
         Int,        // a whole number within 32 bits, in the payload
