@@ -251,7 +251,10 @@ void Worker::loop() {
 
 void Worker::open(const QString& path, int lockWaitMs) {
     const QByteArray file = QFile::encodeName(path);
-    if (db_ && file == openFile_) return;
+    if (db_ && file == openFile_) {
+        busy_.install(db_, lockWaitMs);  // the lock wait in force when the job was handed over
+        return;
+    }
     closeConnection();
     sqlite3* h = openConnectionAside(path, lockWaitMs);
     if (!ownCheckpoints_) sqlite3_wal_autocheckpoint(h, 0);
@@ -390,6 +393,17 @@ Worker& statementWorker() {
     return *w;
 }
 
+// One worker writes the work written aside (writeAside), one job at a time, on a connection that
+// stays open between jobs as the statements' worker's does: a job on a new connection paid for its
+// opening, its statements prepared again and a page cache built anew out of fresh memory (a 2,000-line
+// receipt's deletion took twice its time on the calling thread). Another connection's write still
+// empties that cache at the next job, as it does the main connection's. Its log is copied back by the
+// main connection's checkpoints, and it closes before the main connection, as the others do.
+Worker& writingWorker() {
+    static auto* w = new Worker(0, false);
+    return *w;
+}
+
 // When the waiting side last turned; a scope starts it anew.
 std::chrono::steady_clock::time_point g_lastTurn = std::chrono::steady_clock::now();
 constexpr int kTurnMs = 40;
@@ -417,6 +431,7 @@ void stopReadingThread();
 
 void stopAsideWorker() {
     statementWorker().shutdown();
+    writingWorker().shutdown();
     stopReadingThread();
 }
 
@@ -559,6 +574,9 @@ void writeAside(const std::function<void(const StepReport& step)>& work, const S
     r.onStop = [] { g_writeHoldChanged.notify_all(); };
     r.work = [&r, &work](Worker& w) {
         OwnConnection& own = w.connection();
+        // The connection stays for the next job: each starts with nothing joined or doomed.
+        own.joined = 0;
+        own.doomed = false;
         own.beforeStatement = [&r] {
             if (r.stop.load()) throw JobCancelled();
             std::unique_lock<std::mutex> lock(g_writeHoldMutex);
@@ -573,8 +591,12 @@ void writeAside(const std::function<void(const StepReport& step)>& work, const S
         };
         t_own = &own;
         struct Back {
-            ~Back() { t_own = nullptr; }
-        } back;
+            OwnConnection& own;
+            ~Back() {
+                t_own = nullptr;
+                own.beforeStatement = nullptr;  // it holds this job
+            }
+        } back{own};
         // A stop ends a long statement within a few thousand of its steps.
         const auto stopped = [](void* job) -> int { return static_cast<WorkerJob*>(job)->stop.load() ? 1 : 0; };
         commitUnlessStopped(r, w.handle(), own, 1000, stopped, [&] {
@@ -588,10 +610,7 @@ void writeAside(const std::function<void(const StepReport& step)>& work, const S
             own.beforeStatement();  // the commit is held too
         });
     };
-    // A worker of its own, whose connection closes with the work: its log is copied back by the
-    // main connection's checkpoints, as the other connections' are.
-    Worker worker(0, false, false, true);
-    worker.submit(job, Db::databasePath(), g_lockWaitMs);
+    writingWorker().submit(job, Db::databasePath(), g_lockWaitMs);
     followJob(r, Following{20}, [&r, &follow] { return follow ? follow(r.done.load(), r.total.load()) : true; });
 }
 

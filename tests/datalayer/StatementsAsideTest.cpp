@@ -581,7 +581,8 @@ TEST_F(StatementsAsideTest, AProgramKilledWhileAReadAsideIsOutLeavesTheFileSound
 
 // Work written aside (writeAside) commits whole or leaves nothing: a Transaction inside it joins its
 // own, one ended without its commit, an error or a stop from the following side (also in the middle
-// of a long statement) roll it all back; the following side hears where the work is.
+// of a long statement) roll it all back, and the next work commits as if they had never been; the
+// following side hears where the work is.
 TEST_F(StatementsAsideTest, WorkWrittenAsideCommitsWholeOrLeavesNothing) {
     const QString rows = "select group_concat(t, ',') from aside_probe where n >= 100";
     struct Case {
@@ -619,6 +620,14 @@ TEST_F(StatementsAsideTest, WorkWrittenAsideCommitsWholeOrLeavesNothing) {
              getFieldValue(kEndless);
          },
          true, "JobCancelled", ""},
+        // The connection written on stays from job to job: nothing of those ends goes with it.
+        {"committed after those",
+         [](const StepReport&) {
+             Transaction tx;
+             execSQL("insert into aside_probe (t, n) values ('丙', 102)");
+             tx.commit();
+         },
+         false, "", "甲,乙,丙"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
