@@ -5,7 +5,8 @@
 // of the event loop meanwhile (a posting that runs on the painting thread stalls it its whole time),
 // beside its floor: the statements it ran, traced with their values on the same document and run again
 // bare on SQLite's interface (each prepared once, in a transaction rolled back). Best of three. The
-// account deletions run aside as their dialog runs them (JXC_BENCH_ASIDE=0: on the painting thread).
+// account deletions and the transfer sale's save run aside as their windows run them (JXC_BENCH_ASIDE=0:
+// on the painting thread).
 // JXC_BENCH_ONLY=text times only the figures whose name holds it; JXC_BENCH_DETAIL prints each floor
 // statement's time; JXC_BENCH_LINES sets the lines (2,000).
 
@@ -94,6 +95,21 @@ void deleteNumber(const QString& number) {
         return;
     }
     acct::deleteDocument(facts, QStringLiteral("录错了"), login(), [](qint64, qint64) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    });
+}
+
+// As the transfer sale window saves it: written aside, followed as a deletion is (JXC_BENCH_ASIDE=0: on
+// this thread, as before).
+void postTransferSaleFollowed(DocumentDraft& d) {
+    if (qEnvironmentVariable("JXC_BENCH_ASIDE") == QLatin1String("0")) {
+        Transaction tx;
+        postTransferSale(d, saleHeader(), login());
+        tx.commit();
+        return;
+    }
+    postTransferSale(d, saleHeader(), login(), [](qint64, qint64) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return true;
     });
@@ -233,7 +249,7 @@ void figures() {
             tx.commit();
         }
         g_offset += lineCount();
-        return [d] { postTransferSale(*d, saleHeader(), login()); };
+        return [d] { postTransferSaleFollowed(*d); };
     });
     // Stock documents.
     figure(QStringLiteral("库存调拨 保存 ") + n, [] {

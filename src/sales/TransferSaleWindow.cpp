@@ -22,6 +22,7 @@
 #include "ui/Buttons.h"
 #include "ui/CodeCombo.h"
 #include "ui/Grid.h"
+#include "ui/JobProgress.h"
 #include "ui/KeyFilter.h"
 #include "ui/Look.h"
 #include "ui/MessageService.h"
@@ -31,6 +32,7 @@
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -43,6 +45,8 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace jxc {
 
@@ -284,7 +288,18 @@ void TransferSaleWindow::post(const SaveAnswer& answer) {
     TransferSaleForm f = form();
     f.differenceMode = answer.differenceMode;
     f.reminderDate = answer.reminderDate;
-    postTransferSale(draft(), transferSaleInput(f), login());
+    const SaleHeader sale = transferSaleInput(f);
+    keepHeaderNow();
+    // A document of thousands of lines is posted aside on copies of the draft and the form, followed by
+    // a bar with 取消 (nothing is saved when stopped); the window repaints meanwhile but takes no input
+    // until the bar shows, and keeps its draft and form unless the posting commits.
+    JobProgress bar(this, 0, false, QStringLiteral("保存"));
+    bar.repaintsMeanwhile();
+    postTransferSale(draft(), sale, login(), [&bar](qint64 done, qint64 total) {
+        if (!bar.shown()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        bar.setTotal(int(std::max<qint64>(total, 0)));
+        return bar.step(int(done), QStringLiteral("正在保存单据……"));
+    });
 }
 
 DocumentWindow::SavedPrint TransferSaleWindow::savedPrint(const SaveAnswer& answer) {

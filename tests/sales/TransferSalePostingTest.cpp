@@ -1,3 +1,4 @@
+#include "common/ChildPrograms.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
@@ -7,6 +8,9 @@
 #include "datalayer/TextHelpers.h"
 #include "engine/documents/DocumentDraft.h"
 #include "engine/sales/TransferSalePosting.h"
+
+#include <QFile>
+#include <QThread>
 
 using namespace jxc;
 
@@ -203,6 +207,85 @@ TEST_F(TransferSale, ANumberDrawnAgainIsNotTheSaleShown) {
     EXPECT_EQ(bookedState(), drawnAgain);
     deleteTransferSale(kTransferSaleNumber, login(), value(header, {kTransferSaleNumber}).toLongLong());
     EXPECT_EQ(rowCount("jxc_lsxsd"), 0);
+}
+
+namespace {
+const QDateTime kNow(QDate(2026, 5, 20), QTime(10, 30, 0));
+
+// Whether `file` shows up within a deadline far longer than it needs.
+bool appears(const QString& file) {
+    for (int i = 0; i < 6000 && !QFile::exists(file); ++i) QThread::msleep(10);
+    return QFile::exists(file);
+}
+}  // namespace
+
+// Run only as children of the test below. "hold" keeps a write under way until "save" has stopped one
+// save of the transfer sale while it waited, and followed the next one's wait.
+TEST(TransferSaleWaitingForAWrite, DISABLED_HoldOrSave) {
+    const QString home = test::enterShopAsChild(kNow);
+    if (home.isEmpty()) GTEST_SKIP();
+    if (qEnvironmentVariable("JXC_CHILD_CASE") == "hold") {
+        ASSERT_TRUE(appears(home + "/started"));
+        Transaction tx;
+        execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-05-20 10:30:00','甲','占用')");
+        QFile(home + "/holding").open(QIODevice::WriteOnly);
+        ASSERT_TRUE(appears(home + "/release"));
+        tx.commit();
+        return;
+    }
+    const test::SampleShop shop;
+    DocumentDraft d =
+        DocumentDraft::adopt(entryKind(EntryKind::TransferSale), kTransferSaleNumber, login().operatorName);
+    SaleHeader h;
+    h.customerSn = shop.customer;
+    h.warehouseSn = shop.mainWarehouse;
+    h.staffSn = shop.staff;
+    h.date = kDate;
+    h.received = 670;
+    h.account = shop.cashAccount;
+    const QStringList tables = kTransferSaleTables + QStringList{"jxc_draft"};
+    const QStringList before = test::tableContents(tables);
+    QFile(home + "/started").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(appears(home + "/holding"));
+    for (const bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn ? "waited for" : "取消");
+        int followed = 0;
+        bool stepped = false;  // the save's steps come once it holds the lock
+        try {
+            postTransferSale(d, h, login(), [&](qint64, qint64 total) {
+                if (total > 0) stepped = true;
+                // The other program finishes its write only once this one has followed its wait.
+                if (++followed == 1 && goOn) QFile(home + "/release").open(QIODevice::WriteOnly);
+                return goOn || followed < 3;
+            });
+            EXPECT_TRUE(goOn);
+            EXPECT_FALSE(d.isOpen());
+        } catch (const JobCancelled&) {
+            EXPECT_FALSE(goOn);
+            EXPECT_FALSE(stepped);
+            EXPECT_TRUE(d.isOpen());
+            EXPECT_EQ(test::tableContents(tables), before);
+        }
+        EXPECT_GE(followed, 1);
+    }
+    Db::closeDatabase();
+}
+
+// A transfer sale's save written aside waits for another program's write with its bar: stopped there,
+// it posts nothing and keeps its draft; waited for, the sale and its receipts go whole once the other
+// write is done, which stays too.
+TEST_F(TransferSale, ASaveFollowsItsWaitForAnotherProgramsWrite) {
+    threeLines();
+    ASSERT_NO_FATAL_FAILURE(test::runChildPrograms(home(), "TransferSaleWaitingForAWrite.DISABLED_HoldOrSave",
+                                                   {{{"JXC_CHILD_CASE", "hold"}, {"JXC_CHILD_OPERATOR", "admin"}},
+                                                    {{"JXC_CHILD_CASE", "save"}, {"JXC_CHILD_OPERATOR", "admin"}}}));
+    EXPECT_EQ(rowCount("jxc_log", "log_note='占用'"), 1);
+    EXPECT_EQ(rowCount("jxc_lsxsd", "gl_djh=? and ls_yfje=670", {kTransferSaleNumber}), 1);
+    EXPECT_EQ(rowCount("jxc_jhd", "j_dhdid=?", {kTransferSaleNumber}), 2);
+    EXPECT_EQ(rowCount("jxc_jhsp"), 3);
+    EXPECT_EQ(rowCount("jxc_goodslist"), 6);
+    EXPECT_EQ(rowCount("jxc_draft"), 0);
+    EXPECT_EQ(rowCount("jxc_log", "log_note like '%调货销售产生%' and a_name='admin'"), 2);
 }
 
 TEST_F(TransferSale, PostingRefusals) {

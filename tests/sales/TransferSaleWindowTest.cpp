@@ -4,6 +4,8 @@
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
 #include "datalayer/LoginState.h"
+#include "engine/documents/DocumentDraft.h"
+#include "engine/sales/TransferSalePosting.h"
 #include "masterdata/MasterDataWindows.h"
 #include "masterdata/ShopWindows.h"
 #include "sales/SaleDifferenceDialog.h"
@@ -17,6 +19,7 @@
 #include "ui/CodeCombo.h"
 #include "ui/DocumentSaveDialog.h"
 #include "ui/Grid.h"
+#include "ui/JobProgress.h"
 #include "ui/PartnerPanel.h"
 #include "ui/Report.h"
 #include "ui/WindowRegistry.h"
@@ -32,11 +35,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 
 using namespace jxc;
@@ -94,10 +99,71 @@ protected:
         ASSERT_TRUE(d->RzPanelGhs->choose());
     }
     QString value(const QString& sql, const SqlParams& p = {}) { return getFieldValue(sql, p); }
+    // A document of three lines from two suppliers for 远航网吧, with a note, as the user leaves it
+    // before saving.
+    void enterThreeLines() {
+        pickCustomer("远航网吧");
+        const struct {
+            QString goods, supplier;
+            double price, transferPrice, quantity;
+        } lines[] = {{shop.goodsMemory, shop.supplier, 200, 160, 2},
+                     {shop.goodsCase, "100003", 120, 90, 1},
+                     {shop.goodsMouse, shop.supplier, 50, 35, 3}};
+        for (const auto& l : lines) {
+            TransferSaleLine line;
+            line.goodsSn = l.goods;
+            line.supplierSn = l.supplier;
+            line.price = l.price;
+            line.transferPrice = l.transferPrice;
+            line.quantity = l.quantity;
+            addTransferSaleLine(w->draft(), line);
+        }
+        w->refreshLines();
+        w->tnote->setText("周末送货");
+        w->keepHeaderNow();
+    }
+    // What the window shows of the document being entered, and what its draft holds.
+    QStringList shown() const {
+        QStringList s{w->number(),
+                      w->gldjh->text(),
+                      w->customerSn(),
+                      w->tkh->text(),
+                      w->comCk->currentText(),
+                      w->comUser->currentText(),
+                      w->dateCg->date().toString(Qt::ISODate),
+                      w->tnote->text(),
+                      w->lysje->text(),
+                      QString::number(w->tssje->value()),
+                      w->pay.account->currentText(),
+                      w->draft().isOpen() ? w->draft().number() : QString("closed"),
+                      QString::number(w->draft().lineCount())};
+        for (int r = 0; r < w->cxGrid->rowCount(); ++r)
+            for (const char* c : {"g_sn", "ghs_name", "ls_dhdj", "ls_dj", "ls_sl", "ls_zje"})
+                s << w->cxGrid->text(r, c);
+        return s;
+    }
+    // The save goes through: the sale and its two receipts are posted under the number shown, and the
+    // window moves on to the next document.
+    void expectSavedWhole(const QString& number) {
+        messages->yes();
+        ASSERT_TRUE(w->save()) << messages->lastText().toStdString();
+        EXPECT_EQ(value("select ls_note||'/'||ls_yfje from jxc_lsxsd where gl_djh=?", {number}), "周末送货/670");
+        EXPECT_EQ(rowCount("jxc_jhd", "j_dhdid=?", {number}), 2);
+        EXPECT_EQ(rowCount("jxc_draft", "dr_djh=?", {number}), 0);
+        EXPECT_NE(w->number(), number);
+        EXPECT_TRUE(w->draft().isOpen());
+        EXPECT_EQ(w->cxGrid->rowCount(), 0);
+    }
 
     test::SampleShop shop;
     TransferSaleWindow* w = nullptr;
 };
+
+// What a save writes (the draft's reservation included), and so what a save that did not happen
+// leaves as it was.
+const QStringList kSavedTables{"jxc_lsxsd",    "jxc_lsxssp", "jxc_jhd",   "jxc_jhsp",     "jxc_xjyh", "jxc_yhzh",
+                               "jxc_khxx",     "jxc_ghsxx",  "jxc_khfk",  "jxc_tempyyfx", "jxc_kcjs", "jxc_goodslist",
+                               "jxc_tempspbd", "jxc_kcsp",   "jxc_goods", "jxc_user",     "jxc_log",  "jxc_draft"};
 
 }  // namespace
 
@@ -546,4 +612,84 @@ TEST_F(TransferSaleWindowTest, ATransferSaleLeftByAProgramThatEndedIsOfferedBack
     EXPECT_EQ(value("select j_yfje from jxc_jhd where j_dhdid=?", {left}), "390");
     EXPECT_EQ(rowCount("jxc_draft", "dr_djh=?", {left}), 0);
     EXPECT_NE(w->number(), left);
+}
+
+// The save is written aside, followed by its bar: 取消 pressed halfway (its work held after some of
+// its writes, so that the stop comes first on any machine) saves nothing and says nothing, and the
+// window keeps its number, lines and form as the user left them; saved again, the document goes
+// whole and the window moves on.
+TEST_F(TransferSaleWindowTest, ASaveStoppedOnItsBarLeavesTheWindowAsItWas) {
+    enterThreeLines();
+    const QString number = w->number();
+    const QStringList before = test::tableContents(kSavedTables);
+    const QStringList window = shown();
+    const int said = messages->texts().size();
+
+    JobProgress::showAtOnceForTests(true);
+    QString title, label;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* bar = qobject_cast<QProgressDialog*>(top);
+            if (!bar || !bar->isVisible() || bar->wasCanceled()) continue;
+            title = bar->windowTitle();
+            label = bar->labelText();
+            bar->cancel();
+        }
+    });
+    watch.start();
+    Db::holdWritesAsideAfter(40);  // past the first receipt's lines
+    messages->yes();
+    EXPECT_FALSE(w->save());
+    watch.stop();
+    Db::holdStatementsAside(false);
+    JobProgress::showAtOnceForTests(false);
+
+    EXPECT_EQ(title, "保存");
+    EXPECT_EQ(label, "正在保存单据……");
+    EXPECT_EQ(test::tableContents(kSavedTables), before);
+    EXPECT_EQ(shown(), window);
+    EXPECT_EQ(messages->texts().size(), said + 1);  // the save's question, nothing after it
+    expectSavedWhole(number);
+}
+
+// A save that fails at any of its writes (every fifth one tried, and the last) posts nothing, shows
+// the error, and leaves the window's number, lines and form as the user left them; the next save
+// posts the document whole.
+TEST_F(TransferSaleWindowTest, ASaveThatFailsHalfwayLeavesTheWindowAsItWas) {
+    enterThreeLines();
+    const QString number = w->number();
+    const QStringList before = test::tableContents(kSavedTables);
+    const QStringList window = shown();
+    // How many writes the save makes, counted in a save undone.
+    int writes = 0;
+    {
+        Transaction outer;
+        constexpr int kPlenty = 1 << 30;
+        Db::failAfterStatements(kPlenty);
+        DocumentDraft copy = w->draft();
+        TransferSaleForm f = w->form();
+        postTransferSale(copy, transferSaleInput(f), login());
+        writes = kPlenty - Db::pendingFailure();
+        Db::failAfterStatements(0);
+    }
+    ASSERT_EQ(test::tableContents(kSavedTables), before);
+    ASSERT_GT(writes, 20);
+    QList<int> failures;
+    for (int n = 1; n < writes; n += 5) failures << n;
+    failures << writes;
+    for (const int n : failures) {
+        SCOPED_TRACE("failure at write " + std::to_string(n) + " of " + std::to_string(writes));
+        Db::failAfterStatements(n);
+        messages->yes();
+        EXPECT_FALSE(w->save());
+        EXPECT_EQ(Db::pendingFailure(), 0);
+        Db::failAfterStatements(0);
+        ASSERT_FALSE(messages->messages().isEmpty());
+        EXPECT_EQ(messages->messages().last().kind, "error");
+        EXPECT_EQ(test::tableContents(kSavedTables), before);
+        EXPECT_EQ(shown(), window);
+    }
+    expectSavedWhole(number);
 }

@@ -370,6 +370,8 @@ TEST_F(ProgressBoxes, ALabelThatGrowsStaysWhole) {
         {"备份", QStringLiteral("正在完成自动备份……"), QStringLiteral("正在完成自动备份……")},
         // A document's deletion in the account windows.
         {"删除", QStringLiteral("正在删除单据……"), QStringLiteral("正在删除单据……")},
+        // A transfer sale's save.
+        {"保存", QStringLiteral("正在保存单据……"), QStringLiteral("正在保存单据……")},
     };
     auto* w = openWindow<BackupWindow>(QStringLiteral("TF_Backup"));
     for (const QString& skin : kSkins) {

@@ -172,7 +172,8 @@ SaleResult postTransferSaleSide(const Sale& sale, const Rows& lines, const Login
     settle(b);
     addUserXsCount(b.staffSn);
     book(b);
-    writeLog(QStringLiteral("调货销售产生销售单%1，共%2种商品").arg(b.number).arg(goodsLineCount(b.lines)));
+    writeLog(QStringLiteral("调货销售产生销售单%1，共%2种商品").arg(b.number).arg(goodsLineCount(b.lines)),
+             who.operatorName);
     tx.commit();
     return resultOf(b);
 }

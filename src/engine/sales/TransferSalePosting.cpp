@@ -25,8 +25,10 @@ struct TransferLine {
 };
 
 // The purchase side: one receipt per supplier of the lines of `linesOperator`, numbered before
-// anything is written under it.
-QStringList bookReceipts(const Sale& sale, const QString& linesOperator, const LoginState& who) {
+// anything is written under it. `step` is told of the lines booked, of twice their number (the sale
+// books them again).
+QStringList bookReceipts(const Sale& sale, const QString& linesOperator, const LoginState& who,
+                         const StepReport& step) {
     const Rows rows = openSelect(QStringLiteral("select g_sn,ghs_sn,ls_dhdj,ls_sl,a_name from jxc_lsxssp "
                                                 "where gl_djh=? and a_name=? and g_sn<>? order by id"),
                                  {sale.number, linesOperator, posting::kDiscountGoodsSn});
@@ -59,6 +61,9 @@ QStringList bookReceipts(const Sale& sale, const QString& linesOperator, const L
     requireAccount(transferTotal, sale.account, QStringLiteral("所选收款账户已不存在，请重新选择收款账户！"));
 
     const QString note = sale.number + QStringLiteral("调货销售商品所产生的采购单");
+    const qint64 steps = 2 * qint64(lines.size());
+    qint64 booked = 0;
+    reportStep(step, booked, steps);
     QStringList receipts;
     double totalQty = 0, totalAmount = 0;
     int lastLineCount = 0;
@@ -107,10 +112,13 @@ QStringList bookReceipts(const Sale& sale, const QString& linesOperator, const L
         for (const PostedLine& l : b.lines) totalQty += l.quantity;
         totalAmount += amount;
         receipts << cj;
+        booked += lastLineCount;
+        reportStep(step, booked, steps);
     }
     // Bought for this sale only: the goods never pass through the stock.
     posting::addPurchases(sale.date, sale.warehouseSn, totalQty, totalAmount, std::nullopt);
-    writeLog(QStringLiteral("%1调货销售产生采购单%2，共%3种商品").arg(sale.number, receipts.last()).arg(lastLineCount));
+    writeLog(QStringLiteral("%1调货销售产生采购单%2，共%3种商品").arg(sale.number, receipts.last()).arg(lastLineCount),
+             who.operatorName);
     return receipts;
 }
 
@@ -149,16 +157,27 @@ void checkTransferLine(const TransferSaleLine& line) {
     refuseIf(line.supplierSn.isEmpty() || activeSupplierName(line.supplierSn).isEmpty(), kNoSupplier);
 }
 
-TransferSaleResult postTransferSale(DocumentDraft& draft, const SaleHeader& header, const LoginState& who) {
-    Transaction tx;
-    const Rows lines = draft.postingLines();
+TransferSaleResult postTransferSale(DocumentDraft& draft, const SaleHeader& header, const LoginState& who,
+                                    const StepReport& follow) {
+    // Written aside on copies made here: the window goes on showing its draft meanwhile, and keeps it
+    // as it was unless the posting commits.
+    DocumentDraft posted = draft;
     Sale sale;
     static_cast<SaleHeader&>(sale) = header;
-    sale.number = draft.number();
+    const LoginState as = who;
     TransferSaleResult result;
-    result.receipts = bookReceipts(sale, draft.operatorName(), who);
-    result.sale = postTransferSaleSide(sale, lines, who);
-    commitDraft(tx, draft);
+    writeAside(
+        [&](const StepReport& step) {
+            Transaction tx;
+            const Rows lines = posted.postingLines();
+            sale.number = posted.number();
+            result.receipts = bookReceipts(sale, posted.operatorName(), as, step);
+            result.sale = postTransferSaleSide(sale, lines, as);
+            reportStep(step, 1, 1);  // the sale booked too: all done
+            commitDraft(tx, posted);
+        },
+        follow);
+    draft = posted;
     return result;
 }
 

@@ -3,6 +3,7 @@
 // paid purchase receipt per supplier of the lines and then the sale, neither moving stock; the
 // deletion takes both back. Each runs in one Transaction and refuses with jxc::Refusal.
 
+#include "datalayer/JobSteps.h"
 #include "datalayer/LoginState.h"
 #include "engine/sales/SalePosting.h"
 #include "engine/sales/TransferSaleQueries.h"
@@ -35,7 +36,13 @@ void checkTransferLine(const TransferSaleLine& line);
 // them and receives the sale's money; the draft's reservation ends and the draft closes. Refused:
 // a draft that lost its number, no lines, a line without a supplier or whose supplier no longer
 // exists, and everything the sale itself refuses.
-TransferSaleResult postTransferSale(DocumentDraft& draft, const SaleHeader& sale, const LoginState& who);
+// A document of thousands of lines takes tenths of a second on a large shop: the posting is written
+// aside (writeAside) on copies of the draft, the sale and `who` made before it starts, while `follow`
+// is told of the lines booked (done of total); its false stops it, nothing posted, and JobCancelled
+// is thrown. `draft` is closed only once the posting has committed: stopped or failed, it stays as it
+// was, with its number and lines.
+TransferSaleResult postTransferSale(DocumentDraft& draft, const SaleHeader& sale, const LoginState& who,
+                                    const StepReport& follow = {});
 
 // Deletes a posted transfer sale and the receipts it made, reversing each booking: account and
 // journal, customer balance as the difference was booked (an advance voucher goes too), sold
