@@ -45,7 +45,9 @@ int StoppableWait::wait(void* self, int count) {
 }
 
 // A connection of its own to the file in use, opened as the main one is (lock wait, page cache, the
-// search's fold: a search read there folds the queued goods' names, datalayer/GoodsSearch.h). Like
+// search's fold: a search read there folds the queued goods' names, datalayer/GoodsSearch.h; its
+// commits synced as the main one's: SQLite's default synced the log at every commit of work written
+// aside, 20-27 ms of a large deletion). Like
 // the main one (Qt opens it so), it has no mutex of its own: only its worker's thread uses it (a stop
 // from another thread is sqlite3_interrupt, made for that), and a serialized connection takes and
 // leaves one at every step and every cell read, which cost a long list read aside 10-20 % more than
@@ -62,6 +64,7 @@ sqlite3* openConnectionAside(const QString& path, int lockWaitMs) {
             QDir::toNativeSeparators(path));
     }
     sqlite3_busy_timeout(h, lockWaitMs);
+    sqlite3_exec(h, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     sqlite3_exec(h, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     goodssearch::installFold(h);
     return h;

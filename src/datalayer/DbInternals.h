@@ -121,7 +121,7 @@ private:
     std::chrono::steady_clock::time_point since_;
 };
 
-// A connection of its own to the file in use, opened as the main one is (lock wait, page cache, the
+// A connection of its own to the file in use, opened as the main one is (lock wait, syncing, page cache, the
 // search's fold: a search read there folds the queued goods' names, datalayer/GoodsSearch.h).
 sqlite3* openConnectionAside(const QString& path, int lockWaitMs);
 
