@@ -74,6 +74,10 @@ void TillWindowFixture::SetUp() {
     prepare();
     w = openWindow<TillWindow>("TF_Posxs");
     ASSERT_NE(w, nullptr);
+    // The till keeps the header of its new sale once its opening is done, as the program's event loop
+    // lets it at once: left waiting, it would be written inside the first wait of a test that turns the
+    // loop (a search's progress on a busy machine), among what the test compares.
+    QCoreApplication::processEvents();
 }
 
 void TillWindowFixture::TearDown() {

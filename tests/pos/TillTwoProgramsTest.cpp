@@ -294,6 +294,9 @@ TEST_F(HeldTillSales, TheListRecallsAndDeletesTheHeldSaleItsRowShows) {
     till::addGoods(d, shop.goodsMemory, 1);
     till::holdSale(d, {shop.customer, shop.mainWarehouse, shop.staff, "现金", "", ""}, 200, login());
     const QString tillNumber = w->gldjh->text();
+    // The till's own sale has its header kept: nothing of the till waits to be written inside the
+    // steps, whose tables are compared.
+    ASSERT_TRUE(w->sale().header());
     w->posJG();
     auto* held = WindowRegistry::windowAs<HeldSalesWindow>("TF_Posxs_Jg");
     ASSERT_TRUE(held && held->isVisible());
