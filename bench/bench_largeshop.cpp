@@ -269,9 +269,11 @@ QString post2000LineReceipt() {
     return postReceipt(d, r, login()).number;
 }
 
-// Window `name` opened, its view `view` chosen (a radio button of that caption; none: the view it
-// opens on), then 所有时间 chosen on the first period bar it shows: a year's figures.
-void measureWholePeriod(const QString& caption, const char* name, const QString& view = QString()) {
+// Window `name` opened, its tab `tab` brought up (none: the tab it opens on), its view `view` chosen
+// (a radio button of that caption; none: the view it opens on), then 所有时间 chosen on the first
+// period bar it shows: a year's figures.
+void measureWholePeriod(const QString& caption, const char* name, const QString& view = QString(),
+                        const QString& tab = QString()) {
     const QString n = QString::fromLatin1(name);
     WindowRegistry::showModal(n);
     settle();
@@ -280,6 +282,13 @@ void measureWholePeriod(const QString& caption, const char* name, const QString&
         std::fprintf(stderr, "%s did not open\n", name);
         return;
     }
+    if (!tab.isEmpty())
+        for (QTabWidget* pages : w->findChildren<QTabWidget*>())
+            for (int i = 0; i < pages->count(); ++i)
+                if (pages->tabText(i) == tab) {
+                    pages->setCurrentIndex(i);
+                    settle();
+                }
     if (!view.isEmpty())
         for (QRadioButton* r : w->findChildren<QRadioButton*>())
             if (r->isVisible() && r->text() == view) {
@@ -322,6 +331,10 @@ void wholePeriodFigures() {
     measureWholePeriod(QStringLiteral("业务员销售统计 所有时间"), "TF_Ywyxstj");
     measureWholePeriod(QStringLiteral("往来账务(供货商) 所有时间"), "TF_WlzwGhs");
     measureWholePeriod(QStringLiteral("往来账务(客户) 所有时间"), "TF_WlzwKh");
+    measureWholePeriod(QStringLiteral("往来账务(供货商) 供货商账务 所有时间"), "TF_WlzwGhs", QString(),
+                       QStringLiteral("供货商账务"));
+    measureWholePeriod(QStringLiteral("往来账务(客户) 客户账务信息 所有时间"), "TF_WlzwKh", QString(),
+                       QStringLiteral("客户账务信息"));
     measureWholePeriod(QStringLiteral("添加参考进货商品 所有时间"), "TF_Kccx_Add");
 }
 

@@ -183,14 +183,16 @@ TEST_F(SupplierAccount, SummaryGivesWhatThePerSupplierSumsGaveReadingThePeriodOn
             }
     EXPECT_EQ(dump(supplierAccountSummary("htjx", from, to), {"xsje"}), "500");
 
+    // Each table is read once for the period: no sum is sought per supplier, and the sale and
+    // return lines are added up as read, not sorted by goods first.
     const QStringList statements = test::statementsRunBy([&] { supplierAccountSummary("", from, to); });
-    ASSERT_EQ(statements.size(), 1);
-    const QStringList plan = test::queryPlan(statements.first());
-    for (int i = 0; i + 1 < plan.size(); ++i)
-        if (plan[i].startsWith("CORRELATED")) {
-            EXPECT_FALSE(plan[i + 1].contains(" m ") || plan[i + 1].contains(" h ") || plan[i + 1].contains(" g "))
-                << plan.join(" | ").toStdString();
-        }
+    ASSERT_FALSE(statements.isEmpty());
+    for (const QString& sql : statements) {
+        const QString plan = test::queryPlan(sql).join(" | ");
+        EXPECT_FALSE(plan.contains("CORRELATED")) << plan.toStdString();
+        if (sql.contains("jxc_lsxssp") || sql.contains("jxc_xsthsp"))
+            EXPECT_FALSE(plan.contains("TEMP B-TREE")) << plan.toStdString();
+    }
 }
 
 TEST_F(SupplierAccount, PaymentsListEachPaymentOnce) {

@@ -3,6 +3,13 @@
 #include "datalayer/Clock.h"
 
 #include <QDate>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace jxc::acct {
 
@@ -222,41 +229,134 @@ Rows supplierGoodsSales(const QString& key, const QString& goodsKey, const QStri
         {from, toEnd, key, key, key, goodsKey, goodsKey, goodsKey, goodsKey});
 }
 
+namespace {
+
+// A code as the tables compare codes (their columns are NOCASE): ASCII letters folded, nothing else.
+bool foldsAsCode(QStringView code) {
+    return std::any_of(code.begin(), code.end(),
+                       [](QChar ch) { return ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'); });
+}
+QString foldedCode(QStringView code) {
+    QString f = code.toString();
+    for (QChar& ch : f)
+        if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) ch = QChar(ch.unicode() + ('a' - 'A'));
+    return f;
+}
+
+// Amounts added up by folded code, each sum kept in long double. The codes are views of the text
+// of rows read (kept here), so that adding an amount allocates nothing.
+class CodeSums {
+public:
+    // Keeps `rows`, whose texts the codes added from them lie in, until this is gone.
+    void keep(const Rows& rows) { kept_.append(rows); }
+    // The folded code of cell (row, col) of kept rows.
+    QStringView codeAt(const Rows& rows, int row, int col) {
+        QStringView code;
+        const bool text = rows.cells().textAt(qsizetype(row) * rows.columns().size() + col, &code);
+        if (text && !foldsAsCode(code)) return code;
+        folded_.append(text ? foldedCode(code) : foldedCode(rows.text(row, col)));
+        return folded_.last();
+    }
+    void add(QStringView code, long double amount) { sums_[code] += amount; }
+    const QHash<QStringView, long double>& sums() const { return sums_; }
+
+private:
+    QList<Rows> kept_;
+    QStringList folded_;
+    QHash<QStringView, long double> sums_;
+};
+
+// Up to this many goods codes, the goods are sought by code; beyond, read whole.
+int goodsSought = 20000;
+
+// What a period's lines of sales or customer returns (`lines` with their amount `amount`, of the
+// headers in `header` dated by `date`) came to for each supplier of their goods as the goods are
+// now, by the supplier's code folded as the tables compare it: a goods no longer kept counts for
+// no supplier, one kept twice under a code for both rows. The lines are added up per goods code in
+// a hash, in one pass: grouped in SQL, a year's 600,000 sale lines were sorted by goods first (over
+// a second on the large shop). Each statement's rows are gone through where they are read (aside
+// while a search runs), and freed there: the waiting thread gets the suppliers' sums only.
+QHash<QString, double> salesPerSupplier(const char* header, const char* date, const char* lines, const char* amount,
+                                        const QString& from, const QString& toEnd) {
+    auto perGoods = std::make_unique<CodeSums>();
+    // Each amount read as SQL's sum() reads it (cast as real: text by its leading number).
+    openSelectTaking(QStringLiteral("select m.g_sn,cast(coalesce(m.%1,0) as real) from %2 h join %3 m on "
+                                    "m.gl_djh=h.gl_djh where h.%4>=? and h.%4<=? and m.g_sn is not null")
+                         .arg(QLatin1String(amount), QLatin1String(header), QLatin1String(lines), QLatin1String(date)),
+                     {from, toEnd}, [&](const Rows& rows) {
+                         perGoods->keep(rows);
+                         const CellStore& cells = rows.cells();
+                         for (int i = 0; i < rows.count(); ++i)
+                             perGoods->add(perGoods->codeAt(rows, i, 0), cells.number(qsizetype(i) * 2 + 1));
+                     });
+    QHash<QString, double> perSupplier;
+    const QHash<QStringView, long double>& goodsSums = perGoods->sums();
+    if (goodsSums.isEmpty()) return perSupplier;
+    QString goods = QStringLiteral("select g_sn,ghs_sn from jxc_goods where g_sn is not null and ghs_sn is not null");
+    QVariantList codes;
+    if (goodsSums.size() <= goodsSought) {
+        // One parameter whatever their number: the codes as a JSON array.
+        QJsonArray list;
+        for (auto it = goodsSums.cbegin(); it != goodsSums.cend(); ++it) list.append(it.key().toString());
+        goods += QStringLiteral(" and g_sn in (select value from json_each(?))");
+        codes << QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    }
+    openSelectTaking(goods, codes, [&](const Rows& rows) {
+        CodeSums sums;
+        sums.keep(rows);
+        for (int i = 0; i < rows.count(); ++i) {
+            const auto it = goodsSums.constFind(sums.codeAt(rows, i, 0));
+            if (it != goodsSums.cend()) sums.add(sums.codeAt(rows, i, 1), *it);
+        }
+        for (auto it = sums.sums().cbegin(); it != sums.sums().cend(); ++it)
+            perSupplier.insert(it.key().toString(), double(*it));
+        perGoods.reset();  // the lines read, freed here too
+    });
+    return perSupplier;
+}
+
+}  // namespace
+
+int setGoodsSoughtForTests(int count) { return std::exchange(goodsSought, count); }
+
 Rows supplierAccountSummary(const QString& key, const QString& from, const QString& toEnd, bool owingOnly) {
-    // The sales and customer returns of each supplier's goods are summed once for the period, per
-    // goods and then per supplier, and joined to the suppliers: a sum sought for each supplier would
-    // read the period's whole sales once per supplier.
-    const QString bySupplier = QStringLiteral(
-        "(select g.ghs_sn as ghs_sn,sum(s.je) as je from (select m.g_sn as g_sn,sum(coalesce(m.%1,0)) as je from "
-        "%2 h join %3 m on m.gl_djh=h.gl_djh where h.%4>=? and h.%4<=? group by m.g_sn) s join jxc_goods g on "
-        "g.g_sn=s.g_sn group by g.ghs_sn)");
-    const QString sales = bySupplier.arg(QStringLiteral("ls_zhje"), QStringLiteral("jxc_lsxsd"),
-                                         QStringLiteral("jxc_lsxssp"), QStringLiteral("ls_xsrq"));
-    const QString returns = bySupplier.arg(QStringLiteral("th_zje"), QStringLiteral("jxc_xsthd"),
-                                           QStringLiteral("jxc_xsthsp"), QStringLiteral("th_xsrq"));
+    // Each table is read once for the period and summed per supplier, then joined to the suppliers:
+    // a sum sought for each supplier read each supplier's documents twice through the index.
     // What the shop owed a supplier when it was added is payable, as the receipts are, and never paid.
     const AccountSide& s = supplierSide();
-    const QString vouchers = QStringLiteral(
-        "coalesce((select sum(%1coalesce(gf_fkje,0)) from jxc_ghsfk where ghs_sn=q.ghs_sn and gf_fkrq>=? and "
-        "gf_fkrq<=? and %2),0)");
-    return openSelect(
+    const Rows books = openSelect(
         QStringLiteral(
-            "select p.ghs_sn,p.ghs_name,t.xsje,t.xsthje,t.xsje-t.xsthje as xshjje,t.jhje,t.jhje+t.qcje as ysje,"
-            "t.sfje,t.jhje+t.qcje-t.sfje as qkje from jxc_ghsxx p join (select q.ghs_sn,coalesce(xs.je,0) as xsje,"
-            "coalesce(xt.je,0) as xsthje,"
-            "coalesce((select sum(coalesce(j_yfje,0)) from jxc_jhd where ghs_sn=q.ghs_sn and j_jhrq>=? and "
-            "j_jhrq<=?),0)+coalesce((select sum(coalesce(th_yfje,0)) from jxc_thd where ghs_sn=q.ghs_sn and "
-            "th_thrq>=? and th_thrq<=?),0) as jhje,%3 as qcje,"
-            "coalesce((select sum(coalesce(j_sfje,0)) from jxc_jhd where ghs_sn=q.ghs_sn and j_jhrq>=? and "
-            "j_jhrq<=?),0)+coalesce((select sum(coalesce(th_sfje,0)) from jxc_thd where ghs_sn=q.ghs_sn and "
-            "th_thrq>=? and th_thrq<=?),0)+%4 as sfje from jxc_ghsxx q left join %1 xs on "
-            "q.ghs_sn=xs.ghs_sn left join %2 xt on q.ghs_sn=xt.ghs_sn) t on t.ghs_sn=p.ghs_sn "
+            "select p.ghs_sn,p.ghs_name,t.jhje,t.jhje+t.qcje as ysje,t.sfje,t.jhje+t.qcje-t.sfje as qkje from "
+            "jxc_ghsxx p join (select q.ghs_sn,coalesce(j.yf,0)+coalesce(r.yf,0) as jhje,coalesce(v.qc,0) as qcje,"
+            "coalesce(j.sf,0)+coalesce(r.sf,0)+coalesce(v.sf,0) as sfje from jxc_ghsxx q "
+            "left join (select ghs_sn,sum(coalesce(j_yfje,0)) as yf,sum(coalesce(j_sfje,0)) as sf from jxc_jhd "
+            "where j_jhrq>=? and j_jhrq<=? group by ghs_sn) j on q.ghs_sn=j.ghs_sn "
+            "left join (select ghs_sn,sum(coalesce(th_yfje,0)) as yf,sum(coalesce(th_sfje,0)) as sf from jxc_thd "
+            "where th_thrq>=? and th_thrq<=? group by ghs_sn) r on q.ghs_sn=r.ghs_sn "
+            "left join (select ghs_sn,sum(case when %1 then -coalesce(gf_fkje,0) else 0 end) as qc,"
+            "sum(case when %2 then coalesce(gf_fkje,0) else 0 end) as sf from jxc_ghsfk where gf_fkrq>=? and "
+            "gf_fkrq<=? group by ghs_sn) v on q.ghs_sn=v.ghs_sn) t on t.ghs_sn=p.ghs_sn "
             "where (instr(coalesce(p.ghs_name,''),?)>0 or instr(coalesce(p.ghs_jm,''),?)>0) and (?=0 or "
             "t.jhje+t.qcje-t.sfje>0.00005) order by p.id")
-            .arg(sales, returns, vouchers.arg(QStringLiteral("-"), openingVoucher(s)),
-                 vouchers.arg(QString(), paymentVoucher(s))),
-        {from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, key,
-         key, owingOnly ? 1 : 0});
+            .arg(openingVoucher(s), paymentVoucher(s)),
+        {from, toEnd, from, toEnd, from, toEnd, key, key, owingOnly ? 1 : 0});
+    const QStringList columns{QStringLiteral("ghs_sn"), QStringLiteral("ghs_name"), QStringLiteral("xsje"),
+                              QStringLiteral("xsthje"), QStringLiteral("xshjje"),   QStringLiteral("jhje"),
+                              QStringLiteral("ysje"),   QStringLiteral("sfje"),     QStringLiteral("qkje")};
+    if (books.isEmpty()) return Rows::fromValues(columns, {});
+    // The sales and customer returns of each supplier's goods.
+    const QHash<QString, double> sales = salesPerSupplier("jxc_lsxsd", "ls_xsrq", "jxc_lsxssp", "ls_zhje", from, toEnd);
+    const QHash<QString, double> returns =
+        salesPerSupplier("jxc_xsthd", "th_xsrq", "jxc_xsthsp", "th_zje", from, toEnd);
+    QVector<QVector<QVariant>> values;
+    values.reserve(books.count());
+    for (int i = 0; i < books.count(); ++i) {
+        const QString supplier = foldedCode(books.text(i, 0));
+        const double xsje = sales.value(supplier), xsthje = returns.value(supplier);
+        values.append({books.value(i, 0), books.value(i, 1), xsje, xsthje, xsje - xsthje, books.value(i, 2),
+                       books.value(i, 3), books.value(i, 4), books.value(i, 5)});
+    }
+    return Rows::fromValues(columns, values);
 }
 
 Rows supplierPayments(const QString& key, const QString& from, const QString& toEnd) {
@@ -583,28 +683,32 @@ Rows customerMonthlySales(const QString& key, const QString& from, const QString
 }
 
 Rows customerAccountSummary(const QString& key, const QString& from, const QString& toEnd, bool owingOnly) {
-    const QString sum = QStringLiteral(
-        "coalesce((select sum(coalesce(%1,0)) from %2 where kh_sn=q.kh_sn and %3>=? and "
-        "%3<=?),0)");
-    const QString sales = sum.arg(QStringLiteral("ls_yfje"), QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_xsrq"));
-    const QString returns = sum.arg(QStringLiteral("th_yfje"), QStringLiteral("jxc_xsthd"), QStringLiteral("th_xsrq"));
+    // Each table is read once for the period and summed per customer, then joined to the customers:
+    // a sum sought for each customer read each customer's documents twice through the index. The
+    // customers the key names are found first, so that each table is read through its (customer,
+    // date) index for them only (客户0 of the large shop: its 30,000 sales, not all 120,000).
     // What a customer owed when it was added is receivable, as the sales are, and never received.
     const AccountSide& s = customerSide();
-    const QString vouchers = QStringLiteral(
-        "coalesce((select sum(%1coalesce(kf_fkje,0)) from jxc_khfk where kh_sn=q.kh_sn and kf_fkrq>=? and "
-        "kf_fkrq<=? and %2),0)");
-    const QString received =
-        sum.arg(QStringLiteral("ls_sfje"), QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_xsrq")) + QLatin1Char('+') +
-        sum.arg(QStringLiteral("th_sfje"), QStringLiteral("jxc_xsthd"), QStringLiteral("th_xsrq")) + QLatin1Char('+') +
-        vouchers.arg(QString(), paymentVoucher(s));
+    const QString named = QStringLiteral(
+        " and kh_sn in (select kh_sn from jxc_khxx where instr(coalesce(kh_name,''),?)>0 or "
+        "instr(coalesce(kh_jm,''),?)>0)");
     return openSelect(
-        QStringLiteral("select p.kh_sn,p.kh_name,p.kh_jm,t.xsje,t.thje,t.xsje+t.thje as hjje,"
-                       "t.xsje+t.thje+t.qcje as ysje,t.ssje,t.xsje+t.thje+t.qcje-t.ssje as qkje from jxc_khxx p join "
-                       "(select q.kh_sn,%1 as xsje,%2 as thje,%3 as qcje,%4 as ssje from jxc_khxx q) t on "
-                       "t.kh_sn=p.kh_sn where (instr(coalesce(p.kh_name,''),?)>0 or instr(coalesce(p.kh_jm,''),?)>0) "
-                       "and (?=0 or t.xsje+t.thje+t.qcje-t.ssje>0.00005) order by p.id")
-            .arg(sales, returns, vouchers.arg(QStringLiteral("-"), openingVoucher(s)), received),
-        {from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, from, toEnd, key, key, owingOnly ? 1 : 0});
+        QStringLiteral(
+            "select p.kh_sn,p.kh_name,p.kh_jm,t.xsje,t.thje,t.xsje+t.thje as hjje,t.xsje+t.thje+t.qcje as ysje,"
+            "t.ssje,t.xsje+t.thje+t.qcje-t.ssje as qkje from jxc_khxx p join (select q.kh_sn,coalesce(d.yf,0) as "
+            "xsje,coalesce(r.yf,0) as thje,coalesce(v.qc,0) as qcje,coalesce(d.sf,0)+coalesce(r.sf,0)+"
+            "coalesce(v.sf,0) as ssje from jxc_khxx q "
+            "left join (select kh_sn,sum(coalesce(ls_yfje,0)) as yf,sum(coalesce(ls_sfje,0)) as sf from jxc_lsxsd "
+            "where ls_xsrq>=? and ls_xsrq<=?%3 group by kh_sn) d on q.kh_sn=d.kh_sn "
+            "left join (select kh_sn,sum(coalesce(th_yfje,0)) as yf,sum(coalesce(th_sfje,0)) as sf from jxc_xsthd "
+            "where th_xsrq>=? and th_xsrq<=?%3 group by kh_sn) r on q.kh_sn=r.kh_sn "
+            "left join (select kh_sn,sum(case when %1 then -coalesce(kf_fkje,0) else 0 end) as qc,"
+            "sum(case when %2 then coalesce(kf_fkje,0) else 0 end) as sf from jxc_khfk where kf_fkrq>=? and "
+            "kf_fkrq<=?%3 group by kh_sn) v on q.kh_sn=v.kh_sn) t on t.kh_sn=p.kh_sn "
+            "where (instr(coalesce(p.kh_name,''),?)>0 or instr(coalesce(p.kh_jm,''),?)>0) "
+            "and (?=0 or t.xsje+t.thje+t.qcje-t.ssje>0.00005) order by p.id")
+            .arg(openingVoucher(s), paymentVoucher(s), named),
+        {from, toEnd, key, key, from, toEnd, key, key, from, toEnd, key, key, key, key, owingOnly ? 1 : 0});
 }
 
 namespace {

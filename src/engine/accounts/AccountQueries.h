@@ -73,6 +73,9 @@ Rows supplierGoodsSales(const QString& key, const QString& goodsKey, const QStri
 // them and by payment documents), qkje. A part with no rows counts 0, so every column has its
 // figure. `owingOnly`: the suppliers the shop still owes.
 Rows supplierAccountSummary(const QString& key, const QString& from, const QString& toEnd, bool owingOnly = false);
+// Test aid: up to how many goods sold in the period that summary seeks the goods by code (20,000),
+// beyond which it reads every goods; returns the number before.
+int setGoodsSoughtForTests(int count);
 // What the shop paid suppliers whose name, short code or code contains `key` in a period: journal
 // rows of receipts, returns and vouchers, and payment documents that took from the advance without
 // cash: gl_djh, xj_rq, xj_dlx, je (paid out positive), u_name, a_name, xj_note, ghs_sn, ghs_name,
