@@ -235,7 +235,10 @@ Query stockCost(const QString& firstMonth, const QString& lastMonth, const QStri
     return q;
 }
 
-Query movementSummary(const QString& keyword, const QString& from, const QString& to) {
+namespace {
+
+// The movement summary with `goodsColumns` of each goods (g for the goods) before its movements.
+Query movementsOf(const QString& goodsColumns, const QString& keyword, const QString& from, const QString& to) {
     Query q;
     // The period's lines of the four kinds in one grouped list, each kind's quantity and amount in
     // its own pair of columns: every goods then seeks its movements once, not once a kind (the
@@ -265,18 +268,40 @@ Query movementSummary(const QString& keyword, const QString& from, const QString
           QStringLiteral("th_xsrq"), QStringLiteral("th_sl"), QStringLiteral("th_zje"), 3);
     q.sql = QStringLiteral(
                 "select s.*,s.jhsl-s.thsl as zjhsl,s.jhje-s.thje as zjhje,s.xssl-s.xsthsl as zxssl,"
-                "s.xsje-s.xsthje as zxsje from (select g.g_sn,g.g_name,g.g_jm,g.dw_name,g.gg_name,g.g_kc,"
-                "coalesce(m.jhsl,0) as jhsl,coalesce(m.jhje,0) as jhje,coalesce(m.thsl,0) as thsl,"
+                "s.xsje-s.xsthje as zxsje from (select %2,coalesce(m.jhsl,0) as jhsl,coalesce(m.jhje,0) as "
+                "jhje,coalesce(m.thsl,0) as thsl,"
                 "coalesce(m.thje,0) as thje,coalesce(m.xssl,0) as xssl,coalesce(m.xsje,0) as xsje,"
                 "coalesce(m.xsthsl,0) as xsthsl,coalesce(m.xsthje,0) as xsthje from jxc_goods g left join "
                 "(select g_sn,sum(jhsl) as jhsl,sum(jhje) as jhje,sum(thsl) as thsl,sum(thje) as thje,"
                 "sum(xssl) as xssl,sum(xsje) as xsje,sum(xsthsl) as xsthsl,sum(xsthje) as xsthje from (%1) "
                 "group by g_sn) m on m.g_sn=g.g_sn "
                 "where g.g_jy=0 and g.g_sn<>? and ")
-                .arg(kinds.join(QStringLiteral(" union all ")));
+                .arg(kinds.join(QStringLiteral(" union all ")), goodsColumns);
     q.params << kReservedGoods;
     q.sql += keywordCondition(QStringLiteral("g"), q.params, keyword) + QStringLiteral(") s order by s.g_sn");
     return q;
+}
+
+}  // namespace
+
+Query movementSummary(const QString& keyword, const QString& from, const QString& to) {
+    return movementsOf(QStringLiteral("g.g_sn,g.g_name,g.g_jm,g.dw_name,g.gg_name,g.g_kc"), keyword, from, to);
+}
+
+PagedRows movementSummaryPaged(const QString& keyword, const QString& from, const QString& to) {
+    // The index holds every figure the footer sums; a page only the goods' own texts.
+    const Query index = movementsOf(QStringLiteral("g.g_sn,g.g_kc"), keyword, from, to);
+    return {QStringLiteral("g_sn"), [index] { return index.rows(); },
+            [](const QStringList& goods) {
+                QString marks = QStringLiteral("?,").repeated(goods.size());
+                marks.chop(1);
+                QVariantList params;
+                for (const QString& g : goods) params << g;
+                return openSelect(
+                    QStringLiteral("select g_sn,g_name,g_jm,dw_name,gg_name from jxc_goods where g_sn in (") + marks +
+                        QLatin1Char(')'),
+                    params);
+            }};
 }
 
 Rows Query::rows() const { return openSelect(sql, params); }
