@@ -289,18 +289,17 @@ Query movementSummary(const QString& keyword, const QString& from, const QString
 }
 
 PagedRows movementSummaryPaged(const QString& keyword, const QString& from, const QString& to) {
-    // The index holds every figure the footer sums; a page only the goods' own texts.
-    const Query index = movementsOf(QStringLiteral("g.g_sn,g.g_kc"), keyword, from, to);
-    return {QStringLiteral("g_sn"), [index] { return index.rows(); },
-            [](const QStringList& goods) {
-                QString marks = QStringLiteral("?,").repeated(goods.size());
+    // The index holds every figure the footer sums; a page only the goods' own texts, by id.
+    const Query index = movementsOf(QStringLiteral("g.id,g.g_sn,g.g_kc"), keyword, from, to);
+    return {QStringLiteral("id"), [index] { return index.rows(); },
+            [](const QStringList& ids) {
+                QString marks = QStringLiteral("?,").repeated(ids.size());
                 marks.chop(1);
                 QVariantList params;
-                for (const QString& g : goods) params << g;
-                return openSelect(
-                    QStringLiteral("select g_sn,g_name,g_jm,dw_name,gg_name from jxc_goods where g_sn in (") + marks +
-                        QLatin1Char(')'),
-                    params);
+                for (const QString& id : ids) params << id.toLongLong();
+                return openSelect(QStringLiteral("select id,g_name,g_jm,dw_name,gg_name from jxc_goods where id in (") +
+                                      marks + QLatin1Char(')'),
+                                  params);
             }};
 }
 
