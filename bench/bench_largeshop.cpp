@@ -4,8 +4,8 @@
 // window's open (offscreen), the next document's start after a save, each goods picker's open, a
 // search in it and a search typed into it key by key (measureTyping), the till's customer search and
 // its box typed into, 商品信息管理's opening (the session's first, then again), the desk's sheet and
-// part picker, deleting a 2,000-line receipt, and the whole-period views (所有时间 over the year) with
-// the longest stall of the event loop while each runs. Each figure stands beside its floor: the
+// part picker, deleting a 2,000-line receipt, 单据查询's opening, 商品变动情况's month and day, and the
+// whole-period views (所有时间 over the year) with the longest stall of the event loop while each runs. Each figure stands beside its floor: the
 // statements the window ran for it,
 // traced with their values and run again bare on SQLite's interface (each prepared once, every cell
 // read, in a transaction rolled back); then the ratio of the large shop's figure to the small's. Each
