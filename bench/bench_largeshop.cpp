@@ -4,8 +4,8 @@
 // window's open (offscreen), the next document's start after a save, each goods picker's open, a
 // search in it and a search typed into it key by key (measureTyping), the till's customer search and
 // its box typed into, 商品信息管理's opening (the session's first, then again), the desk's sheet and
-// part picker, deleting a 2,000-line receipt, and the whole-period views (所有时间 over the year) with
-// the longest stall of the event loop while each runs. Each figure stands beside its floor: the
+// part picker, deleting a 2,000-line receipt, 单据查询's opening, 商品变动情况's month and day, and the
+// whole-period views (所有时间 over the year) with the longest stall of the event loop while each runs. Each figure stands beside its floor: the
 // statements the window ran for it,
 // traced with their values and run again bare on SQLite's interface (each prepared once, every cell
 // read, in a transaction rolled back); then the ratio of the large shop's figure to the small's. Each
@@ -40,6 +40,7 @@
 #include "statistics/SingleGoodsAnalysisWindow.h"
 #include "stock/OpeningStockWindow.h"
 #include "stock/StockDocumentWindow.h"
+#include "stock/StockQueryWindow.h"
 #include "stock/StocktakingWindow.h"
 #include "ui/GoodsPicker.h"
 #include "ui/Grid.h"
@@ -468,6 +469,49 @@ void readingFigures() {
                     settle();
                 });
         closeWindow("TF_Kcpd_Pd");
+    }
+
+    // 单据查询's opening: every document of the shop (200,000), sorted by kind.
+    measureStalled(
+        QStringLiteral("单据查询：打开"),
+        [] {
+            WindowRegistry::showModal(QStringLiteral("TF_Djcx"));
+            settle();
+        },
+        [] { closeWindow("TF_Djcx"); });
+    closeWindow("TF_Djcx");
+
+    // 当前库存查询's 商品变动情况: every active goods (196,000) with the period's movements, the tab
+    // entered (本月) and a month's and a day's figures chosen on it (each from 今天's).
+    if (anyWanted({QStringLiteral("商品变动情况：")})) {
+        WindowRegistry::showModal(QStringLiteral("TF_Kccx"));
+        settle();
+        if (auto* w = WindowRegistry::windowAs<StockQueryWindow>(QStringLiteral("TF_Kccx"))) {
+            measureStalled(
+                QStringLiteral("商品变动情况：进入（本月）"),
+                [w] {
+                    w->cxPage->setCurrentIndex(1);
+                    settle();
+                },
+                [w] {
+                    w->cxPage->setCurrentIndex(0);
+                    settle();
+                });
+            w->cxPage->setCurrentIndex(1);
+            settle();
+            PeriodBar* bar = w->summaryPeriod;
+            const auto choose = [bar](DatePeriod p) {
+                return [bar, p] {
+                    bar->menu->choose(p);
+                    settle();
+                };
+            };
+            measureStalled(QStringLiteral("商品变动情况：上月"), choose(DatePeriod::PreviousMonth),
+                           choose(DatePeriod::Today));
+            measureStalled(QStringLiteral("商品变动情况：昨天"), choose(DatePeriod::Yesterday),
+                           choose(DatePeriod::Today));
+        }
+        closeWindow("TF_Kccx");
     }
 
     // 商品销售排行: a day, a month, the year (each from 今天's, so that it reads its own period).

@@ -523,10 +523,10 @@ bool StockQueryWindow::prepareListReport(Report& r) const {
 }
 
 void StockQueryWindow::btnSearch1Click() {
-    const stockquery::Query q =
-        stockquery::movementSummary(tName->text(), summaryPeriod->fromText(), summaryPeriod->toText());
-    // The period's movements of every goods: a progress and 取消 should they take a while.
-    searchWithProgress(this, [&] { cxGrid2->setRows(q.rows()); });
+    // The period's movements of every goods, paged: a progress and 取消 should the index take a while.
+    const PagedRows paged =
+        stockquery::movementSummaryPaged(tName->text(), summaryPeriod->fromText(), summaryPeriod->toText());
+    searchWithProgress(this, [&] { cxGrid2->setPaged(paged); });
 }
 
 void StockQueryWindow::loadGoodsBrowser() {

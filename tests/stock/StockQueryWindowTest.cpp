@@ -557,6 +557,35 @@ TEST_F(StockWindows, MovementSummarySumsEachKindApartByItsHeadersDate) {
         }
         EXPECT_EQ(got, c.rows);
     }
+
+    // The window's list opens paged (the movements at once, the goods' texts a page at a time): row
+    // for row, cell for cell and total for total the statement's list.
+    execSQL("update jxc_goods set g_kc=? where g_sn=?", {12.5, memory});
+    auto* w = test::openWindow<StockQueryWindow>("TF_Kccx");
+    w->cxPage->setCurrentIndex(1);
+    w->summaryPeriod->tdate1->setDate(QDate(2026, 5, 2));
+    w->summaryPeriod->tdate2->setDate(QDate(2026, 5, 3));
+    for (const char* keyword : {"", "鼠标"}) {
+        SCOPED_TRACE(keyword);
+        w->tName->setText(QString::fromUtf8(keyword));
+        w->btnSearch1Click();
+        ASSERT_TRUE(w->cxGrid2->model()->isPaged());
+        const Rows r = stockquery::movementSummary(QString::fromUtf8(keyword), "2026-05-02", "2026-05-03").rows();
+        QStringList statement;
+        for (int i = 0; i < r.count(); ++i) {
+            QStringList cells;
+            for (const QString& f : r.columns()) cells << r.text(i, f);
+            statement << cells.join('|');
+        }
+        EXPECT_EQ(rows(w->cxGrid2, r.columns()), statement);
+        EXPECT_EQ(w->cxGrid2->footerText("g_name"), QString::number(r.count()));
+        for (const GridColumn& column : w->cxGrid2->model()->columns()) {
+            if (!column.footerSum) continue;
+            double sum = 0;
+            for (int i = 0; i < r.count(); ++i) sum += r.number(i, column.field);
+            EXPECT_DOUBLE_EQ(w->cxGrid2->sum(column.field), sum) << column.field.toStdString();
+        }
+    }
 }
 
 }  // namespace

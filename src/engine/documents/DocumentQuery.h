@@ -18,6 +18,10 @@ using jxc::containsPattern;
 // from outer joins, so a document whose referenced row is gone is still listed.
 QString unionSql();
 Rows documents();
+// The same list paged (keyed by `dkey`, the header's id and the kind's place): its index gives every
+// document's number, source number and note (what the list searches) from the headers alone, in the
+// list's order; a page the whole rows of its keys.
+PagedRows documentsPaged();
 
 // Goods lines of the document (sl, g_sn, g_name, dw_name, gg_name, color_name) in line order;
 // empty for vouchers (GF, KF) and unknown prefixes.

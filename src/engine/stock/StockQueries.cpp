@@ -235,7 +235,12 @@ Query stockCost(const QString& firstMonth, const QString& lastMonth, const QStri
     return q;
 }
 
-Query movementSummary(const QString& keyword, const QString& from, const QString& to) {
+namespace {
+
+// The movement summary with `goodsColumns` of each goods (g for the goods, its code among them) before
+// its movements, its rows `shown` (s.* : all of them).
+Query movementsOf(const QString& goodsColumns, const QString& shown, const QString& keyword, const QString& from,
+                  const QString& to) {
     Query q;
     // The period's lines of the four kinds in one grouped list, each kind's quantity and amount in
     // its own pair of columns: every goods then seeks its movements once, not once a kind (the
@@ -264,8 +269,8 @@ Query movementSummary(const QString& keyword, const QString& from, const QString
     lines(QStringLiteral("jxc_xsthsp"), QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"),
           QStringLiteral("th_xsrq"), QStringLiteral("th_sl"), QStringLiteral("th_zje"), 3);
     q.sql = QStringLiteral(
-                "select s.*,s.jhsl-s.thsl as zjhsl,s.jhje-s.thje as zjhje,s.xssl-s.xsthsl as zxssl,"
-                "s.xsje-s.xsthje as zxsje from (select g.g_sn,g.g_name,g.g_jm,g.dw_name,g.gg_name,g.g_kc,"
+                "select %3,s.jhsl-s.thsl as zjhsl,s.jhje-s.thje as zjhje,s.xssl-s.xsthsl as zxssl,"
+                "s.xsje-s.xsthje as zxsje from (select %2,"
                 "coalesce(m.jhsl,0) as jhsl,coalesce(m.jhje,0) as jhje,coalesce(m.thsl,0) as thsl,"
                 "coalesce(m.thje,0) as thje,coalesce(m.xssl,0) as xssl,coalesce(m.xsje,0) as xsje,"
                 "coalesce(m.xsthsl,0) as xsthsl,coalesce(m.xsthje,0) as xsthje from jxc_goods g left join "
@@ -273,10 +278,35 @@ Query movementSummary(const QString& keyword, const QString& from, const QString
                 "sum(xssl) as xssl,sum(xsje) as xsje,sum(xsthsl) as xsthsl,sum(xsthje) as xsthje from (%1) "
                 "group by g_sn) m on m.g_sn=g.g_sn "
                 "where g.g_jy=0 and g.g_sn<>? and ")
-                .arg(kinds.join(QStringLiteral(" union all ")));
+                .arg(kinds.join(QStringLiteral(" union all ")), goodsColumns, shown);
     q.params << kReservedGoods;
     q.sql += keywordCondition(QStringLiteral("g"), q.params, keyword) + QStringLiteral(") s order by s.g_sn");
     return q;
+}
+
+}  // namespace
+
+Query movementSummary(const QString& keyword, const QString& from, const QString& to) {
+    return movementsOf(QStringLiteral("g.g_sn,g.g_name,g.g_jm,g.dw_name,g.gg_name,g.g_kc"), QStringLiteral("s.*"),
+                       keyword, from, to);
+}
+
+PagedRows movementSummaryPaged(const QString& keyword, const QString& from, const QString& to) {
+    // The index holds the figures the footer sums and no text at all; a page the goods' own texts, by id.
+    const Query index = movementsOf(
+        QStringLiteral("g.g_sn,g.id,g.g_kc"),
+        QStringLiteral("s.id,s.g_kc,s.jhsl,s.jhje,s.thsl,s.thje,s.xssl,s.xsje,s.xsthsl,s.xsthje"), keyword, from, to);
+    return {QStringLiteral("id"), [index] { return index.rows(); },
+            [](const QStringList& ids) {
+                QString marks = QStringLiteral("?,").repeated(ids.size());
+                marks.chop(1);
+                QVariantList params;
+                for (const QString& id : ids) params << id.toLongLong();
+                return openSelect(
+                    QStringLiteral("select id,g_sn,g_name,g_jm,dw_name,gg_name from jxc_goods where id in (") + marks +
+                        QLatin1Char(')'),
+                    params);
+            }};
 }
 
 Rows Query::rows() const { return openSelect(sql, params); }

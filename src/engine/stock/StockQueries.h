@@ -65,6 +65,9 @@ Query stockCost(const QString& firstMonth, const QString& lastMonth, const QStri
 
 // Purchases, purchase returns, sales and customer returns per active goods in the range.
 Query movementSummary(const QString& keyword, const QString& from, const QString& to);
+// The same list paged by the goods' id: its index every row's id, stock and movements (what the
+// footer sums, no text), a page the goods' code, name, short code, unit and model.
+PagedRows movementSummaryPaged(const QString& keyword, const QString& from, const QString& to);
 
 // The stock list paged: index rows of stockIndex, page rows of stockList (see Grid::setPaged).
 PagedRows stockListPaged(const StockFilter& filter);

@@ -151,9 +151,11 @@ void DocumentQueryWindow::FormActivate() {
 }
 
 void DocumentQueryWindow::setInitValue() {
-    const Rows documents = docquery::documents();
+    // Every document of the file, paged: the numbers and notes of every row at once (from the headers
+    // alone), the rest of a row (its partner, handler, warehouse ...) a page at a time as it is shown.
+    const PagedRows documents = docquery::documentsPaged();
     cxGrid1->setQuickFilter(QString());
-    cxGrid1->setRows(documents);
+    cxGrid1->setPaged(documents);
     if (cxGrid1->rowCount() > 0) cxGrid1->setCurrentRow(0);
     setDjDetail();
 }

@@ -167,6 +167,57 @@ TEST_F(DocumentQueryWindowTest, ActivationListsEveryDocumentWithTheFirstOnesLine
     EXPECT_EQ(w->cxGrid2->sum("sl"), 15);
 }
 
+// The list opens paged (the headers' numbers, notes and amounts at once, the names a page at a time):
+// row for row and cell for cell the whole statement's list, over documents of every kind on several
+// days (the kinds' header ids alike), some deleted, one in the other warehouse, one whose supplier is
+// gone, with its count; a search narrows it to the statement's rows that hold the text.
+TEST_F(DocumentQueryWindowTest, ThePagedListIsTheWholeStatementsListCellForCell) {
+    addSampleDocuments(QStringLiteral("2026-01-10"), QStringLiteral("260110"));
+    const SampleNumbers later = addSampleDocuments(QStringLiteral("2026-02-20"), QStringLiteral("260220"));
+    addSampleDocuments(QStringLiteral("2026-03-01"), QStringLiteral("260301"));
+    execSQL("delete from jxc_jhd where j_sn=?", {later.cj});
+    execSQL("delete from jxc_lsxsd where gl_djh=?", {later.xs});
+    execSQL("delete from jxc_khfk where kf_sn=?", {n.kf});
+    execSQL("update jxc_lsxsd set ck_sn='100002' where gl_djh=?", {n.xs});
+    execSQL("update jxc_thd set ghs_sn='999999', th_note='退回坏件' where gl_djh=?", {later.ct});
+    w->FormActivate();
+    const Rows whole = docquery::documents();
+    ASSERT_EQ(whole.count(), 33);
+    ASSERT_TRUE(w->cxGrid1->model()->isPaged());
+    const auto shown = [this](const QStringList& fields) {
+        QStringList rows;
+        for (int r = 0; r < w->cxGrid1->rowCount(); ++r) {
+            QStringList cells;
+            for (const QString& f : fields) cells << w->cxGrid1->text(r, f);
+            rows << cells.join('|');
+        }
+        return rows;
+    };
+    const auto statementRows = [&](const QString& holding) {
+        QStringList rows;
+        for (int r = 0; r < whole.count(); ++r) {
+            QStringList cells;
+            for (const QString& f : whole.columns()) cells << whole.text(r, f);
+            const QString row = cells.join('|');
+            if (holding.isEmpty() || whole.text(r, "djh").contains(holding, Qt::CaseInsensitive) ||
+                whole.text(r, "djh2").contains(holding, Qt::CaseInsensitive) ||
+                whole.text(r, "dnote").contains(holding, Qt::CaseInsensitive))
+                rows << row;
+        }
+        return rows;
+    };
+    EXPECT_EQ(shown(whole.columns()), statementRows(QString()));
+    EXPECT_EQ(w->cxGrid1->footerText("rq"), "33");
+    EXPECT_EQ(w->xxnr->text(), "单据" + whole.text(0, "djh") + "的详细内容：");
+    for (const QString& text : {QStringLiteral("CT"), QStringLiteral("260220"), QStringLiteral("坏件")}) {
+        SCOPED_TRACE(text.toStdString());
+        w->tname->setText(text);
+        w->btnSearch3Click();
+        EXPECT_EQ(shown(whole.columns()), statementRows(text));
+        EXPECT_EQ(w->cxGrid1->footerText("rq"), QString::number(statementRows(text).size()));
+    }
+}
+
 TEST_F(DocumentQueryWindowTest, SearchFiltersLoadedRowsOnNumberSourceNumberOrRemark) {
     w->tname->setText("hq");  // the source number of the receipt, case ignored
     w->btnSearch3Click();
