@@ -73,6 +73,8 @@ function(jxc_add_test_batches target)
             -D BATCH=${JXC_TEST_BATCH} -D APART=${apart} -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
             -P ${PROJECT_SOURCE_DIR}/cmake/JxcTestBatches.cmake
     VERBATIM)
+  # The batches are written as the program links: a change to how they are made links it again.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/JxcTestBatches.cmake)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   file(WRITE ${include_file}
        "if(EXISTS \"${ctest_file}\")\n  include(\"${ctest_file}\")\nelse()\n"

@@ -3,9 +3,11 @@
 # database) costs more than most cases' own work, so the cases of one test suite run together, at
 # most BATCH to a process, each case still with its own home and database. The cases of the suites
 # named in APART run each in a process of its own: the long sweeps split so that ctest spreads them.
+# A case named in APART (Suite.Case) runs alone, the rest of its suite in batches: a case of seconds
+# in a batch would make that batch the last one ctest waits for.
 #
-# In: TEST_EXECUTABLE, CTEST_FILE, BATCH (1: every case alone), APART (suite names, by commas),
-# WORKING_DIRECTORY.
+# In: TEST_EXECUTABLE, CTEST_FILE, BATCH (1: every case alone), APART (suite or Suite.Case names, by
+# commas), WORKING_DIRECTORY.
 cmake_minimum_required(VERSION 3.25)
 
 string(REPLACE "," ";" APART "${APART}")
@@ -43,11 +45,19 @@ macro(flush_batch)
   endif()
 endmacro()
 
-macro(add_alone full)
+# A case in a process of its own. One named apart is long: its COST has ctest start it among the
+# first also in a run that has no times of an earlier one (a first run, a clean CI build), so that
+# it does not end last.
+macro(add_alone full apart)
+  if(${apart})
+    set(cost " COST 100")
+  else()
+    set(cost "")
+  endif()
   string(APPEND out
          "add_test([==[${full}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${full}]==])\n"
          "set_tests_properties([==[${full}]==] PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen"
-         " TIMEOUT 300 WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==])\n")
+         " TIMEOUT 300${cost} WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==])\n")
 endmacro()
 
 # The cases of each suite, in the listing's order.
@@ -70,7 +80,13 @@ foreach(s IN LISTS suites)
   endif()
   set(enabled "")
   foreach(c IN LISTS cases_${s})
-    if(NOT c MATCHES "^DISABLED_")
+    if(c MATCHES "^DISABLED_")
+      continue()
+    endif()
+    if("${s}.${c}" IN_LIST APART)
+      add_alone("${s}.${c}" TRUE)
+      list(REMOVE_ITEM APART "${s}.${c}")
+    else()
       list(APPEND enabled "${s}.${c}")
     endif()
   endforeach()
@@ -79,8 +95,13 @@ foreach(s IN LISTS suites)
     continue()
   endif()
   if(s IN_LIST APART OR BATCH LESS_EQUAL 1)
+    if(s IN_LIST APART)
+      set(long TRUE)
+    else()
+      set(long FALSE)
+    endif()
     foreach(full IN LISTS enabled)
-      add_alone("${full}")
+      add_alone("${full}" ${long})
     endforeach()
     continue()
   endif()
@@ -102,6 +123,14 @@ foreach(s IN LISTS suites)
     math(EXPR count "${count} + 1")
   endforeach()
   flush_batch()
+endforeach()
+
+# A case named apart that the program does not have (renamed, or a typing error) would silently
+# batch again: said at once.
+foreach(name IN LISTS APART)
+  if(name MATCHES "\\.")
+    message(FATAL_ERROR "${TEST_EXECUTABLE} has no case ${name} (named in APART)")
+  endif()
 endforeach()
 
 file(WRITE "${CTEST_FILE}" "${out}")

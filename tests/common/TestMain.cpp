@@ -10,6 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace {
+constexpr const char* kConfigHomePrefix = "jxc-test-config-";
+}
 
 int main(int argc, char** argv) {
     if (const int made = jxc::test::makeDatabaseIfAsked(argc, argv); made >= 0) return made;
@@ -29,6 +36,15 @@ int main(int argc, char** argv) {
             f.commit()) {
             qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit());
         }
+    }
+    // Qt's own dialogs keep what they last showed in the user's settings (a file dialog its folder and
+    // history, written and synced under a lock as each one closes): a test program keeps them in a
+    // folder of its own, removed as it ends, so that programs side by side neither wait for one file
+    // on the disk nor find what another run left there. A child test program shares its parent's.
+    std::optional<QTemporaryDir> configHome;
+    if (!qEnvironmentVariable("XDG_CONFIG_HOME").contains(QLatin1String(kConfigHomePrefix))) {
+        configHome.emplace(QDir::temp().filePath(QLatin1String(kConfigHomePrefix) + QStringLiteral("XXXXXX")));
+        if (configHome->isValid()) qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome->path()));
     }
     jxc::Application app(argc, argv);
     if (!config.isEmpty()) {

@@ -562,12 +562,15 @@ TEST_F(PrintPagesTest, ThePageShownIsNotLaidOutAgainWhenTheCountEnds) {
 // 最后一页 before the pages are counted counts them with a progress that reaches its end, then shows
 // the last page; stopped by 取消 or Esc, the preview stays on the page it showed, and counts on.
 TEST_F(PrintPagesTest, TheLastPageCountsWithAProgressThatCanBeStopped) {
-    // Lines slow enough to make the count a job of seconds.
+    // The box shows at the count's first step, not after its delay; lines slow enough that the count
+    // takes a few tenths of a second, many turns, for the box to be watched and stopped.
+    JobProgress::showAtOnceForTests(true);
+    const auto atOnceNoMore = qScopeGuard([] { JobProgress::showAtOnceForTests(false); });
     const auto slowList = [] {
         report::ListParts parts = goodsList(20000);
         const auto line = parts.line;
         parts.line = [line](int i) {
-            QThread::usleep(60);
+            if (i % 10 == 0) QThread::usleep(60);
             return line(i);
         };
         return parts;
