@@ -165,6 +165,14 @@ protected:
         sale("XS260520010001", {{memory, 205.55, 1}, {mouse, 51.3, 2}}, 0, "qk");
         deskSale(shop.partsWarehouse, {box, 125.5, 2});
         deskSale(shop.partsWarehouse, {mouse, 52.25, 1});
+        // Two goods sold alike whose codes order otherwise with their case than without.
+        for (const char* code : {"a1", "B2"})
+            execSQL(
+                "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_sj,g_kc,g_jy,gc_cid,gc_sn,ghs_sn) "
+                "values (?,?,?,'个',10,20,0,0,2,?,?)",
+                {code, QString("商品") + code, code, shop.classSn, shop.supplier});
+        receipt("CJ260112010001", {{"a1", 10, 5}, {"B2", 10, 5}}, 0, "qk", "2026-01-12");
+        sale("XS260121010001", {{"B2", 20, 2}, {"a1", 20, 2}}, 0, "qk", "2026-01-21");
         // Returns of a sale and of a purchase; a sale and a receipt deleted.
         customerReturn("XT260520010001", {{mouse, 49.5, 1}}, 0, "XS260120010001");
         purchaseReturn("CT260520010001", {{mouse, 29.9, 2}}, 0, "CJ260110010001");
