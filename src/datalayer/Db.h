@@ -87,9 +87,6 @@ class Rows {
 public:
     // Rows made in memory rather than read: figures the engine computes, lines a window holds.
     static Rows fromValues(const QStringList& columns, const QVector<QVector<QVariant>>& values);
-    // The same rows in another order: row i of the result is row order[i] of these, each cell as it
-    // is here; the sums kept as read are added again in the new order.
-    Rows reordered(const QVector<int>& order) const;
     int count() const { return rowCount_; }
     bool isEmpty() const { return rowCount_ == 0; }
     const QStringList& columns() const { return columns_; }

@@ -339,26 +339,6 @@ Rows Rows::fromValues(const QStringList& columns, const QVector<QVector<QVariant
     return r;
 }
 
-Rows Rows::reordered(const QVector<int>& order) const {
-    Rows r;
-    r.columns_ = columns_;
-    r.bitColumn_ = bitColumn_;
-    r.index_ = index_;
-    r.summed_ = summed_;
-    r.sums_.fill(0.0, sums_.size());
-    const qsizetype n = columns_.size();
-    r.cells_.reserve(qsizetype(order.size()) * n);
-    for (const int row : order) {
-        const qsizetype first = qsizetype(row) * n;
-        for (qsizetype i = 0; i < n; ++i) {
-            r.cells_.appendFrom(cells_, first + i);
-            if (i < r.sums_.size() && r.summed_.at(i)) r.sums_[i] += cells_.number(first + i);
-        }
-        ++r.rowCount_;
-    }
-    return r;
-}
-
 Rows readRows(QSqlQuery& q) {
     Rows r;
     const QSqlRecord rec = q.record();

@@ -2,8 +2,6 @@
 
 #include "engine/documents/WindowedList.h"
 
-#include <algorithm>
-
 namespace jxc::stats {
 
 namespace {
@@ -31,10 +29,7 @@ Where oneGoods(const QString& goods, const Period& period) {
 
 }  // namespace
 
-namespace {
-
-// The ranking's statement, ordered or in no order of its own.
-Query rankingQuery(const RankingFilter& f, bool ordered) {
+Query salesRankingQuery(const RankingFilter& f) {
     const bool byGoods = byGoodsOrder(f.period);
     Where w = soldIn(f.period, byGoods);
     w.equal(QStringLiteral("a.ck_sn"), f.warehouseSn);
@@ -51,59 +46,10 @@ Query rankingQuery(const RankingFilter& f, bool ordered) {
                 goodsGroup(byGoods) +
                 QStringLiteral(") t join jxc_goods g on g.g_sn=t.g_sn "
                                "left join jxc_goodsclass c on c.gc_sn=g.gc_sn and g.gc_sn<>'' where ") +
-                goods.text() + (ordered ? QStringLiteral(" order by t.xssl desc,g.g_sn") : QString()),
+                goods.text() + QStringLiteral(" order by t.xssl desc,g.g_sn"),
             params};
 }
-
-// SQLite's NOCASE order of two texts: by code point, ASCII letters folded to lower case.
-int compareNoCase(QStringView a, QStringView b) {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        char16_t x = a[i].unicode(), y = b[i].unicode();
-        if (x == y) continue;
-        if (x >= u'A' && x <= u'Z') x += 32;
-        if (y >= u'A' && y <= u'Z') y += 32;
-        if (x == y) continue;
-        // A surrogate stands for a code point above every other unit's.
-        const auto point = [](char16_t u) {
-            return u >= 0xD800 && u < 0xE000 ? u + 0x2000 : u >= 0xE000 ? u - 0x800 : u;
-        };
-        return point(x) < point(y) ? -1 : 1;
-    }
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
-}  // namespace
-
-Query salesRankingQuery(const RankingFilter& f) { return rankingQuery(f, true); }
-
-Rows salesRanking(const RankingFilter& f) {
-    // Ordered here as the statement orders them (largest quantity first, nulls last, then the code):
-    // SQLite's sort of a year's wide rows took longer than reading them.
-    const Rows rows = run(rankingQuery(f, false));
-    const int quantity = rows.columnIndex(QStringLiteral("xssl")), code = rows.columnIndex(QStringLiteral("g_sn"));
-    const qsizetype width = rows.columns().size();
-    struct Key {
-        bool null;
-        double quantity;
-        QStringView code;
-    };
-    QVector<Key> keys(rows.count());
-    QVector<int> order(rows.count());
-    for (int r = 0; r < rows.count(); ++r) {
-        const qsizetype at = qsizetype(r) * width;
-        keys[r] = {rows.cells().isNull(at + quantity), rows.cells().number(at + quantity), {}};
-        rows.cells().textAt(at + code, &keys[r].code);
-        order[r] = r;
-    }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const Key &x = keys[a], &y = keys[b];
-        if (x.null != y.null) return y.null;
-        if (!x.null && x.quantity != y.quantity) return x.quantity > y.quantity;
-        return compareNoCase(x.code, y.code) < 0;
-    });
-    return rows.reordered(order);
-}
+Rows salesRanking(const RankingFilter& f) { return run(salesRankingQuery(f)); }
 ChartPoints salesRankingChart(const RankingFilter& f, const QString& valueField, int keep) {
     const Query q = salesRankingQuery(f);
     return chartPointsOf(q.sql, SqlParams(q.params), QStringLiteral("g_name"), valueField, keep);
