@@ -8,8 +8,9 @@ namespace {
 // nor a document number, so either leaves it out.
 enum class Require { Nothing, Supplier, DocumentNumber };
 
-// The ledger rows of purchase documents the filter selects (alias a).
-Where purchaseRows(const PurchaseFilter& f, Require require, bool applyAll) {
+// The ledger rows of purchase documents the filter selects (alias a); `byGoods` for a grouping by
+// goods read in goods order (see byGoodsOrder).
+Where purchaseRows(const PurchaseFilter& f, Require require, bool applyAll, bool byGoods = false) {
     Where w;
     if (applyAll && f.kind == Kind::Documents)
         w.add(QStringLiteral("a.gl_flag='cj'"));
@@ -17,7 +18,7 @@ Where purchaseRows(const PurchaseFilter& f, Require require, bool applyAll) {
         w.add(QStringLiteral("a.gl_flag='ct'"));
     else
         w.add(QStringLiteral("a.gl_flag in ('cj','ct')"));
-    w.period(QStringLiteral("a.gl_kdrq"), f.period);
+    w.period(ledgerDate(byGoods), f.period);
     // Any supplier at all narrows nothing: the + keeps its index from leading over the period's or the class's.
     w.add(QStringLiteral("+a.ghs_sn in (select ghs_sn from jxc_ghsxx)"), {}, require == Require::Supplier);
     w.add(QStringLiteral("a.gl_djh<>''"), {}, require == Require::DocumentNumber);
@@ -68,7 +69,8 @@ const char* kStaffPurchaseLineColumns =
 }  // namespace
 
 Query goodsPurchaseLinesQuery(const PurchaseFilter& f, bool newestFirst) {
-    return goodsPurchaseLinesOf(QLatin1String(kGoodsPurchaseLineColumns), purchaseRows(f, Require::Supplier, true), newestFirst);
+    return goodsPurchaseLinesOf(QLatin1String(kGoodsPurchaseLineColumns), purchaseRows(f, Require::Supplier, true),
+                                newestFirst);
 }
 
 Rows goodsPurchaseLines(const PurchaseFilter& f, bool newestFirst) {
@@ -76,24 +78,34 @@ Rows goodsPurchaseLines(const PurchaseFilter& f, bool newestFirst) {
 }
 
 Query goodsPurchaseLinesIndexQuery(const PurchaseFilter& f, bool newestFirst) {
-    return goodsPurchaseLinesOf(QLatin1String(kPurchaseLineIndexColumns), purchaseRows(f, Require::Supplier, true), newestFirst);
+    return goodsPurchaseLinesOf(QLatin1String(kPurchaseLineIndexColumns), purchaseRows(f, Require::Supplier, true),
+                                newestFirst);
 }
 
 PagedRows goodsPurchaseLinesPaged(const PurchaseFilter& f, bool newestFirst) {
-    return pagedLines([newestFirst](const QString& columns, const Where& w) { return goodsPurchaseLinesOf(columns, w, newestFirst); },
-                      QLatin1String(kGoodsPurchaseLineColumns), QLatin1String(kPurchaseLineIndexColumns),
-                      purchaseRows(f, Require::Supplier, true));
+    return pagedLines(
+        [newestFirst](const QString& columns, const Where& w) { return goodsPurchaseLinesOf(columns, w, newestFirst); },
+        QLatin1String(kGoodsPurchaseLineColumns), QLatin1String(kPurchaseLineIndexColumns),
+        purchaseRows(f, Require::Supplier, true));
 }
 
 namespace {
-Query purchaseSummary(const Where& w) {
+// Whether a grouping by goods of these rows reads the ledger in goods order: a document number, a
+// text sought in the rows' names or a staff member is no column of the goods' index, and reads each
+// row, by date the period's alone.
+bool groupsByGoods(const PurchaseFilter& f, Require require, bool applyAll) {
+    return require != Require::DocumentNumber && (!applyAll || (f.keyword.isEmpty() && f.staffNames.isEmpty())) &&
+           byGoodsOrder(f.period);
+}
+
+Query purchaseSummary(const Where& w, bool byGoods) {
     return {QStringLiteral(
                 "select t.g_sn,b.g_name as gname,b.dw_name as dwname,b.gg_name as ggname,"
                 "b.color_name as colorname,s.ghs_name as ghsname,t.sl,t.zje from "
                 "(select a.g_sn,round(sum(a.gl_sl)*10000)/10000.0 as sl,round(sum(a.gl_zje)*10000)/10000.0 as zje "
                 "from jxc_goodslist a where ") +
-                w.text() +
-                QStringLiteral(" group by +a.g_sn) t left join jxc_goods b on b.g_sn=t.g_sn "
+                w.text() + QStringLiteral(" group by ") + goodsGroup(byGoods) +
+                QStringLiteral(") t left join jxc_goods b on b.g_sn=t.g_sn "
                                "left join jxc_ghsxx s on s.ghs_sn=b.ghs_sn order by t.g_sn"),
             w.params()};
 }
@@ -101,31 +113,34 @@ Query purchaseSummary(const Where& w) {
 }  // namespace
 
 Query goodsPurchaseSummaryQuery(const PurchaseFilter& f) {
-    return purchaseSummary(purchaseRows(f, Require::Supplier, true));
+    const bool byGoods = groupsByGoods(f, Require::Supplier, true);
+    return purchaseSummary(purchaseRows(f, Require::Supplier, true, byGoods), byGoods);
 }
 Rows goodsPurchaseSummary(const PurchaseFilter& f) { return run(goodsPurchaseSummaryQuery(f)); }
 
 Query staffPurchaseLinesQuery(const PurchaseFilter& f) {
-    return staffPurchaseLinesOf(QLatin1String(kStaffPurchaseLineColumns), purchaseRows(f, Require::DocumentNumber, true));
+    return staffPurchaseLinesOf(QLatin1String(kStaffPurchaseLineColumns),
+                                purchaseRows(f, Require::DocumentNumber, true));
 }
 Rows staffPurchaseLines(const PurchaseFilter& f) { return run(staffPurchaseLinesQuery(f)); }
 PagedRows staffPurchaseLinesPaged(const PurchaseFilter& f) {
-    return pagedLines(staffPurchaseLinesOf, QLatin1String(kStaffPurchaseLineColumns), QLatin1String(kPurchaseLineIndexColumns),
-                      purchaseRows(f, Require::DocumentNumber, true));
+    return pagedLines(staffPurchaseLinesOf, QLatin1String(kStaffPurchaseLineColumns),
+                      QLatin1String(kPurchaseLineIndexColumns), purchaseRows(f, Require::DocumentNumber, true));
 }
 
 Query staffPurchaseSummaryQuery(const PurchaseFilter& f) {
-    return purchaseSummary(purchaseRows(f, Require::DocumentNumber, true));
+    return purchaseSummary(purchaseRows(f, Require::DocumentNumber, true), false);
 }
 Rows staffPurchaseSummary(const PurchaseFilter& f) { return run(staffPurchaseSummaryQuery(f)); }
 
 Query purchaseByClassQuery(const PurchaseFilter& f) {
-    const Where w = purchaseRows(f, Require::Nothing, false);
+    const bool byGoods = groupsByGoods(f, Require::Nothing, false);
+    const Where w = purchaseRows(f, Require::Nothing, false, byGoods);
     return {QStringLiteral("select b.gc_sn,max(c.gc_name) as gcname,round(sum(t.sl)*10000)/10000.0 as "
                            "sl,round(sum(t.zje)*10000)/10000.0 as zje "
                            "from (select a.g_sn,sum(a.gl_sl) as sl,sum(a.gl_zje) as zje from jxc_goodslist a where ") +
-                w.text() +
-                QStringLiteral(" group by +a.g_sn) t join jxc_goods b on b.g_sn=t.g_sn "
+                w.text() + QStringLiteral(" group by ") + goodsGroup(byGoods) +
+                QStringLiteral(") t join jxc_goods b on b.g_sn=t.g_sn "
                                "join jxc_goodsclass c on c.gc_sn=b.gc_sn group by b.gc_sn order by b.gc_sn"),
             w.params()};
 }

@@ -6,10 +6,10 @@ namespace jxc::stats {
 
 namespace {
 
-Where soldIn(const Period& period) {
+Where soldIn(const Period& period, bool byGoods = false) {
     Where w;
     w.add(QStringLiteral("a.gl_flag in ('xs','xt')"));
-    w.period(QStringLiteral("a.gl_kdrq"), period);
+    w.period(ledgerDate(byGoods), period);
     return w;
 }
 
@@ -30,7 +30,8 @@ Where oneGoods(const QString& goods, const Period& period) {
 }  // namespace
 
 Query salesRankingQuery(const RankingFilter& f) {
-    Where w = soldIn(f.period);
+    const bool byGoods = byGoodsOrder(f.period);
+    Where w = soldIn(f.period, byGoods);
     w.equal(QStringLiteral("a.ck_sn"), f.warehouseSn);
     w.goodsClass(QStringLiteral("a.g_sn"), f.classSn);
     Where goods;
@@ -41,8 +42,9 @@ Query salesRankingQuery(const RankingFilter& f) {
     return {QStringLiteral("select g.g_sn,g.g_name,g.g_kc,c.gc_name,t.xssl,t.xsje,t.xslr,") +
                 shareSql(QStringLiteral("t.xslr"), QStringLiteral("t.xsje")) +
                 QStringLiteral(" as lrl from (select a.g_sn,") + kSums +
-                QStringLiteral(" from jxc_goodslist a where ") + w.text() +
-                QStringLiteral(" group by +a.g_sn) t join jxc_goods g on g.g_sn=t.g_sn "
+                QStringLiteral(" from jxc_goodslist a where ") + w.text() + QStringLiteral(" group by ") +
+                goodsGroup(byGoods) +
+                QStringLiteral(") t join jxc_goods g on g.g_sn=t.g_sn "
                                "left join jxc_goodsclass c on c.gc_sn=g.gc_sn and g.gc_sn<>'' where ") +
                 goods.text() + QStringLiteral(" order by t.xssl desc,g.g_sn"),
             params};
@@ -68,33 +70,30 @@ WindowedRows rankingGoodsList() {
 }
 
 Query slowMoversQuery(const RankingFilter& f) {
-    const auto narrow = [&](Where& w) {
-        w.contains({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name")}, f.keyword);
-        w.equal(QStringLiteral("a.ck_sn"), f.warehouseSn);
-        w.goodsClass(QStringLiteral("a.g_sn"), f.classSn);
-    };
-    Where bought;
-    bought.add(QStringLiteral("a.gl_flag in ('cj','ct')"));
-    bought.period(QStringLiteral("a.gl_kdrq"), f.period);
-    narrow(bought);
-    Where sold = soldIn(f.period);
-    narrow(sold);
-    QVariantList params = bought.params();
-    params << sold.params() << kDiscountGoods;
-    const QString zzbl = shareSql(QStringLiteral("s.xssl"), QStringLiteral("b.cgsl+g.g_kc"));
-    return {
-        QStringLiteral("select g.g_sn,g.g_name,b.cgsl,s.xssl,g.g_kc,") + zzbl +
-            QStringLiteral(
-                " as zzbl from (select a.g_sn,round(sum(a.gl_sl)*10000)/10000.0 as cgsl from jxc_goodslist a where ") +
-            bought.text() +
-            QStringLiteral(" group by +a.g_sn) b join (select a.g_sn,round(sum(a.gl_sl)*10000)/10000.0 as xssl from "
-                           "jxc_goodslist a "
-                           "where ") +
-            sold.text() +
-            QStringLiteral(" group by +a.g_sn) s on s.g_sn=b.g_sn join jxc_goods g on g.g_sn=b.g_sn "
-                           "where g.g_jy=0 and g.g_sn<>? order by ") +
-            zzbl + QStringLiteral(",g.g_sn"),
-        params};
+    // Bought and sold summed in one pass over the period's rows: the goods with rows of both. A text
+    // sought in the rows' names reads each row: by date, the period's alone.
+    const bool byGoods = f.keyword.isEmpty() && byGoodsOrder(f.period);
+    Where w;
+    w.add(QStringLiteral("a.gl_flag in ('cj','ct','xs','xt')"));
+    w.period(ledgerDate(byGoods), f.period);
+    w.contains({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name")}, f.keyword);
+    w.equal(QStringLiteral("a.ck_sn"), f.warehouseSn);
+    w.goodsClass(QStringLiteral("a.g_sn"), f.classSn);
+    QVariantList params = w.params();
+    params << kDiscountGoods;
+    const QString bought = QStringLiteral("a.gl_flag in ('cj','ct')"),
+                  sold = QStringLiteral("a.gl_flag in ('xs','xt')");
+    const QString zzbl = shareSql(QStringLiteral("t.xssl"), QStringLiteral("t.cgsl+g.g_kc"));
+    return {QStringLiteral("select g.g_sn,g.g_name,t.cgsl,t.xssl,g.g_kc,") + zzbl +
+                QStringLiteral(" as zzbl from (select a.g_sn,round(sum(case when ") + bought +
+                QStringLiteral(" then a.gl_sl end)*10000)/10000.0 as cgsl,round(sum(case when ") + sold +
+                QStringLiteral(" then a.gl_sl end)*10000)/10000.0 as xssl from jxc_goodslist a where ") + w.text() +
+                QStringLiteral(" group by ") + goodsGroup(byGoods) + QStringLiteral(" having count(case when ") +
+                bought + QStringLiteral(" then 1 end)>0 and count(case when ") + sold +
+                QStringLiteral(" then 1 end)>0) t join jxc_goods g on g.g_sn=t.g_sn "
+                               "where g.g_jy=0 and g.g_sn<>? order by ") +
+                zzbl + QStringLiteral(",g.g_sn"),
+            params};
 }
 Rows slowMovers(const RankingFilter& f) { return run(slowMoversQuery(f)); }
 
@@ -130,14 +129,17 @@ Rows goodsSalesByCustomer(const QString& goods, const Period& period) {
 }
 
 Query goodsCustomerRankingQuery(const QString& keyword, const Period& period) {
-    Where w = soldIn(period);
+    // A text sought in the rows' names reads each row: by date, the period's alone.
+    const bool byGoods = keyword.isEmpty() && byGoodsOrder(period);
+    Where w = soldIn(period, byGoods);
     w.contains({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name")}, keyword);
     return {QStringLiteral("select t.g_sn as gsn,coalesce(g.g_name,t.g_sn) as gname,t.ghs_sn,") + kCustomerName +
                 QStringLiteral(",t.xssl,t.xsje,t.xslr,") +
                 shareSql(QStringLiteral("t.xslr"), QStringLiteral("t.xsje")) +
                 QStringLiteral(" as lrl from (select a.g_sn,a.ghs_sn,") + kSums +
-                QStringLiteral(" from jxc_goodslist a where ") + w.text() +
-                QStringLiteral(" group by +a.g_sn,+a.ghs_sn) t left join jxc_goods g on g.g_sn=t.g_sn "
+                QStringLiteral(" from jxc_goodslist a where ") + w.text() + QStringLiteral(" group by ") +
+                goodsGroup(byGoods) +
+                QStringLiteral(",+a.ghs_sn) t left join jxc_goods g on g.g_sn=t.g_sn "
                                "left join jxc_khxx k on k.kh_sn=t.ghs_sn order by t.xssl desc,t.g_sn,t.ghs_sn"),
             w.params()};
 }

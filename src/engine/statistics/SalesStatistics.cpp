@@ -6,7 +6,8 @@ namespace {
 
 const QString kSaleFlags = QStringLiteral("a.gl_flag in ('xs','xt')");
 
-Where salesRows(const SalesFilter& f) {
+// `byGoods`: for a grouping by goods read in goods order (see byGoodsOrder).
+Where salesRows(const SalesFilter& f, bool byGoods = false) {
     Where w;
     if (f.kind == Kind::Documents)
         w.add(QStringLiteral("a.gl_flag='xs'"));
@@ -14,7 +15,7 @@ Where salesRows(const SalesFilter& f) {
         w.add(QStringLiteral("a.gl_flag='xt'"));
     else
         w.add(kSaleFlags);
-    w.period(QStringLiteral("a.gl_kdrq"), f.period);
+    w.period(ledgerDate(byGoods), f.period);
     w.goodsClass(QStringLiteral("a.g_sn"), f.classSn);
     w.contains({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name")}, f.keyword);
     for (const QString& ck : f.warehouseSns) w.equal(QStringLiteral("a.ck_sn"), ck);
@@ -43,14 +44,22 @@ PagedRows linesPaged(const Where& w) {
     return pagedLines(salesLines, lineColumns(), QLatin1String(kSalesLineIndexColumns), w);
 }
 
-// Sums of the selected rows per `key` (alias t): sl, zje, lr.
-QString sumsBy(const QString& key, const Where& w) {
+// Whether the filter's grouping by goods reads the ledger in goods order: a text sought in the rows'
+// names or a staff member is no column of the goods' index, and reads each row, by date the period's alone.
+bool groupsByGoods(const SalesFilter& f) {
+    return f.keyword.isEmpty() && f.staffName.isEmpty() && byGoodsOrder(f.period);
+}
+
+// Sums of the selected rows per `key` (alias t): sl, zje, lr. Grouped by `+key`, or by the key itself
+// when `byGoods` (the goods code read in goods order).
+QString sumsBy(const QString& key, const Where& w, bool byGoods = false) {
     return QStringLiteral("(select ") + key +
            QStringLiteral(
                ",round(sum(a.gl_sl)*10000)/10000.0 as sl,round(sum(a.gl_zje)*10000)/10000.0 as "
                "zje,round(sum(a.gl_lr)*10000)/10000.0 as lr "
                "from jxc_goodslist a where ") +
-           w.text() + QStringLiteral(" group by +") + key + QStringLiteral(") t");
+           w.text() + QStringLiteral(" group by ") + (byGoods ? key : QStringLiteral("+") + key) +
+           QStringLiteral(") t");
 }
 
 Where partnerSales(const PartnerSalesFilter& f) {
@@ -71,10 +80,11 @@ Query goodsSalesLinesIndexQuery(const SalesFilter& f) {
 PagedRows goodsSalesLinesPaged(const SalesFilter& f) { return linesPaged(salesRows(f)); }
 
 Query goodsSalesSummaryQuery(const SalesFilter& f) {
-    const Where w = salesRows(f);
+    const bool byGoods = groupsByGoods(f);
+    const Where w = salesRows(f, byGoods);
     return {QStringLiteral("select t.g_sn,b.g_name as gname,s.ghs_name as ghsname,t.sl,t.zje,t.lr,") +
                 shareSql(QStringLiteral("t.lr"), QStringLiteral("t.zje")) + QStringLiteral(" as lrl from ") +
-                sumsBy(QStringLiteral("a.g_sn"), w) +
+                sumsBy(QStringLiteral("a.g_sn"), w, byGoods) +
                 QStringLiteral(" left join jxc_goods b on b.g_sn=t.g_sn left join jxc_ghsxx s on s.ghs_sn=b.ghs_sn "
                                "order by t.g_sn"),
             w.params()};
@@ -82,12 +92,13 @@ Query goodsSalesSummaryQuery(const SalesFilter& f) {
 Rows goodsSalesSummary(const SalesFilter& f) { return run(goodsSalesSummaryQuery(f)); }
 
 Query salesByClassQuery(const SalesFilter& f) {
-    const Where w = salesRows(f);
+    const bool byGoods = groupsByGoods(f);
+    const Where w = salesRows(f, byGoods);
     return {QStringLiteral("select b.gc_sn,max(c.gc_name) as gcname,round(sum(t.sl)*10000)/10000.0 as "
                            "sl,round(sum(t.zje)*10000)/10000.0 as zje,"
                            "round(sum(t.lr)*10000)/10000.0 as lr,") +
                 shareSql(QStringLiteral("sum(t.lr)"), QStringLiteral("sum(t.zje)")) + QStringLiteral(" as lrl from ") +
-                sumsBy(QStringLiteral("a.g_sn"), w) +
+                sumsBy(QStringLiteral("a.g_sn"), w, byGoods) +
                 QStringLiteral(" join jxc_goods b on b.g_sn=t.g_sn join jxc_goodsclass c on c.gc_sn=b.gc_sn "
                                "group by b.gc_sn order by b.gc_sn"),
             w.params()};

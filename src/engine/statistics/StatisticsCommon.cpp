@@ -1,5 +1,6 @@
 #include "engine/statistics/StatisticsCommon.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace jxc::stats {
@@ -8,6 +9,20 @@ Rows run(const Query& query) { return openSelect(query.sql, SqlParams(query.para
 
 QString Period::first() const { return from.toString(QStringLiteral("yyyy-MM-dd")); }
 QString Period::last() const { return to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"); }
+
+bool byGoodsOrder(const Period& p) {
+    const Rows ends =
+        openSelect(QStringLiteral("select (select min(gl_kdrq) from jxc_goodslist where gl_kdrq>''),"
+                                  "(select max(gl_kdrq) from jxc_goodslist where gl_kdrq>'')"));
+    const QDate first = QDate::fromString(ends.text(0, 0).left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate last = QDate::fromString(ends.text(0, 1).left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!first.isValid() || !last.isValid()) return false;
+    const qint64 spanned = std::min(p.to, last).toJulianDay() - std::max(p.from, first).toJulianDay() + 1;
+    return spanned * 8 > first.daysTo(last) + 1;
+}
+
+QString ledgerDate(bool byGoods) { return byGoods ? QStringLiteral("+a.gl_kdrq") : QStringLiteral("a.gl_kdrq"); }
+QString goodsGroup(bool byGoods) { return byGoods ? QStringLiteral("a.g_sn") : QStringLiteral("+a.g_sn"); }
 
 Kind kindOf(const QString& text) {
     if (text == QStringLiteral("进货单") || text == QStringLiteral("销售单")) return Kind::Documents;

@@ -13,7 +13,8 @@
 //   round(x,4) goes through text and back, and over thousands of groups cost more than the sums.
 // - A ledger grouping is written "group by +a.g_sn": the unary plus keeps SQLite from walking the
 //   goods index for the grouping's order, so the period's rows come from the date index and the
-//   time follows the period, not the size of the ledger.
+//   time follows the period, not the size of the ledger. A period spanning much of the ledger is
+//   grouped by goods the other way round (byGoodsOrder below).
 
 #include "datalayer/Db.h"
 
@@ -38,6 +39,18 @@ struct Period {
     QString first() const;  // yyyy-MM-dd
     QString last() const;   // yyyy-MM-dd 23:59:59
 };
+
+// Whether a grouping by goods of the period's ledger rows reads the goods' index of the ledger whole,
+// in goods order (it holds the columns a statistic filters and sums), rather than the period's rows
+// by date sorted by goods. The first reads every row of the ledger once, the second sorts the
+// period's: a month of a year's ledger takes as long either way, a longer share of it less in goods
+// order (a year: less than half). So a period spanning more than an eighth of the days from the
+// ledger's first row to its last is read in goods order; it reads the two dates (a seek each).
+bool byGoodsOrder(const Period& p);
+// The period's condition and the grouping column of a ledger grouping by goods (alias a), read in
+// goods order or by date as `byGoods` says.
+QString ledgerDate(bool byGoods);  // "+a.gl_kdrq" / "a.gl_kdrq"
+QString goodsGroup(bool byGoods);  // "a.g_sn" / "+a.g_sn"
 
 // The reserved discount goods; the sales ranking and the business analysis leave it out of their goods.
 inline const QString kDiscountGoods = QStringLiteral("00000000");
