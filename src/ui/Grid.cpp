@@ -1050,9 +1050,7 @@ int GridModel::rowCount(const QModelIndex& parent) const {
     return filtered_ ? int(visible_.size()) : rowsRead_;
 }
 
-int GridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(columns_.size());
-}
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
 QString GridModel::displayText(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columns_.size()) return QString();
@@ -1065,17 +1063,17 @@ QString GridModel::displayText(int row, int column) const {
     if (v.isNull()) return QString();
     const GridColumn& c = columns_[column];
     switch (c.kind) {
-    case GridColumn::Money:
-    case GridColumn::Quantity:
-    case GridColumn::Number: {
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        return ok ? formatFloat(d, c.format()) : v.toString();
-    }
-    case GridColumn::Check:
-        return dbText(v, true) == QLatin1String("True") ? QStringLiteral("√") : QString();
-    case GridColumn::Text:
-        break;
+        case GridColumn::Money:
+        case GridColumn::Quantity:
+        case GridColumn::Number: {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            return ok ? formatFloat(d, c.format()) : v.toString();
+        }
+        case GridColumn::Check:
+            return dbText(v, true) == QLatin1String("True") ? QStringLiteral("√") : QString();
+        case GridColumn::Text:
+            break;
     }
     return dbText(v, bit);
 }
@@ -1110,7 +1108,8 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && columns_[index.column()].editable() && columns_[index.column()].editor.kind != CellEditor::Button)
+    if (index.isValid() && columns_[index.column()].editable() &&
+        columns_[index.column()].editor.kind != CellEditor::Button)
         f |= Qt::ItemIsEditable;
     return f;
 }
@@ -1245,7 +1244,6 @@ private:
     GridModel* model_;
 };
 
-
 }  // namespace
 
 // ---------------------------------------------------------------- grid
@@ -1306,8 +1304,9 @@ Grid::Grid(QWidget* parent) : QWidget(parent) {
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) emit rowDoubleClicked(i.row());
     });
-    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& cur, const QModelIndex&) { emit currentRowChanged(cur.isValid() ? cur.row() : -1); });
+    connect(
+        view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& cur, const QModelIndex&) { emit currentRowChanged(cur.isValid() ? cur.row() : -1); });
     connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QModelIndex i = view_->indexAt(pos);
         if (i.isValid()) setCurrentRow(i.row());
@@ -1657,7 +1656,8 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
 }
 
 bool Grid::exportWithDialog() {
-    const QString path = files::exportFile(this, QStringLiteral("保存"), QStringLiteral("Excel 文件 (*.xlsx)"), QStringLiteral("xlsx"));
+    const QString path =
+        files::exportFile(this, QStringLiteral("保存"), QStringLiteral("Excel 文件 (*.xlsx)"), QStringLiteral("xlsx"));
     if (path.isEmpty()) return false;
     return exportToExcel(path);
 }

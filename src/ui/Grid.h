@@ -68,23 +68,28 @@ struct GridColumn {
     GridColumn() = default;
     GridColumn(const QString& field, const QString& caption, Kind kind = Text, const QString& displayFormat = QString(),
                bool footerSum = false, bool footerCount = false, int width = 0)
-        : field(field), caption(caption), kind(kind), displayFormat(displayFormat), footerSum(footerSum),
-          footerCount(footerCount), width(width) {}
+        : field(field),
+          caption(caption),
+          kind(kind),
+          displayFormat(displayFormat),
+          footerSum(footerSum),
+          footerCount(footerCount),
+          width(width) {}
 
     QString field;
     QString caption;
     Kind kind = Text;
-    QString displayFormat;      // e.g. "￥,0.00;-￥,0.00"; empty: the kind's default
-    bool footerSum = false;     // sum of the shown rows under the column
-    bool footerCount = false;   // "记录数：" and the number of shown rows under the column
-    QString footerCaption;      // what stands before the count instead of "记录数："
+    QString displayFormat;             // e.g. "￥,0.00;-￥,0.00"; empty: the kind's default
+    bool footerSum = false;            // sum of the shown rows under the column
+    bool footerCount = false;          // "记录数：" and the number of shown rows under the column
+    QString footerCaption;             // what stands before the count instead of "记录数："
     bool footerCaptionBefore = false;  // the count's caption under the column before, the number alone here
-    int width = 0;              // pixels; 0 leaves the view's default
-    QString widthSample;        // the column is at least as wide as this text in the grid's type
+    int width = 0;                     // pixels; 0 leaves the view's default
+    QString widthSample;               // the column is at least as wide as this text in the grid's type
     bool visible = true;
-    CellEditor editor;          // kind None: read-only, and the keyboard passes it by
+    CellEditor editor;  // kind None: read-only, and the keyboard passes it by
 
-    QString format() const;     // the display format in force
+    QString format() const;  // the display format in force
     bool editable() const { return editor.kind != CellEditor::None && visible; }
 };
 
@@ -149,7 +154,7 @@ public:
 
     void setColumns(const QList<GridColumn>& columns);
     const QList<GridColumn>& columns() const { return columns_; }
-    int columnOf(const QString& field) const;   // index among the grid columns, -1 when absent
+    int columnOf(const QString& field) const;  // index among the grid columns, -1 when absent
 
     // Shows these rows (a reload keeps the quick filter).
     void setRows(const Rows& rows);
@@ -326,17 +331,17 @@ private:
 
     QList<GridColumn> columns_;
     QStringList fields_;
-    QHash<QString, int> fieldIndex_;   // lower-case name -> index in a row
-    QVector<int> columnField_;         // grid column -> field index (-1 when the query lacks it)
+    QHash<QString, int> fieldIndex_;  // lower-case name -> index in a row
+    QVector<int> columnField_;        // grid column -> field index (-1 when the query lacks it)
     QVector<bool> bitField_;
-    CellStore cells_;                  // rowsRead_ x fields_.size()
+    CellStore cells_;  // rowsRead_ x fields_.size()
     // Per field, its sum over every row as the rows were read (NaN: not kept); emptied once a row
     // is changed, so that the footer sums the cells again.
     QVector<double> sumsAsRead_;
     int rowsRead_ = 0;
 
     QStringList filterFields_;
-    KeyStore keys_;                    // one folded key per row
+    KeyStore keys_;  // one folded key per row
     bool keysBuilt_ = false;
     struct KeyJob;
     std::shared_ptr<KeyJob> keyJob_;  // the keys being built aside, taken by buildKeys
@@ -357,14 +362,14 @@ private:
     bool paged_ = false;
     QString keyField_;
     std::function<Rows(const QStringList&)> page_;
-    mutable QVector<int> pageSlot_;    // source row -> row of pageCells_; -1 not read, -2 not found
+    mutable QVector<int> pageSlot_;  // source row -> row of pageCells_; -1 not read, -2 not found
     mutable CellStore pageCells_;
     mutable QStringList pageFields_;
     mutable QHash<QString, int> pageFieldIndex_;
     mutable QVector<bool> pageBit_;
     mutable int pageRows_ = 0;
-    mutable int pageRun_ = 100;       // rows of the last page read
-    mutable int nextPageRow_ = -1;    // the row after it: asked next, the next page is longer
+    mutable int pageRun_ = 100;            // rows of the last page read
+    mutable int nextPageRow_ = -1;         // the row after it: asked next, the next page is longer
     mutable bool pageErrorShown_ = false;  // one error box per filling, not one per page
 
     bool windowed_ = false;
@@ -415,7 +420,7 @@ public:
         model_->finishFilter();
         return model_->rowCount();
     }
-    int currentRow() const;                 // -1 when none
+    int currentRow() const;  // -1 when none
     // The current row when the user sees it highlighted (selected); -1 otherwise. What a picker takes.
     int highlightedRow() const;
     void setCurrentRow(int row);
@@ -447,8 +452,8 @@ public:
     QString currentField() const;  // the field of the current cell
     void setCurrentCell(int row, const QString& field);
     bool editCell(int row, const QString& field);  // opens the cell's editor
-    QWidget* cellEditor() const;                    // the editor open now, or null
-    void commitEdit();                              // commits and closes the open editor
+    QWidget* cellEditor() const;                   // the editor open now, or null
+    void commitEdit();                             // commits and closes the open editor
     // Called by a cellEdited handler that refused the value (its message shown, nothing stored):
     // the key that entered it does not move on, so the keyboard stays on that cell.
     void refuseEdit();
