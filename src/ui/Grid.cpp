@@ -242,7 +242,7 @@ void KeyStore::makeRoom(int rows, size_t units) {
 }
 
 bool KeyStore::build(const CellStore& cells, qsizetype width, const QVector<int>& fields, int rows,
-                     const std::atomic<bool>* stop) {
+                     const std::atomic<bool>* stop, const std::function<void(int)>& built) {
     clear();
     // Room for the keys as the cells read: a text's units, a guess for a number's; more is made
     // for a key that folds longer.
@@ -260,7 +260,10 @@ bool KeyStore::build(const CellStore& cells, qsizetype width, const QVector<int>
     makeRoom(rows, units);
     QString scratch;
     for (int r = 0; r < rows; ++r) {
-        if (stop && r % 4096 == 0 && stop->load(std::memory_order_relaxed)) return false;
+        if (r % 4096 == 0) {
+            if (stop && stop->load(std::memory_order_relaxed)) return false;
+            if (built && r > 0) built(r);
+        }
         // Folded as it is copied; a row holding anything else than ASCII and the common ideographs
         // is joined and folded whole, as foldForSearch does.
         const size_t start = units_;
@@ -289,6 +292,7 @@ bool KeyStore::build(const CellStore& cells, qsizetype width, const QVector<int>
         offsets_[r + 1] = quint32(units_);
         rows_ = r + 1;
     }
+    if (built) built(rows);
     return true;
 }
 
@@ -315,12 +319,18 @@ bool rowHolds(const CellStore& cells, qsizetype width, const QVector<int>& field
 
 // The keys of a long list built on a thread of its own (keysAside_). It holds its own share of the
 // list's cells, which nothing changes while shared (an edited row copies the model's), and ends early
-// once the model drops it.
+// once the model drops it. The rest of a first key typed before they are done (GridModel::findFrom)
+// is tried by that thread in the keys it has built, each run of rows as it is built: no second
+// thread goes over the same rows' cells beside it.
 struct GridModel::KeyJob {
     std::atomic<bool> stop{false};
-    std::mutex lock;
+    std::mutex lock;  // what follows
     bool done = false;
     KeyStore keys;
+    QString restNeedle;  // the rest asked for: rows from restFrom on holding restNeedle
+    int restFrom = -1;   // -1: none
+    int restNext = -1;   // the rows before it tried
+    QVector<int> restFound;
 };
 
 // ---------------------------------------------------------------- model
@@ -775,6 +785,7 @@ void GridModel::setFilterFields(const QStringList& fields) {
 
 void GridModel::prepareFilter() {
     if (!keysBuilt_ && !filterFields_.isEmpty()) buildKeys();
+    finishFilter();  // a rest left to the keys' thread, which buildKeys stopped
 }
 
 void GridModel::prepareFilterAside() {
@@ -788,14 +799,61 @@ void GridModel::prepareFilterAside() {
     keyJob_ = job;
     keysAside_.start(
         [job, cells = cells_, width = fields_.size(), idx, rows = rowsRead_](const std::atomic<bool>&,
-                                                                             const StepReport&) {
+                                                                             const StepReport& step) {
             KeyStore keys;
-            if (!keys.build(cells, width, idx, rows, &job->stop)) return;
+            // The rest asked for, tried in the keys built so far; its rows after them at the next run.
+            const auto tryRest = [&job, &keys, &step, rows](int built) {
+                step(built, rows);
+                QString needle;
+                int from = 0;
+                {
+                    const std::lock_guard<std::mutex> hold(job->lock);
+                    if (job->restFrom < 0 || job->restNext >= built) return;
+                    needle = job->restNeedle;
+                    from = job->restNext;
+                }
+                QVector<int> found;
+                for (int r = from; r < built; ++r)
+                    if (keys.contains(r, needle)) found.append(r);
+                const std::lock_guard<std::mutex> hold(job->lock);
+                // Unless another rest was asked for meanwhile.
+                if (job->restNext != from || job->restNeedle != needle) return;
+                job->restFound += found;
+                job->restNext = built;
+            };
+            if (!keys.build(cells, width, idx, rows, &job->stop, tryRest)) return;
             const std::lock_guard<std::mutex> hold(job->lock);
             job->keys = std::move(keys);
             job->done = true;
         },
-        {});
+        [this, job](std::exception_ptr error) { keysAnswered(job, error); });
+}
+
+void GridModel::keysAnswered(const std::shared_ptr<KeyJob>& job, std::exception_ptr error) {
+    if (job != keyJob_) {
+        // Dropped, or taken by a search meanwhile; a rest that no thread is left to try is tried here.
+        if (!keyJob_) finishFilter();
+        return;
+    }
+    if (error) {
+        keyJob_.reset();
+        finishFilter();  // tried here instead
+        return;
+    }
+    QVector<int> rows;
+    int next = restFrom_;
+    if (restFrom_ >= 0) {
+        const std::lock_guard<std::mutex> hold(job->lock);
+        if (job->restFrom == restFrom_ && job->restNeedle == restNeedle_) {
+            rows = std::move(job->restFound);
+            next = job->restNext;
+        }
+    }
+    if (!takeKeysBuiltAside() || restFrom_ < 0) return;
+    // The rows the thread had not tried (a rest asked for after its last run) are tried here.
+    for (int r = next; r < rowsRead_; ++r)
+        if (keys_.contains(r, restNeedle_)) rows.append(r);
+    appendRest(rows);
 }
 
 void GridModel::dropKeys() {
@@ -881,38 +939,31 @@ void GridModel::findFrom(const QString& needle, int from) {
         return;
     }
     // The keys are still being built: the rows are tried where they lie until a page is found, and
-    // the rest on a thread, so that a first key shows its page without trying every row first.
+    // the rest by the thread building the keys, so that a first key shows its page without trying
+    // every row first, and no row is gone over twice aside (its cells, then its key).
     const QVector<int> idx = filterFieldIndexes();
     const qsizetype width = fields_.size();
     QString scratch;
     int r = from;
-    for (; r < rowsRead_ && visible_.size() < kFirstPageRows; ++r)
+    for (; r < rowsRead_ && (visible_.size() < kFirstPageRows || !keyJob_); ++r)
         if (rowHolds(cells_, width, idx, r, needle, scratch)) visible_.append(r);
     if (r >= rowsRead_) return;
     restFrom_ = r;
     restNeedle_ = needle;
-    auto found = std::make_shared<QVector<int>>();
-    restAside_.start(
-        [found, cells = cells_, width, idx, from = r, rows = rowsRead_, needle](const std::atomic<bool>& stop,
-                                                                                const StepReport&) {
-            QString scratch;
-            for (int row = from; row < rows; ++row) {
-                if (row % 4096 == 0 && stop.load(std::memory_order_relaxed)) return;
-                if (rowHolds(cells, width, idx, row, needle, scratch)) found->append(row);
-            }
-        },
-        [this, found](std::exception_ptr error) {
-            if (error) {
-                finishFilter();  // tried here instead
-                return;
-            }
-            appendRest(*found);
-        });
+    const std::lock_guard<std::mutex> hold(keyJob_->lock);
+    keyJob_->restNeedle = needle;
+    keyJob_->restFrom = keyJob_->restNext = r;
+    keyJob_->restFound.clear();
 }
 
 void GridModel::stopRest() {
     if (restFrom_ < 0) return;
-    restAside_.cancel();
+    if (keyJob_) {
+        const std::lock_guard<std::mutex> hold(keyJob_->lock);
+        keyJob_->restNeedle.clear();
+        keyJob_->restFrom = keyJob_->restNext = -1;
+        keyJob_->restFound.clear();
+    }
     restFrom_ = -1;
     restNeedle_.clear();
 }
@@ -1116,6 +1167,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 
 void GridModel::updateRow(int row, const Rows& values) {
     if (windowed_ || row < 0 || row >= rowCount() || values.count() == 0) return;
+    finishFilter();  // a rest left to the keys' thread, which a changed key stops
     const qsizetype n = fields_.size();
     const qsizetype src = sourceRow(row);
     bool keysChanged = false;

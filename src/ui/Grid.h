@@ -122,9 +122,10 @@ public:
     ~KeyStore() { clear(); }
 
     // The keys of `rows` rows of `cells` (`width` cells a row), the cells `fields` of each; false,
-    // the keys part built, when told to stop before the end.
+    // the keys part built, when told to stop before the end. `built` is called after each run of
+    // rows and at the end with the rows built so far, whose keys it may read.
     bool build(const CellStore& cells, qsizetype width, const QVector<int>& fields, int rows,
-               const std::atomic<bool>* stop = nullptr);
+               const std::atomic<bool>* stop = nullptr, const std::function<void(int built)>& built = {});
     void clear();
     QStringView key(int row) const {
         const quint32 b = offsets_[row], e = offsets_[row + 1];
@@ -202,9 +203,10 @@ public:
     // It replaces the quick filter, and the next quick filter replaces it.
     void setPrefixFilter(const QString& field, const QString& prefix);
     // A quick filter of a long list whose keys are not built yet shows its first kFirstPageRows rows
-    // found at once; the rows after them are tried on a thread and follow (rows inserted at the end,
-    // the footer counted and summed again). filterFollowing: that rest not answered yet;
-    // finishFilter: it is searched here at once (what reads the whole result does this first).
+    // found at once; the rows after them are tried by the thread building the keys, in each run of
+    // keys as it has built them, and follow once the keys are done (rows inserted at the end, the
+    // footer counted and summed again). filterFollowing: that rest not answered yet; finishFilter:
+    // it is searched here at once (what reads the whole result does this first).
     bool filterFollowing() const { return restFrom_ >= 0; }
     void finishFilter();
     static constexpr int kFirstPageRows = 100;
@@ -290,6 +292,7 @@ signals:
     void searchAnswered();
 
 private:
+    struct KeyJob;
     int sourceRow(int row) const { return filtered_ ? visible_[row] : row; }
     void load(const Rows& rows);
     void resetPages();
@@ -308,12 +311,16 @@ private:
     QVector<int> rowsHolding(QStringView needle, const QVector<int>* among = nullptr);
     // Takes the keys built aside once they are done; false while they are not (or none are built).
     bool takeKeysBuiltAside();
+    // The keys built aside are done (or failed): they are taken, and the rest of a first key they
+    // tried is shown.
+    void keysAnswered(const std::shared_ptr<KeyJob>& job, std::exception_ptr error);
     // Drops the keys, and stops any still being built.
     void dropKeys();
     // Appends to visible_ the rows from `from` on that hold `needle`: with the keys when they are
-    // built, else the cells where they lie until the first page is full, the rest aside.
+    // built, else the cells where they lie until the first page is full, the rest left to the
+    // thread building the keys.
     void findFrom(const QString& needle, int from);
-    // Stops the rest still searched aside, its rows never shown.
+    // Drops the rest still searched aside, its rows never shown.
     void stopRest();
     // Shows the rest's rows after those shown (the footer follows).
     void appendRest(const QVector<int>& rows);
@@ -343,14 +350,12 @@ private:
     QStringList filterFields_;
     KeyStore keys_;  // one folded key per row
     bool keysBuilt_ = false;
-    struct KeyJob;
-    std::shared_ptr<KeyJob> keyJob_;  // the keys being built aside, taken by buildKeys
+    std::shared_ptr<KeyJob> keyJob_;  // the keys being built aside, taken once done or by buildKeys
     JobAside keysAside_;              // the thread that builds them
     QString filterText_;
     // The rest of a quick filter searched aside: from row restFrom_ on (-1: none), for restNeedle_.
     int restFrom_ = -1;
     QString restNeedle_;
-    JobAside restAside_;
     bool filtered_ = false;
     bool prefixFiltered_ = false;
     QString prefixField_, prefix_;
