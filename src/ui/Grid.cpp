@@ -296,6 +296,31 @@ bool KeyStore::build(const CellStore& cells, qsizetype width, const QVector<int>
     return true;
 }
 
+void KeyStore::findRows(QStringView needle, int from, int to, QVector<int>* found) const {
+    if (needle.isEmpty()) {
+        for (int r = from; r < to; ++r) found->append(r);
+        return;
+    }
+    // One search along the keys from one row's start to the next hit, rather than one a row: most
+    // rows do not hold the text, and a search started for each cost more than going over its key.
+    const size_t end = offsets_[to];
+    const size_t n = size_t(needle.size());
+    size_t at = offsets_[from];
+    int r = from;
+    while (at < end) {
+        const qsizetype hit = QStringView(text_ + at, qsizetype(end - at)).indexOf(needle);
+        if (hit < 0) return;
+        const size_t start = at + size_t(hit);
+        while (offsets_[r + 1] <= start) ++r;
+        if (start + n <= offsets_[r + 1]) {
+            found->append(r);
+            at = offsets_[++r];
+        } else {
+            at = start + 1;  // across two keys: not a hit of either
+        }
+    }
+}
+
 namespace {
 
 // Whether row `r`'s cells `fields`, folded, hold `needle` (folded, without a line break): what its
@@ -813,8 +838,7 @@ void GridModel::prepareFilterAside() {
                     from = job->restNext;
                 }
                 QVector<int> found;
-                for (int r = from; r < built; ++r)
-                    if (keys.contains(r, needle)) found.append(r);
+                keys.findRows(needle, from, built, &found);
                 const std::lock_guard<std::mutex> hold(job->lock);
                 // Unless another rest was asked for meanwhile.
                 if (job->restNext != from || job->restNeedle != needle) return;
@@ -851,8 +875,7 @@ void GridModel::keysAnswered(const std::shared_ptr<KeyJob>& job, std::exception_
     }
     if (!takeKeysBuiltAside() || restFrom_ < 0) return;
     // The rows the thread had not tried (a rest asked for after its last run) are tried here.
-    for (int r = next; r < rowsRead_; ++r)
-        if (keys_.contains(r, restNeedle_)) rows.append(r);
+    keys_.findRows(restNeedle_, next, rowsRead_, &rows);
     appendRest(rows);
 }
 
@@ -908,6 +931,8 @@ QVector<int> GridModel::rowsHolding(QStringView needle, const QVector<int>* amon
     if (among) {
         found.reserve(among->size());
         for (const int r : *among) tryRow(r);
+    } else if (keysBuilt_) {
+        keys_.findRows(needle, 0, rowsRead_, &found);
     } else {
         for (int r = 0; r < rowsRead_; ++r) tryRow(r);
     }
@@ -934,8 +959,7 @@ void GridModel::buildKeys() {
 void GridModel::findFrom(const QString& needle, int from) {
     keysForSearch(needle);
     if (keysBuilt_) {
-        for (int r = from; r < rowsRead_; ++r)
-            if (keys_.contains(r, needle)) visible_.append(r);
+        keys_.findRows(needle, from, rowsRead_, &visible_);
         return;
     }
     // The keys are still being built: the rows are tried where they lie until a page is found, and
@@ -977,9 +1001,12 @@ void GridModel::finishFilter() {
     keysForSearch(needle);
     const QVector<int> idx = keysBuilt_ ? QVector<int>() : filterFieldIndexes();
     QString scratch;
-    for (int r = from; r < rowsRead_; ++r)
-        if (keysBuilt_ ? keys_.contains(r, needle) : rowHolds(cells_, fields_.size(), idx, r, needle, scratch))
-            rows.append(r);
+    if (keysBuilt_) {
+        keys_.findRows(needle, from, rowsRead_, &rows);
+    } else {
+        for (int r = from; r < rowsRead_; ++r)
+            if (rowHolds(cells_, fields_.size(), idx, r, needle, scratch)) rows.append(r);
+    }
     appendRest(rows);
 }
 

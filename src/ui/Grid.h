@@ -132,6 +132,9 @@ public:
         return QStringView(text_ + b, qsizetype(e - b));
     }
     bool contains(int row, QStringView needle) const { return key(row).contains(needle); }
+    // Appends the rows from `from` to before `to` whose key holds `needle`, in turn: what contains
+    // answers row by row, found in one search along the keys.
+    void findRows(QStringView needle, int from, int to, QVector<int>* found) const;
     int rows() const { return rows_; }
 
 private:

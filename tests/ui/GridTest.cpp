@@ -281,6 +281,18 @@ TEST(KeyStoreTest, KeysHoldTheSearchedCellsFoldedAndFindWhatTheFoldedCellsHold) 
                     EXPECT_EQ(keys.contains(r, needle), expected.contains(needle)) << r << " " << search.toStdString();
                 }
             }
+            // Searched along the keys, whole or a part of them: the rows each key holds the text of, in
+            // turn, and never a text across the end of one key and the start of the next.
+            for (const QString& search : searches + QStringList{"jm1\n", "xled", "x\nﬁ", "bmouse", ""}) {
+                const QString needle = foldForSearch(search);
+                for (const auto& [from, to] : {std::pair{0, rows}, std::pair{3, rows - 2}, std::pair{5, 5}}) {
+                    QVector<int> expected, found = {-1};
+                    for (int r = from; r < to; ++r)
+                        if (keys.contains(r, needle)) expected << r;
+                    keys.findRows(needle, from, to, &found);
+                    EXPECT_EQ(found, QVector<int>{-1} + expected) << search.toStdString() << " " << from << "-" << to;
+                }
+            }
         }
     }
     // What the table's searches find, row by row (1 for the first row ...).
