@@ -626,6 +626,7 @@ TEST_F(GridTest, AFirstKeysRestTriedInTheKeysPartBuiltFindsWhatTheWholeKeysFind)
                 whole << shown(g);
             }
         }
+        Db::waitForJobsAside();  // the keys' thread that list started, stopped: none is held but the list's below
         for (const qint64 at : {qint64(kRun), qint64(2 * kRun), qint64(n)}) {
             SCOPED_TRACE(at);
             {
