@@ -242,7 +242,7 @@ void KeyStore::makeRoom(int rows, size_t units) {
 }
 
 bool KeyStore::build(const CellStore& cells, qsizetype width, const QVector<int>& fields, int rows,
-                     const std::atomic<bool>* stop) {
+                     const std::atomic<bool>* stop, const std::function<void(int)>& built) {
     clear();
     // Room for the keys as the cells read: a text's units, a guess for a number's; more is made
     // for a key that folds longer.
@@ -260,7 +260,10 @@ bool KeyStore::build(const CellStore& cells, qsizetype width, const QVector<int>
     makeRoom(rows, units);
     QString scratch;
     for (int r = 0; r < rows; ++r) {
-        if (stop && r % 4096 == 0 && stop->load(std::memory_order_relaxed)) return false;
+        if (r % 4096 == 0) {
+            if (stop && stop->load(std::memory_order_relaxed)) return false;
+            if (built && r > 0) built(r);
+        }
         // Folded as it is copied; a row holding anything else than ASCII and the common ideographs
         // is joined and folded whole, as foldForSearch does.
         const size_t start = units_;
@@ -289,7 +292,33 @@ bool KeyStore::build(const CellStore& cells, qsizetype width, const QVector<int>
         offsets_[r + 1] = quint32(units_);
         rows_ = r + 1;
     }
+    if (built) built(rows);
     return true;
+}
+
+void KeyStore::findRows(QStringView needle, int from, int to, QVector<int>* found) const {
+    if (needle.isEmpty()) {
+        for (int r = from; r < to; ++r) found->append(r);
+        return;
+    }
+    // One search along the keys from one row's start to the next hit, rather than one a row: most
+    // rows do not hold the text, and a search started for each cost more than going over its key.
+    const size_t end = offsets_[to];
+    const size_t n = size_t(needle.size());
+    size_t at = offsets_[from];
+    int r = from;
+    while (at < end) {
+        const qsizetype hit = QStringView(text_ + at, qsizetype(end - at)).indexOf(needle);
+        if (hit < 0) return;
+        const size_t start = at + size_t(hit);
+        while (offsets_[r + 1] <= start) ++r;
+        if (start + n <= offsets_[r + 1]) {
+            found->append(r);
+            at = offsets_[++r];
+        } else {
+            at = start + 1;  // across two keys: not a hit of either
+        }
+    }
 }
 
 namespace {
@@ -315,12 +344,18 @@ bool rowHolds(const CellStore& cells, qsizetype width, const QVector<int>& field
 
 // The keys of a long list built on a thread of its own (keysAside_). It holds its own share of the
 // list's cells, which nothing changes while shared (an edited row copies the model's), and ends early
-// once the model drops it.
+// once the model drops it. The rest of a first key typed before they are done (GridModel::findFrom)
+// is tried by that thread in the keys it has built, each run of rows as it is built: no second
+// thread goes over the same rows' cells beside it.
 struct GridModel::KeyJob {
     std::atomic<bool> stop{false};
-    std::mutex lock;
+    std::mutex lock;  // what follows
     bool done = false;
     KeyStore keys;
+    QString restNeedle;  // the rest asked for: rows from restFrom on holding restNeedle
+    int restFrom = -1;   // -1: none
+    int restNext = -1;   // the rows before it tried
+    QVector<int> restFound;
 };
 
 // ---------------------------------------------------------------- model
@@ -775,6 +810,7 @@ void GridModel::setFilterFields(const QStringList& fields) {
 
 void GridModel::prepareFilter() {
     if (!keysBuilt_ && !filterFields_.isEmpty()) buildKeys();
+    finishFilter();  // a rest left to the keys' thread, which buildKeys stopped
 }
 
 void GridModel::prepareFilterAside() {
@@ -788,14 +824,59 @@ void GridModel::prepareFilterAside() {
     keyJob_ = job;
     keysAside_.start(
         [job, cells = cells_, width = fields_.size(), idx, rows = rowsRead_](const std::atomic<bool>&,
-                                                                             const StepReport&) {
+                                                                             const StepReport& step) {
             KeyStore keys;
-            if (!keys.build(cells, width, idx, rows, &job->stop)) return;
+            // The rest asked for, tried in the keys built so far; its rows after them at the next run.
+            const auto tryRest = [&job, &keys, &step, rows](int built) {
+                step(built, rows);
+                QString needle;
+                int from = 0;
+                {
+                    const std::lock_guard<std::mutex> hold(job->lock);
+                    if (job->restFrom < 0 || job->restNext >= built) return;
+                    needle = job->restNeedle;
+                    from = job->restNext;
+                }
+                QVector<int> found;
+                keys.findRows(needle, from, built, &found);
+                const std::lock_guard<std::mutex> hold(job->lock);
+                // Unless another rest was asked for meanwhile.
+                if (job->restNext != from || job->restNeedle != needle) return;
+                job->restFound += found;
+                job->restNext = built;
+            };
+            if (!keys.build(cells, width, idx, rows, &job->stop, tryRest)) return;
             const std::lock_guard<std::mutex> hold(job->lock);
             job->keys = std::move(keys);
             job->done = true;
         },
-        {});
+        [this, job](std::exception_ptr error) { keysAnswered(job, error); });
+}
+
+void GridModel::keysAnswered(const std::shared_ptr<KeyJob>& job, std::exception_ptr error) {
+    if (job != keyJob_) {
+        // Dropped, or taken by a search meanwhile; a rest that no thread is left to try is tried here.
+        if (!keyJob_) finishFilter();
+        return;
+    }
+    if (error) {
+        keyJob_.reset();
+        finishFilter();  // tried here instead
+        return;
+    }
+    QVector<int> rows;
+    int next = restFrom_;
+    if (restFrom_ >= 0) {
+        const std::lock_guard<std::mutex> hold(job->lock);
+        if (job->restFrom == restFrom_ && job->restNeedle == restNeedle_) {
+            rows = std::move(job->restFound);
+            next = job->restNext;
+        }
+    }
+    if (!takeKeysBuiltAside() || restFrom_ < 0) return;
+    // The rows the thread had not tried (a rest asked for after its last run) are tried here.
+    keys_.findRows(restNeedle_, next, rowsRead_, &rows);
+    appendRest(rows);
 }
 
 void GridModel::dropKeys() {
@@ -850,6 +931,8 @@ QVector<int> GridModel::rowsHolding(QStringView needle, const QVector<int>* amon
     if (among) {
         found.reserve(among->size());
         for (const int r : *among) tryRow(r);
+    } else if (keysBuilt_) {
+        keys_.findRows(needle, 0, rowsRead_, &found);
     } else {
         for (int r = 0; r < rowsRead_; ++r) tryRow(r);
     }
@@ -876,43 +959,35 @@ void GridModel::buildKeys() {
 void GridModel::findFrom(const QString& needle, int from) {
     keysForSearch(needle);
     if (keysBuilt_) {
-        for (int r = from; r < rowsRead_; ++r)
-            if (keys_.contains(r, needle)) visible_.append(r);
+        keys_.findRows(needle, from, rowsRead_, &visible_);
         return;
     }
     // The keys are still being built: the rows are tried where they lie until a page is found, and
-    // the rest on a thread, so that a first key shows its page without trying every row first.
+    // the rest by the thread building the keys, so that a first key shows its page without trying
+    // every row first, and no row is gone over twice aside (its cells, then its key).
     const QVector<int> idx = filterFieldIndexes();
     const qsizetype width = fields_.size();
     QString scratch;
     int r = from;
-    for (; r < rowsRead_ && visible_.size() < kFirstPageRows; ++r)
+    for (; r < rowsRead_ && (visible_.size() < kFirstPageRows || !keyJob_); ++r)
         if (rowHolds(cells_, width, idx, r, needle, scratch)) visible_.append(r);
     if (r >= rowsRead_) return;
     restFrom_ = r;
     restNeedle_ = needle;
-    auto found = std::make_shared<QVector<int>>();
-    restAside_.start(
-        [found, cells = cells_, width, idx, from = r, rows = rowsRead_, needle](const std::atomic<bool>& stop,
-                                                                                const StepReport&) {
-            QString scratch;
-            for (int row = from; row < rows; ++row) {
-                if (row % 4096 == 0 && stop.load(std::memory_order_relaxed)) return;
-                if (rowHolds(cells, width, idx, row, needle, scratch)) found->append(row);
-            }
-        },
-        [this, found](std::exception_ptr error) {
-            if (error) {
-                finishFilter();  // tried here instead
-                return;
-            }
-            appendRest(*found);
-        });
+    const std::lock_guard<std::mutex> hold(keyJob_->lock);
+    keyJob_->restNeedle = needle;
+    keyJob_->restFrom = keyJob_->restNext = r;
+    keyJob_->restFound.clear();
 }
 
 void GridModel::stopRest() {
     if (restFrom_ < 0) return;
-    restAside_.cancel();
+    if (keyJob_) {
+        const std::lock_guard<std::mutex> hold(keyJob_->lock);
+        keyJob_->restNeedle.clear();
+        keyJob_->restFrom = keyJob_->restNext = -1;
+        keyJob_->restFound.clear();
+    }
     restFrom_ = -1;
     restNeedle_.clear();
 }
@@ -926,9 +1001,12 @@ void GridModel::finishFilter() {
     keysForSearch(needle);
     const QVector<int> idx = keysBuilt_ ? QVector<int>() : filterFieldIndexes();
     QString scratch;
-    for (int r = from; r < rowsRead_; ++r)
-        if (keysBuilt_ ? keys_.contains(r, needle) : rowHolds(cells_, fields_.size(), idx, r, needle, scratch))
-            rows.append(r);
+    if (keysBuilt_) {
+        keys_.findRows(needle, from, rowsRead_, &rows);
+    } else {
+        for (int r = from; r < rowsRead_; ++r)
+            if (rowHolds(cells_, fields_.size(), idx, r, needle, scratch)) rows.append(r);
+    }
     appendRest(rows);
 }
 
@@ -1050,9 +1128,7 @@ int GridModel::rowCount(const QModelIndex& parent) const {
     return filtered_ ? int(visible_.size()) : rowsRead_;
 }
 
-int GridModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(columns_.size());
-}
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
 QString GridModel::displayText(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columns_.size()) return QString();
@@ -1065,17 +1141,17 @@ QString GridModel::displayText(int row, int column) const {
     if (v.isNull()) return QString();
     const GridColumn& c = columns_[column];
     switch (c.kind) {
-    case GridColumn::Money:
-    case GridColumn::Quantity:
-    case GridColumn::Number: {
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        return ok ? formatFloat(d, c.format()) : v.toString();
-    }
-    case GridColumn::Check:
-        return dbText(v, true) == QLatin1String("True") ? QStringLiteral("√") : QString();
-    case GridColumn::Text:
-        break;
+        case GridColumn::Money:
+        case GridColumn::Quantity:
+        case GridColumn::Number: {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            return ok ? formatFloat(d, c.format()) : v.toString();
+        }
+        case GridColumn::Check:
+            return dbText(v, true) == QLatin1String("True") ? QStringLiteral("√") : QString();
+        case GridColumn::Text:
+            break;
     }
     return dbText(v, bit);
 }
@@ -1110,13 +1186,15 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && columns_[index.column()].editable() && columns_[index.column()].editor.kind != CellEditor::Button)
+    if (index.isValid() && columns_[index.column()].editable() &&
+        columns_[index.column()].editor.kind != CellEditor::Button)
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 void GridModel::updateRow(int row, const Rows& values) {
     if (windowed_ || row < 0 || row >= rowCount() || values.count() == 0) return;
+    finishFilter();  // a rest left to the keys' thread, which a changed key stops
     const qsizetype n = fields_.size();
     const qsizetype src = sourceRow(row);
     bool keysChanged = false;
@@ -1245,7 +1323,6 @@ private:
     GridModel* model_;
 };
 
-
 }  // namespace
 
 // ---------------------------------------------------------------- grid
@@ -1306,8 +1383,9 @@ Grid::Grid(QWidget* parent) : QWidget(parent) {
     connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) emit rowDoubleClicked(i.row());
     });
-    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& cur, const QModelIndex&) { emit currentRowChanged(cur.isValid() ? cur.row() : -1); });
+    connect(
+        view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& cur, const QModelIndex&) { emit currentRowChanged(cur.isValid() ? cur.row() : -1); });
     connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const QModelIndex i = view_->indexAt(pos);
         if (i.isValid()) setCurrentRow(i.row());
@@ -1657,7 +1735,8 @@ bool Grid::exportToExcel(const QString& path, const QString& sheetName) {
 }
 
 bool Grid::exportWithDialog() {
-    const QString path = files::exportFile(this, QStringLiteral("保存"), QStringLiteral("Excel 文件 (*.xlsx)"), QStringLiteral("xlsx"));
+    const QString path =
+        files::exportFile(this, QStringLiteral("保存"), QStringLiteral("Excel 文件 (*.xlsx)"), QStringLiteral("xlsx"));
     if (path.isEmpty()) return false;
     return exportToExcel(path);
 }

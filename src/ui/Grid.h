@@ -68,23 +68,28 @@ struct GridColumn {
     GridColumn() = default;
     GridColumn(const QString& field, const QString& caption, Kind kind = Text, const QString& displayFormat = QString(),
                bool footerSum = false, bool footerCount = false, int width = 0)
-        : field(field), caption(caption), kind(kind), displayFormat(displayFormat), footerSum(footerSum),
-          footerCount(footerCount), width(width) {}
+        : field(field),
+          caption(caption),
+          kind(kind),
+          displayFormat(displayFormat),
+          footerSum(footerSum),
+          footerCount(footerCount),
+          width(width) {}
 
     QString field;
     QString caption;
     Kind kind = Text;
-    QString displayFormat;      // e.g. "￥,0.00;-￥,0.00"; empty: the kind's default
-    bool footerSum = false;     // sum of the shown rows under the column
-    bool footerCount = false;   // "记录数：" and the number of shown rows under the column
-    QString footerCaption;      // what stands before the count instead of "记录数："
+    QString displayFormat;             // e.g. "￥,0.00;-￥,0.00"; empty: the kind's default
+    bool footerSum = false;            // sum of the shown rows under the column
+    bool footerCount = false;          // "记录数：" and the number of shown rows under the column
+    QString footerCaption;             // what stands before the count instead of "记录数："
     bool footerCaptionBefore = false;  // the count's caption under the column before, the number alone here
-    int width = 0;              // pixels; 0 leaves the view's default
-    QString widthSample;        // the column is at least as wide as this text in the grid's type
+    int width = 0;                     // pixels; 0 leaves the view's default
+    QString widthSample;               // the column is at least as wide as this text in the grid's type
     bool visible = true;
-    CellEditor editor;          // kind None: read-only, and the keyboard passes it by
+    CellEditor editor;  // kind None: read-only, and the keyboard passes it by
 
-    QString format() const;     // the display format in force
+    QString format() const;  // the display format in force
     bool editable() const { return editor.kind != CellEditor::None && visible; }
 };
 
@@ -117,15 +122,19 @@ public:
     ~KeyStore() { clear(); }
 
     // The keys of `rows` rows of `cells` (`width` cells a row), the cells `fields` of each; false,
-    // the keys part built, when told to stop before the end.
+    // the keys part built, when told to stop before the end. `built` is called after each run of
+    // rows and at the end with the rows built so far, whose keys it may read.
     bool build(const CellStore& cells, qsizetype width, const QVector<int>& fields, int rows,
-               const std::atomic<bool>* stop = nullptr);
+               const std::atomic<bool>* stop = nullptr, const std::function<void(int built)>& built = {});
     void clear();
     QStringView key(int row) const {
         const quint32 b = offsets_[row], e = offsets_[row + 1];
         return QStringView(text_ + b, qsizetype(e - b));
     }
     bool contains(int row, QStringView needle) const { return key(row).contains(needle); }
+    // Appends the rows from `from` to before `to` whose key holds `needle`, in turn: what contains
+    // answers row by row, found in one search along the keys.
+    void findRows(QStringView needle, int from, int to, QVector<int>* found) const;
     int rows() const { return rows_; }
 
 private:
@@ -149,7 +158,7 @@ public:
 
     void setColumns(const QList<GridColumn>& columns);
     const QList<GridColumn>& columns() const { return columns_; }
-    int columnOf(const QString& field) const;   // index among the grid columns, -1 when absent
+    int columnOf(const QString& field) const;  // index among the grid columns, -1 when absent
 
     // Shows these rows (a reload keeps the quick filter).
     void setRows(const Rows& rows);
@@ -197,9 +206,10 @@ public:
     // It replaces the quick filter, and the next quick filter replaces it.
     void setPrefixFilter(const QString& field, const QString& prefix);
     // A quick filter of a long list whose keys are not built yet shows its first kFirstPageRows rows
-    // found at once; the rows after them are tried on a thread and follow (rows inserted at the end,
-    // the footer counted and summed again). filterFollowing: that rest not answered yet;
-    // finishFilter: it is searched here at once (what reads the whole result does this first).
+    // found at once; the rows after them are tried by the thread building the keys, in each run of
+    // keys as it has built them, and follow once the keys are done (rows inserted at the end, the
+    // footer counted and summed again). filterFollowing: that rest not answered yet; finishFilter:
+    // it is searched here at once (what reads the whole result does this first).
     bool filterFollowing() const { return restFrom_ >= 0; }
     void finishFilter();
     static constexpr int kFirstPageRows = 100;
@@ -285,6 +295,7 @@ signals:
     void searchAnswered();
 
 private:
+    struct KeyJob;
     int sourceRow(int row) const { return filtered_ ? visible_[row] : row; }
     void load(const Rows& rows);
     void resetPages();
@@ -303,12 +314,16 @@ private:
     QVector<int> rowsHolding(QStringView needle, const QVector<int>* among = nullptr);
     // Takes the keys built aside once they are done; false while they are not (or none are built).
     bool takeKeysBuiltAside();
+    // The keys built aside are done (or failed): they are taken, and the rest of a first key they
+    // tried is shown.
+    void keysAnswered(const std::shared_ptr<KeyJob>& job, std::exception_ptr error);
     // Drops the keys, and stops any still being built.
     void dropKeys();
     // Appends to visible_ the rows from `from` on that hold `needle`: with the keys when they are
-    // built, else the cells where they lie until the first page is full, the rest aside.
+    // built, else the cells where they lie until the first page is full, the rest left to the
+    // thread building the keys.
     void findFrom(const QString& needle, int from);
-    // Stops the rest still searched aside, its rows never shown.
+    // Drops the rest still searched aside, its rows never shown.
     void stopRest();
     // Shows the rest's rows after those shown (the footer follows).
     void appendRest(const QVector<int>& rows);
@@ -326,26 +341,24 @@ private:
 
     QList<GridColumn> columns_;
     QStringList fields_;
-    QHash<QString, int> fieldIndex_;   // lower-case name -> index in a row
-    QVector<int> columnField_;         // grid column -> field index (-1 when the query lacks it)
+    QHash<QString, int> fieldIndex_;  // lower-case name -> index in a row
+    QVector<int> columnField_;        // grid column -> field index (-1 when the query lacks it)
     QVector<bool> bitField_;
-    CellStore cells_;                  // rowsRead_ x fields_.size()
+    CellStore cells_;  // rowsRead_ x fields_.size()
     // Per field, its sum over every row as the rows were read (NaN: not kept); emptied once a row
     // is changed, so that the footer sums the cells again.
     QVector<double> sumsAsRead_;
     int rowsRead_ = 0;
 
     QStringList filterFields_;
-    KeyStore keys_;                    // one folded key per row
+    KeyStore keys_;  // one folded key per row
     bool keysBuilt_ = false;
-    struct KeyJob;
-    std::shared_ptr<KeyJob> keyJob_;  // the keys being built aside, taken by buildKeys
+    std::shared_ptr<KeyJob> keyJob_;  // the keys being built aside, taken once done or by buildKeys
     JobAside keysAside_;              // the thread that builds them
     QString filterText_;
     // The rest of a quick filter searched aside: from row restFrom_ on (-1: none), for restNeedle_.
     int restFrom_ = -1;
     QString restNeedle_;
-    JobAside restAside_;
     bool filtered_ = false;
     bool prefixFiltered_ = false;
     QString prefixField_, prefix_;
@@ -357,14 +370,14 @@ private:
     bool paged_ = false;
     QString keyField_;
     std::function<Rows(const QStringList&)> page_;
-    mutable QVector<int> pageSlot_;    // source row -> row of pageCells_; -1 not read, -2 not found
+    mutable QVector<int> pageSlot_;  // source row -> row of pageCells_; -1 not read, -2 not found
     mutable CellStore pageCells_;
     mutable QStringList pageFields_;
     mutable QHash<QString, int> pageFieldIndex_;
     mutable QVector<bool> pageBit_;
     mutable int pageRows_ = 0;
-    mutable int pageRun_ = 100;       // rows of the last page read
-    mutable int nextPageRow_ = -1;    // the row after it: asked next, the next page is longer
+    mutable int pageRun_ = 100;            // rows of the last page read
+    mutable int nextPageRow_ = -1;         // the row after it: asked next, the next page is longer
     mutable bool pageErrorShown_ = false;  // one error box per filling, not one per page
 
     bool windowed_ = false;
@@ -415,7 +428,7 @@ public:
         model_->finishFilter();
         return model_->rowCount();
     }
-    int currentRow() const;                 // -1 when none
+    int currentRow() const;  // -1 when none
     // The current row when the user sees it highlighted (selected); -1 otherwise. What a picker takes.
     int highlightedRow() const;
     void setCurrentRow(int row);
@@ -447,8 +460,8 @@ public:
     QString currentField() const;  // the field of the current cell
     void setCurrentCell(int row, const QString& field);
     bool editCell(int row, const QString& field);  // opens the cell's editor
-    QWidget* cellEditor() const;                    // the editor open now, or null
-    void commitEdit();                              // commits and closes the open editor
+    QWidget* cellEditor() const;                   // the editor open now, or null
+    void commitEdit();                             // commits and closes the open editor
     // Called by a cellEdited handler that refused the value (its message shown, nothing stored):
     // the key that entered it does not move on, so the keyboard stays on that cell.
     void refuseEdit();

@@ -245,7 +245,7 @@ TEST(KeyStoreTest, KeysHoldTheSearchedCellsFoldedAndFindWhatTheFoldedCellsHold) 
         {"ABCDEFGHIJKLMNOPQ", "abcdefghÉjklmnop", "", "ABCDEFGH"},  // capitals and a fold across runs of eight
         {qlonglong(12345), 3.5, qlonglong(7), QVariant(true)},      // not text
         {"机械键盘ＫＢ", "KEYBOARD 键盘", "", "JXJP"},
-        {"İstanbul", "Straße", "", "ΣΑΣ"},  // other scripts' case, folding longer
+        {"İstanbul", "Straße", "", "ΣΑΣ"},         // other scripts' case, folding longer
         {QString(40, QChar(0xFB03)), "", "", ""},  // each folds to three units: past the room first made
     };
     const QStringList searches = {"abc",    "ABC-1",       "mouse", "鼠标",     "led",     "ＬＥＤ-9", "ecran",
@@ -279,6 +279,18 @@ TEST(KeyStoreTest, KeysHoldTheSearchedCellsFoldedAndFindWhatTheFoldedCellsHold) 
                 for (const QString& search : searches) {
                     const QString needle = foldForSearch(search);
                     EXPECT_EQ(keys.contains(r, needle), expected.contains(needle)) << r << " " << search.toStdString();
+                }
+            }
+            // Searched along the keys, whole or a part of them: the rows each key holds the text of, in
+            // turn, and never a text across the end of one key and the start of the next.
+            for (const QString& search : searches + QStringList{"jm1\n", "xled", "x\nﬁ", "bmouse", ""}) {
+                const QString needle = foldForSearch(search);
+                for (const auto& [from, to] : {std::pair{0, rows}, std::pair{3, rows - 2}, std::pair{5, 5}}) {
+                    QVector<int> expected, found = {-1};
+                    for (int r = from; r < to; ++r)
+                        if (keys.contains(r, needle)) expected << r;
+                    keys.findRows(needle, from, to, &found);
+                    EXPECT_EQ(found, QVector<int>{-1} + expected) << search.toStdString() << " " << from << "-" << to;
                 }
             }
         }
@@ -539,6 +551,116 @@ TEST_F(GridTest, AFirstKeysPageShownAtOnceIsFollowedByTheRowsTheWholeSearchFinds
         whole.model()->prepareFilter();
         whole.setQuickFilter("j");
         EXPECT_EQ(shown(g), shown(whole));
+    }
+}
+
+// A first key typed while the keys are part built: its page is found in the cells, and its rest is
+// tried by the thread building the keys, in the keys it has built and then in each run as it builds
+// it (no second thread going over the same rows). Held after its first run of rows, after its second,
+// and with every key built but not yet handed over, the list shows what the whole search over built
+// keys shows once answered: the same rows in the same order, the same count and sums; so for texts
+// typed in turn, in capitals, full width, accents, Chinese, short codes, texts that fold longer
+// (ß, ligatures: the keys' room grows as they are built) and a text finding less than a page.
+TEST_F(GridTest, AFirstKeysRestTriedInTheKeysPartBuiltFindsWhatTheWholeKeysFind) {
+    constexpr int kRun = 4096;  // the rows a key thread builds between two looks
+    const int n = 2 * kRun + 700;
+    QVector<QVector<QVariant>> values;
+    const QString names[] = {"JXJP 机械键盘", "Ｊoystick 手柄", "ÉCRAN écran", "Straße ΣΑΣ", "ﬁle ﬃ 文件"};
+    for (int i = 0; i < n; ++i) {
+        const QVariant jm = i % 9 == 0 ? QVariant() : i % 7 == 0 ? QVariant(i % 50) : QVariant(i % 2 ? "JXJP" : "WXSB");
+        const QString name = i % 97 == 96 ? QString("zq%1").arg(i) : names[i % 5] + QString::number(i % 89);
+        values.append({i, QString::number(60000000 + i), name, jm, i % 4, 0.01 * (i % 997) + 1.005});
+    }
+    const Rows rows = Rows::fromValues({"id", "g_sn", "g_name", "g_jm", "g_sl", "g_je"}, values);
+    const QList<GridColumn> columns = {{"g_sn", "商品编号", GridColumn::Text, {}, false, true},
+                                       {"g_name", "商品名称"},
+                                       {"g_sl", "数量", GridColumn::Quantity, {}, true},
+                                       {"g_je", "金额", GridColumn::Money, "￥,0.00;-￥,0.00", true}};
+    const auto fill = [&](Grid& g) {
+        g.setColumns(columns);
+        g.setFilterFields({"g_sn", "g_name", "g_jm"});
+        g.setRows(rows);
+    };
+    const auto shown = [](Grid& g) {
+        QStringList s;
+        for (int r = 0; r < g.model()->rowCount(); ++r) s << g.text(r, "g_sn");
+        s << g.model()->footerText(0) << g.model()->footerText(2) << g.model()->footerText(3);
+        return s;
+    };
+    // The keys' thread held at a run of rows it has built (and tried any rest in).
+    struct Hold {
+        std::mutex m;
+        std::condition_variable changed;
+        qint64 at = -1;
+        bool reached = false, released = false;
+    } hold;
+    Db::setJobsAsideStepHook([&hold](qint64 done, qint64) {
+        std::unique_lock<std::mutex> lock(hold.m);
+        if (done != hold.at) return;
+        hold.reached = true;
+        hold.changed.notify_all();
+        hold.changed.wait(lock, [&hold] { return hold.released; });
+    });
+    const auto release = [&hold] {
+        const std::lock_guard<std::mutex> lock(hold.m);
+        hold.released = true;
+        hold.changed.notify_all();
+    };
+    const auto unhook = qScopeGuard([&] {
+        release();
+        Db::waitForJobsAside();
+        Db::setJobsAsideStepHook({});
+    });
+    const QList<QStringList> typed = {{"j", "jx", "jxj"}, {"ｊ", "jo"},          {"键盘"},          {"é", "ecr"},
+                                      {"jxjp"},           {"strasse", "straße"}, {"ﬁ", "ffi"},      {"σας"},
+                                      {"zq", "zq1"},      {"jx", "j"},           {"6000", "60008"}, {"3", "手柄3"}};
+    for (const QStringList& texts : typed) {
+        SCOPED_TRACE(texts.join(" / ").toStdString());
+        QList<QStringList> whole;
+        {
+            Grid g;
+            fill(g);
+            g.model()->prepareFilter();
+            for (const QString& t : texts) {
+                g.setQuickFilter(t);
+                whole << shown(g);
+            }
+        }
+        Db::waitForJobsAside();  // the keys' thread that list started, stopped: none is held but the list's below
+        for (const qint64 at : {qint64(kRun), qint64(2 * kRun), qint64(n)}) {
+            SCOPED_TRACE(at);
+            {
+                const std::lock_guard<std::mutex> lock(hold.m);
+                hold.at = at;
+                hold.reached = hold.released = false;
+            }
+            Grid g;
+            fill(g);
+            {
+                std::unique_lock<std::mutex> lock(hold.m);
+                ASSERT_TRUE(hold.changed.wait_for(lock, std::chrono::seconds(20), [&hold] { return hold.reached; }));
+            }
+            for (int t = 0; t < texts.size(); ++t) {
+                g.setQuickFilter(texts[t]);
+                // The page shown at once is the whole result's first rows; no thread beside the keys'.
+                const QStringList now = shown(g);
+                const int page = int(now.size()) - 3;
+                EXPECT_EQ(now.mid(0, page), whole[t].mid(0, page)) << texts[t].toStdString();
+                if (g.model()->filterFollowing()) {
+                    EXPECT_EQ(page, GridModel::kFirstPageRows);
+                } else {
+                    EXPECT_EQ(now, whole[t]) << texts[t].toStdString();
+                }
+                EXPECT_EQ(Db::jobsAsideRunning(), 1);
+            }
+            release();
+            QElapsedTimer waited;
+            waited.start();
+            while (g.model()->filterFollowing() && waited.elapsed() < 20000) QCoreApplication::processEvents();
+            ASSERT_FALSE(g.model()->filterFollowing());
+            EXPECT_EQ(shown(g), whole.last());
+            Db::waitForJobsAside();
+        }
     }
 }
 
