@@ -11,7 +11,11 @@
 #include <QSqlError>
 #include <QThread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -734,6 +738,9 @@ const Following kFollowAside{20, true, true};
 
 // The threads of JobAside not yet ended, and the test aid that holds them before their work.
 std::mutex g_jobsAsideMutex;
+// A low-priority job runs ten nice steps below the program: it still moves on a busy machine,
+// after the program's own work.
+constexpr int kLowPriorityNice = 10;
 std::condition_variable g_jobsAsideChanged;
 int g_jobsAside = 0;
 bool g_jobsAsideHeld = false;
@@ -811,7 +818,15 @@ void JobAside::start(AsideWork work, std::function<void(std::exception_ptr)> don
         std::lock_guard<std::mutex> lock(g_jobsAsideMutex);
         ++g_jobsAside;
     }
-    QThread* thread = QThread::create([job]() mutable {
+    QThread* thread = QThread::create([job, lowPriority]() mutable {
+        // Qt's thread priorities do nothing under Linux's normal scheduling; a thread's own nice
+        // value does (it is per thread there), so a backup gives way to the painting thread.
+        if (lowPriority) {
+            const auto self = static_cast<id_t>(gettid());
+            errno = 0;
+            const int nice = getpriority(PRIO_PROCESS, self);
+            if (errno == 0) setpriority(PRIO_PROCESS, self, std::min(19, nice + kLowPriorityNice));
+        }
         {
             // Released through Db::holdJobsAside(false); a stop meanwhile is seen within a few ms.
             std::unique_lock<std::mutex> lock(g_jobsAsideMutex);
@@ -849,7 +864,7 @@ void JobAside::start(AsideWork work, std::function<void(std::exception_ptr)> don
     });
     // Nobody waits for it: it is deleted once it has ended (or left to the program's end).
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start(lowPriority ? QThread::LowPriority : QThread::InheritPriority);
+    thread->start();
 }
 
 bool JobAside::follow(const StepReport& follow) {

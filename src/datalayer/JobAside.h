@@ -35,7 +35,8 @@ public:
     ~JobAside();
     JobAside(const JobAside&) = delete;
     JobAside& operator=(const JobAside&) = delete;
-    // `lowPriority`: the thread yields to the program's others (a backup while people work).
+    // `lowPriority`: the thread runs ten nice steps below the program, so it yields to the program's
+    // other threads (a backup while people work).
     void start(AsideWork work, std::function<void(std::exception_ptr)> done, bool lowPriority = false);
     void cancel();
     // Started, and neither answered nor stopped.

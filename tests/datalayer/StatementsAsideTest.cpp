@@ -17,6 +17,12 @@
 #include <functional>
 #include <thread>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
 using namespace jxc;
 
 namespace {
@@ -458,6 +464,26 @@ TEST_F(StatementsAsideTest, WorkAsideRunsOnAThreadQtKnows) {
     ASSERT_TRUE(turnUntil([&] { return !job.running(); }));
     ASSERT_TRUE(turnUntil([] { return Db::jobsAsideRunning() == 0; }));
     EXPECT_TRUE(answered);
+}
+
+// A low-priority job (the backup while people work) really runs below the program: its thread's
+// nice value, which Linux keeps per thread, is the program's plus ten; another job's is the program's.
+TEST_F(StatementsAsideTest, ALowPriorityJobRunsItsThreadNicerThanTheProgram) {
+    errno = 0;
+    const int program = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    ASSERT_EQ(errno, 0);
+    for (const bool low : {true, false}) {
+        SCOPED_TRACE(low);
+        int seen = -100;
+        JobAside job;
+        job.start([&seen](const std::atomic<bool>&,
+                          const StepReport&) { seen = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); },
+                  {}, low);
+        ASSERT_TRUE(turnUntil([&] { return !job.running(); }));
+        ASSERT_TRUE(turnUntil([] { return Db::jobsAsideRunning() == 0; }));
+        EXPECT_EQ(seen, low ? std::min(19, program + 10) : program);
+    }
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), program);
 }
 
 // The main connection is its thread's, and so is the account-set list's: a helper called on a
