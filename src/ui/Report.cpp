@@ -739,9 +739,7 @@ bool printRoll(const QString& html, int copies, const QString& title, double wid
     if (!printerName.isEmpty()) printer.setPrinterName(printerName);
     QTextDocument doc;
     layOutRoll(doc, html, &printer, widthMm);
-    QWidget* parent =
-        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-    if (!files::printDialog(parent, &printer)) return false;
+    if (!files::printDialog(JxcDialog::windowOnTop(), &printer)) return false;
     if (WindowRegistry::testMode()) return true;  // no printer behind a test
     // The dialog may have chosen another printer: the roll's page again.
     layOutRoll(doc, html, &printer, widthMm);
