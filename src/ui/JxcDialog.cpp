@@ -262,6 +262,12 @@ void JxcDialog::noteModalChildOpening(QWidget* over) {
     QTimer::singleShot(0, &t, [&t] { t.pendingOpener = nullptr; });
 }
 
+QWidget* JxcDialog::windowOnTop() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    QWidget* top = ActivationTracker::instance().topWindow();
+    return top ? top : QApplication::activeWindow();
+}
+
 bool JxcDialog::activationFromOutside(QWidget* window) {
     const ActivationTracker& t = ActivationTracker::instance();
     const ActiveWindow& from = t.previous;

@@ -28,6 +28,10 @@ public:
     // The same for the next window shown, when the caller does not hold it (file and print
     // dialogs): called right before it is opened over `over`.
     static void noteModalChildOpening(QWidget* over);
+    // The window a preview or box the program opens now stands over: the modal one on top, else the
+    // window last shown or activated. Not QApplication::activeWindow(): the desktop names a window
+    // active a moment after it showed, and a print from it meanwhile would open over the window below.
+    static QWidget* windowOnTop();
 
     // For top-level windows that are not JxcDialogs (the main window): call while handling
     // QEvent::WindowActivate; true when the focus came from a window that was not modal over

@@ -1006,9 +1006,7 @@ private:
 // Lists this long show their progress from the start.
 constexpr int kLongJobPages = 40;
 
-QWidget* dialogParent() {
-    return QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-}
+QWidget* dialogParent() { return JxcDialog::windowOnTop(); }
 
 }  // namespace
 

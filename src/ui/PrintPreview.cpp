@@ -144,8 +144,7 @@ bool PrintPreview::layOutAsideFirst(bool paint) {
 }
 
 void PrintPreview::run(std::unique_ptr<report::Pages> pages, const QString& title) {
-    QWidget* parent =
-        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    QWidget* parent = JxcDialog::windowOnTop();
     PrintPreview preview(std::move(pages), title, parent, false);
     // Its progress, then the preview, open over the window: neither's going runs its activation again.
     JxcDialog::noteModalChildOpening(parent);

@@ -697,8 +697,7 @@ void fitRollTools(QPrintPreviewDialog* dlg) {
 // shows: the print dialog behind that button sets a page of its own (a size it does not list, as a
 // roll, becomes its first, US Letter), so the page last previewed goes back on the printer first.
 void showPreview(QPrinter& printer, QSize size, bool roll, const std::function<void(QPrinter*)>& paint) {
-    QWidget* parent =
-        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    QWidget* parent = JxcDialog::windowOnTop();
     JxcDialog::noteModalChildOpening(parent);
     QPrintPreviewDialog dlg(&printer, parent);
     dlg.setWindowTitle(QStringLiteral("打印预览"));
@@ -740,9 +739,7 @@ bool printRoll(const QString& html, int copies, const QString& title, double wid
     if (!printerName.isEmpty()) printer.setPrinterName(printerName);
     QTextDocument doc;
     layOutRoll(doc, html, &printer, widthMm);
-    QWidget* parent =
-        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
-    if (!files::printDialog(parent, &printer)) return false;
+    if (!files::printDialog(JxcDialog::windowOnTop(), &printer)) return false;
     if (WindowRegistry::testMode()) return true;  // no printer behind a test
     // The dialog may have chosen another printer: the roll's page again.
     layOutRoll(doc, html, &printer, widthMm);

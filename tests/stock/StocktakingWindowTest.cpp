@@ -11,6 +11,7 @@
 #include "ui/Look.h"
 #include "ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -180,13 +181,18 @@ TEST_F(StocktakingWindows, WizardCorrectsTheStockFromTheTickedSheets) {
 }
 
 // 打印 on the wizard's later steps, printed from the preview: the preview, its print and progress
-// gone, the wizard stays on its step with the sheets it holds.
+// gone, the wizard stays on its step with the sheets it holds. The wizard prints before the desktop
+// names it active (it does so a moment after the showing; a busy machine's order): the preview still
+// opens over the wizard, not over the desk named active last, whose activation would reset the wizard.
 TEST_F(StocktakingWindows, APrintFromTheWizardsPreviewKeepsItsStep) {
     test::installReportTemplates();
     desk->btnAddPddClick();
     auto* d = WindowRegistry::windowAs<CountSheetDialog>("TF_Kcpd_Add");
     countGoods(d, shop.goodsMemory, "8");
     d->close();
+    desk->activateWindow();  // the desk active again, as the desktop has named it
+    test::settle();
+    ASSERT_EQ(QApplication::activeWindow(), desk);
     desk->btnPandianClick();
     auto* p = WindowRegistry::windowAs<StocktakingWizard>("TF_Kcpd_Pd");
     ASSERT_NE(p, nullptr);
