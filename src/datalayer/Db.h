@@ -242,6 +242,9 @@ FileCheck checkDatabaseFile(const QString& path, bool needWrite = true, bool rea
 // Test aid: how long connections opened from now on wait for another program's lock before
 // they report the database busy (10 s); 0 restores that.
 void setLockWait(int ms);
+// Test aid: how long writing must pause before the log's file is truncated (0.5 s); 0 restores that.
+// Starts the pause again, as a commit would.
+void setLogIdleWait(int ms);
 
 // What a transaction of the main connection does while another program's write keeps it from
 // starting for longer than 0.2 s: `follow` is called once such a wait has lasted that long and

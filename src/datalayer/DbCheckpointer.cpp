@@ -51,6 +51,20 @@ public:
     static constexpr int kIdleMs = 500;
     static constexpr qint64 kIdleBytes = 8 * 1024 * 1024;
     static constexpr int kIdleTries = 20;
+    // The test aid's pause, 0 for kIdleMs; the tries then last as long in all.
+    std::atomic<int> idleMs_{0};
+    int idleMs() const { return idleMs_.load() > 0 ? idleMs_.load() : kIdleMs; }
+    int idleTries() const { return std::max(kIdleTries, kIdleTries * kIdleMs / idleMs()); }
+    // As a commit would, starts the pause's clock again, now of `ms`.
+    void setIdleWait(int ms) {
+        idleMs_ = std::max(0, ms);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++commits_;
+            poked_ = true;
+        }
+        wake_.notify_all();
+    }
 
     void start(sqlite3* main, const QString& path, int lockWaitMs) {
         stop();
@@ -182,7 +196,7 @@ private:
             const auto woken = [this] { return wanted_ || poked_ || stopping_; };
             asleep_ = !written;
             if (written)
-                wake_.wait_for(lock, std::chrono::milliseconds(kIdleMs), woken);
+                wake_.wait_for(lock, std::chrono::milliseconds(idleMs()), woken);
             else
                 wake_.wait(lock, woken);
             asleep_ = false;
@@ -205,7 +219,7 @@ private:
                 continue;
             }
             copy(lock, db, SQLITE_CHECKPOINT_PASSIVE);
-            if (copy(lock, db, SQLITE_CHECKPOINT_TRUNCATE) == 0 || ++tries >= kIdleTries) written = false;
+            if (copy(lock, db, SQLITE_CHECKPOINT_TRUNCATE) == 0 || ++tries >= idleTries()) written = false;
         }
         lock.unlock();
         sqlite3_close(db);
@@ -252,3 +266,7 @@ void startCheckpoints(sqlite3* main, const QString& path, int lockWaitMs) {
 void stopCheckpoints() { checkpointer().stop(); }
 
 }  // namespace jxc::dbi
+
+namespace jxc::Db {
+void setLogIdleWait(int ms) { dbi::checkpointer().setIdleWait(ms); }
+}  // namespace jxc::Db

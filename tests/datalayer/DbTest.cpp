@@ -33,6 +33,10 @@ protected:
         execSQL("create table t_probe (id INTEGER PRIMARY KEY AUTOINCREMENT, name VARCHAR(20) COLLATE NOCASE,"
                 " amount NUMERIC, flag BOOLEAN NOT NULL DEFAULT 0)");
     }
+    void TearDown() override {
+        Db::setLogIdleWait(0);
+        DbTest::TearDown();
+    }
 };
 }  // namespace
 
@@ -368,13 +372,17 @@ void rewritePages(int n) { execSQL("update t_page set n=?", {n}); }
 
 qint64 walBytes() { return QFileInfo(Db::databasePath() + "-wal").size(); }
 
+// Writing pauses this long before the log's file is truncated: set once writing is done, so the
+// log stays bounded while it goes on by starting over, not by a truncation in a gap between commits.
+constexpr int kPausedMs = 20;
+
 // Whether the log's file comes down to `bytes` within a deadline far longer than it needs.
 bool walShrinksTo(qint64 bytes) {
     QElapsedTimer waited;
     waited.start();
     while (walBytes() > bytes) {
         if (waited.elapsed() > 30000) return false;
-        QThread::msleep(50);
+        QThread::msleep(5);
     }
     return true;
 }
@@ -390,6 +398,7 @@ TEST_F(DbAccess, TheLogStaysBoundedWhileWritingAndShrinksOncePaused) {
         largest = std::max(largest, walBytes());
     }
     EXPECT_LT(largest, 100 * kMB);
+    Db::setLogIdleWait(kPausedMs);
     EXPECT_TRUE(walShrinksTo(kMB)) << walBytes();
     EXPECT_EQ(getFieldValue("select count(*) from t_page where n=400"), "100");
     EXPECT_EQ(getFieldValue("pragma quick_check"), "ok");
@@ -438,6 +447,7 @@ TEST_F(DbAccess, AReaderHoldsTheLogOnlyWhileItReads) {
     }
     QSqlDatabase::removeDatabase("other_program");
     EXPECT_EQ(getFieldValue("pragma busy_timeout"), lockWait);
+    Db::setLogIdleWait(kPausedMs);
     EXPECT_TRUE(walShrinksTo(kMB)) << walBytes();
     EXPECT_EQ(getFieldValue("select count(*) from t_page where n=250"), "100");
 }

@@ -290,9 +290,19 @@ TEST_F(SetRestoreTest, AnotherProgramsWriteIsWaitedForThenRefusedAsInTheMainRest
         }
     };
     {
+        // Released once the load has found the write under way (held no longer than 1.5 s should the
+        // restore wait for it elsewhere).
         Holder other;
         other.start(setFile, 1500);
-        EXPECT_EQ(refusalText([&] { ztgl::restoreSet("100002", backup, [](qint64, qint64) { return true; }); }), "");
+        const int waitsBefore = loadStepsKeptWaiting();
+        EXPECT_EQ(refusalText([&] {
+                      ztgl::restoreSet("100002", backup, [&](qint64, qint64) {
+                          if (loadStepsKeptWaiting() > waitsBefore) other.release = true;
+                          return true;
+                      });
+                  }),
+                  "");
+        EXPECT_GT(loadStepsKeptWaiting(), waitsBefore);
         other.finish();
         EXPECT_TRUE(other.wrote);
         EXPECT_EQ(inSet("select count(*) from jxc_ckxx"), "3");
