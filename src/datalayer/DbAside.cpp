@@ -750,8 +750,18 @@ void workAside(const AsideWork& work, const StepReport& follow) {
     WorkerJob job;
     const StepReport step = stepOf(job);
     runFollowed(
-        job, [&] { work(job.stop, step); }, kFollowAside,
-        [&job, &follow] { return follow ? follow(job.done.load(), job.total.load()) : true; });
+        job,
+        [&] {
+            {
+                // Test aid: held as JobAside's threads are (Db::holdJobsAside), a stop still ends it.
+                std::unique_lock<std::mutex> lock(g_jobsAsideMutex);
+                while (g_jobsAsideHeld && !job.stop.load())
+                    g_jobsAsideChanged.wait_for(lock, std::chrono::milliseconds(5));
+            }
+            if (job.stop.load()) throw JobCancelled();
+            work(job.stop, step);
+        },
+        kFollowAside, [&job, &follow] { return follow ? follow(job.done.load(), job.total.load()) : true; });
 }
 
 struct AsideJob : WorkerJob {

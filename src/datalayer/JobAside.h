@@ -53,8 +53,8 @@ private:
 namespace Db {
 // How many threads started through a JobAside have not yet ended, and a wait until none has (at
 // most `timeoutMs`, -1: no limit; false when some still run): the program's end waits for the
-// threads its closed windows stopped, so none outlives it. Test aid: a hold that keeps each from
-// starting its work until released (a stop still ends it).
+// threads its closed windows stopped, so none outlives it. Test aid: a hold that keeps each, and
+// workAside's work, from starting until released (a stop still ends it).
 int jobsAsideRunning();
 bool waitForJobsAside(int timeoutMs = -1);
 void holdJobsAside(bool held);

@@ -1063,6 +1063,12 @@ bool layOutAside(Pages& pages, QPagedPaintDevice* device, QWidget* parent) {
         pages.deviceGone();
         return false;
     }
+    // 取消 clicked while the bar handled the program's events, and the layout ended before the bar's
+    // next turn: still stopped, no preview.
+    if (progress.cancelled()) {
+        pages.deviceGone();
+        return false;
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/Kit.h"
 #include "datalayer/Db.h"
+#include "datalayer/JobAside.h"
 #include "engine/admin/AccountSetService.h"
 #include "engine/admin/BackupService.h"
 #include "shell/Skin.h"
@@ -307,8 +308,11 @@ TEST_P(PreviewProgressBoxes, APreviewsCountAndAPdfShowTheirBoxes) {
     ChangeSkin(skin);
     {
         {
-            // Its layout goes aside as it opens, with a box; the preview shows once it is done.
-            BoxWatch watch(QStringLiteral("preview_layout"));
+            // Its layout goes aside as it opens, with a box; the preview shows once it is done. The layout
+            // waits for the box: a short one ended before the box's first turn on a busy machine.
+            Db::holdJobsAside(true);
+            const auto release = qScopeGuard([] { Db::holdJobsAside(false); });
+            BoxWatch watch(QStringLiteral("preview_layout"), [](QProgressDialog*) { Db::holdJobsAside(false); });
             bool shown = false;
             const auto shows = whenPreviewShows([&shown](PrintPreview* preview) {
                 shown = true;

@@ -2,6 +2,7 @@
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
+#include "datalayer/JobAside.h"
 #include "datalayer/LoginState.h"
 #include "engine/stock/StockQueries.h"
 #include "masterdata/AverageCostWindow.h"
@@ -160,7 +161,9 @@ TEST_F(StockWindows, StockListPrintsTheRowsShown) {
 }
 
 // 打印's preview is laid out aside with a progress: 取消 there shows no preview and leaves the list as it
-// was, and 打印 again shows the rows the list shows.
+// was, and 打印 again shows the rows the list shows. The layout is held until the bar shows (a short one
+// ended before the bar's first turn on a busy machine); released with 取消, it may end before the bar's
+// next turn, and the preview stays stopped all the same.
 TEST_F(StockWindows, AStoppedPreviewLeavesTheListAsItWas) {
     stock(shop.goodsMemory, shop.mainWarehouse, 3, 10);
     stock(shop.goodsMouse, shop.mainWarehouse, 7, 30);
@@ -173,7 +176,9 @@ TEST_F(StockWindows, AStoppedPreviewLeavesTheListAsItWas) {
     {
         WindowRegistry::setTestMode(false);
         JobProgress::showAtOnceForTests(true);
+        Db::holdJobsAside(true);
         const auto back = qScopeGuard([] {
+            Db::holdJobsAside(false);
             WindowRegistry::setTestMode(true);
             JobProgress::showAtOnceForTests(false);
         });
@@ -182,13 +187,17 @@ TEST_F(StockWindows, AStoppedPreviewLeavesTheListAsItWas) {
             previewShown = true;
             preview->reject();
         });
+        // 取消 at the bar's second look, after the bar's own answer of that turn: the layout released here
+        // may end before the next turn.
         QTimer stopper;
+        int looks = 0;
         QObject::connect(&stopper, &QTimer::timeout, [&] {
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QProgressDialog*>(top); box && box->isVisible()) {
+                if (auto* box = qobject_cast<QProgressDialog*>(top); box && box->isVisible() && ++looks == 2) {
                     stopper.stop();
                     stopped = true;
                     box->cancel();
+                    Db::holdJobsAside(false);
                 }
         });
         stopper.start(0);

@@ -4,6 +4,7 @@
 #include "PdfText.h"
 #include "common/Kit.h"
 #include "common/TestEnv.h"
+#include "datalayer/JobAside.h"
 #include "shell/Skin.h"
 #include "ui/Grid.h"
 #include "ui/JobProgress.h"
@@ -28,7 +29,9 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 
 using namespace jxc;
 
@@ -341,6 +344,61 @@ TEST_F(PrintPagesTest, TextWithoutAFaceOfItsOwnPrintsInTheWindowsFace) {
         ASSERT_FALSE(faces.isEmpty());
         // Not the Japanese face fontconfig falls back on for Han characters either.
         for (const QString& face : faces) EXPECT_TRUE(face.startsWith("NotoSansCJKsc-")) << face.toStdString();
+    }
+}
+
+// 取消 on the preview's layout bar stops it wherever the click falls: also when the layout ends between
+// the click and the bar's next turn (a short layout on a busy machine), no preview follows.
+TEST_F(PrintPagesTest, APreviewStoppedAsItsLayoutEndsStaysStopped) {
+    // A layout aside that tells when it is done, so the click can wait for its end.
+    struct Told : report::Pages {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool laidOut = false, gone = false;
+        void layOutOn(QPagedPaintDevice*) override {}
+        int pagesKnown() const override { return 1; }
+        bool counted() const override { return true; }
+        bool countFor(int) override { return true; }
+        void paintPage(QPainter&, int) override {}
+        QString pageText(int) override { return {}; }
+        bool laysOutAside() const override { return true; }
+        void layOutFirstPage(QPagedPaintDevice*, const std::atomic<bool>&) override {
+            std::lock_guard<std::mutex> lock(mutex);
+            laidOut = true;
+            changed.notify_all();
+        }
+        void deviceGone() override {
+            gone = true;
+            Pages::deviceGone();
+        }
+    };
+    JobProgress::showAtOnceForTests(true);
+    const auto back = qScopeGuard([] {
+        Db::holdJobsAside(false);
+        JobProgress::showAtOnceForTests(false);
+    });
+    // The click at the bar's first, second or third look: in the bar's own turn or after it.
+    for (int look = 1; look <= 3; ++look) {
+        SCOPED_TRACE(look);
+        Told pages;
+        QPdfWriter device(home() + "/unused.pdf");
+        Db::holdJobsAside(true);  // the layout waits for the bar
+        QTimer stopper;
+        int looks = 0;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QProgressDialog*>(top); box && box->isVisible() && ++looks == look) {
+                    stopper.stop();
+                    box->cancel();
+                    Db::holdJobsAside(false);
+                    std::unique_lock<std::mutex> lock(pages.mutex);
+                    pages.changed.wait(lock, [&] { return pages.laidOut; });
+                }
+        });
+        stopper.start(0);
+        EXPECT_FALSE(report::layOutAside(pages, &device, nullptr));
+        EXPECT_EQ(looks, look);
+        EXPECT_TRUE(pages.gone);
     }
 }
 
