@@ -264,6 +264,9 @@ void holdStatementsAside(bool held);
 // The same for the work written aside (writeAside), after it has run `statements` statements: a
 // stop then comes halfway through it, before its commit, however quick the machine.
 void holdWritesAsideAfter(int statements);
+// The same for the statements run aside, after `statements` more of them have run: a test stops a
+// read between two of its statements.
+void holdStatementsAsideAfter(int statements);
 bool allowStatementsAside(bool allowed);
 // How many statements ran aside since the program started.
 int statementsRunAside();
@@ -291,6 +294,24 @@ public:
     bool outermost() const { return outermost_; }
     // Whether this thread runs within a scope.
     static bool active();
+
+private:
+    bool outermost_ = false;
+};
+
+// While one lives within a StatementsAside, the statements this thread runs aside read one snapshot
+// of the database: the first begins a read transaction on their connection, which lasts until the
+// scope ends (a stop or an error ends it too), so that figures put together from several statements
+// belong together, as one statement's do, whatever this or another program posts meanwhile. Reads
+// only: a write there fails. Elsewhere (no statements aside, within a transaction) it does nothing:
+// the statements run on the main connection as they would. Scopes nest: the outermost counts. Only
+// the main thread opens one (the statements' connection is one for every thread).
+class ReadTogether {
+public:
+    ReadTogether();
+    ~ReadTogether();
+    ReadTogether(const ReadTogether&) = delete;
+    ReadTogether& operator=(const ReadTogether&) = delete;
 
 private:
     bool outermost_ = false;

@@ -80,6 +80,10 @@ namespace {
 thread_local int t_asideDepth = 0;
 thread_local bool t_asideWaiting = false;
 thread_local const std::function<bool()>* t_asideWaitingFn = nullptr;
+// ReadTogether: its scopes on this thread, and the file whose statements' connection holds its read
+// transaction (empty while none is begun).
+thread_local int t_togetherDepth = 0;
+thread_local QString t_togetherFile;
 std::atomic<bool> g_asideAllowed{true};
 std::atomic<int> g_asideRun{0};
 // Db::holdStatementsAside for the work written aside (writeAside).
@@ -155,12 +159,18 @@ void Worker::cancel(const std::shared_ptr<WorkerJob>& job) {
 }
 
 void Worker::hold(bool held) {
+    heldAfter_ = 0;
     held_ = held;
     std::lock_guard<std::mutex> lock(mutex_);
     if (running_) {
         std::lock_guard<std::mutex> jobLock(running_->mutex);
         running_->changed.notify_all();
     }
+}
+
+void Worker::holdAfter(int statements) {
+    heldAfter_ = statements;
+    held_ = true;
 }
 
 void Worker::shutdown(const std::function<void(WorkerJob&)>& dropped) {
@@ -193,11 +203,13 @@ CachedStatement& Worker::runCached(const QString& sql, const SqlParams& params) 
     WorkerJob& job = *running_;
     {
         std::unique_lock<std::mutex> lock(job.mutex);
-        const bool held = held_.load();
+        // Let through by holdAfter: held, it waits from the next one on.
+        const bool passes = held_.load() && heldAfter_.load() > 0 && heldAfter_-- > 0;
+        const bool held = held_.load() && !passes;
         if (countsReads_ && held) ++g_readStatementsBegun;
         // Released through hold(false), which wakes the job running then; one that starts
         // meanwhile looks again after a few ms.
-        while (held_.load() && !job.stop.load()) job.changed.wait_for(lock, std::chrono::milliseconds(5));
+        while (!passes && held_.load() && !job.stop.load()) job.changed.wait_for(lock, std::chrono::milliseconds(5));
         if (job.stop.load()) throw JobCancelled();
         if (countsReads_ && !held) ++g_readStatementsBegun;
     }
@@ -454,7 +466,17 @@ void runAside(const std::function<void(Worker&)>& run) {
     } back;
     const std::function<bool()>& waiting = *t_asideWaitingFn;
     auto job = std::make_shared<WorkerJob>();
-    job->work = run;
+    // The first statement of a ReadTogether begins its read transaction (the snapshot is taken as
+    // that statement reads); the scope's end rolls it back.
+    const bool begin = t_togetherDepth > 0 && t_togetherFile.isEmpty();
+    if (begin) t_togetherFile = Db::databasePath();
+    job->work = [&run, begin](Worker& w) {
+        if (begin) {
+            execOrThrow(w.handle(), "BEGIN");
+            execOrThrow(w.handle(), "PRAGMA query_only=1");
+        }
+        run(w);
+    };
     statementWorker().submit(job, Db::databasePath(), g_lockWaitMs);
     followJob(*job, Following{}, [&waiting] {
         const bool goOn = waiting();
@@ -550,6 +572,8 @@ void holdStatementsAside(bool held) {
     }
     g_writeHoldChanged.notify_all();
 }
+
+void holdStatementsAsideAfter(int statements) { statementWorker().holdAfter(statements); }
 
 void holdWritesAsideAfter(int statements) {
     {
@@ -704,6 +728,32 @@ StatementsAside::StatementsAside(std::function<bool()> waiting) {
 }
 
 bool StatementsAside::active() { return t_asideDepth > 0; }
+
+ReadTogether::ReadTogether() { outermost_ = t_togetherDepth++ == 0; }
+
+ReadTogether::~ReadTogether() {
+    --t_togetherDepth;
+    if (!outermost_) return;
+    const QString file = std::exchange(t_togetherFile, QString());
+    // None begun; or the connection that held it has closed with the main one, which ended it.
+    if (file.isEmpty() || g_currentFile.isEmpty() || !QSqlDatabase::contains(kMainConn) || !mainDb().isOpen() ||
+        Db::databasePath() != file)
+        return;
+    // Ended whatever ends the scope (a stop too): a quick job nothing stops, the statements' worker
+    // having finished the scope's last statement.
+    auto job = std::make_shared<WorkerJob>();
+    job->work = [](Worker& w) {
+        sqlite3* h = w.handle();
+        if (!sqlite3_get_autocommit(h)) sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(h, "PRAGMA query_only=0", nullptr, nullptr, nullptr);
+    };
+    try {
+        statementWorker().submit(job, file, g_lockWaitMs);
+        followJob(*job, Following{}, [] { return true; });
+    } catch (...) {
+        // The connection could not be opened again: nothing of the read is left on it.
+    }
+}
 
 StatementsAside::~StatementsAside() {
     if (--t_asideDepth > 0) return;

@@ -181,8 +181,10 @@ public:
     void submit(const std::shared_ptr<WorkerJob>& job, const QString& path, int lockWaitMs);
     // Stops `job`: taken from the queue, or stopped as it runs.
     void cancel(const std::shared_ptr<WorkerJob>& job);
-    // Test aid: a held worker starts no statement until released (a stop still ends it).
+    // Test aid: a held worker starts no statement until released (a stop still ends it);
+    // `holdAfter` holds it once `statements` more have started.
     void hold(bool held);
+    void holdAfter(int statements);
     // Stops every job (`dropped` called for each, under the worker's lock), ends the thread and
     // closes the connection.
     void shutdown(const std::function<void(WorkerJob&)>& dropped = {});
@@ -210,6 +212,7 @@ private:
     std::shared_ptr<WorkerJob> running_;  // set and cleared by the thread under the mutex
     bool stopping_ = false;
     std::atomic<bool> held_{false};
+    std::atomic<int> heldAfter_{0};  // statements that start before a hold waits
     QString path_;
     int lockWaitMs_ = kLockWaitMs;
     // The thread's alone.

@@ -6,6 +6,7 @@
 #include "accounts/AccountsFixture.h"
 #include "accounts/AnalysisTab.h"
 #include "common/Drafts.h"
+#include "common/SearchAside.h"
 #include "datalayer/Db.h"
 #include "engine/accounts/AccountQueries.h"
 #include "engine/accounts/Deletions.h"
@@ -241,6 +242,62 @@ TEST_F(AccountSummary, TheTabsShowTheFiguresOfTheStatementsBefore) {
         w->close();
         test::settle();
     }
+}
+
+// The supplier summary read aside is several statements: a sale of a supplier's goods and a receipt
+// posted by another connection between them (after the books, before the sales) show in none of its
+// figures, not in the books of one moment beside the sales of another. Stopped there, it leaves the
+// statements' connection reading the database as it is.
+TEST_F(AccountSummary, APostingBetweenItsStatementsShowsInNoneOfItsFigures) {
+    const test::StatementsAsideReset reset;
+    Db::allowStatementsAside(true);
+    const QString from = "2026-05-01", to = "2026-05-31 23:59:59";
+    const QString before = dump(supplierAccountSummary("", from, to), kSupplierFields);
+    const auto post = [this] {
+        sale("XS260521010001", {{"Kb01", 95, 3}}, 285, QString(), "2026-05-21");
+        receipt("CJ260521010001", {{shop.goodsMemory, 150, 2}}, 300, QString(), "2026-05-21");
+    };
+    const int start = Db::statementsRunAside();
+    bool posted = false;
+    Rows aside;
+    {
+        Db::holdStatementsAsideAfter(1);
+        const StatementsAside scope([&] {
+            if (!posted && Db::statementsRunAside() == start + 1) {
+                posted = true;
+                post();  // on the main connection, the statements' worker held
+                Db::holdStatementsAside(false);
+            }
+            return true;
+        });
+        aside = supplierAccountSummary("", from, to);
+    }
+    ASSERT_TRUE(posted);
+    EXPECT_GT(Db::statementsRunAside(), start + 1);
+    const QString after = dump(supplierAccountSummary("", from, to), kSupplierFields);
+    ASSERT_NE(after, before);
+    EXPECT_EQ(dump(aside, kSupplierFields), before);
+    // The next summary aside reads what is there now; so does one after a summary stopped halfway.
+    {
+        const StatementsAside scope([] { return true; });
+        EXPECT_EQ(dump(supplierAccountSummary("", from, to), kSupplierFields), after);
+    }
+    bool stopped = false;
+    {
+        const int at = Db::statementsRunAside();
+        Db::holdStatementsAsideAfter(1);
+        const StatementsAside scope([&] { return Db::statementsRunAside() == at; });
+        try {
+            supplierAccountSummary("", from, to);
+        } catch (const JobCancelled&) {
+            stopped = true;
+        }
+    }
+    Db::holdStatementsAside(false);
+    EXPECT_TRUE(stopped);
+    execSQL("update jxc_jhd set j_yfje=j_yfje+1 where j_sn='CJ260521010001'");
+    const StatementsAside scope([] { return true; });
+    EXPECT_NE(dump(supplierAccountSummary("", from, to), kSupplierFields), after);
 }
 
 }  // namespace

@@ -323,6 +323,8 @@ Rows supplierAccountSummary(const QString& key, const QString& from, const QStri
     // Each table is read once for the period and summed per supplier, then joined to the suppliers:
     // a sum sought for each supplier read each supplier's documents twice through the index.
     // What the shop owed a supplier when it was added is payable, as the receipts are, and never paid.
+    // The books and the sales are read from one snapshot: a posting meanwhile shows whole or not at all.
+    const ReadTogether together;
     const AccountSide& s = supplierSide();
     const Rows books = openSelect(
         QStringLiteral(
