@@ -106,6 +106,38 @@ Query salesByClassByDate(const SalesFilter& f) {
         w.params()};
 }
 
+Query salesBySupplierByDate(const PartnerSalesFilter& f) {
+    Where suppliers;
+    suppliers.equal("ghs_sn", f.partnerSn).equal("z_name", f.regionName).equal("gt_name", f.typeName);
+    const QString chosen = "select ghs_sn from jxc_ghsxx where " + suppliers.text();
+    Where bought;
+    bought.add("a.gl_flag in ('cj','ct')").period("a.gl_kdrq", f.period);
+    bought.add(kClass, {prefixPattern(f.classSn)}, !f.classSn.isEmpty());
+    bought.add("a.ghs_sn in (" + chosen + ")", suppliers.params(), !suppliers.isEmpty());
+    Where sold;
+    sold.add("a.gl_flag in ('xs','xt')").period("a.gl_kdrq", f.period);
+    sold.add(kClass, {prefixPattern(f.classSn)}, !f.classSn.isEmpty());
+    sold.add("a.g_sn in (select g_sn from jxc_goods where ghs_sn in (" + chosen + "))", suppliers.params(),
+             !suppliers.isEmpty());
+    Where outer;
+    outer.equal("s.ghs_sn", f.partnerSn).equal("s.z_name", f.regionName).equal("s.gt_name", f.typeName);
+    QVariantList params = bought.params();
+    params << sold.params() << outer.params();
+    return {
+        "select s.ghs_sn,s.ghs_name,coalesce(p.jhsl,0) as jhsl,coalesce(p.jhje,0) as jhje,coalesce(x.xssl,0) as "
+        "xssl,coalesce(x.xsje,0) as xsje,coalesce(x.xslr,0) as xslr," +
+            shareSql("coalesce(x.xssl,0)", "coalesce(p.jhsl,0)") + " as xswcl," +
+            shareSql("coalesce(x.xslr,0)", "coalesce(x.xsje,0)") +
+            " as lrl from jxc_ghsxx s left join (select a.ghs_sn,round(sum(a.gl_sl)*10000)/10000.0 as jhsl,"
+            "round(sum(a.gl_zje)*10000)/10000.0 as jhje from jxc_goodslist a where " +
+            bought.text() +
+            " group by +a.ghs_sn) p on p.ghs_sn=s.ghs_sn left join (select g.ghs_sn,round(sum(t.sl)*10000)/10000.0 "
+            "as xssl,round(sum(t.zje)*10000)/10000.0 as xsje,round(sum(t.lr)*10000)/10000.0 as xslr from " +
+            salesSums(sold) + " join jxc_goods g on g.g_sn=t.g_sn group by g.ghs_sn) x on x.ghs_sn=s.ghs_sn where " +
+            outer.text() + " order by s.ghs_sn",
+        params};
+}
+
 Where purchasesByDate(const PurchaseFilter& f, bool supplier) {
     Where w;
     w.add("a.gl_flag in ('cj','ct')").period("a.gl_kdrq", f.period);
@@ -217,6 +249,9 @@ TEST_F(GoodsOrderFigures, ALongPeriodGivesTheFiguresOfItsRowsReadByDate) {
             cases.push_back({when + "sales per goods", [f] { return goodsSalesSummary(f); }, salesSummaryByDate(f)});
             cases.push_back({when + "sales per class", [f] { return salesByClass(f); }, salesByClassByDate(f)});
         }
+        const PartnerSalesFilter bySupplier{p}, bySupplierNarrowed{p, shop.classSn, shop.supplier};
+        for (const PartnerSalesFilter& f : {bySupplier, bySupplierNarrowed})
+            cases.push_back({when + "sales by supplier", [f] { return salesBySupplier(f); }, salesBySupplierByDate(f)});
         PurchaseFilter purchases{p};
         PurchaseFilter purchasesNarrowed{p, shop.classSn, {}, shop.supplier};
         purchasesNarrowed.warehouseSn = shop.mainWarehouse;
@@ -280,6 +315,23 @@ TEST_F(GoodsOrderFigures, ALongPeriodIsReadFromTheGoodsIndexAloneWhateverOrderTh
                 EXPECT_FALSE(plan.at(i + 1).contains("FOR GROUP BY")) << plan.join("; ").toStdString();
         }
         EXPECT_EQ(reads, 1) << plan.join("; ").toStdString();
+    }
+    // By supplier sums the period's purchases per supplier by date (a few rows) and its sales per goods
+    // in goods order, before adding them up per supplier.
+    {
+        SCOPED_TRACE("sales by supplier");
+        const QStringList grouped = test::statementsRunBy([&] { salesBySupplier({allTime}); }).filter("group by");
+        ASSERT_EQ(grouped.size(), 1);
+        const QStringList plan = test::queryPlan(grouped.first());
+        plans.insert(grouped.first(), groupingOf(plan));
+        int byGoods = 0;
+        for (int i = 0; i < plan.size(); ++i) {
+            if (!plan.at(i).contains("USING COVERING INDEX ix_jxc_goodslist_g_sn_gl_kdrq_")) continue;
+            ++byGoods;
+            if (i + 1 < plan.size())
+                EXPECT_FALSE(plan.at(i + 1).contains("FOR GROUP BY")) << plan.join("; ").toStdString();
+        }
+        EXPECT_EQ(byGoods, 1) << plan.join("; ").toStdString();
     }
     for (const QStringList& order : test::otherIndexOrders("jxc_goodslist")) {
         SCOPED_TRACE(order.join(", ").toStdString());

@@ -62,10 +62,11 @@ QString sumsBy(const QString& key, const Where& w, bool byGoods = false) {
            QStringLiteral(") t");
 }
 
-Where partnerSales(const PartnerSalesFilter& f) {
+// `byGoods`: for a grouping by goods read in goods order (see byGoodsOrder).
+Where partnerSales(const PartnerSalesFilter& f, bool byGoods = false) {
     Where w;
     w.add(kSaleFlags);
-    w.period(QStringLiteral("a.gl_kdrq"), f.period);
+    w.period(ledgerDate(byGoods), f.period);
     w.goodsClass(QStringLiteral("a.g_sn"), f.classSn);
     return w;
 }
@@ -119,7 +120,9 @@ Query salesBySupplierQuery(const PartnerSalesFilter& f) {
     bought.goodsClass(QStringLiteral("a.g_sn"), f.classSn);
     bought.add(QStringLiteral("a.ghs_sn in (") + chosen + QLatin1Char(')'), suppliers.params(), !suppliers.isEmpty());
 
-    Where sold = partnerSales(f);
+    // The sales are summed per goods first: over much of the ledger in goods order.
+    const bool byGoods = byGoodsOrder(f.period);
+    Where sold = partnerSales(f, byGoods);
     sold.add(QStringLiteral("a.g_sn in (select g_sn from jxc_goods where ghs_sn in (") + chosen + QStringLiteral("))"),
              suppliers.params(), !suppliers.isEmpty());
 
@@ -143,7 +146,7 @@ Query salesBySupplierQuery(const PartnerSalesFilter& f) {
                 QStringLiteral(" group by +a.ghs_sn) p on p.ghs_sn=s.ghs_sn left join (select g.ghs_sn,"
                                "round(sum(t.sl)*10000)/10000.0 as xssl,round(sum(t.zje)*10000)/10000.0 as "
                                "xsje,round(sum(t.lr)*10000)/10000.0 as xslr from ") +
-                sumsBy(QStringLiteral("a.g_sn"), sold) +
+                sumsBy(QStringLiteral("a.g_sn"), sold, byGoods) +
                 QStringLiteral(" join jxc_goods g on g.g_sn=t.g_sn group by g.ghs_sn) x on x.ghs_sn=s.ghs_sn where ") +
                 outer.text() + QStringLiteral(" order by s.ghs_sn"),
             params};
