@@ -147,31 +147,18 @@ TEST(ContractOfAnotherProgram, DISABLED_AddedForThePartner) {
     Db::closeDatabase();
 }
 
-namespace {
-// Whether `file` shows up within a deadline far longer than it needs.
-bool appears(const QString& file) {
-    for (int i = 0; i < 6000 && !QFile::exists(file); ++i) QThread::msleep(10);
-    return QFile::exists(file);
-}
-}  // namespace
-
 // Run only as children of the test below. "hold" keeps a write under way until "delete" has stopped
 // one deletion of the receipt JXC_CHILD_NUMBER while it waited, and followed the next one's wait.
 TEST(DeletionWaitingForAWrite, DISABLED_HoldOrDelete) {
     const QString home = test::enterShopAsChild(kNow);
     if (home.isEmpty()) GTEST_SKIP();
     if (qEnvironmentVariable("JXC_CHILD_CASE") == "hold") {
-        ASSERT_TRUE(appears(home + "/started"));
-        Transaction tx;
-        execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-05-20 10:30:00','甲','占用')");
-        QFile(home + "/holding").open(QIODevice::WriteOnly);
-        ASSERT_TRUE(appears(home + "/release"));
-        tx.commit();
+        test::holdAWrite(home,
+                         "insert into jxc_log (log_time,a_name,log_note) values ('2026-05-20 10:30:00','甲','占用')");
         return;
     }
     const QString number = qEnvironmentVariable("JXC_CHILD_NUMBER");
-    QFile(home + "/started").open(QIODevice::WriteOnly);
-    ASSERT_TRUE(appears(home + "/holding"));
+    ASSERT_TRUE(test::waitForTheHold(home));
     const acct::DeletionFacts facts = acct::checkDeletable(number, login());
     for (const bool goOn : {false, true}) {
         SCOPED_TRACE(goOn ? "waited for" : "取消");
@@ -181,7 +168,7 @@ TEST(DeletionWaitingForAWrite, DISABLED_HoldOrDelete) {
             acct::deleteDocument(facts, "重复录入", login(), [&](qint64, qint64 total) {
                 if (total > 0) stepped = true;
                 // The other program finishes its write only once this one has followed its wait.
-                if (++followed == 1 && goOn) QFile(home + "/release").open(QIODevice::WriteOnly);
+                if (++followed == 1 && goOn) test::releaseTheHold(home);
                 return goOn || followed < 3;
             });
             EXPECT_TRUE(goOn);

@@ -150,4 +150,26 @@ void ChildBeside::finish() {
     EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
 }
 
+bool appears(const QString& file) {
+    for (int i = 0; i < 6000 && !QFile::exists(file); ++i) QThread::msleep(10);
+    return QFile::exists(file);
+}
+
+void holdAWrite(const QString& home, const QString& write) {
+    // Once the other one has started: a start writes too.
+    ASSERT_TRUE(appears(home + "/started"));
+    Transaction tx;
+    execSQL(write);
+    QFile(home + "/holding").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(appears(home + "/release"));
+    tx.commit();
+}
+
+bool waitForTheHold(const QString& home) {
+    QFile(home + "/started").open(QIODevice::WriteOnly);
+    return appears(home + "/holding");
+}
+
+void releaseTheHold(const QString& home) { QFile(home + "/release").open(QIODevice::WriteOnly); }
+
 }  // namespace jxc::test

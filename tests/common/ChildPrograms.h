@@ -50,4 +50,13 @@ private:
     QProcess process_;
 };
 
+// A write one program holds while another waits for it, told through files in `home`. The holder
+// (a hidden case) calls holdAWrite(): once the waiter has said it started, it runs `write` in a
+// transaction, says it holds it and commits once released. The waiter calls waitForTheHold() (false:
+// the holder never came), then releaseTheHold() when its wait has been seen.
+bool appears(const QString& file);  // within a deadline far longer than it needs
+void holdAWrite(const QString& home, const QString& write);
+bool waitForTheHold(const QString& home);
+void releaseTheHold(const QString& home);
+
 }  // namespace jxc::test

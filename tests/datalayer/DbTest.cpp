@@ -678,31 +678,16 @@ TEST_F(DbAccess, NestedTransactionJoinsAndDoomsTheOuter) {
     EXPECT_EQ(rowCount("t_probe"), 1);
 }
 
-namespace {
-// Whether `file` shows up within a deadline far longer than it needs.
-bool appears(const QString& file) {
-    for (int i = 0; i < 6000 && !QFile::exists(file); ++i) QThread::msleep(10);
-    return QFile::exists(file);
-}
-}  // namespace
-
 // Run only as children of the test below. "hold" keeps a write under way until "post" has given up
 // one posting at its wait's 取消; "post" then waits again, followed, until the write is done.
 TEST(WriterWaitChild, DISABLED_HoldOrPost) {
     const QString home = test::enterShopAsChild(QDateTime(QDate(2026, 5, 20), QTime(10, 0)));
     if (home.isEmpty()) GTEST_SKIP();
     if (qEnvironmentVariable("JXC_CHILD_CASE") == "hold") {
-        // Once the other one has started: a start writes too.
-        ASSERT_TRUE(appears(home + "/started"));
-        Transaction tx;
-        execSQL("insert into t_probe(name) values('held')");
-        QFile(home + "/holding").open(QIODevice::WriteOnly);
-        ASSERT_TRUE(appears(home + "/release"));
-        tx.commit();
+        test::holdAWrite(home, "insert into t_probe(name) values('held')");
         return;
     }
-    QFile(home + "/started").open(QIODevice::WriteOnly);
-    ASSERT_TRUE(appears(home + "/holding"));
+    ASSERT_TRUE(test::waitForTheHold(home));
     struct Case {
         const char* name;
         bool goOn;  // what the wait's follower answers
@@ -713,7 +698,7 @@ TEST(WriterWaitChild, DISABLED_HoldOrPost) {
         Db::setWriterWait([&] {
             return [&, c] {
                 // The other program finishes its write only once this one has followed its wait.
-                if (++followed == 1 && c.goOn) QFile(home + "/release").open(QIODevice::WriteOnly);
+                if (++followed == 1 && c.goOn) test::releaseTheHold(home);
                 return c.goOn;
             };
         });

@@ -211,12 +211,6 @@ TEST_F(TransferSale, ANumberDrawnAgainIsNotTheSaleShown) {
 
 namespace {
 const QDateTime kNow(QDate(2026, 5, 20), QTime(10, 30, 0));
-
-// Whether `file` shows up within a deadline far longer than it needs.
-bool appears(const QString& file) {
-    for (int i = 0; i < 6000 && !QFile::exists(file); ++i) QThread::msleep(10);
-    return QFile::exists(file);
-}
 }  // namespace
 
 // Run only as children of the test below. "hold" keeps a write under way until "save" has stopped one
@@ -225,12 +219,8 @@ TEST(TransferSaleWaitingForAWrite, DISABLED_HoldOrSave) {
     const QString home = test::enterShopAsChild(kNow);
     if (home.isEmpty()) GTEST_SKIP();
     if (qEnvironmentVariable("JXC_CHILD_CASE") == "hold") {
-        ASSERT_TRUE(appears(home + "/started"));
-        Transaction tx;
-        execSQL("insert into jxc_log (log_time,a_name,log_note) values ('2026-05-20 10:30:00','甲','占用')");
-        QFile(home + "/holding").open(QIODevice::WriteOnly);
-        ASSERT_TRUE(appears(home + "/release"));
-        tx.commit();
+        test::holdAWrite(home,
+                         "insert into jxc_log (log_time,a_name,log_note) values ('2026-05-20 10:30:00','甲','占用')");
         return;
     }
     const test::SampleShop shop;
@@ -245,8 +235,7 @@ TEST(TransferSaleWaitingForAWrite, DISABLED_HoldOrSave) {
     h.account = shop.cashAccount;
     const QStringList tables = kTransferSaleTables + QStringList{"jxc_draft"};
     const QStringList before = test::tableContents(tables);
-    QFile(home + "/started").open(QIODevice::WriteOnly);
-    ASSERT_TRUE(appears(home + "/holding"));
+    ASSERT_TRUE(test::waitForTheHold(home));
     for (const bool goOn : {false, true}) {
         SCOPED_TRACE(goOn ? "waited for" : "取消");
         int followed = 0;
@@ -255,7 +244,7 @@ TEST(TransferSaleWaitingForAWrite, DISABLED_HoldOrSave) {
             postTransferSale(d, h, login(), [&](qint64, qint64 total) {
                 if (total > 0) stepped = true;
                 // The other program finishes its write only once this one has followed its wait.
-                if (++followed == 1 && goOn) QFile(home + "/release").open(QIODevice::WriteOnly);
+                if (++followed == 1 && goOn) test::releaseTheHold(home);
                 return goOn || followed < 3;
             });
             EXPECT_TRUE(goOn);
