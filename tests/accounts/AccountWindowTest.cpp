@@ -5,6 +5,7 @@
 #include "accounts/FileCardWindow.h"
 #include "accounts/VoucherWindow.h"
 #include "common/ChildPrograms.h"
+#include "common/SearchAside.h"
 #include "datalayer/Db.h"
 #include "engine/accounts/AccountQueries.h"
 #include "engine/purchasing/ContractService.h"
@@ -255,26 +256,10 @@ TEST_P(AccountWindowTest, ADeletionStoppedOnItsBarLeavesEverythingAsItWas) {
     const QStringList before = test::tableContents(tables);
     const int shown = messages->texts().size();
 
-    JobProgress::showAtOnceForTests(true);
-    QString label;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* bar = qobject_cast<QProgressDialog*>(top);
-            if (!bar || !bar->isVisible() || bar->wasCanceled()) continue;
-            label = bar->labelText();
-            bar->cancel();
-        }
-    });
-    watch.start();
-    Db::holdWritesAsideAfter(15);  // past the checks and the log row
-    d->btnOK->click();
-    watch.stop();
-    Db::holdStatementsAside(false);
-    JobProgress::showAtOnceForTests(false);
+    const test::BarShown bar =
+        test::stopWriteOnItsBar(15, [&] { d->btnOK->click(); });  // past the checks and the log row
 
-    EXPECT_EQ(label, "正在删除单据……");
+    EXPECT_EQ(bar.label, "正在删除单据……");
     EXPECT_EQ(test::tableContents(tables), before);
     EXPECT_EQ(messages->texts().size(), shown);
     EXPECT_FALSE(d->deleted);

@@ -79,4 +79,32 @@ inline bool stopSearchOnItsProgress(const std::function<void()>& act, StopBy by)
     return stopped;
 }
 
+// Stops work written aside on its bar: the bar shows at once, the work is held after `statements`
+// statements (so that the stop comes first on any machine), and the bar is stopped once it shows.
+// `act` starts the work; what the bar showed comes back.
+struct BarShown {
+    QString title, label;
+};
+inline BarShown stopWriteOnItsBar(int statements, const std::function<void()>& act) {
+    BarShown shown;
+    JobProgress::showAtOnceForTests(true);
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* bar = qobject_cast<QProgressDialog*>(top);
+            if (!bar || !bar->isVisible() || bar->wasCanceled()) continue;
+            shown = {bar->windowTitle(), bar->labelText()};
+            bar->cancel();
+        }
+    });
+    watch.start();
+    Db::holdWritesAsideAfter(statements);
+    act();
+    watch.stop();
+    Db::holdStatementsAside(false);
+    JobProgress::showAtOnceForTests(false);
+    return shown;
+}
+
 }  // namespace jxc::test

@@ -1,5 +1,6 @@
 #include "common/Drafts.h"
 #include "common/Kit.h"
+#include "common/SearchAside.h"
 #include "common/TestEnv.h"
 #include "datalayer/Clock.h"
 #include "datalayer/Db.h"
@@ -625,29 +626,13 @@ TEST_F(TransferSaleWindowTest, ASaveStoppedOnItsBarLeavesTheWindowAsItWas) {
     const QStringList window = shown();
     const int said = messages->texts().size();
 
-    JobProgress::showAtOnceForTests(true);
-    QString title, label;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* bar = qobject_cast<QProgressDialog*>(top);
-            if (!bar || !bar->isVisible() || bar->wasCanceled()) continue;
-            title = bar->windowTitle();
-            label = bar->labelText();
-            bar->cancel();
-        }
+    const test::BarShown bar = test::stopWriteOnItsBar(40, [&] {  // past the first receipt's lines
+        messages->yes();
+        EXPECT_FALSE(w->save());
     });
-    watch.start();
-    Db::holdWritesAsideAfter(40);  // past the first receipt's lines
-    messages->yes();
-    EXPECT_FALSE(w->save());
-    watch.stop();
-    Db::holdStatementsAside(false);
-    JobProgress::showAtOnceForTests(false);
 
-    EXPECT_EQ(title, "保存");
-    EXPECT_EQ(label, "正在保存单据……");
+    EXPECT_EQ(bar.title, "保存");
+    EXPECT_EQ(bar.label, "正在保存单据……");
     EXPECT_EQ(test::tableContents(kSavedTables), before);
     EXPECT_EQ(shown(), window);
     EXPECT_EQ(messages->texts().size(), said + 1);  // the save's question, nothing after it
