@@ -10,7 +10,6 @@
 #include "ui/Toast.h"
 #include "ui/WindowRegistry.h"
 
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -91,11 +90,7 @@ QString DeletionDialog::save() {
         // deleted when stopped); the program repaints meanwhile but takes no input until the bar shows.
         JobProgress bar(this, 0, false, QStringLiteral("删除"));
         bar.repaintsMeanwhile();
-        acct::deleteDocument(shown, reason(), login(), [&bar](qint64 done, qint64 total) {
-            if (!bar.shown()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            bar.setTotal(int(std::max<qint64>(total, 0)));
-            return bar.step(int(done), QStringLiteral("正在删除单据……"));
-        });
+        acct::deleteDocument(shown, reason(), login(), bar.asideReporter(QStringLiteral("正在删除单据……")));
     } catch (const Refusal&) {
         // Gone or changed meanwhile: the list behind reads again, and the refusal is shown.
         if (afterDelete) afterDelete();

@@ -32,7 +32,6 @@
 #include "ui/WindowRegistry.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -45,8 +44,6 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace jxc {
 
@@ -295,11 +292,7 @@ void TransferSaleWindow::post(const SaveAnswer& answer) {
     // until the bar shows, and keeps its draft and form unless the posting commits.
     JobProgress bar(this, 0, false, QStringLiteral("保存"));
     bar.repaintsMeanwhile();
-    postTransferSale(draft(), sale, login(), [&bar](qint64 done, qint64 total) {
-        if (!bar.shown()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        bar.setTotal(int(std::max<qint64>(total, 0)));
-        return bar.step(int(done), QStringLiteral("正在保存单据……"));
-    });
+    postTransferSale(draft(), sale, login(), bar.asideReporter(QStringLiteral("正在保存单据……")));
 }
 
 DocumentWindow::SavedPrint TransferSaleWindow::savedPrint(const SaveAnswer& answer) {

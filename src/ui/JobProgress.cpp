@@ -53,6 +53,14 @@ StepReport JobProgress::reporter(const QString& label) {
     };
 }
 
+StepReport JobProgress::asideReporter(const QString& label) {
+    return [this, label](qint64 done, qint64 total) {
+        if (!shown()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        setTotal(int(std::max<qint64>(total, 0)));
+        return step(int(done), label);
+    };
+}
+
 bool JobProgress::cancelled() const { return dialog_ && dialog_->wasCanceled(); }
 
 std::function<std::function<bool()>()> JobProgress::writerWait() {

@@ -30,6 +30,10 @@ public:
     // For a job the engine runs: each step it reports (of its own total, 0: not known) moves the
     // bar under `label`; its answer stops the job.
     StepReport reporter(const QString& label);
+    // For work written aside and followed here (writeAside): until the bar shows, the program
+    // repaints and runs its timers but takes no input; each step (of its own total, 0: not known)
+    // then moves the bar under `label`, and its answer stops the work.
+    StepReport asideReporter(const QString& label);
     // Whether the bar is on the screen yet.
     bool shown() const { return dialog_ != nullptr; }
 

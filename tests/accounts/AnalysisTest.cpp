@@ -190,8 +190,9 @@ TEST_F(SupplierAccount, SummaryGivesWhatThePerSupplierSumsGaveReadingThePeriodOn
     for (const QString& sql : statements) {
         const QString plan = test::queryPlan(sql).join(" | ");
         EXPECT_FALSE(plan.contains("CORRELATED")) << plan.toStdString();
-        if (sql.contains("jxc_lsxssp") || sql.contains("jxc_xsthsp"))
+        if (sql.contains("jxc_lsxssp") || sql.contains("jxc_xsthsp")) {
             EXPECT_FALSE(plan.contains("TEMP B-TREE")) << plan.toStdString();
+        }
     }
 }
 

@@ -17,6 +17,19 @@
 namespace jxc::test {
 namespace {
 
+// Beside the fixture's documents (`n`), three more days of every kind written out of date order, some
+// deleted, one sale in the other warehouse; returns the middle day's numbers.
+SampleNumbers addDocumentsOfThreeMoreDays(const SampleNumbers& n) {
+    addSampleDocuments(QStringLiteral("2026-01-10"), QStringLiteral("260110"));
+    const SampleNumbers later = addSampleDocuments(QStringLiteral("2026-02-20"), QStringLiteral("260220"));
+    addSampleDocuments(QStringLiteral("2026-03-01"), QStringLiteral("260301"));
+    execSQL("delete from jxc_jhd where j_sn=?", {later.cj});
+    execSQL("delete from jxc_lsxsd where gl_djh=?", {later.xs});
+    execSQL("delete from jxc_khfk where kf_sn=?", {n.kf});
+    execSQL("update jxc_lsxsd set ck_sn='100002' where gl_djh=?", {n.xs});
+    return later;
+}
+
 class DocumentQueryTest : public DbTest {
 protected:
     void SetUp() override {
@@ -85,13 +98,7 @@ TEST_F(DocumentQueryTest, DocumentsWhoseReferencedRowsAreGoneStillShow) {
 // The list comes unsorted, the kinds in their order: row for row what the statement sorting every
 // document by kind gave, over documents written out of date order, some deleted, in two warehouses.
 TEST_F(DocumentQueryTest, TheListIsTheOneSortedByKindRowForRow) {
-    addSampleDocuments(QStringLiteral("2026-01-10"), QStringLiteral("260110"));
-    const SampleNumbers later = addSampleDocuments(QStringLiteral("2026-02-20"), QStringLiteral("260220"));
-    addSampleDocuments(QStringLiteral("2026-03-01"), QStringLiteral("260301"));
-    execSQL("delete from jxc_jhd where j_sn=?", {later.cj});
-    execSQL("delete from jxc_lsxsd where gl_djh=?", {later.xs});
-    execSQL("delete from jxc_khfk where kf_sn=?", {n.kf});
-    execSQL("update jxc_lsxsd set ck_sn='100002' where gl_djh=?", {n.xs});
+    addDocumentsOfThreeMoreDays(n);
     const Rows sorted =
         openSelect(QStringLiteral("select * from (") + docquery::unionSql() + QStringLiteral(") order by dsort"));
     const Rows rows = docquery::documents();
@@ -172,13 +179,7 @@ TEST_F(DocumentQueryWindowTest, ActivationListsEveryDocumentWithTheFirstOnesLine
 // days (the kinds' header ids alike), some deleted, one in the other warehouse, one whose supplier is
 // gone, with its count; a search narrows it to the statement's rows that hold the text.
 TEST_F(DocumentQueryWindowTest, ThePagedListIsTheWholeStatementsListCellForCell) {
-    addSampleDocuments(QStringLiteral("2026-01-10"), QStringLiteral("260110"));
-    const SampleNumbers later = addSampleDocuments(QStringLiteral("2026-02-20"), QStringLiteral("260220"));
-    addSampleDocuments(QStringLiteral("2026-03-01"), QStringLiteral("260301"));
-    execSQL("delete from jxc_jhd where j_sn=?", {later.cj});
-    execSQL("delete from jxc_lsxsd where gl_djh=?", {later.xs});
-    execSQL("delete from jxc_khfk where kf_sn=?", {n.kf});
-    execSQL("update jxc_lsxsd set ck_sn='100002' where gl_djh=?", {n.xs});
+    const SampleNumbers later = addDocumentsOfThreeMoreDays(n);
     execSQL("update jxc_thd set ghs_sn='999999', th_note='退回坏件' where gl_djh=?", {later.ct});
     w->FormActivate();
     const Rows whole = docquery::documents();
